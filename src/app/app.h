@@ -1,0 +1,67 @@
+// The one application object. Its state is kept in one small record per concern; each concern's
+// code lives in its own folder, and the files of this folder only wire the frame together.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "app/core/command_line.h"
+#include "app/core/frame_loop.h"
+#include "app/document_state.h"
+#include "app/screenshot.h"
+#include "app/window_state.h"
+#include "board/board.h"
+#include "formats/settings.h"
+
+namespace vela {
+
+// Paths dropped on the window, waiting for the next frame.
+struct DropState {
+    std::vector<std::string> paths;
+    Vec2 point;
+};
+
+struct LoopState {
+    FrameLoopState frames;
+    bool quitConfirmed = false;
+    bool closeRequested = false;
+    bool eventArrived = false;               // set by every window callback
+    float frameTime = 0;                     // seconds; frozen at 0 in screenshot mode
+    int exitCode = 0;
+    bool started = false;                    // Init finished
+};
+
+struct App {
+    CommandLine options;
+    Settings settings;
+    WindowState win;
+    LoopState loop;
+    DropState drops;
+    Board board;  // the active tab's board
+    DocumentState doc;
+    ScreenshotState shot;
+    std::vector<uint64_t> selection;
+
+    bool Init(int argc, char** argv);
+    void Run();
+    void Frame(float dt);
+    void Shutdown();
+
+    void RequestRedraw() { RequestFrames(loop.frames); }
+    void RequestQuit();
+    void UpdateWindowTitle();
+
+    // Init steps that belong to other concerns, each filled in by its own folder.
+    void CreateFirstTab();
+    bool BuildFonts();
+    void OpenFilesAtCentre(const std::vector<std::string>& paths);
+    void OpenDroppedPaths();
+    void ApplySceneOptions();
+    int RunSelfTestNow();
+
+    bool Busy() const;
+    bool ScreenshotMode() const { return options.ScreenshotMode(); }
+};
+
+}  // namespace vela

@@ -1,0 +1,194 @@
+// Start-up: options, settings, the window with its OpenGL context, the interface, and the first
+// board.
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/app.h"
+#include "app/core/window_title.h"
+#include "app/window_callbacks.h"
+#include "formats/settings_file.h"
+#include "platform/files.h"
+
+namespace vela {
+namespace {
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 800;
+
+// Tries the context versions from newest to oldest, each first with a transparent framebuffer.
+GLFWwindow* CreateMainWindow(bool hidden, int& major, int& minor) {
+    struct Attempt {
+        int major, minor;
+        bool transparent;
+    };
+    const Attempt attempts[] = {{4, 6, true}, {4, 6, false}, {4, 5, true}, {4, 5, false}};
+    SetGlfwErrorsQuiet(true);
+    for (const Attempt& a : attempts) {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, a.major);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, a.minor);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+        glfwWindowHint(GLFW_SAMPLES, 4);
+        glfwWindowHint(GLFW_STENCIL_BITS, 8);
+        glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+        glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, a.transparent ? GLFW_TRUE : GLFW_FALSE);
+        if (hidden) glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        if (GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "Pinwall", nullptr, nullptr)) {
+            SetGlfwErrorsQuiet(false);
+            major = a.major;
+            minor = a.minor;
+            return w;
+        }
+    }
+    PrintHeldGlfwErrors();
+    SetGlfwErrorsQuiet(false);
+    return nullptr;
+}
+
+}  // namespace
+
+bool App::Init(int argc, char** argv) {
+    // 1. The command line.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    CommandLineResult parsed = ParseCommandLine(args);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        loop.exitCode = 2;
+        return false;
+    }
+    options = std::move(parsed.options);
+
+    // 2. Settings, then the options that override them.
+    if (!ScreenshotMode()) LoadSettings(settings);
+    if (options.libraryView >= 0) settings.libraryView = options.libraryView;
+    if (options.grid >= 0) settings.grid = options.grid;
+    if (ScreenshotMode() && options.style >= 0) settings.penStyle = options.style;
+
+    // 3. The library index is read by the library once it exists.
+
+    // 4. GLFW.
+    InstallGlfwErrorCallback();
+    if (!glfwInit()) return false;
+    win.glfwReady = true;
+
+    // 5-6. The window. The self-test without a screenshot runs in a hidden window too.
+    const bool hidden = ScreenshotMode() || options.selftest;
+    win.window = CreateMainWindow(hidden, win.glMajor, win.glMinor);
+    if (!win.window) {
+        WarningBox("Could not create an OpenGL 4.6 window.\nPlease update your GPU drivers.");
+        return false;
+    }
+
+    // 7. Context and functions.
+    glfwMakeContextCurrent(win.window);
+    glfwSwapInterval(ScreenshotMode() ? 0 : 1);
+    if (epoxy_gl_version() < 45) return false;
+    glEnable(GL_MULTISAMPLE);
+
+    // 8. Decoration: the window is undecorated; the application icon comes with the window chrome.
+
+    // 9. Callbacks.
+    glfwSetWindowUserPointer(win.window, this);
+    InstallWindowCallbacks(win.window);
+
+    // 10. Board-window marking and tab transfer arrive with tabs and windows.
+
+    // 11. Window position.
+    if (options.hasWindowPos)
+        glfwSetWindowPos(win.window, std::max(0, options.windowX - 160), std::max(0, options.windowY - 18));
+
+    // 12. The first tab.
+    CreateFirstTab();
+
+    // 13. UI scale.
+    float sx = 1, sy = 1;
+    glfwGetWindowContentScale(win.window, &sx, &sy);
+    win.uiScale = std::max(1.0f, sx);
+
+    // 14-15. The interface library and its back ends.
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    if (!BuildFonts()) return false;
+    ImGui_ImplGlfw_InitForOpenGL(win.window, true);
+    ImGui_ImplOpenGL3_Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core");
+    win.imguiReady = true;
+
+    // 16-17. The renderer and the loader thread start here once they exist.
+
+    // 18. Window opacity.
+    if (!ScreenshotMode()) glfwSetWindowOpacity(win.window, std::clamp(settings.windowOpacity, 0.2f, 1.0f));
+
+    // 19-21. Optimisation limit, logos and the file association join with their features.
+
+    // 22. Camera viewport.
+    glfwGetWindowSize(win.window, &win.width, &win.height);
+    board.camera.viewW = static_cast<float>(std::max(1, win.width));
+    board.camera.viewH = static_cast<float>(std::max(1, win.height));
+
+    // 23. Files named on the command line, as if dropped at the window centre.
+    if (!options.files.empty()) OpenFilesAtCentre(options.files);
+
+    // 24. A tab-transfer file is adopted by the tab code once it exists.
+
+    // 25. Screenshot mode: the scene, then the offscreen target.
+    if (ScreenshotMode()) {
+        Frame(1.0f / 60.0f);
+        selection.clear();
+        ApplySceneOptions();
+        glfwGetFramebufferSize(win.window, &win.fbWidth, &win.fbHeight);
+        if (!CreateScreenshotTarget(shot, win.fbWidth, win.fbHeight)) {
+            std::fprintf(stderr, "pinwall: could not create the offscreen framebuffer\n");
+            return false;
+        }
+    }
+
+    // 26. Title.
+    UpdateWindowTitle();
+    loop.started = true;
+    return true;
+}
+
+void App::CreateFirstTab() {
+    board = Board{};
+    doc = DocumentState{};
+}
+
+bool App::BuildFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontConfig config;
+    config.SizePixels = 15.0f * win.uiScale;
+    io.Fonts->AddFontDefault(&config);
+    return io.Fonts->Build();
+}
+
+void App::OpenFilesAtCentre(const std::vector<std::string>& paths) {
+    drops.paths.insert(drops.paths.end(), paths.begin(), paths.end());
+    drops.point = {win.width * 0.5f, win.height * 0.5f};
+    OpenDroppedPaths();
+}
+
+void App::OpenDroppedPaths() {
+    // Loading arrives with the loader; until then a dropped file is refused plainly.
+    for (const std::string& path : drops.paths)
+        std::fprintf(stderr, "pinwall: cannot open %s yet\n", FileName(path).c_str());
+    drops.paths.clear();
+}
+
+void App::UpdateWindowTitle() {
+    if (win.window) glfwSetWindowTitle(win.window, WindowTitle(doc.title, doc.dirty).c_str());
+}
+
+}  // namespace vela

@@ -1,0 +1,41 @@
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include "app/app.h"
+#include "formats/settings_file.h"
+
+namespace vela {
+
+void App::Shutdown() {
+    // 1. The background job is joined here once jobs exist.
+    // 2. Settings.
+    if (loop.started && !ScreenshotMode() && !options.selftest) SaveSettings(settings);
+    // 3. The loader is stopped here once it exists.
+    // 4. Boards.
+    selection.clear();
+    board.Clear();
+    // 5. The library is saved here once it exists.
+    // 6. GPU objects.
+    if (win.window) {
+        glfwMakeContextCurrent(win.window);
+        DestroyScreenshotTarget(shot);
+    }
+    // 7. Interface.
+    if (win.imguiReady) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplGlfw_Shutdown();
+        win.imguiReady = false;
+    }
+    if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+    // 8. Window and GLFW.
+    if (win.window) glfwDestroyWindow(win.window);
+    win.window = nullptr;
+    if (win.glfwReady) glfwTerminate();
+    win.glfwReady = false;
+}
+
+}  // namespace vela

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace vela {
+
+// "<board title> •  —  Pinwall": the dot marks unsaved changes.
+std::string WindowTitle(const std::string& boardTitle, bool dirty);
+
+}  // namespace vela

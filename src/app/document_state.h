@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vela {
+
+// Where the active board lives on disk and whether it has unsaved changes.
+struct DocumentState {
+    std::string path;
+    std::string title = "Untitled";
+    bool dirty = false;
+    uint64_t editCounter = 0;
+    double dirtySince = 0;  // frame time when the board first became dirty
+};
+
+}  // namespace vela

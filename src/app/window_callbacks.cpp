@@ -1,0 +1,87 @@
+#include "app/window_callbacks.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "app/app.h"
+
+namespace vela {
+namespace {
+
+std::atomic<bool> g_wake{false};
+bool g_quiet = false;
+std::string g_held;
+
+App* AppOf(GLFWwindow* w) { return static_cast<App*>(glfwGetWindowUserPointer(w)); }
+
+void MarkEvent(GLFWwindow* w) {
+    if (App* app = AppOf(w)) app->loop.eventArrived = true;
+}
+
+}  // namespace
+
+void InstallGlfwErrorCallback() {
+    glfwSetErrorCallback([](int code, const char* text) {
+        char line[1024];
+        std::snprintf(line, sizeof line, "[GLFW %d] %s\n", code, text ? text : "");
+        if (g_quiet)
+            g_held += line;
+        else
+            std::fputs(line, stderr);
+    });
+}
+
+void SetGlfwErrorsQuiet(bool quiet) {
+    g_quiet = quiet;
+    if (!quiet) g_held.clear();
+}
+
+void PrintHeldGlfwErrors() {
+    std::fputs(g_held.c_str(), stderr);
+    g_held.clear();
+}
+
+void InstallWindowCallbacks(GLFWwindow* window) {
+    glfwSetDropCallback(window, [](GLFWwindow* w, int count, const char** paths) {
+        App* app = AppOf(w);
+        if (!app) return;
+        for (int i = 0; i < count; ++i)
+            if (paths[i]) app->drops.paths.emplace_back(paths[i]);
+        double x = 0, y = 0;
+        glfwGetCursorPos(w, &x, &y);
+        app->drops.point = {static_cast<float>(x), static_cast<float>(y)};
+        app->loop.eventArrived = true;
+        app->RequestRedraw();
+    });
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) {
+        App* app = AppOf(w);
+        if (!app || app->ScreenshotMode() || !app->win.imguiReady) return;
+        app->loop.eventArrived = true;
+        app->Frame(0.0f);
+    });
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { MarkEvent(w); });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { MarkEvent(w); });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { MarkEvent(w); });
+    glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { MarkEvent(w); });
+    glfwSetCharCallback(window, [](GLFWwindow* w, unsigned) { MarkEvent(w); });
+    glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { MarkEvent(w); });
+    glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { MarkEvent(w); });
+    glfwSetWindowSizeCallback(window, [](GLFWwindow* w, int, int) { MarkEvent(w); });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { MarkEvent(w); });
+    glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { MarkEvent(w); });
+    glfwSetWindowCloseCallback(window, [](GLFWwindow* w) { MarkEvent(w); });
+}
+
+void WakeMainLoop() {
+    g_wake.store(true);
+    glfwPostEmptyEvent();
+}
+
+bool TakeWakeRequest() { return g_wake.exchange(false); }
+
+}  // namespace vela

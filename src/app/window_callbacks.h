@@ -1,0 +1,21 @@
+#pragma once
+
+struct GLFWwindow;
+
+namespace vela {
+
+// GLFW's error line on the standard error stream; while quiet, errors are held back (the start-up
+// tries context versions that may fail before one succeeds).
+void InstallGlfwErrorCallback();
+void SetGlfwErrorsQuiet(bool quiet);
+void PrintHeldGlfwErrors();
+
+// Every input callback marks that a real event arrived, so the loop draws frames for it; the drop
+// callback queues the paths; the refresh callback redraws while the system moves or resizes.
+void InstallWindowCallbacks(GLFWwindow* window);
+
+// Wakes the event wait from another thread as a real event.
+void WakeMainLoop();
+bool TakeWakeRequest();
+
+}  // namespace vela

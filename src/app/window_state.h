@@ -1,0 +1,17 @@
+#pragma once
+
+struct GLFWwindow;
+
+namespace vela {
+
+struct WindowState {
+    GLFWwindow* window = nullptr;
+    float uiScale = 1;            // max(1, the monitor's horizontal content scale)
+    int width = 0, height = 0;    // window units
+    int fbWidth = 0, fbHeight = 0;
+    bool glfwReady = false;
+    bool imguiReady = false;
+    int glMajor = 0, glMinor = 0;  // the context version obtained
+};
+
+}  // namespace vela

@@ -1,0 +1,159 @@
+#include "board/board.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "editing/model_mark.h"
+
+namespace vela {
+
+namespace {
+
+bool IsComment(const Item& item) { return item.kind == ItemKind::Note && item.mark != nullptr; }
+
+}  // namespace
+
+Item* Board::Add(Item item) {
+    item.id = nextId++;
+    items.push_back(std::make_unique<Item>(std::move(item)));
+    Item& stored = *items.back();
+    if (activateAssets) activateAssets(stored);
+    return &stored;
+}
+
+std::vector<uint64_t> Board::InsertBatch(std::vector<Item> batch, bool keepOutsideReferences) {
+    std::unordered_map<uint64_t, uint64_t> newIds;
+    newIds.reserve(batch.size());
+    std::vector<uint64_t> result;
+    result.reserve(batch.size());
+    for (Item& item : batch) {
+        if (item.id != 0) newIds.emplace(item.id, nextId);
+        item.id = nextId++;
+        result.push_back(item.id);
+    }
+    // References are resolved before any of the batch is stored, so "already on the board"
+    // never matches an item of the batch itself.
+    for (Item& item : batch) {
+        if (item.parent != 0) {
+            auto it = newIds.find(item.parent);
+            if (it != newIds.end())
+                item.parent = it->second;
+            else if (!(keepOutsideReferences && Find(item.parent)))
+                item.parent = 0;
+        }
+        if (item.attachedTo != 0) {
+            auto it = newIds.find(item.attachedTo);
+            item.attachedTo = it != newIds.end() ? it->second : 0;
+        }
+        if (item.kind == ItemKind::Note && item.attachedTo == 0) item.mark.reset();
+        if (item.parent == 0) item.cellColumn = item.cellRow = -1;
+    }
+    for (Item& item : batch) {
+        items.push_back(std::make_unique<Item>(std::move(item)));
+        if (activateAssets) activateAssets(*items.back());
+    }
+    Normalize();
+    return result;
+}
+
+Item* Board::Find(uint64_t id) {
+    if (id == 0) return nullptr;
+    for (auto& item : items)
+        if (item->id == id) return item.get();
+    return nullptr;
+}
+
+const Item* Board::Find(uint64_t id) const {
+    if (id == 0) return nullptr;
+    for (const auto& item : items)
+        if (item->id == id) return item.get();
+    return nullptr;
+}
+
+void Board::Erase(uint64_t id) {
+    std::vector<uint64_t> pending{id};
+    while (!pending.empty()) {
+        const uint64_t gone = pending.back();
+        pending.pop_back();
+        if (gone == 0) continue;
+        auto it = std::find_if(items.begin(), items.end(), [&](const auto& p) { return p->id == gone; });
+        if (it == items.end()) continue;
+        items.erase(it);
+        for (auto& item : items) {
+            if (item->parent == gone) {
+                item->parent = 0;
+                item->cellColumn = item->cellRow = -1;
+            }
+            if (item->attachedTo == gone) {
+                item->attachedTo = 0;
+                // Comments die with their model.
+                if (IsComment(*item)) pending.push_back(item->id);
+            }
+        }
+    }
+}
+
+void Board::BringToFront(uint64_t id) {
+    auto it = std::find_if(items.begin(), items.end(), [&](const auto& p) { return p->id == id; });
+    if (id == 0 || it == items.end()) return;
+    std::rotate(it, it + 1, items.end());
+}
+
+void Board::SendToBack(uint64_t id) {
+    auto it = std::find_if(items.begin(), items.end(), [&](const auto& p) { return p->id == id; });
+    if (id == 0 || it == items.end()) return;
+    std::rotate(items.begin(), it, it + 1);
+}
+
+Rect Board::Bounds() const {
+    Rect r;
+    bool any = false;
+    for (const auto& item : items) {
+        if (item->hidden) continue;
+        const Rect b = ItemBounds(*item);
+        if (!any) {
+            r = b;
+            any = true;
+            continue;
+        }
+        r.x0 = std::min(r.x0, b.x0);
+        r.y0 = std::min(r.y0, b.y0);
+        r.x1 = std::max(r.x1, b.x1);
+        r.y1 = std::max(r.y1, b.y1);
+    }
+    return r;
+}
+
+std::vector<uint64_t> Board::MembersOf(uint64_t containerId) const {
+    std::vector<uint64_t> ids;
+    if (containerId == 0) return ids;
+    for (const auto& item : items)
+        if (item->parent == containerId) ids.push_back(item->id);
+    return ids;
+}
+
+std::vector<Item*> Board::PalettesOf(uint64_t itemId) const {
+    std::vector<Item*> result;
+    if (itemId == 0) return result;
+    for (const auto& item : items)
+        if (item->kind == ItemKind::Palette && item->attachedTo == itemId) result.push_back(item.get());
+    return result;
+}
+
+std::vector<Item*> Board::CommentsOf(uint64_t modelId) const {
+    std::vector<Item*> result;
+    if (modelId == 0) return result;
+    for (const auto& item : items)
+        if (IsComment(*item) && item->attachedTo == modelId) result.push_back(item.get());
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Item* a, const Item* b) { return a->mark->number < b->mark->number; });
+    return result;
+}
+
+void Board::Clear() {
+    items.clear();
+    views.clear();
+}
+
+}  // namespace vela

@@ -1,0 +1,49 @@
+// The user's preferences: one field per key of settings.ini, named after the key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/geometry.h"
+
+namespace vela {
+
+struct Settings {
+    Rgba background{0.106f, 0.11f, 0.122f, 1.0f};
+    int32_t grid = 1;
+    float gridSpacing = 64;
+    float gridOpacity = 0.1f;
+    float windowOpacity = 1.0f;
+    float modelCardOpacity = 0.72f;
+    bool autoHideTopBar = true;
+    bool associateVela = true;
+    Rgba penColor{1.0f, 0.36f, 0.32f, 1.0f};
+    float penSize = 4;
+    bool smartShapes = true;
+    bool boardFrame = true;
+    float frameDim = 0.22f;
+    float frameBlur = 4;
+    bool snap = true;
+    std::string noteFont = "JetBrains Mono";
+    bool typeBadges = true;
+    int32_t penStyle = 0;
+    bool penArrow = false;
+    bool arrowBoth = false;
+    std::string authorName;
+    float paletteSize = 0.16f;
+    float paletteGap = 0.12f;
+    int32_t paletteColumns = 0;
+    bool paletteLabels = true;
+    bool paletteRound = true;
+    int32_t tableRows = 4;
+    int32_t tableCols = 2;
+    Rgba tableColor{0.6f, 0.615f, 0.65f, 0.85f};
+    Rgba wireColor{0, 0, 0, 0.65f};
+    float tableWidth = 3;
+    bool autoOptimizeImages = false;
+    int32_t maxImageSide = 4096;
+    int32_t libraryView = 0;
+    float libraryThumb = 230;
+};
+
+}  // namespace vela

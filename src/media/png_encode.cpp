@@ -1,0 +1,19 @@
+#include "media/png_encode.h"
+
+#include <stb_image_write.h>
+
+namespace vela {
+
+std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height) {
+    std::vector<uint8_t> out;
+    if (!rgba || width <= 0 || height <= 0) return out;
+    auto sink = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+        auto* p = static_cast<const uint8_t*>(data);
+        bytes->insert(bytes->end(), p, p + size);
+    };
+    if (!stbi_write_png_to_func(sink, &out, width, height, 4, rgba, width * 4)) out.clear();
+    return out;
+}
+
+}  // namespace vela

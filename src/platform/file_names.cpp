@@ -1,0 +1,24 @@
+// The name and extension parts of a path.
+#include "platform/files.h"
+
+namespace vela {
+
+std::string FileName(std::string_view path)
+{
+    size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FileExtension(std::string_view path)
+{
+    std::string name = FileName(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return "";
+    std::string extension = name.substr(dot);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+}  // namespace vela

@@ -1,0 +1,84 @@
+// Files, folders and a few facts about the running process and its user.
+// Paths are UTF-8 strings. Nothing here throws: failure is an empty result or false.
+// The file functions share no state and may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vela {
+
+// Called with the fraction done (0..1) after each slice of a long read or write.
+using ProgressFn = std::function<void(float)>;
+
+// What a read returns: the bytes, and whether every byte of the request was read.
+struct FileBytes {
+    std::vector<uint8_t> bytes;
+    bool ok = false;
+};
+
+// The user's settings folder for Pinwall, with a trailing "/": $XDG_CONFIG_HOME/Pinwall/
+// or $HOME/.config/Pinwall/. On first use it is seeded with a copy of an older "PinX"
+// (else "VELA") folder beside it. The folder is created. "" when there is no home.
+std::string AppDataFolder();
+
+// The whole of a regular file (at most 4 GiB). Anything else (folder, FIFO, device)
+// fails at once. The progress callback may be empty.
+FileBytes ReadWholeFile(const std::string& path, const ProgressFn& progress = {});
+
+// The first min(maxBytes, file size) bytes of a regular file.
+FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes);
+
+// Replaces the file at path by the bytes, atomically: a temporary file in the same folder is
+// written, flushed to disk and renamed over the path. On failure the old file is untouched
+// and no temporary file remains. A replaced file keeps its permissions.
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
+                     const ProgressFn& progress = {});
+bool WriteFileAtomic(const std::string& path, std::string_view text,
+                     const ProgressFn& progress = {});
+
+// Creates a new file holding the bytes. An existing file is never overwritten (false).
+// On a failed write the new file is removed.
+bool WriteFilePlain(const std::string& path, std::span<const uint8_t> bytes);
+
+// True when the path exists and is not a folder.
+bool FileExists(const std::string& path);
+
+// Deletes one file (not a folder).
+bool DeleteFilePath(const std::string& path);
+
+// Files under folder whose FileExtension is one of extensions (given lower-case with the dot),
+// optionally descending into subfolders. Hidden entries (names starting with ".") are skipped,
+// links to folders are never followed, and the scan stops after 20000 entries.
+// The paths are sorted byte-wise.
+std::vector<std::string> FindFiles(const std::string& folder, const std::vector<std::string>& extensions,
+                                   bool recursive);
+
+// The file name's text from its last "." on, ASCII lower-cased; "" when the name has no ".".
+std::string FileExtension(std::string_view path);
+
+// The text after the last "/" or "\"; the whole path when it has neither.
+std::string FileName(std::string_view path);
+
+// Lower-cases Latin and Cyrillic capitals for comparing paths and searching.
+// Any byte sequence is accepted; valid UTF-8 stays valid.
+std::string FoldCase(std::string_view text);
+
+// $TMPDIR, else /tmp, with a trailing "/".
+std::string TempFolder();
+
+// The folder holding the running executable, with a trailing "/"; "" when unknown.
+std::string ExecutableFolder();
+
+// The account name of the user running the process; "" when unknown.
+std::string UserName();
+
+// Tells the user about a failure that stops the program: always on standard error, and in a
+// warning dialog when a display and zenity are available. Waits until the dialog is closed.
+void WarningBox(const std::string& text);
+
+}  // namespace vela

@@ -1,0 +1,69 @@
+// Case folding of Latin and Cyrillic capitals for path comparison and search.
+#include "platform/files.h"
+
+namespace vela {
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c <= 0xFFFF) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | ((c >> 18) & 0x07));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+uint32_t Lower(uint32_t c)
+{
+    if (c >= 0x41 && c <= 0x5A) return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    if (c == 0x490) return 0x491;
+    return c;
+}
+
+}  // namespace
+
+// Lenient decoding: a lead byte fixes how many bytes follow, and each following byte that the
+// text still holds adds its low six bits without being checked. Bytes below 0xC0 where a
+// character starts stand for themselves.
+std::string FoldCase(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        uint8_t lead = uint8_t(text[i++]);
+        uint32_t c;
+        int following;
+        if (lead >= 0xF0) {
+            c = lead & 0x07;
+            following = 3;
+        } else if (lead >= 0xE0) {
+            c = lead & 0x0F;
+            following = 2;
+        } else if (lead >= 0xC0) {
+            c = lead & 0x1F;
+            following = 1;
+        } else {
+            c = lead;
+            following = 0;
+        }
+        for (; following > 0 && i < text.size(); --following)
+            c = (c << 6) | (uint8_t(text[i++]) & 0x3F);
+        AppendUtf8(out, Lower(c));
+    }
+    return out;
+}
+
+}  // namespace vela

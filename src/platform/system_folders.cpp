@@ -1,0 +1,35 @@
+// The temporary folder and the folder of the running executable.
+#include "platform/files.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace vela {
+
+std::string TempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string ExecutableFolder()
+{
+    std::string path(1024, '\0');
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n <= 0) return "";
+        if (size_t(n) < path.size()) {
+            path.resize(size_t(n));
+            break;
+        }
+        if (path.size() >= (size_t(1) << 20)) return "";
+        path.resize(path.size() * 2);
+    }
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace vela

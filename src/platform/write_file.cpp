@@ -1,0 +1,126 @@
+// Atomic replacement of owned files and plain creation of exported ones.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vela {
+namespace {
+
+constexpr size_t kProgressSlice = size_t(8) << 20;
+constexpr size_t kBigSlice = size_t(1) << 30;
+
+bool WriteFully(int fd, const uint8_t* data, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, data + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool WriteSlices(int fd, std::span<const uint8_t> bytes, size_t slice, const ProgressFn& progress)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t count = std::min(slice, bytes.size() - done);
+        if (!WriteFully(fd, bytes.data() + done, count)) return false;
+        done += count;
+        if (progress) progress(float(double(done) / double(bytes.size())));
+    }
+    return true;
+}
+
+// The process's umask, read without changing it (umask() itself would race with other
+// threads creating files). 022 when /proc is not available.
+mode_t CurrentUmask()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                unsigned value = 0;
+                const char* p = line + 6;
+                while (*p == ' ' || *p == '\t') ++p;
+                bool any = false;
+                for (; *p >= '0' && *p <= '7'; ++p) {
+                    value = value * 8 + unsigned(*p - '0');
+                    any = true;
+                }
+                if (any) mask = mode_t(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress)
+{
+    if (path.empty() || path.back() == '/') return false;
+    std::string temp = path + ".tmp.XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+
+    // mkstemp creates 0600; give the file the mode a normal create would, or keep the old one.
+    struct stat old;
+    mode_t mode = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777)
+                                                                        : (0644 & ~CurrentUmask());
+    fchmod(fd, mode);  // a file system without modes is no reason to fail
+    bool ok = WriteSlices(fd, bytes, progress ? kProgressSlice : kBigSlice, progress);
+    ok = ok && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress)
+{
+    return WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), progress);
+}
+
+bool WriteFilePlain(const std::string& path, std::span<const uint8_t> bytes)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteSlices(fd, bytes, kBigSlice, {});
+    if (close(fd) != 0) ok = false;
+    if (!ok) unlink(path.c_str());
+    return ok;
+}
+
+}  // namespace vela

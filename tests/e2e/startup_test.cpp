@@ -1,0 +1,125 @@
+// Start-up, screenshot mode, the self-test and the command line, driven through the real program.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+
+extern char** environ;
+
+namespace vela::test {
+namespace {
+
+using Startup = E2eRun;
+
+TEST_F(Startup, ScreenshotOfTheEmptyBoard) {
+    const std::string out = home / "empty.png";
+    ProgramResult r = Pinwall({"--shot", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = LoadPicture(out);
+    ASSERT_FALSE(p.Empty());
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 800);
+    // The default background, 0.106 0.11 0.122, opaque.
+    int background = 0;
+    for (int y = 0; y < p.height; y += 7)
+        for (int x = 0; x < p.width; x += 7)
+            if (ChannelDistance(p.At(x, y), 27, 28, 31) <= 3 && p.At(x, y)[3] == 255) ++background;
+    EXPECT_GT(background, (p.width / 7) * (p.height / 7) / 2);
+    // Written atomically: no temporary file is left beside it, and screenshot mode keeps no settings.
+    for (const auto& e : std::filesystem::directory_iterator(home.path))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_FALSE(std::filesystem::exists(home / "config/Pinwall/settings.ini"));
+}
+
+TEST_F(Startup, ScreenshotThatCannotBeWrittenFails) {
+    ProgramResult r = Pinwall({"--shot", home / "no/such/folder/out.png"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("could not write the screenshot"), std::string::npos) << r.err;
+}
+
+TEST_F(Startup, SelfTestReportsEveryCheck) {
+    for (bool withShot : {false, true}) {
+        std::vector<std::string> args{"--selftest"};
+        if (withShot) args.insert(args.end(), {"--shot", home / "self.png"});
+        ProgramResult r = Pinwall(args);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("PASS "), std::string::npos);
+        EXPECT_EQ(r.out.find("FAIL "), std::string::npos) << r.out;
+        ASSERT_FALSE(r.out.empty());
+        std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+        EXPECT_NE(last.find(" passed, 0 failed"), std::string::npos) << last;
+    }
+}
+
+TEST_F(Startup, BadOptionsExitWithCodeTwoAndOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--shot"}, {"--grid", "many"}, {"--window-pos", "3"}, {"--unknown-option"}, {"a.png", "--zoom", "x"}};
+    for (const auto& args : cases) {
+        std::vector<std::string> full = args;
+        full.insert(full.begin(), {"--shot", home / "never.png"});
+        if (args[0] == "--shot") full = args;
+        ProgramResult r = Pinwall(full, 30);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(std::filesystem::exists(home / "never.png"));
+    }
+}
+
+// CPU time (user + system, in clock ticks) the process has used so far.
+long CpuTicks(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+    for (const auto& [k, v] : Env()) envStrings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string exe = PinwallExe();
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up and the frames after it
+    long before = CpuTicks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    long after = CpuTicks(pid);
+    ASSERT_GE(before, 0);
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    // Waking twice a second to find nothing to do costs well under 2 % of one core.
+    EXPECT_LE(after - before, ticksPerSecond * 5 / 50) << "idle CPU ticks over 5 s: " << (after - before);
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // A normal run keeps its settings.
+    std::string settings = ReadBytes(home / "config/Pinwall/settings.ini");
+    EXPECT_EQ(settings.rfind("# Pinwall settings\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vela::test

@@ -1,0 +1,228 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/scratch_folder.h"
+
+namespace vela {
+namespace {
+
+using test::ReadText;
+using test::ScratchFolder;
+using test::WriteText;
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 31 + (i >> 13));
+    return bytes;
+}
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st{};
+    stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+// Makes writes beyond `limit` bytes fail with EFBIG instead of killing the process. Permission
+// bits do not stop root, this does.
+struct FileSizeLimit {
+    rlimit old{};
+    struct sigaction oldAction{};
+
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &oldAction);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit reduced = old;
+        reduced.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &reduced);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        sigaction(SIGXFSZ, &oldAction, nullptr);
+    }
+};
+
+TEST(ReadWholeFile, ReadsRegularFiles)
+{
+    ScratchFolder scratch;
+    WriteText(scratch / "a.bin", std::string("ab\0cd", 5));
+    WriteText(scratch / "empty", "");
+
+    FileBytes read = ReadWholeFile(scratch / "a.bin");
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.bytes, Bytes(std::string_view("ab\0cd", 5)));
+
+    FileBytes empty = ReadWholeFile(scratch / "empty");
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.bytes.empty());
+}
+
+TEST(ReadWholeFile, ReportsProgressPerSliceUpToOne)
+{
+    ScratchFolder scratch;
+    std::vector<uint8_t> bytes = Pattern((size_t(16) << 20) + 5);  // two full 8 MiB slices and a bit
+    ASSERT_TRUE(WriteFileAtomic(scratch / "big", bytes));
+
+    std::vector<float> steps;
+    FileBytes read = ReadWholeFile(scratch / "big", [&](float f) { steps.push_back(f); });
+    EXPECT_TRUE(read.ok);
+    EXPECT_TRUE(read.bytes == bytes);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_LT(steps[0], steps[1]);
+    EXPECT_NEAR(steps[0], 0.5f, 0.001f);
+    EXPECT_EQ(steps.back(), 1.0f);
+}
+
+TEST(ReadFilePrefix, ReadsAtMostTheFile)
+{
+    ScratchFolder scratch;
+    WriteText(scratch / "t", "hello world");
+    FileBytes head = ReadFilePrefix(scratch / "t", 5);
+    EXPECT_TRUE(head.ok);
+    EXPECT_EQ(head.bytes, Bytes("hello"));
+    FileBytes all = ReadFilePrefix(scratch / "t", 1000);
+    EXPECT_TRUE(all.ok);
+    EXPECT_EQ(all.bytes, Bytes("hello world"));
+}
+
+// Folders, devices, FIFOs and missing paths fail, and a FIFO without a writer must not block.
+TEST(ReadWholeFile, RefusesEverythingButRegularFiles)
+{
+    ScratchFolder scratch;
+    ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(scratch / "folder");
+
+    for (std::string path : {scratch / "missing", scratch / "folder", std::string("/dev/null"), scratch / "fifo"}) {
+        SCOPED_TRACE(path);
+        auto reads = std::async(std::launch::async, [path] {
+            return std::make_pair(ReadWholeFile(path), ReadFilePrefix(path, 16));
+        });
+        if (reads.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "read blocked";
+            // Let a reader stuck in open() go.
+            int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+        auto [whole, prefix] = reads.get();
+        EXPECT_FALSE(whole.ok);
+        EXPECT_TRUE(whole.bytes.empty());
+        EXPECT_FALSE(prefix.ok);
+    }
+}
+
+TEST(WriteFileAtomic, CreatesNewFilesWithTheUsualMode)
+{
+    ScratchFolder scratch;
+    mode_t oldMask = umask(027);
+    bool written = WriteFileAtomic(scratch / "new.wall", std::string_view("board"));
+    umask(oldMask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ReadText(scratch / "new.wall"), "board");
+    EXPECT_EQ(ModeOf(scratch / "new.wall"), 0640u);
+    EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"new.wall"});
+}
+
+TEST(WriteFileAtomic, ReplacesAnOldFileKeepingItsMode)
+{
+    ScratchFolder scratch;
+    WriteText(scratch / "b.wall", "old contents, longer than the new ones");
+    chmod((scratch / "b.wall").c_str(), 0600);
+
+    std::vector<uint8_t> bytes = Pattern((size_t(8) << 20) + 1);
+    std::vector<float> steps;
+    ASSERT_TRUE(WriteFileAtomic(scratch / "b.wall", bytes, [&](float f) { steps.push_back(f); }));
+    EXPECT_TRUE(ReadWholeFile(scratch / "b.wall").bytes == bytes);
+    EXPECT_EQ(ModeOf(scratch / "b.wall"), 0600u);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps.back(), 1.0f);
+    EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"b.wall"});
+}
+
+TEST(WriteFileAtomic, FailedWriteLeavesOldFileAndNoTemporary)
+{
+    ScratchFolder scratch;
+    WriteText(scratch / "b.wall", "precious");
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(WriteFileAtomic(scratch / "b.wall", Pattern(1 << 16)));
+    }
+    EXPECT_EQ(ReadText(scratch / "b.wall"), "precious");
+    EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"b.wall"});
+}
+
+TEST(WriteFileAtomic, FailsWhenThePathCannotHoldAFile)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directory(scratch / "folder");
+    WriteText(scratch / "folder/inside", "x");
+    WriteText(scratch / "plain", "x");
+
+    EXPECT_FALSE(WriteFileAtomic(scratch / "folder", std::string_view("data")));      // a folder is there
+    EXPECT_FALSE(WriteFileAtomic(scratch / "plain/child", std::string_view("data")));  // parent is a file
+    EXPECT_FALSE(WriteFileAtomic(scratch / "missing/child", std::string_view("data")));
+    EXPECT_EQ(Entries(scratch.path), (std::vector<std::string>{"folder", "plain"}));
+    EXPECT_EQ(Entries(scratch / "folder"), std::vector<std::string>{"inside"});
+}
+
+TEST(WriteFilePlain, CreatesButNeverOverwrites)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE(WriteFilePlain(scratch / "out.png", Bytes("png bytes")));
+    EXPECT_EQ(ReadText(scratch / "out.png"), "png bytes");
+
+    EXPECT_FALSE(WriteFilePlain(scratch / "out.png", Bytes("other")));
+    EXPECT_EQ(ReadText(scratch / "out.png"), "png bytes");
+}
+
+TEST(WriteFilePlain, RemovesTheFileOfAFailedWrite)
+{
+    ScratchFolder scratch;
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(WriteFilePlain(scratch / "out.mp4", Pattern(1 << 16)));
+    }
+    EXPECT_TRUE(Entries(scratch.path).empty());
+}
+
+TEST(FileExists, TrueOnlyForNonFolders)
+{
+    ScratchFolder scratch;
+    WriteText(scratch / "f", "x");
+    std::filesystem::create_directory(scratch / "d");
+    EXPECT_TRUE(FileExists(scratch / "f"));
+    EXPECT_FALSE(FileExists(scratch / "d"));
+    EXPECT_FALSE(FileExists(scratch / "missing"));
+
+    EXPECT_FALSE(DeleteFilePath(scratch / "d"));
+    EXPECT_TRUE(DeleteFilePath(scratch / "f"));
+    EXPECT_FALSE(FileExists(scratch / "f"));
+    EXPECT_FALSE(DeleteFilePath(scratch / "f"));
+}
+
+}  // namespace
+}  // namespace vela
