@@ -13,6 +13,8 @@
 #include "app/window_state.h"
 #include "board/board.h"
 #include "formats/settings.h"
+#include "render/renderer.h"
+#include "ui/fonts.h"
 
 namespace vela {
 
@@ -41,6 +43,8 @@ struct App {
     Board board;  // the active tab's board
     DocumentState doc;
     ScreenshotState shot;
+    Renderer renderer;
+    FontSet fonts;
     std::vector<uint64_t> selection;
 
     bool Init(int argc, char** argv);

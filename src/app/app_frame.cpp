@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/app.h"
+#include "render/board_drawing.h"
 
 namespace vela {
 
@@ -51,12 +52,11 @@ void App::Frame(float dt) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, win.fbWidth, win.fbHeight);
     }
-    const Rgba bg = settings.background;
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    renderer.BeginFrame(win.fbWidth, win.fbHeight, static_cast<float>(win.fbWidth) / win.width);
 
-    // 20. The board, its overlay and the panels are drawn here by their features.
+    // 20. The board, its overlay, then the panels.
+    BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
+    DrawBoard(renderer, board, drawInputs);
     (void)dt;
 
     // 21. Finish the interface frame and show it.

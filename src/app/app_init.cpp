@@ -17,6 +17,7 @@
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
 #include "platform/files.h"
+#include "ui/theme.h"
 
 namespace vela {
 namespace {
@@ -126,7 +127,13 @@ bool App::Init(int argc, char** argv) {
     ImGui_ImplOpenGL3_Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core");
     win.imguiReady = true;
 
-    // 16-17. The renderer and the loader thread start here once they exist.
+    // 16. The renderer.
+    if (!renderer.Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core")) {
+        WarningBox("Failed to initialise the renderer.");
+        return false;
+    }
+
+    // 17. The loader thread starts here once it exists.
 
     // 18. Window opacity.
     if (!ScreenshotMode()) glfwSetWindowOpacity(win.window, std::clamp(settings.windowOpacity, 0.2f, 1.0f));
@@ -167,11 +174,8 @@ void App::CreateFirstTab() {
 }
 
 bool App::BuildFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    ImFontConfig config;
-    config.SizePixels = 15.0f * win.uiScale;
-    io.Fonts->AddFontDefault(&config);
-    return io.Fonts->Build();
+    ApplyTheme(win.uiScale);
+    return vela::BuildFonts(fonts, win.uiScale);
 }
 
 void App::OpenFilesAtCentre(const std::vector<std::string>& paths) {

@@ -23,6 +23,7 @@ void App::Shutdown() {
     if (win.window) {
         glfwMakeContextCurrent(win.window);
         DestroyScreenshotTarget(shot);
+        renderer.Destroy();
     }
     // 7. Interface.
     if (win.imguiReady) {

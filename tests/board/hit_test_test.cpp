@@ -44,8 +44,8 @@ TEST(HitTestTest, RotatedItemHitsAtTheCentreAndMissesOutsideItsCorners) {
     }
     // The corner of the unrotated rectangle lies outside the item once it is turned.
     const Item turned = Box(ItemKind::Note, 0, 0, 100, 40, 0.7f);
-    EXPECT_TRUE(HitTest(Box(ItemKind::Note, 0, 0, 100, 40), {1, 1}, 0));
-    EXPECT_FALSE(HitTest(turned, {1, 1}, 0));
+    EXPECT_TRUE(HitTest(Box(ItemKind::Note, 0, 0, 100, 40), {99, 1}, 0));
+    EXPECT_FALSE(HitTest(turned, {99, 1}, 0));
 }
 
 TEST(HitTestTest, TableIsHitOnlyOnItsLines) {

@@ -124,9 +124,11 @@ TEST(ReadWholeFile, RefusesEverythingButRegularFiles)
         });
         if (reads.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "read blocked";
-            // Let a reader stuck in open() go.
-            int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) close(writer);
+            // Let readers stuck in open() go: each short-lived writer releases one.
+            for (int i = 0; i < 50 && reads.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
+                int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) close(writer);
+            }
         }
         auto [whole, prefix] = reads.get();
         EXPECT_FALSE(whole.ok);

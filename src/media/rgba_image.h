@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vela {
+
+// 8-bit RGBA pixels, straight alpha, rows top first. An empty image has width 0.
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    bool Empty() const { return width <= 0; }
+};
+
+}  // namespace vela

@@ -1,0 +1,18 @@
+// Painting one board per frame: the GPU pass through the renderer.
+#pragma once
+
+#include "board/board.h"
+#include "formats/settings.h"
+#include "render/renderer.h"
+
+namespace vela {
+
+struct BoardDrawInputs {
+    const Settings* settings = nullptr;
+    float uiScale = 1;
+    float clock = 0;  // seconds since start; 0 while a screenshot is taken
+};
+
+void DrawBoard(Renderer& renderer, const Board& board, const BoardDrawInputs& in);
+
+}  // namespace vela

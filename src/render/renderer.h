@@ -1,0 +1,84 @@
+// The OpenGL layer under everything drawn on the board: four shader programs, a streaming stroke
+// buffer and a handful of immediate draw calls. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/geometry.h"
+#include "media/model_data.h"
+#include "media/rgba_image.h"
+#include "render/card_box.h"
+#include "render/model_camera.h"
+#include "render/stroke_geometry.h"
+
+namespace vela {
+
+struct GpuTexture {
+    unsigned name = 0;
+    int width = 0, height = 0;
+};
+
+struct GpuModel {
+    unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+    std::vector<SubMesh> subMeshes;
+    std::vector<GpuTexture> textures;  // one per model image, in the model's image order
+    float centre[3] = {0, 0, 0};
+    float radius = 0;
+};
+
+struct UvRect4 {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+struct BackgroundParams {
+    int gridStyle = 1;  // 0 none, 1 dots, 2 lines, 3 dashed lines, 4 crosses, 5 crosses with faint dashes
+    float centreX = 0, centreY = 0;  // board units
+    float zoom = 1;
+    float gridSpacing = 64;
+    Rgba gridColour{1, 1, 1, 0.1f};
+    bool frameOn = false;
+    Rect frame;  // window units
+    float frameRadius = 0;
+    float dim = 0;
+    float blur = 0;
+    float frameLine = 0;
+};
+
+struct Renderer {
+    unsigned quadProgram = 0, modelProgram = 0, backgroundProgram = 0, strokeProgram = 0;
+    unsigned emptyVertexArray = 0, strokeVertexArray = 0, strokeBuffer = 0;
+    uint64_t strokeBufferCapacity = 0;
+    int fbWidth = 1, fbHeight = 1;
+    float scale = 1;
+    std::vector<StrokeVertex> strokeScratch;
+
+    // versionLine is "#version 460 core" or "#version 450 core", as the context allows.
+    bool Init(const std::string& versionLine);
+    void Destroy();
+    void BeginFrame(int width, int height, float scale);
+    void ClearTarget(Rgba colour);
+    void DrawBackground(const BackgroundParams& p);
+    void DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv, float alpha);
+    void DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius);
+    void DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius);
+    void DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass);
+    void DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view, Rgba wireColour);
+};
+
+// Textures.
+bool UploadPicture(GpuTexture& texture, int width, int height, const uint8_t* rgba);
+void CreateVideoTexture(GpuTexture& texture, int width, int height);
+void UpdateVideoTexture(const GpuTexture& texture, const uint8_t* bgra);
+bool ReadTexel(const GpuTexture& texture, int x, int y, uint8_t out[4]);
+void ReleaseTexture(GpuTexture& texture);
+
+// Meshes.
+bool UploadModel(GpuModel& model, const ModelData& data, const std::vector<RgbaImage>* images);
+void ReleaseModel(GpuModel& model);
+
+// Quads whose rotated bounds lie wholly outside the framebuffer are skipped before any GL call.
+bool QuadVisible(const CardBox& box, float scale, int fbWidth, int fbHeight);
+
+}  // namespace vela

@@ -1,0 +1,49 @@
+// Interface fonts, the icon font and the board font list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ImFont;
+
+namespace vela {
+
+struct BoardFont {
+    std::string name;
+    ImFont* font = nullptr;
+};
+
+struct BakedFont {
+    float px = 0;  // baked pixel size (already multiplied by the UI scale)
+    ImFont* font = nullptr;
+};
+
+struct FontSet {
+    float uiScale = 1;
+    std::vector<BakedFont> regular;  // interface text with icons merged, by size
+    std::vector<BakedFont> bold;
+    std::vector<BakedFont> icons;    // icons alone, by size
+    bool hasOwnBold = false;         // false: the bold list repeats the regular font
+    std::vector<BoardFont> boardFonts;
+    ImFont* labelFont = nullptr;     // "JetBrains Mono Bold" when present
+    ImFont* dialogFont = nullptr;    // "JetBrains Mono" when present
+    std::vector<std::unique_ptr<std::vector<unsigned char>>> fileData;  // font files the atlas reads
+};
+
+// Board text is baked at this size and drawn scaled.
+constexpr float kBoardFontBakePx = 64.0f;
+
+// Builds every font into the interface library's atlas: the interface fonts at the sizes the panels
+// use, the icons, and the board font list from the font folders and the optional system fonts.
+// Must run after the library context exists and before its first frame.
+bool BuildFonts(FontSet& fonts, float uiScale);
+
+// The interface font nearest to px (window units, multiplied by the UI scale inside).
+ImFont* UiFont(const FontSet& fonts, float px, bool bold = false);
+ImFont* IconFont(const FontSet& fonts, float px);
+
+// The board font listed under name; the regular interface font's board entry when none is.
+ImFont* BoardFontNamed(const FontSet& fonts, const std::string& name);
+
+}  // namespace vela

@@ -1,0 +1,214 @@
+#include <fontconfig/fontconfig.h>
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files.h"
+#include "ui/font_names.h"
+#include "ui/fonts.h"
+
+namespace vela {
+
+extern const unsigned char kIconFontData[];
+extern const std::size_t kIconFontSize;
+
+namespace {
+
+// Sizes the panels draw text and icons at, in window units.
+constexpr float kTextSizes[] = {9, 10, 11, 11.5f, 12, 12.5f, 13, 13.5f, 14, 14.5f, 15, 16, 18, 20, 24};
+constexpr float kIconSizes[] = {9, 11.5f, 12, 14, 15, 16, 20, 24};
+
+const ImWchar kTextRanges[] = {
+    0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
+    0x0400, 0x04FF,  // Cyrillic
+    0x2000, 0x206F,  // General Punctuation
+    0x20AC, 0x20AC,  // euro sign
+    0x2190, 0x21FF,  // Arrows
+    0,
+};
+const ImWchar kIconRanges[] = {0xE000, 0xE5FF, 0};
+
+const unsigned char* Keep(FontSet& fonts, std::vector<uint8_t> bytes, int& size) {
+    auto data = std::make_unique<std::vector<unsigned char>>(bytes.begin(), bytes.end());
+    size = static_cast<int>(data->size());
+    const unsigned char* p = data->data();
+    fonts.fileData.push_back(std::move(data));
+    return p;
+}
+
+ImFont* AddFont(const unsigned char* data, int size, float px, const ImWchar* ranges, const std::string& name,
+                bool merge = false) {
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.MergeMode = merge;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = !merge;
+    snprintf(config.Name, sizeof config.Name, "%.39s", name.c_str());
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(data), size, px, &config, ranges);
+}
+
+void MergeIcons(float px) {
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.MergeMode = true;
+    config.OversampleH = 1;
+    config.GlyphMinAdvanceX = px;
+    ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData),
+                                               static_cast<int>(kIconFontSize), px, &config, kIconRanges);
+}
+
+std::vector<uint8_t> FirstReadable(std::initializer_list<const char*> paths) {
+    for (const char* p : paths) {
+        FileBytes f = ReadWholeFile(p);
+        if (f.ok && f.bytes.size() >= 64) return f.bytes;
+    }
+    return {};
+}
+
+// The file of an installed font family, found by fontconfig; "" when the family is not installed.
+std::string SystemFontFile(const char* family) {
+    std::string path;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_STYLE, nullptr);
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < set->nfont && path.empty(); ++i) {
+            FcChar8* file = nullptr;
+            FcChar8* style = nullptr;
+            FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style);
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+            const std::string s = style ? reinterpret_cast<const char*>(style) : "";
+            if (s.empty() || s == "Regular" || s == "Book" || s == "Normal" || set->nfont == 1)
+                path = reinterpret_cast<const char*>(file);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+bool Listed(const FontSet& fonts, const std::string& name) {
+    return std::any_of(fonts.boardFonts.begin(), fonts.boardFonts.end(),
+                       [&](const BoardFont& b) { return b.name == name; });
+}
+
+void AddBoardFontFile(FontSet& fonts, const std::string& path, const std::string& name) {
+    if (Listed(fonts, name)) return;
+    FileBytes f = ReadWholeFile(path);
+    if (!f.ok || f.bytes.size() < 64) return;
+    int size = 0;
+    const unsigned char* data = Keep(fonts, std::move(f.bytes), size);
+    if (ImFont* font = AddFont(data, size, kBoardFontBakePx, kTextRanges, name)) fonts.boardFonts.push_back({name, font});
+}
+
+ImFont* Nearest(const std::vector<BakedFont>& list, float px) {
+    ImFont* best = nullptr;
+    float bestDiff = 1e9f;
+    for (const BakedFont& b : list) {
+        const float diff = std::fabs(b.px - px);
+        if (diff < bestDiff) {
+            bestDiff = diff;
+            best = b.font;
+        }
+    }
+    return best ? best : ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+}
+
+}  // namespace
+
+bool BuildFonts(FontSet& fonts, float uiScale) {
+    fonts.uiScale = uiScale;
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+
+    int regularSize = 0, boldSize = 0;
+    std::vector<uint8_t> regularBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
+                                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    std::vector<uint8_t> boldBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf",
+                                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    const unsigned char* regular = regularBytes.empty() ? nullptr : Keep(fonts, std::move(regularBytes), regularSize);
+    const unsigned char* bold = boldBytes.empty() ? nullptr : Keep(fonts, std::move(boldBytes), boldSize);
+    fonts.hasOwnBold = bold != nullptr;
+
+    // Interface text, the 13.5 px regular font first so that it is the library's default.
+    std::vector<float> sizes(std::begin(kTextSizes), std::end(kTextSizes));
+    std::stable_partition(sizes.begin(), sizes.end(), [](float s) { return s == 13.5f; });
+    for (int weight = 0; weight < 2; ++weight) {
+        const unsigned char* data = weight == 0 ? regular : (bold ? bold : regular);
+        const int dataSize = weight == 0 ? regularSize : (bold ? boldSize : regularSize);
+        for (float size : sizes) {
+            const float px = std::round(size * uiScale * 2) / 2;
+            ImFont* font = nullptr;
+            if (data) {
+                font = AddFont(data, dataSize, px, kTextRanges, weight ? "Segoe UI Semibold" : "Segoe UI");
+            } else {
+                ImFontConfig config;
+                config.SizePixels = px;
+                font = io.Fonts->AddFontDefault(&config);
+            }
+            MergeIcons(std::round(px * 16.0f / 13.5f));
+            (weight == 0 ? fonts.regular : fonts.bold).push_back({size, font});
+        }
+    }
+    for (float size : kIconSizes) {
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;
+        config.OversampleH = 1;
+        const float px = std::round(size * uiScale);
+        ImFont* font = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData),
+                                                      static_cast<int>(kIconFontSize), px, &config, kIconRanges);
+        fonts.icons.push_back({size, font});
+    }
+
+    // The board font list.
+    fonts.boardFonts.clear();
+    if (regular) fonts.boardFonts.push_back({"Segoe UI", AddFont(regular, regularSize, kBoardFontBakePx, kTextRanges, "Segoe UI")});
+    if (bold)
+        fonts.boardFonts.push_back(
+            {"Segoe UI Semibold", AddFont(bold, boldSize, kBoardFontBakePx, kTextRanges, "Segoe UI Semibold")});
+    std::vector<std::string> folders{ExecutableFolder() + "fonts/"};
+    const std::string appData = AppDataFolder();
+    if (!appData.empty()) folders.push_back(appData + "fonts/");
+    for (const std::string& folder : folders) {
+        if (folder == "fonts/") continue;
+        for (const std::string& path : FindFiles(folder, {".ttf", ".otf"}, false))
+            AddBoardFontFile(fonts, path, FontDisplayName(FontFileStem(FileName(path))));
+    }
+    const std::pair<const char*, const char*> systemFonts[] = {
+        {"Segoe Print", "Segoe Print"}, {"Segoe Script", "Segoe Script"}, {"Georgia", "Georgia"},
+        {"Consolas", "Consolas"},       {"Impact", "Impact"},             {"Comic Sans MS", "Comic Sans MS"}};
+    if (FcInit()) {
+        for (const auto& [family, name] : systemFonts) {
+            if (Listed(fonts, name)) continue;
+            const std::string file = SystemFontFile(family);
+            if (!file.empty()) AddBoardFontFile(fonts, file, name);
+        }
+    }
+
+    if (!io.Fonts->Build()) return false;
+    fonts.labelFont = nullptr;
+    fonts.dialogFont = nullptr;
+    for (const BoardFont& b : fonts.boardFonts) {
+        if (b.name == "JetBrains Mono Bold") fonts.labelFont = b.font;
+        if (b.name == "JetBrains Mono") fonts.dialogFont = b.font;
+    }
+    return true;
+}
+
+ImFont* UiFont(const FontSet& fonts, float px, bool bold) { return Nearest(bold ? fonts.bold : fonts.regular, px); }
+
+ImFont* IconFont(const FontSet& fonts, float px) { return Nearest(fonts.icons, px); }
+
+ImFont* BoardFontNamed(const FontSet& fonts, const std::string& name) {
+    for (const BoardFont& b : fonts.boardFonts)
+        if (!name.empty() && b.name == name) return b.font;
+    return fonts.boardFonts.empty() ? UiFont(fonts, 13.5f) : fonts.boardFonts.front().font;
+}
+
+}  // namespace vela
