@@ -46,7 +46,7 @@ std::vector<float> FitSpans(const std::vector<float>& current, const std::vector
         if (occupied[i]) sizes[i] = std::max(minimum, needed[i]);
         total += sizes[i];
     }
-    (void)0;
+    if (!(total > 0) || !std::isfinite(total)) return current;
     return sizes;
 }
 
