@@ -21,7 +21,7 @@ constexpr size_t kBigSlice = size_t(1) << 30;
 // FIFO or device from waiting; it has no effect on a regular file.
 int OpenRegularFile(const std::string& path, uint64_t& size)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {

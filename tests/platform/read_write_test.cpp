@@ -137,6 +137,22 @@ TEST(ReadWholeFile, RefusesEverythingButRegularFiles)
     }
 }
 
+TEST(ReadWholeFile, RefusesFilesAbove4GiB)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "huge.wall";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    bool sized = ftruncate(fd, off_t(4294967296ll + 1)) == 0;  // sparse: no disk space used
+    close(fd);
+    if (!sized) GTEST_SKIP() << "no large sparse files here";
+
+    EXPECT_FALSE(ReadWholeFile(path).ok);
+    FileBytes head = ReadFilePrefix(path, 16);
+    EXPECT_TRUE(head.ok);
+    EXPECT_EQ(head.bytes, std::vector<uint8_t>(16, 0));
+}
+
 TEST(WriteFileAtomic, CreatesNewFilesWithTheUsualMode)
 {
     ScratchFolder scratch;
