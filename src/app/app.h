@@ -12,9 +12,13 @@
 #include "app/screenshot.h"
 #include "app/window_state.h"
 #include "board/board.h"
+#include "board/camera.h"
+#include "board/undo.h"
 #include "formats/settings.h"
+#include "media/load_state.h"
 #include "render/renderer.h"
 #include "ui/fonts.h"
+#include "ui/status_messages.h"
 
 namespace vela {
 
@@ -46,6 +50,11 @@ struct App {
     Renderer renderer;
     FontSet fonts;
     std::vector<uint64_t> selection;
+    UndoHistory history;
+    CameraFlight flight;
+    LoadState load;
+    std::vector<StatusMessage> status;
+    uint64_t tabId = 1;  // the active tab
 
     bool Init(int argc, char** argv);
     void Run();
@@ -54,6 +63,12 @@ struct App {
 
     void RequestRedraw() { RequestFrames(loop.frames); }
     void RequestQuit();
+    void ShowStatus(const std::string& text, bool error = false);
+    // After any change of saved board data: edit counter, unsaved mark, window title.
+    void MarkChanged();
+    // Queues files as one batch anchored at a window point (or the view centre).
+    void QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint);
+    void AdoptLoadResults();
     void UpdateWindowTitle();
 
     // Init steps that belong to other concerns, each filled in by its own folder.

@@ -8,6 +8,8 @@
 
 #include "app/app.h"
 #include "render/board_drawing.h"
+#include "render/board_overlay.h"
+#include "ui/status_messages_draw.h"
 
 namespace vela {
 
@@ -32,18 +34,34 @@ void App::Frame(float dt) {
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
 
+    DeleteRetiredGpuObjects();
+
     // 5-6. Incoming tabs and dropped paths.
     if (!drops.paths.empty()) {
         OpenDroppedPaths();
         glfwFocusWindow(win.window);
     }
 
-    // 7-13. Loads, jobs, pin-on-top hover, library updates and input join here with their features.
+    // 7. Finished loads.
+    AdoptLoadResults();
+
+    // 8-9. Background jobs and pin-on-top hover join here with their features.
+
+    // 10. Loading time, for the loading card.
+    load.loadingTime = load.loader.pending.load() > 0 ? load.loadingTime + dt : 0.0f;
+
+    // 11-13. Library updates and input join here with their features.
 
     // 14. Consistency pass.
     board.Normalize();
 
-    // 15-17. Renames, animations and status messages join here with their features.
+    // 15. Renames join here with notes and groups.
+
+    // 16. Animations.
+    if (flight.active) AdvanceFlight(flight, board.camera, dt);
+
+    // 17. Status messages age.
+    AgeStatus(status, dt);
 
     // 18-19. Target and frame start.
     if (ScreenshotMode() && shot.msaaFbo)
@@ -57,7 +75,22 @@ void App::Frame(float dt) {
     // 20. The board, its overlay, then the panels.
     BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
     DrawBoard(renderer, board, drawInputs);
-    (void)dt;
+    OverlayInputs overlay;
+    overlay.settings = &settings;
+    overlay.fonts = &fonts;
+    overlay.uiScale = win.uiScale;
+    overlay.windowW = static_cast<float>(win.width);
+    overlay.windowH = static_cast<float>(win.height);
+    overlay.maximised = glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED) != 0;
+    overlay.loading = load.loader.pending.load() > 0;
+    overlay.selection = &selection;
+    if (!ScreenshotMode() && !ImGui::GetIO().WantCaptureMouse) {
+        double mx = 0, my = 0;
+        glfwGetCursorPos(win.window, &mx, &my);
+        overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
+    }
+    DrawBoardOverlay(board, overlay);
+    DrawStatusMessages(status, fonts, win.uiScale, overlay.windowW, overlay.windowH, false);
 
     // 21. Finish the interface frame and show it.
     ImGui::Render();

@@ -17,6 +17,7 @@
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
 #include "platform/files.h"
+#include "media/asset_activation.h"
 #include "ui/theme.h"
 
 namespace vela {
@@ -133,7 +134,9 @@ bool App::Init(int argc, char** argv) {
         return false;
     }
 
-    // 17. The loader thread starts here once it exists.
+    // 17. The loader thread; it wakes the event wait after every file.
+    load.loader.notify = [] { WakeMainLoop(); };
+    load.loader.Start();
 
     // 18. Window opacity.
     if (!ScreenshotMode()) glfwSetWindowOpacity(win.window, std::clamp(settings.windowOpacity, 0.2f, 1.0f));
@@ -152,6 +155,7 @@ bool App::Init(int argc, char** argv) {
 
     // 25. Screenshot mode: the scene, then the offscreen target.
     if (ScreenshotMode()) {
+        while (load.loader.pending.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Frame(1.0f / 60.0f);
         selection.clear();
         ApplySceneOptions();
@@ -170,6 +174,7 @@ bool App::Init(int argc, char** argv) {
 
 void App::CreateFirstTab() {
     board = Board{};
+    board.activateAssets = ActivateItemAssets;
     doc = DocumentState{};
 }
 
@@ -179,16 +184,13 @@ bool App::BuildFonts() {
 }
 
 void App::OpenFilesAtCentre(const std::vector<std::string>& paths) {
-    drops.paths.insert(drops.paths.end(), paths.begin(), paths.end());
-    drops.point = {win.width * 0.5f, win.height * 0.5f};
-    OpenDroppedPaths();
+    QueueFiles(paths, {win.width * 0.5f, win.height * 0.5f}, true);
 }
 
 void App::OpenDroppedPaths() {
-    // Loading arrives with the loader; until then a dropped file is refused plainly.
-    for (const std::string& path : drops.paths)
-        std::fprintf(stderr, "pinwall: cannot open %s yet\n", FileName(path).c_str());
+    std::vector<std::string> paths = std::move(drops.paths);
     drops.paths.clear();
+    QueueFiles(paths, drops.point, true);
 }
 
 void App::UpdateWindowTitle() {

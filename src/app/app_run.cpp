@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
+#include "media/image_asset.h"
 
 namespace vela {
 namespace {
@@ -24,9 +25,31 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    // The moving parts (status messages, drags, loads, flights, animations, playing media) join this
-    // list as they arrive.
+    if (!status.empty() || load.loader.pending.load() > 0 || flight.active) return true;
+    // An animated picture that plays and is at least partly in view.
+    const Camera& cam = board.camera;
+    for (const auto& p : board.items) {
+        const Item& it = *p;
+        if (it.kind != ItemKind::Picture || !it.playing || !it.image || !it.image->IsAnimated() || it.hidden) continue;
+        const Rect b = ItemBounds(it);
+        const Vec2 a = CameraToWindow(cam, {b.x0, b.y0}), z = CameraToWindow(cam, {b.x1, b.y1});
+        if (z.x >= 0 && z.y >= 0 && a.x <= cam.viewW && a.y <= cam.viewH) return true;
+    }
     return false;
+}
+
+void App::ShowStatus(const std::string& text, bool error) {
+    PushStatus(status, text, error);
+    RequestRedraw();
+}
+
+void App::MarkChanged() {
+    doc.editCounter += 1;
+    if (!doc.dirty) {
+        doc.dirty = true;
+        doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
+        UpdateWindowTitle();
+    }
 }
 
 void App::RequestQuit() {

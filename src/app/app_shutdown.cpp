@@ -14,8 +14,10 @@ void App::Shutdown() {
     // 1. The background job is joined here once jobs exist.
     // 2. Settings.
     if (loop.started && !ScreenshotMode() && !options.selftest) SaveSettings(settings);
-    // 3. The loader is stopped here once it exists.
-    // 4. Boards.
+    // 3. The loader.
+    load.loader.Stop();
+    // 4. History and boards.
+    history = UndoHistory{};
     selection.clear();
     board.Clear();
     // 5. The library is saved here once it exists.
@@ -23,6 +25,7 @@ void App::Shutdown() {
     if (win.window) {
         glfwMakeContextCurrent(win.window);
         DestroyScreenshotTarget(shot);
+        DeleteRetiredGpuObjects();
         renderer.Destroy();
     }
     // 7. Interface.

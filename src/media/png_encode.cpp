@@ -16,4 +16,11 @@ std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height) {
     return out;
 }
 
+std::vector<uint8_t> EncodePng(const RgbaImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != 4 * static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+        return {};
+    return EncodePng(image.pixels.data(), image.width, image.height);
+}
+
 }  // namespace vela

@@ -4,14 +4,6 @@ namespace vela {
 
 bool BackgroundIsDark(Rgba c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.5f; }
 
-Vec2 BoardToWindow(const Camera& c, Vec2 p) {
-    return {(p.x - c.x) * c.zoom + c.viewW * 0.5f, (p.y - c.y) * c.zoom + c.viewH * 0.5f};
-}
-
-Vec2 WindowToBoard(const Camera& c, Vec2 s) {
-    return {(s.x - c.viewW * 0.5f) / c.zoom + c.x, (s.y - c.viewH * 0.5f) / c.zoom + c.y};
-}
-
 BackgroundParams MakeBackgroundParams(const Settings& s, const Board& board, float uiScale) {
     BackgroundParams p;
     const bool dark = BackgroundIsDark(s.background);
@@ -24,8 +16,8 @@ BackgroundParams MakeBackgroundParams(const Settings& s, const Board& board, flo
     p.frameOn = s.boardFrame && !board.items.empty();
     if (p.frameOn) {
         const Rect b = board.Bounds();
-        const Vec2 a = BoardToWindow(board.camera, {b.x0, b.y0});
-        const Vec2 z = BoardToWindow(board.camera, {b.x1, b.y1});
+        const Vec2 a = CameraToWindow(board.camera, {b.x0, b.y0});
+        const Vec2 z = CameraToWindow(board.camera, {b.x1, b.y1});
         const float grow = 28 * uiScale;
         p.frame = {a.x - grow, a.y - grow, z.x + grow, z.y + grow};
         p.frameRadius = 18 * uiScale;

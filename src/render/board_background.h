@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/camera.h"
 #include "formats/settings.h"
 #include "render/renderer.h"
 
@@ -11,9 +12,5 @@ bool BackgroundIsDark(Rgba background);
 
 // The grid and board-frame parameters for the board as the camera shows it.
 BackgroundParams MakeBackgroundParams(const Settings& settings, const Board& board, float uiScale);
-
-// Board point to window point and back.
-Vec2 BoardToWindow(const Camera& camera, Vec2 p);
-Vec2 WindowToBoard(const Camera& camera, Vec2 s);
 
 }  // namespace vela

@@ -1,12 +1,132 @@
+#include <algorithm>
+#include <cmath>
+
+#include "media/image_asset.h"
+#include "media/picture_frames.h"
+#include "media/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_drawing.h"
+#include "render/table_strokes.h"
 
 namespace vela {
+namespace {
+
+CardBox BoxOf(const Item& it, const Camera& cam) {
+    const Vec2 c = CameraToWindow(cam, ItemCentre(it));
+    return {c.x, c.y, it.w * cam.zoom, it.h * cam.zoom, it.rotation};
+}
+
+// Whether the item's rotated box, grown by margin window units, overlaps the viewport.
+bool OnScreen(const Item& it, const Camera& cam, float margin = 0) {
+    const Rect b = ItemBounds(it);
+    const Vec2 a = CameraToWindow(cam, {b.x0, b.y0}), z = CameraToWindow(cam, {b.x1, b.y1});
+    return !(z.x < -margin || z.y < -margin || a.x > cam.viewW + margin || a.y > cam.viewH + margin);
+}
+
+UvRect4 ItemUv(const Item& it) {
+    const UvRect v = VisibleUv(it);
+    return {v.uMin, v.vMin, v.uMax, v.vMax};
+}
+
+Rgba Scaled(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+void DrawNote(Renderer& r, const Item& it, const Camera& cam, float s, float clock) {
+    const CardBox box = BoxOf(it, cam);
+    const float radius = std::clamp(it.fontSize * 0.175f * cam.zoom, 1.0f, 5 * s);
+    if (it.pulse) {
+        const float k = 0.5f + 0.5f * std::sin(3.4f * clock);
+        const float L = 4 + 7 * k, m = 0.1f + 0.1f * k;
+        Rgba ring = it.fill.a > 0.05f ? it.fill : it.ink;
+        const float grows[3] = {3 * L * s, 2 * L * s, L * s};
+        const float alphas[3] = {m / 3, m / 2, m};
+        for (int i = 0; i < 3; ++i) {
+            CardBox g = box;
+            g.w += 2 * grows[i];
+            g.h += 2 * grows[i];
+            r.DrawQuad(g, ring, ring, radius + grows[i], 0, {}, alphas[i] * it.opacity);
+        }
+    }
+    if (it.fill.a > 0) r.DrawQuad(box, it.fill, Scaled(it.fill, 0.92f), radius, 0, {}, it.fill.a * it.opacity);
+}
+
+}  // namespace
 
 void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     const Settings& s = *in.settings;
+    const Camera& cam = board.camera;
+    const float ui = in.uiScale;
     r.ClearTarget(s.background);
-    r.DrawBackground(MakeBackgroundParams(s, board, in.uiScale));
+    r.DrawBackground(MakeBackgroundParams(s, board, ui));
+
+    // Groups lie behind everything.
+    for (const auto& p : board.items) {
+        const Item& it = *p;
+        if (it.kind != ItemKind::Group || it.hidden || !OnScreen(it, cam)) continue;
+        Rgba f = it.fill;
+        const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * ui);
+        r.DrawQuad(BoxOf(it, cam), f, f, radius, 0, {}, it.opacity * 0.6f * f.a);
+    }
+    // Tables, one batch each.
+    std::vector<StrokeSegment> segments;
+    for (const auto& p : board.items) {
+        const Item& it = *p;
+        if (it.kind != ItemKind::Table || it.hidden || !OnScreen(it, cam, 20)) continue;
+        segments.clear();
+        AppendTableSegments(it, cam, ui, 1.0f, segments);
+        r.DrawStrokes(segments, true);
+    }
+    // Everything else in z-order; pen strokes are gathered into one batch drawn on top.
+    std::vector<StrokeSegment> strokeBatch;
+    for (const auto& p : board.items) {
+        const Item& it = *p;
+        if (it.hidden) continue;
+        switch (it.kind) {
+            case ItemKind::Picture:
+                if (it.image && OnScreen(it, cam)) {
+                    const GpuTexture& tex = FrameTexture(*it.image, it.playing ? in.clock : 0.0f);
+                    r.DrawTexturedQuad(tex, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
+                }
+                break;
+            case ItemKind::Model:
+                if (OnScreen(it, cam)) {
+                    const CardBox box = BoxOf(it, cam);
+                    const float radius = std::min(0.12f * std::min(box.w, box.h), 10 * ui);
+                    r.DrawQuad(box, {0.185f, 0.192f, 0.212f, 1}, {0.135f, 0.14f, 0.155f, 1}, radius, 0, {},
+                               s.modelCardOpacity * it.opacity);
+                }
+                break;
+            case ItemKind::Note:
+                if (OnScreen(it, cam)) DrawNote(r, it, cam, ui, in.clock);
+                break;
+            case ItemKind::Drawing:
+                if (OnScreen(it, cam, 30)) AppendDrawingSegments(it, cam, strokeBatch);
+                break;
+            case ItemKind::Video:
+                if (it.video && OnScreen(it, cam))
+                    r.DrawQuad(BoxOf(it, cam), {0.08f, 0.08f, 0.09f, 1}, {0.05f, 0.05f, 0.06f, 1}, 0, 0, {}, it.opacity);
+                break;
+            default:
+                break;
+        }
+    }
+    // Palettes after all other items.
+    for (const auto& p : board.items) {
+        const Item& it = *p;
+        if (it.kind != ItemKind::Palette || it.hidden || !OnScreen(it, cam)) continue;
+        const CardBox box = BoxOf(it, cam);
+        const Rgba card{0.1f, 0.105f, 0.12f, 1};
+        r.DrawQuad(box, card, card, std::min(0.12f * std::min(box.w, box.h), 12 * ui), 0, {},
+                   (it.attachedTo != 0 ? 0.55f : 0.85f) * it.opacity);
+        for (size_t i = 0; i < it.colours.size(); ++i) {
+            const Rect sw = PaletteSwatch(it, static_cast<int>(i), s.paletteGap);
+            const Vec2 c = CameraToWindow(cam, {(sw.x0 + sw.x1) * 0.5f, (sw.y0 + sw.y1) * 0.5f});
+            const CardBox sb{c.x, c.y, sw.Width() * cam.zoom, sw.Height() * cam.zoom, 0};
+            const float radius = s.paletteRound ? std::min(10 * ui, 0.16f * sb.w) : 0.0f;
+            Rgba col = it.colours[i];
+            r.DrawQuad(sb, col, col, radius, 0, {}, it.opacity);
+        }
+    }
+    r.DrawStrokes(strokeBatch, false);
 }
 
 }  // namespace vela

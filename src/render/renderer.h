@@ -82,3 +82,8 @@ void ReleaseModel(GpuModel& model);
 bool QuadVisible(const CardBox& box, float scale, int fbWidth, int fbHeight);
 
 }  // namespace vela
+
+namespace vela {
+// Deletes the GPU objects retired since the last call (main thread, context current).
+void DeleteRetiredGpuObjects();
+}  // namespace vela

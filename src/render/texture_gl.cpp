@@ -73,3 +73,17 @@ void ReleaseTexture(GpuTexture& t) {
 }
 
 }  // namespace vela
+
+#include "render/texture_retirement.h"
+
+namespace vela {
+
+void DeleteRetiredGpuObjects() {
+    RetiredGpuObjects r = TakeRetiredGpuObjects();
+    if (!r.textures.empty()) glDeleteTextures(static_cast<GLsizei>(r.textures.size()), r.textures.data());
+    if (!r.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(r.buffers.size()), r.buffers.data());
+    if (!r.vertexArrays.empty())
+        glDeleteVertexArrays(static_cast<GLsizei>(r.vertexArrays.size()), r.vertexArrays.data());
+}
+
+}  // namespace vela

@@ -1,0 +1,138 @@
+// A frame of 2,000 textured quads and 200 strokes against a frame of the empty board, both drawn
+// offscreen through the renderer and finished with glFinish so the GPU work is counted.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "board/board.h"
+#include "formats/settings.h"
+#include "render/board_drawing.h"
+#include "render/renderer.h"
+
+namespace {
+
+struct GlContext {
+    GLFWwindow* window = nullptr;
+    vela::Renderer renderer;
+    vela::GpuTexture texture;
+    unsigned fbo = 0, colour = 0, depth = 0;
+    bool ok = false;
+
+    GlContext() {
+        if (!glfwInit()) return;
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        window = glfwCreateWindow(1280, 800, "bench", nullptr, nullptr);
+        if (!window) return;
+        glfwMakeContextCurrent(window);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 1280, 800);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, 1280, 800);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (!renderer.Init("#version 450 core")) return;
+        std::vector<uint8_t> px(64 * 64 * 4);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7);
+        vela::UploadPicture(texture, 64, 64, px.data());
+        ok = true;
+    }
+};
+
+GlContext& Gl() {
+    static GlContext gl;
+    return gl;
+}
+
+void EmptyBoardFrame(benchmark::State& state) {
+    GlContext& gl = Gl();
+    if (!gl.ok) {
+        state.SkipWithError("no OpenGL 4.5 context (run under Xvfb)");
+        return;
+    }
+    vela::Board board;
+    board.camera.viewW = 1280;
+    board.camera.viewH = 800;
+    vela::Settings settings;
+    vela::BoardDrawInputs in{&settings, 1.0f, 0.0f};
+    for (auto _ : state) {
+        gl.renderer.BeginFrame(1280, 800, 1.0f);
+        vela::DrawBoard(gl.renderer, board, in);
+        glFinish();
+    }
+}
+BENCHMARK(EmptyBoardFrame)->Unit(benchmark::kMillisecond);
+
+void QuadsAndStrokesFrame(benchmark::State& state) {
+    GlContext& gl = Gl();
+    if (!gl.ok) {
+        state.SkipWithError("no OpenGL 4.5 context (run under Xvfb)");
+        return;
+    }
+    vela::Board board;
+    board.camera.viewW = 1280;
+    board.camera.viewH = 800;
+    vela::Settings settings;
+    vela::BoardDrawInputs in{&settings, 1.0f, 0.0f};
+    std::vector<vela::CardBox> boxes;
+    for (int i = 0; i < 2000; ++i)
+        boxes.push_back({static_cast<float>((i * 37) % 1280), static_cast<float>((i * 53) % 800), 48, 36,
+                         0.01f * static_cast<float>(i % 30)});
+    std::vector<vela::StrokeSegment> strokes;
+    for (int i = 0; i < 200; ++i) {
+        const float x = static_cast<float>((i * 61) % 1200), y = static_cast<float>((i * 29) % 760);
+        strokes.push_back({{x, y}, {x + 60, y + 25}, 2.0f, {1, 0.36f, 0.32f, 0.8f}});
+    }
+    for (auto _ : state) {
+        gl.renderer.BeginFrame(1280, 800, 1.0f);
+        vela::DrawBoard(gl.renderer, board, in);
+        for (const vela::CardBox& b : boxes) gl.renderer.DrawTexturedQuad(gl.texture, b, {}, 1.0f, 0.0f);
+        gl.renderer.DrawStrokes(strokes, true);
+        glFinish();
+    }
+}
+BENCHMARK(QuadsAndStrokesFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Prints the ratio of the loaded frame to the empty one after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const double t = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "EmptyBoardFrame") empty_ = t;
+            if (r.benchmark_name() == "QuadsAndStrokesFrame") loaded_ = t;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (empty_ > 0 && loaded_ > 0)
+            std::printf("ratio: a frame of 2000 quads + 200 strokes costs %.2f x the empty board's frame\n",
+                        loaded_ / empty_);
+    }
+
+private:
+    double empty_ = 0, loaded_ = 0;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

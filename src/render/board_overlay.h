@@ -1,0 +1,28 @@
+// The overlay drawn over the board and under every panel: outlines, badges, hints and labels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "board/board.h"
+#include "formats/settings.h"
+#include "ui/fonts.h"
+
+namespace vela {
+
+struct OverlayInputs {
+    const Settings* settings = nullptr;
+    const FontSet* fonts = nullptr;
+    float uiScale = 1;
+    float windowW = 0, windowH = 0;
+    bool maximised = false;
+    bool loading = false;        // files are waiting in the loader
+    bool libraryOpen = false;
+    const std::vector<uint64_t>* selection = nullptr;
+    std::optional<Vec2> mouse;   // window point; none when a panel has the mouse or no select tool
+};
+
+void DrawBoardOverlay(const Board& board, const OverlayInputs& in);
+
+}  // namespace vela

@@ -1,0 +1,165 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "media/image_asset.h"
+#include "render/board_background.h"
+#include "render/board_overlay.h"
+#include "ui/theme.h"
+
+namespace vela {
+namespace {
+
+ImU32 Col(float r, float g, float b, float a) { return ImGui::ColorConvertFloat4ToU32({r, g, b, a}); }
+ImU32 Col(Rgba c, float alphaScale = 1) { return Col(c.r, c.g, c.b, c.a * alphaScale); }
+
+// The four corners of the item's box on screen, clockwise from the top-left.
+void ScreenCorners(const Item& it, const Camera& cam, float grow, ImVec2 out[4]) {
+    const Vec2 c = CameraToWindow(cam, ItemCentre(it));
+    const float hw = it.w * cam.zoom * 0.5f + grow, hh = it.h * cam.zoom * 0.5f + grow;
+    const float cs = std::cos(it.rotation), sn = std::sin(it.rotation);
+    const Vec2 l[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    for (int i = 0; i < 4; ++i) out[i] = {c.x + l[i].x * cs - l[i].y * sn, c.y + l[i].x * sn + l[i].y * cs};
+}
+
+void Outline(ImDrawList* dl, const Item& it, const Camera& cam, float grow, float rounding, ImU32 col, float thick) {
+    if (std::fabs(it.rotation) < 1e-4f) {
+        const Vec2 c = CameraToWindow(cam, ItemCentre(it));
+        const float hw = it.w * cam.zoom * 0.5f + grow, hh = it.h * cam.zoom * 0.5f + grow;
+        dl->AddRect({c.x - hw, c.y - hh}, {c.x + hw, c.y + hh}, col, rounding, 0, thick);
+        return;
+    }
+    ImVec2 p[4];
+    ScreenCorners(it, cam, grow, p);
+    dl->AddPolyline(p, 4, col, ImDrawFlags_Closed, thick);
+}
+
+bool Selected(const OverlayInputs& in, uint64_t id) {
+    return in.selection && std::find(in.selection->begin(), in.selection->end(), id) != in.selection->end();
+}
+
+void DrawEmptyBoard(ImDrawList* dl, const OverlayInputs& in) {
+    const float s = in.uiScale;
+    const float cx = in.windowW * 0.5f, cy = in.windowH * 0.5f;
+    const ImU32 icon = Col(0.6353f, 0.6471f, 0.6745f, 0.55f);
+    // A picture (frame, mountain and sun) and a cube outline above the centre.
+    const float u = 26 * s;
+    const ImVec2 pa{cx - 2.3f * u, cy - 24 * s - 2.0f * u}, pb{cx - 0.3f * u, cy - 24 * s - 0.4f * u};
+    dl->AddRect(pa, pb, icon, 5 * s, 0, 1.6f * s);
+    dl->AddTriangleFilled({pa.x + 0.25f * u, pb.y - 0.2f * u}, {pa.x + 0.9f * u, pa.y + 0.6f * u},
+                          {pa.x + 1.6f * u, pb.y - 0.2f * u}, icon);
+    dl->AddCircleFilled({pb.x - 0.5f * u, pa.y + 0.45f * u}, 0.18f * u, icon);
+    const ImVec2 c0{cx + 1.3f * u, cy - 24 * s - 1.2f * u};
+    const float e = 0.75f * u;
+    const ImVec2 top[4] = {{c0.x, c0.y - e}, {c0.x + e, c0.y - e * 0.5f}, {c0.x, c0.y}, {c0.x - e, c0.y - e * 0.5f}};
+    dl->AddPolyline(top, 4, icon, ImDrawFlags_Closed, 1.6f * s);
+    dl->AddLine(top[3], {top[3].x, top[3].y + e}, icon, 1.6f * s);
+    dl->AddLine(top[1], {top[1].x, top[1].y + e}, icon, 1.6f * s);
+    dl->AddLine(top[2], {top[2].x, top[2].y + e}, icon, 1.6f * s);
+    dl->AddLine({top[3].x, top[3].y + e}, {top[2].x, top[2].y + e}, icon, 1.6f * s);
+    dl->AddLine({top[1].x, top[1].y + e}, {top[2].x, top[2].y + e}, icon, 1.6f * s);
+
+    auto centred = [&](ImFont* font, float size, float y, ImU32 col, const char* text) {
+        const ImVec2 sz = font->CalcTextSizeA(size, 1e9f, 0, text);
+        dl->AddText(font, size, {std::round(cx - sz.x * 0.5f), std::round(y)}, col, text);
+    };
+    ImFont* bold = UiFont(*in.fonts, 20, true);
+    ImFont* regular = UiFont(*in.fonts, 14);
+    const float y0 = cy + 4 * s;
+    centred(bold, bold->FontSize, y0, Col(0.9255f, 0.9294f, 0.9373f, 1), "Drop images, GIFs, videos or 3D models here");
+    centred(regular, regular->FontSize, y0 + 32 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
+            "PNG  JPG  GIF  PSD     MP4  MOV  WEBM     GLB  FBX  OBJ     WALL  PUR");
+    centred(regular, regular->FontSize, y0 + 54 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
+            "Ctrl+V to paste   \xC2\xB7   Ctrl+L for your board library   \xC2\xB7   F1 for shortcuts");
+}
+
+void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const OverlayInputs& in, bool hovered) {
+    const float s = in.uiScale;
+    const float w = it.w * cam.zoom, h = it.h * cam.zoom;
+    if (w < 110 * s || h < 70 * s) return;
+    const char* word = "IMG";
+    const char* icon = "\xEE\x83\xB9";  // U+E0F9 image
+    if (it.kind == ItemKind::Picture && it.image && it.image->IsAnimated()) word = "GIF";
+    if (it.kind == ItemKind::Video) word = "VIDEO", icon = "\xEE\x83\x94";  // U+E0D4 film
+    if (it.kind == ItemKind::Model) word = "3D", icon = "\xEE\x81\xA5";     // U+E065 box
+    const float S = hovered ? 0.8f : 0.38f;
+    ImFont* font = UiFont(*in.fonts, 9, true);
+    ImFont* iconFont = IconFont(*in.fonts, 9);
+    const float textW = font->CalcTextSizeA(font->FontSize, 1e9f, 0, word).x;
+    const float pillH = 15 * s, pillW = 6 * s + 10 * s + 4 * s + textW + 7 * s;
+    // The pill sits 6 s inside the top-right corner and turns with the item.
+    const Vec2 c = CameraToWindow(cam, ItemCentre(it));
+    const float cs = std::cos(it.rotation), sn = std::sin(it.rotation);
+    auto place = [&](float lx, float ly) { return ImVec2{c.x + lx * cs - ly * sn, c.y + lx * sn + ly * cs}; };
+    const float right = w * 0.5f - 6 * s, top = -h * 0.5f + 6 * s;
+    const float left = right - pillW;
+    const ImU32 bg = IM_COL32(14, 15, 18, static_cast<int>(160 * S));
+    if (std::fabs(it.rotation) < 1e-4f) {
+        const ImVec2 a = place(left, top), b = place(right, top + pillH);
+        dl->AddRectFilled(a, b, bg, 7.5f * s);
+        dl->AddText(iconFont, iconFont->FontSize, {a.x + 6 * s, a.y + (pillH - iconFont->FontSize) * 0.5f},
+                    IM_COL32(255, 255, 255, static_cast<int>(235 * S)), icon);
+        dl->AddText(font, font->FontSize, {a.x + 20 * s, a.y + (pillH - font->FontSize) * 0.5f},
+                    IM_COL32(255, 255, 255, static_cast<int>(225 * S)), word);
+    } else {
+        const ImVec2 q[4] = {place(left, top), place(right, top), place(right, top + pillH), place(left, top + pillH)};
+        dl->AddConvexPolyFilled(q, 4, bg);
+    }
+}
+
+}  // namespace
+
+void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const Camera& cam = board.camera;
+    const float s = in.uiScale;
+
+    if (!in.maximised) dl->AddRect({0.5f, 0.5f}, {in.windowW - 0.5f, in.windowH - 0.5f}, Col(1, 1, 1, 0.09f), 0, 0, 1);
+
+    for (const auto& p : board.items) {
+        const Item& it = *p;
+        if (it.kind != ItemKind::Group || it.hidden) continue;
+        const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * s);
+        Outline(dl, it, cam, 0, radius, Col(1, 1, 1, 0.06f), 1);
+    }
+
+    // The item under the mouse.
+    const Item* hovered = nullptr;
+    if (in.mouse) {
+        const Vec2 b = CameraToBoard(cam, *in.mouse);
+        hovered = const_cast<Board&>(board).Pick(b, 6 * s / cam.zoom);
+    }
+
+    if (in.settings->typeBadges) {
+        for (const auto& p : board.items) {
+            const Item& it = *p;
+            if (it.hidden || !(it.kind == ItemKind::Picture || it.kind == ItemKind::Video || it.kind == ItemKind::Model))
+                continue;
+            DrawTypeBadge(dl, it, cam, in, &it == hovered);
+        }
+    }
+
+    if (board.items.empty() && !in.loading && !in.libraryOpen) DrawEmptyBoard(dl, in);
+
+    if (hovered && !Selected(in, hovered->id) && hovered->kind != ItemKind::Group)
+        Outline(dl, *hovered, cam, 0, 0, Col(1, 1, 1, 0.25f), 1 * s);
+
+    if (in.selection) {
+        const float alpha = in.selection->size() == 1 ? 0.85f : 0.55f;
+        for (uint64_t id : *in.selection) {
+            const Item* it = board.Find(id);
+            if (!it) continue;
+            float radius = 5 * s;
+            if (it->kind == ItemKind::Picture || it->kind == ItemKind::Drawing || it->kind == ItemKind::Video) radius = 0;
+            if (it->kind == ItemKind::Model)
+                radius = std::min(0.12f * std::min(it->w, it->h) * cam.zoom, 10 * s) + 4 * s;
+            if (it->kind == ItemKind::Note)
+                radius = it->fill.a > 0 ? std::clamp(it->fontSize * 0.175f * cam.zoom, 1.0f, 5 * s) + 2 * s : 3 * s;
+            Outline(dl, *it, cam, 4 * s, radius, Col(0.3725f, 0.5804f, 1.0f, alpha), 1.5f * s);
+        }
+    }
+}
+
+}  // namespace vela

@@ -1,0 +1,25 @@
+// One-line status messages: the usual answer of every command.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vela {
+
+struct StatusMessage {
+    std::string text;
+    float age = 0;  // seconds
+    bool error = false;
+};
+
+constexpr float kStatusLifetime = 2.8f;
+constexpr size_t kMaxStatusMessages = 4;
+
+// Appends a message; a fifth pushes the oldest out at once.
+void PushStatus(std::vector<StatusMessage>& messages, std::string text, bool error);
+// Ages every message by dt and drops those older than the lifetime.
+void AgeStatus(std::vector<StatusMessage>& messages, float dt);
+// Fades in over 1/8 s and out over the last third of a second.
+float StatusAlpha(float age);
+
+}  // namespace vela

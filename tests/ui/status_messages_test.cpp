@@ -1,0 +1,31 @@
+#include "ui/status_messages.h"
+
+#include <gtest/gtest.h>
+
+namespace vela {
+namespace {
+
+TEST(StatusMessages, AFifthMessagePushesTheOldestOut) {
+    std::vector<StatusMessage> m;
+    for (int i = 0; i < 5; ++i) PushStatus(m, "m" + std::to_string(i), i == 4);
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m.front().text, "m1");
+    EXPECT_TRUE(m.back().error);
+}
+
+TEST(StatusMessages, AgeAndFade) {
+    std::vector<StatusMessage> m;
+    PushStatus(m, "a", false);
+    AgeStatus(m, 1.0f);
+    PushStatus(m, "b", false);
+    AgeStatus(m, 1.85f);  // a is 2.85 s old: gone; b is 1.85 s old
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].text, "b");
+    EXPECT_FLOAT_EQ(StatusAlpha(0), 0);
+    EXPECT_FLOAT_EQ(StatusAlpha(1.0f / 16), 0.5f);
+    EXPECT_FLOAT_EQ(StatusAlpha(1.0f), 1);
+    EXPECT_NEAR(StatusAlpha(2.8f - 1.0f / 6), 0.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace vela
