@@ -18,6 +18,7 @@
 #include "media/load_state.h"
 #include "render/renderer.h"
 #include "ui/fonts.h"
+#include "ui/panel_state.h"
 #include "ui/status_messages.h"
 
 namespace vela {
@@ -55,6 +56,7 @@ struct App {
     LoadState load;
     std::vector<StatusMessage> status;
     uint64_t tabId = 1;  // the active tab
+    PanelState panels;
 
     bool Init(int argc, char** argv);
     void Run();

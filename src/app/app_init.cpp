@@ -166,6 +166,9 @@ bool App::Init(int argc, char** argv) {
         }
     }
 
+    if (options.help) panels.helpOpen = true;
+    if (options.about) panels.aboutOpen = true;
+
     // 26. Title.
     UpdateWindowTitle();
     loop.started = true;

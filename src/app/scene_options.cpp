@@ -1,11 +1,46 @@
 // The screenshot-scene options, applied in their fixed order once every named file has loaded.
+// Options whose features are not part of the program yet are parsed and left alone.
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
+#include "board/views.h"
 
 namespace vela {
+namespace {
+
+// Wraps every item in a new table at the back: Pictures and Videos go into its cells in board order.
+void WrapBoardInTable(Board& board, const Settings& s) {
+    if (board.items.empty()) return;
+    const Rect b = board.Bounds();
+    const float extent = std::max(b.Width(), b.Height());
+    const float m = 0.08f * extent;
+    Item table = MakeTable({b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m}, s.tableRows, s.tableCols, s.tableColor,
+                           0.004f * extent);
+    const uint64_t tableId = board.Add(std::move(table))->id;
+    board.SendToBack(tableId);
+    int cell = 0;
+    for (const auto& p : board.items) {
+        Item& it = *p;
+        if (it.kind != ItemKind::Picture && it.kind != ItemKind::Video) continue;
+        it.parent = tableId;
+        it.cellColumn = cell % std::max(1, s.tableCols);
+        it.cellRow = cell / std::max(1, s.tableCols);
+        ++cell;
+    }
+    board.Normalize();
+}
+
+}  // namespace
 
 void App::ApplySceneOptions() {
-    // Each option takes effect here when the feature it drives exists; until then it is parsed and
-    // left alone.
+    const float s = win.uiScale;
+    selection.clear();
+    if (options.table) WrapBoardInTable(board, settings);
+
+    // Fit the whole board.
+    if (!board.items.empty()) FitRect(board.camera, board.Bounds(), 70 * s);
+
     if (options.selectAll) {
         selection.clear();
         for (const auto& item : board.items) selection.push_back(item->id);
@@ -14,6 +49,27 @@ void App::ApplySceneOptions() {
         selection.clear();
         if (!board.items.empty()) selection.push_back(board.items.back()->id);
     }
+    if (options.frameKind != 0) {
+        int seen = 0;
+        for (const auto& p : board.items) {
+            if (p->kind != options.frameKind || seen++ != options.frameIndex) continue;
+            Rect r = ItemBounds(*p);
+            const float m = 0.6f * std::fabs(p->w);
+            FitRect(board.camera, {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}, 0);
+            break;
+        }
+    }
+    if (options.views) {
+        SaveView(board, -1);
+        BoardView wide{"Overview", board.camera.x, board.camera.y, std::max(0.01f, board.camera.zoom * 0.5f)};
+        BoardView close{"Details", board.camera.x + 40, board.camera.y - 20, std::min(64.0f, board.camera.zoom * 2.5f)};
+        board.views.push_back(wide);
+        board.views.push_back(close);
+        panels.viewsOpen = true;
+    }
+    if (options.lock)
+        for (const auto& p : board.items)
+            if (p->kind == ItemKind::Model) p->viewLocked = true;
 }
 
 }  // namespace vela

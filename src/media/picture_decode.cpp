@@ -3,12 +3,43 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <cstdlib>
 
 namespace vela {
 
 namespace {
 
 bool LengthAccepted(size_t size) { return size >= 1 && size <= static_cast<size_t>(INT_MAX); }
+
+// The decoder's 16-bit PNM path overruns its buffer when it is asked for a channel count other
+// than the file's own. Such files are decoded in their own channels and widened to RGBA here.
+stbi_uc* LoadSixteenBitPnm(const uint8_t* data, int size, int& width, int& height) {
+    int channels = 0;
+    stbi_uc* own = stbi_load_from_memory(data, size, &width, &height, &channels, 0);
+    if (!own) return nullptr;
+    if ((channels != 1 && channels != 3) || width <= 0 || height <= 0) {
+        stbi_image_free(own);
+        return nullptr;
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    auto* rgba = static_cast<stbi_uc*>(malloc(count * 4));
+    if (rgba) {
+        for (size_t i = 0; i < count; ++i) {
+            const stbi_uc* px = own + i * static_cast<size_t>(channels);
+            rgba[i * 4 + 0] = px[0];
+            rgba[i * 4 + 1] = channels == 3 ? px[1] : px[0];
+            rgba[i * 4 + 2] = channels == 3 ? px[2] : px[0];
+            rgba[i * 4 + 3] = 255;
+        }
+    }
+    stbi_image_free(own);
+    return rgba;
+}
+
+bool IsSixteenBitPnm(const uint8_t* data, size_t size) {
+    return size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
+           stbi_is_16_bit_from_memory(data, static_cast<int>(size));
+}
 
 }  // namespace
 
@@ -30,7 +61,9 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
         if (rgbaBytes > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
     }
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+    const bool pnm16 = IsSixteenBitPnm(data, size);
+    stbi_uc* pixels = pnm16 ? LoadSixteenBitPnm(data, static_cast<int>(size), width, height)
+                            : stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (!pixels) return std::nullopt;
     if (width <= 0 || height <= 0 || 4ull * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > static_cast<uint64_t>(INT_MAX)) {
         stbi_image_free(pixels);

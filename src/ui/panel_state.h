@@ -1,0 +1,15 @@
+#pragma once
+
+namespace vela {
+
+// Which of the floating panels are open.
+struct PanelState {
+    bool viewsOpen = false;
+    bool helpOpen = false;
+    bool aboutOpen = false;
+    double aboutOpenTime = -1;  // -1 while closed, so each opening animates
+    bool settingsOpen = false;
+    bool libraryOpen = false;
+};
+
+}  // namespace vela
