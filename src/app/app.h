@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "board/camera.h"
 #include "board/undo.h"
+#include "editing/board_input_state.h"
 #include "formats/settings.h"
 #include "media/load_state.h"
 #include "render/renderer.h"
@@ -57,6 +58,7 @@ struct App {
     std::vector<StatusMessage> status;
     uint64_t tabId = 1;  // the active tab
     PanelState panels;
+    BoardInputState input;
 
     bool Init(int argc, char** argv);
     void Run();
@@ -71,6 +73,9 @@ struct App {
     // Queues files as one batch anchored at a window point (or the view centre).
     void QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint);
     void AdoptLoadResults();
+    void HandleBoardPointer();
+    void FlyToNextGroup(int direction);
+    void HandleKeyboard();
     void UpdateWindowTitle();
 
     // Init steps that belong to other concerns, each filled in by its own folder.

@@ -50,7 +50,13 @@ void App::Frame(float dt) {
     // 10. Loading time, for the loading card.
     load.loadingTime = load.loader.pending.load() > 0 ? load.loadingTime + dt : 0.0f;
 
-    // 11-13. Library updates and input join here with their features.
+    // 11. Library updates join here with the library.
+
+    // 12. Input.
+    if (!ScreenshotMode()) {
+        HandleBoardPointer();
+        HandleKeyboard();
+    }
 
     // 14. Consistency pass.
     board.Normalize();

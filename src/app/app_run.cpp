@@ -25,7 +25,8 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || flight.active) return true;
+    if (!status.empty() || load.loader.pending.load() > 0 || flight.active || input.panning) return true;
+    if (input.itemLabelTime >= 0 && glfwGetTime() - input.itemLabelTime < 1.6) return true;
     // An animated picture that plays and is at least partly in view.
     const Camera& cam = board.camera;
     for (const auto& p : board.items) {

@@ -47,6 +47,11 @@ void PaintWindowPanel(const UiContext& ui, PanelStyle style, int shadowLevel);
 // One soft shadow layer: opaque colour under the rectangle moved down by `down`, fading to nothing
 // `blur` further out. Lengths in window units.
 void PaintSoftShadow(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, float blur, float down, ImU32 colour);
+// A rounded rectangle filled with a vertical gradient from top to bottom (window units).
+void FillRoundedGradient(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, ImU32 top, ImU32 bottom,
+                         ImDrawFlags corners = 0);
+// A 1-pixel line just inside the top edge, fading from nothing at both ends to alpha in the middle.
+void PaintTopHighlight(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, float alpha);
 
 // An icon with its visible box centred on the point (window coordinates), at size × UI scale.
 void IconGlyph(const UiContext& ui, ImDrawList* dl, ImWchar icon, ImVec2 centre, ImU32 colour, float size = 16);

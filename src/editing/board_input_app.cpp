@@ -1,0 +1,160 @@
+// Board input: the pointer and the keyboard, each frame, handed to the camera, the selection and
+// the editing commands.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "app/app.h"
+#include "board/views.h"
+
+namespace vela {
+namespace {
+
+bool Ctrl() { return ImGui::GetIO().KeyCtrl; }
+bool Shift() { return ImGui::GetIO().KeyShift; }
+bool Alt() { return ImGui::GetIO().KeyAlt; }
+bool Pressed(int key, bool repeat = false) { return ImGui::IsKeyPressed(key, repeat); }
+
+}  // namespace
+
+void App::FlyToNextGroup(int direction) {
+    const std::vector<uint64_t> order = GroupReadingOrder(board);
+    if (order.empty()) {
+        ShowStatus("No groups on this board yet: select references and press Ctrl+G");
+        return;
+    }
+    const int next = NextGroupIndex(order, input.lastGroupId, direction);
+    const Item* group = board.Find(order[next]);
+    if (!group) return;
+    input.lastGroupId = group->id;
+    const Camera target = FlyToItemTarget(board.camera, *group, win.uiScale);
+    StartFlight(flight, board.camera, target.x, target.y, target.zoom);
+    input.itemLabel = GroupLabel(group->name, next + 1, static_cast<int>(order.size()));
+    input.itemLabelTime = glfwGetTime();
+}
+
+void App::HandleBoardPointer() {
+    ImGuiIO& io = ImGui::GetIO();
+    // Space: pressed and released without a pan and without Ctrl or Alt flies to the next group.
+    const bool space = ImGui::IsKeyDown(GLFW_KEY_SPACE) && !io.WantTextInput;
+    if (space && !input.spaceHeld) input.spaceUsed = Ctrl() || Alt();
+    if (!space && input.spaceHeld && !input.spaceUsed && !input.panning) FlyToNextGroup(Shift() ? -1 : 1);
+    input.spaceHeld = space;
+    Camera& cam = board.camera;
+    const Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    const bool uiHasMouse = io.WantCaptureMouse;
+
+    // A running pan follows the pointer until its button is released.
+    if (input.panning) {
+        if (!ImGui::IsMouseDown(input.panButton)) {
+            input.panning = false;
+        } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
+            CancelFlight(flight);
+            Pan(cam, {io.MouseDelta.x, io.MouseDelta.y});
+        }
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+        return;
+    }
+    if (uiHasMouse) return;
+
+    if (io.MouseWheel != 0) {
+        CancelFlight(flight);
+        ZoomAt(cam, mouse, cam.zoom * std::pow(1.15f, io.MouseWheel));
+    }
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
+        (input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
+        input.panning = true;
+        input.panButton = ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ? ImGuiMouseButton_Middle : ImGuiMouseButton_Left;
+        input.spaceUsed = input.spaceUsed || input.spaceHeld;
+        return;
+    }
+    // The right button pans once it travels more than 4 window units (moving the window instead
+    // arrives with the window chrome); a click without travel opens the context menu.
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+        input.rightPressed = true;
+        input.rightPress = mouse;
+    }
+    if (input.rightPressed) {
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
+            input.rightPressed = false;
+        } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
+            input.rightPressed = false;
+            input.panning = true;
+            input.panButton = ImGuiMouseButton_Right;
+        }
+    }
+}
+
+void App::HandleKeyboard() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput) return;
+    Camera& cam = board.camera;
+    const float s = win.uiScale;
+
+    if (Pressed(GLFW_KEY_F1)) panels.helpOpen = !panels.helpOpen;
+
+    if (Pressed(GLFW_KEY_ESCAPE)) {
+        if (load.loader.pending.load() > 0) {
+            load.loader.Cancel();
+            ShowStatus("Loading cancelled");
+        } else if (panels.helpOpen) {
+            panels.helpOpen = false;
+        } else if (panels.aboutOpen) {
+            panels.aboutOpen = false;
+        } else if (panels.viewsOpen) {
+            panels.viewsOpen = false;
+        } else {
+            selection.clear();
+        }
+    }
+
+    if (Ctrl() && Pressed(GLFW_KEY_0)) ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);
+    if (!Ctrl() && !Alt() && (Pressed(GLFW_KEY_F) || Pressed(GLFW_KEY_HOME))) {
+        Rect r;
+        bool any = false;
+        if (Pressed(GLFW_KEY_F)) {
+            for (uint64_t id : selection) {
+                const Item* it = board.Find(id);
+                if (!it) continue;
+                const Rect b = ItemBounds(*it);
+                r = any ? Rect{std::min(r.x0, b.x0), std::min(r.y0, b.y0), std::max(r.x1, b.x1), std::max(r.y1, b.y1)} : b;
+                any = true;
+            }
+        }
+        if (!any && !board.items.empty()) r = board.Bounds(), any = true;
+        if (any) {
+            CancelFlight(flight);
+            FitRect(cam, r, 40 * s);
+        }
+    }
+    if (Ctrl()) {
+        for (int i = 0; i < 9; ++i) {
+            if (!Pressed(GLFW_KEY_1 + i)) continue;
+            if (Shift()) {
+                PushUndo(history, board);
+                SaveViewResult saved = SaveView(board, i);
+                ShowStatus(saved.message);
+                MarkChanged();
+            } else if (auto view = GoToViewTarget(board, i)) {
+                StartFlight(flight, cam, view->x, view->y, view->zoom);
+            } else {
+                ShowStatus(NoViewMessage(i));
+            }
+        }
+        const bool redo = Pressed(GLFW_KEY_Y, true) || (Shift() && Pressed(GLFW_KEY_Z, true));
+        const bool undo = !Shift() && Pressed(GLFW_KEY_Z, true);
+        if (undo || redo) {
+            UndoResult r = undo ? Undo(history, board) : Redo(history, board);
+            if (!r.changed) {
+                ShowStatus(r.message);
+            } else {
+                std::erase_if(selection, [&](uint64_t id) { return board.Find(id) == nullptr; });
+                MarkChanged();
+            }
+        }
+    }
+}
+
+}  // namespace vela

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/geometry.h"
+
+namespace vela {
+
+// Pointer and key state of the board between frames that is not part of a drag of items.
+struct BoardInputState {
+    bool panning = false;           // a middle, Space+left or right-button pan is running
+    int panButton = -1;
+    bool rightPressed = false;      // remembered for the context menu until it travels
+    Vec2 rightPress;
+    bool spaceHeld = false;
+    bool spaceUsed = false;         // the held Space started a pan or came with Ctrl/Alt: no flight
+    uint64_t lastGroupId = 0;       // last group flown to with Space
+    std::string itemLabel;          // shown for 1.6 s after a flight to an item
+    double itemLabelTime = -1;      // when the fly label was set
+};
+
+}  // namespace vela
