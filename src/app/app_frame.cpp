@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "render/board_drawing.h"
 #include "render/board_overlay.h"
+#include "ui/loading_card.h"
 #include "ui/status_messages_draw.h"
 
 namespace vela {
@@ -96,6 +97,16 @@ void App::Frame(float dt) {
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
     DrawBoardOverlay(board, overlay);
+    LoadingCardInputs card;
+    card.pending = load.loader.pending.load();
+    card.total = load.loader.total.load();
+    card.done = load.loader.done.load();
+    card.progress = load.loader.progress.load();
+    if (card.pending > 0) card.currentName = load.loader.CurrentName();
+    card.loadingTime = load.loadingTime;
+    card.screenshot = ScreenshotMode();
+    card.now = glfwGetTime();
+    DrawLoadingCard(card, fonts, win.uiScale, overlay.windowW, overlay.windowH);
     DrawStatusMessages(status, fonts, win.uiScale, overlay.windowW, overlay.windowH, false);
 
     // 21. Finish the interface frame and show it.

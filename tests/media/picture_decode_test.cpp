@@ -31,7 +31,7 @@ TEST(DecodePictureTest, LosslessFormatsDecodeToTheirExactPixels) {
         {"png with alpha", EncodePng(translucent), translucent},
         {"bmp", test::WriteBmp(opaque), opaque},
         {"tga", test::WriteTga(opaque), opaque},
-        {"ppm", test::Bytes(std::string("P6\n2 1\n255\n") + "\xff\x00\x00\x00\x00\xff"),
+        {"ppm", test::Bytes(std::string("P6\n2 1\n255\n\xff\x00\x00\x00\x00\xff", 17)),
          test::MakeImage(2, 1, {kRed, kBlue})},
         {"pgm", test::Bytes("P5\n1 1\n255\n\x80"), test::MakeImage(1, 1, {kGrey})},
         {"png 16-bit", test::Png16(0xFFFF, 0x8000, 0x0000, 0xFFFF), test::MakeImage(1, 1, {{255, 128, 0, 255}})},

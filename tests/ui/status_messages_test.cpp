@@ -29,3 +29,21 @@ TEST(StatusMessages, AgeAndFade) {
 
 }  // namespace
 }  // namespace vela
+
+#include "ui/loading_card.h"
+
+namespace vela {
+namespace {
+
+TEST(LoadingCard, TitleFractionAndName) {
+    EXPECT_EQ(LoadingTitle(1, 0), "Loading");
+    EXPECT_EQ(LoadingTitle(12, 3), "Loading  4 / 12");
+    EXPECT_EQ(LoadingTitle(12, 12), "Loading  12 / 12");
+    EXPECT_FLOAT_EQ(LoadingFraction(4, 1, 0.5f), 0.375f);
+    EXPECT_FLOAT_EQ(LoadingFraction(0, 0, 2.0f), 1.0f);
+    EXPECT_EQ(ShortenedFileName(std::string(34, 'a')), std::string(34, 'a'));
+    EXPECT_EQ(ShortenedFileName(std::string(35, 'a')), std::string(31, 'a') + "...");
+}
+
+}  // namespace
+}  // namespace vela

@@ -1,0 +1,127 @@
+// Loading 50 pictures of 4000 x 3000 through the loader thread against decoding the same files
+// with a plain stbi_load_from_memory in the same run; the loader's overhead should be near zero.
+#include <benchmark/benchmark.h>
+#include <stb_image.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "media/jpeg_encode.h"
+#include "media/loader.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kCount = 50;
+
+struct Fixture {
+    std::string folder;
+    std::vector<std::string> paths;
+    Fixture() {
+        folder = std::filesystem::temp_directory_path() / ("pinwall-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        vela::RgbaImage img;
+        img.width = 4000;
+        img.height = 3000;
+        img.pixels.resize(4ull * img.width * img.height);
+        uint32_t seed = 1;
+        for (size_t i = 0; i < img.pixels.size(); i += 4) {
+            const size_t p = i / 4;
+            seed = seed * 1664525u + 1013904223u;
+            img.pixels[i] = static_cast<uint8_t>((p % 4000) / 16 + (seed >> 28));
+            img.pixels[i + 1] = static_cast<uint8_t>((p / 4000) / 12 + (seed >> 29));
+            img.pixels[i + 2] = static_cast<uint8_t>(128 + (seed >> 27));
+            img.pixels[i + 3] = 255;
+        }
+        std::vector<uint8_t> jpeg = vela::EncodeJpeg(img, 90);
+        for (int i = 0; i < kCount; ++i) {
+            paths.push_back(folder + "/photo" + std::to_string(i) + ".jpg");
+            vela::WriteFileAtomic(paths.back(), jpeg);
+        }
+    }
+    ~Fixture() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+Fixture& Files() {
+    static Fixture f;
+    return f;
+}
+
+long PeakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+void PlainDecode(benchmark::State& state) {
+    Fixture& f = Files();
+    for (auto _ : state) {
+        for (const std::string& p : f.paths) {
+            vela::FileBytes file = vela::ReadWholeFile(p);
+            int w = 0, h = 0, n = 0;
+            stbi_uc* px = stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &w, &h, &n, 4);
+            benchmark::DoNotOptimize(px);
+            stbi_image_free(px);
+        }
+    }
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssMiB());
+}
+BENCHMARK(PlainDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ThroughLoader(benchmark::State& state) {
+    Fixture& f = Files();
+    vela::Loader loader;
+    loader.Start();
+    for (auto _ : state) {
+        loader.AddFiles(f.paths, false, 420);
+        int taken = 0;
+        // The main thread adopts results as they come, so decoded pixels do not pile up.
+        while (taken < kCount) {
+            std::vector<vela::LoadResult> results = loader.TakeResults();
+            taken += static_cast<int>(results.size());
+            if (results.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    loader.Stop();
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssMiB());
+}
+BENCHMARK(ThroughLoader)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.benchmark_name().rfind("PlainDecode", 0) == 0) plain_ = r.GetAdjustedRealTime();
+            if (r.benchmark_name().rfind("ThroughLoader", 0) == 0) loader_ = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (plain_ > 0 && loader_ > 0)
+            std::printf("ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain decode; "
+                        "peak memory %ld MiB\n",
+                        loader_ / plain_, PeakRssMiB());
+    }
+
+private:
+    double plain_ = 0, loader_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

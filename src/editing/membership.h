@@ -1,0 +1,18 @@
+// Which table or group an item belongs to after the user dropped it somewhere new.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+
+namespace vela {
+
+// Updates table cells and table and group membership of the moved items by where their centres
+// landed, then normalizes the board. Returns the status messages to show, one per change, in
+// the order they happened: "Taken out of the table", "Put into the table", "Removed from " and
+// "Added to " followed by the group's name (or "Group").
+std::vector<std::string> UpdateMembershipAfterMove(Board& board, const std::vector<uint64_t>& movedIds);
+
+}  // namespace vela
