@@ -87,6 +87,8 @@ struct App {
     int RunSelfTestNow();
 
     bool Busy() const;
+    // The floating panels of the frame, in their fixed order.
+    void DrawPanels(const struct UiContext& ui);
     bool ScreenshotMode() const { return options.ScreenshotMode(); }
 };
 

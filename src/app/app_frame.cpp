@@ -10,6 +10,7 @@
 #include "render/board_drawing.h"
 #include "render/board_overlay.h"
 #include "ui/loading_card.h"
+#include "ui/panels.h"
 #include "ui/status_messages_draw.h"
 
 namespace vela {
@@ -97,6 +98,8 @@ void App::Frame(float dt) {
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
     DrawBoardOverlay(board, overlay);
+    UiContext ui{&fonts, win.uiScale, dt};
+    DrawPanels(ui);
     LoadingCardInputs card;
     card.pending = load.loader.pending.load();
     card.total = load.loader.total.load();

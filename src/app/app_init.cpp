@@ -18,6 +18,7 @@
 #include "formats/settings_file.h"
 #include "platform/files.h"
 #include "media/asset_activation.h"
+#include "ui/app_icon.h"
 #include "ui/theme.h"
 
 namespace vela {
@@ -99,7 +100,13 @@ bool App::Init(int argc, char** argv) {
     if (epoxy_gl_version() < 45) return false;
     glEnable(GL_MULTISAMPLE);
 
-    // 8. Decoration: the window is undecorated; the application icon comes with the window chrome.
+    // 8. Decoration: the window is undecorated (the chrome is drawn by the application); the icon.
+    {
+        RgbaImage large = MakeAppIcon(64), small = MakeAppIcon(32);
+        GLFWimage images[2] = {{large.width, large.height, large.pixels.data()},
+                               {small.width, small.height, small.pixels.data()}};
+        glfwSetWindowIcon(win.window, 2, images);
+    }
 
     // 9. Callbacks.
     glfwSetWindowUserPointer(win.window, this);

@@ -19,14 +19,14 @@ std::optional<GifAnimation> DecodeGif(const uint8_t* data, size_t size) {
     const std::optional<GifStructure> gif = ScanGif(data, size);
     if (!gif || gif->width <= 0 || gif->height <= 0 || gif->delays.size() < 2) return std::nullopt;
     const uint64_t frameBytes = 4ull * static_cast<uint64_t>(gif->width) * static_cast<uint64_t>(gif->height);
-    
+    if (frameBytes * gif->delays.size() > kGifDecodeLimit) return std::nullopt;
 
     int* stbDelays = nullptr;
     int width = 0, height = 0, count = 0, channels = 0;
     stbi_uc* pixels = stbi_load_gif_from_memory(data, static_cast<int>(size), &stbDelays, &width, &height, &count,
                                                 &channels, 4);
     std::optional<GifAnimation> result;
-    if (pixels && count >= 2 && frameBytes * count <= kGifDecodeLimit && width == gif->width && height == gif->height) {
+    if (pixels && count >= 2 && width == gif->width && height == gif->height) {
         GifAnimation animation;
         const size_t stride = static_cast<size_t>(frameBytes);
         animation.frames.resize(static_cast<size_t>(count));

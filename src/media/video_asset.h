@@ -1,11 +1,16 @@
-// A video shared by every item that shows it. The video loader fills in the rest of the record
-// (hash, duration, decoder, texture); the board needs the frame size and the file data.
+// A video shared by every item that shows it: the whole file in memory (it is saved inside the
+// board), its frame size, duration and content hash, the decoder that plays it while it is on a
+// board and the texture the main thread uploads its frames to.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "media/video_decoder.h"
+#include "render/renderer.h"
+#include "render/texture_retirement.h"
 
 namespace vela {
 
@@ -17,6 +22,24 @@ struct VideoAsset {
     // Visible frame size.
     int32_t width = 0;
     int32_t height = 0;
+    // Seconds; 0 when the file gives none.
+    double duration = 0;
+    // ContentHash of data with kContentHashSeed.
+    uint64_t hash = 0;
+    // Exists while the asset is on a board (StartDecoder).
+    std::unique_ptr<VideoDecoder> decoder;
+    // The newest uploaded frame (main thread).
+    GpuTexture texture;
+
+    VideoAsset() = default;
+    VideoAsset(const VideoAsset&) = delete;
+    VideoAsset& operator=(const VideoAsset&) = delete;
+    // The last holder may let go on any thread: the decoder is stopped and joined here, and the
+    // texture is left to the main thread to delete.
+    ~VideoAsset() {
+        decoder.reset();
+        RetireTexture(texture.name);
+    }
 };
 
 // True when the asset holds its file data.

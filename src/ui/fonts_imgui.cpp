@@ -29,6 +29,8 @@ const ImWchar kTextRanges[] = {
     0,
 };
 const ImWchar kIconRanges[] = {0xE000, 0xE5FF, 0};
+// Glyphs the interface fonts may lack, taken from DejaVu Sans.
+const ImWchar kFallbackRanges[] = {0x2190, 0x21FF, 0};
 
 const unsigned char* Keep(FontSet& fonts, std::vector<uint8_t> bytes, int& size) {
     auto data = std::make_unique<std::vector<unsigned char>>(bytes.begin(), bytes.end());
@@ -135,6 +137,9 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
     const unsigned char* regular = regularBytes.empty() ? nullptr : Keep(fonts, std::move(regularBytes), regularSize);
     const unsigned char* bold = boldBytes.empty() ? nullptr : Keep(fonts, std::move(boldBytes), boldSize);
     fonts.hasOwnBold = bold != nullptr;
+    int fallbackSize = 0;
+    std::vector<uint8_t> fallbackBytes = FirstReadable({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    const unsigned char* fallback = fallbackBytes.empty() ? nullptr : Keep(fonts, std::move(fallbackBytes), fallbackSize);
 
     // Interface text, the 13.5 px regular font first so that it is the library's default.
     std::vector<float> sizes(std::begin(kTextSizes), std::end(kTextSizes));
@@ -152,6 +157,7 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
                 config.SizePixels = px;
                 font = io.Fonts->AddFontDefault(&config);
             }
+            if (fallback) AddFont(fallback, fallbackSize, px, kFallbackRanges, "fallback", true);
             MergeIcons(std::round(px * 16.0f / 13.5f));
             (weight == 0 ? fonts.regular : fonts.bold).push_back({size, font});
         }

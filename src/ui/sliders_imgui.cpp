@@ -48,7 +48,11 @@ bool SwitchRow(const UiContext& ui, const char* label, bool& value, Rgba colour,
     const bool toggled = ImGui::InvisibleButton("##t", {width, height});
     if (toggled) value = !value;
     const bool hovered = ImGui::IsItemHovered();
-    const float e = HoverEase(ui, ImGui::GetID("##on"), value, 0.14f, 0.14f);
+    // A switch shows its state at once when it first appears and animates only later changes.
+    const ImGuiID easeKey = ImGui::GetID("##on");
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    if (storage->GetFloat(easeKey, -1.0f) < 0) storage->SetFloat(easeKey, value ? 1.0f : 0.0f);
+    const float e = HoverEase(ui, easeKey, value, 0.14f, 0.14f);
     ImGui::PopID();
 
     ImDrawList* dl = ImGui::GetWindowDrawList();

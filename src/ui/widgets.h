@@ -4,7 +4,8 @@
 //
 // Units: positions and rectangles are window coordinates; every length argument (sizes, widths,
 // label columns, roundings) is a pixel count that the control multiplies by the UI scale.
-// Icons are private-use code points of the icon font (0 = no icon).
+// Icons are private-use code points of the icon font (0 = no icon). Controls without an identifier
+// argument use their label as their identifier: push an ID to repeat a label in one window.
 #pragma once
 
 #include <imgui.h>

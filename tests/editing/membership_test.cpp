@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editing/membership.h"
+
+namespace vela {
+namespace {
+
+Item Box(uint8_t kind, float x, float y, float w, float h, uint64_t parent = 0) {
+    Item item;
+    item.kind = kind;
+    item.x = x;
+    item.y = y;
+    item.w = w;
+    item.h = h;
+    item.parent = parent;
+    return item;
+}
+
+void CentreAt(Item& item, Vec2 c) {
+    item.x = c.x - item.w / 2;
+    item.y = c.y - item.h / 2;
+}
+
+using Messages = std::vector<std::string>;
+
+TEST(MembershipTest, TablesTakeAndReleaseItemsByTheirCentre) {
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        bool inTable;      // starts in cell (0, 0)
+        bool tableMoved;   // the table moved along
+        bool tableRotated;
+        bool tableHidden;
+        Vec2 dropCentre;
+        bool endsInTable;
+        int column, row;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"dropped into a cell", ItemKind::Picture, false, false, false, false, {225, 150}, true, 1, 1, {"Put into the table"}},
+        {"moved to another cell", ItemKind::Picture, true, false, false, false, {225, 50}, true, 1, 0, {}},
+        {"moved out", ItemKind::Picture, true, false, false, false, {600, 600}, false, -1, -1, {"Taken out of the table"}},
+        {"moved with its table", ItemKind::Picture, true, true, false, false, {600, 600}, true, 0, 0, {}},
+        {"a rotated table takes nothing", ItemKind::Picture, false, false, true, false, {150, 100}, false, -1, -1, {}},
+        {"a hidden table takes nothing", ItemKind::Picture, false, false, false, true, {150, 100}, false, -1, -1, {}},
+        {"drawings stay out", ItemKind::Drawing, false, false, false, false, {150, 100}, false, -1, -1, {}},
+    };
+    for (const Case& c : cases) {
+        Board board;
+        Item tableItem = MakeTable({0, 0, 300, 200}, 2, 2, Rgba{}, 3);
+        tableItem.rotation = c.tableRotated ? 0.3f : 0;
+        tableItem.hidden = c.tableHidden;
+        const uint64_t table = board.Add(tableItem)->id;
+        Item moving = Box(c.kind, 0, 0, 40, 40);
+        if (c.inTable) {
+            moving.parent = table;
+            moving.cellColumn = moving.cellRow = 0;
+        }
+        CentreAt(moving, c.dropCentre);
+        const uint64_t id = board.Add(moving)->id;
+        std::vector<uint64_t> moved{id};
+        if (c.tableMoved) moved.push_back(table);
+
+        EXPECT_EQ(UpdateMembershipAfterMove(board, moved), c.messages) << c.what;
+        const Item* item = board.Find(id);
+        EXPECT_EQ(item->parent, c.endsInTable ? table : 0) << c.what;
+        EXPECT_EQ(item->cellColumn, c.column) << c.what;
+        EXPECT_EQ(item->cellRow, c.row) << c.what;
+    }
+}
+
+TEST(MembershipTest, AttachedPalettesAreLeftToTheirPicture) {
+    Board board;
+    const uint64_t table = board.Add(MakeTable({0, 0, 300, 200}, 1, 1, Rgba{}, 3))->id;
+    const uint64_t picture = board.Add(Box(ItemKind::Picture, 500, 500, 40, 40))->id;
+    Item palette = MakePalette(picture, {Rgba{}});
+    palette.x = 100;
+    palette.y = 100;
+    const uint64_t p = board.Add(palette)->id;
+    EXPECT_TRUE(UpdateMembershipAfterMove(board, {p}).empty());
+    EXPECT_NE(board.Find(p)->parent, table);
+}
+
+struct GroupBoard {
+    Board board;
+    uint64_t group = 0, a = 0, b = 0;
+
+    explicit GroupBoard(std::string name) {
+        Item g = Box(ItemKind::Group, 0, 0, 1, 1);
+        g.name = std::move(name);
+        group = board.Add(g)->id;
+        a = board.Add(Box(ItemKind::Picture, 0, 0, 100, 100, group))->id;
+        b = board.Add(Box(ItemKind::Picture, 150, 0, 100, 100, group))->id;
+        board.Normalize();
+    }
+
+    // A move of b to x, with the frames fitted while it moved, as the frame loop does.
+    Messages MoveB(float x) {
+        board.Find(b)->x = x;
+        board.Normalize();
+        return UpdateMembershipAfterMove(board, {b});
+    }
+};
+
+TEST(MembershipTest, LeavingAGroupNeedsDistanceFromTheOthers) {
+    struct Case {
+        const char* what;
+        std::string name;
+        float x;
+        bool stays;
+        Messages messages;
+    };
+    // The others span x 0..100; grown by 8 on every side.
+    const Case cases[] = {
+        {"a little", "Moodboard", 105, true, {}},
+        {"just touching the grown box", "Moodboard", 108, true, {}},
+        {"far", "Moodboard", 1000, false, {"Removed from Moodboard"}},
+        {"just past the grown box, still inside its own frame", "Moodboard", 109, false, {"Removed from Moodboard"}},
+        {"unnamed group", "", 1000, false, {"Removed from Group"}},
+    };
+    for (const Case& c : cases) {
+        GroupBoard g(c.name);
+        // The group frame has followed the item, so it still encloses it; leaving must hold anyway.
+        EXPECT_EQ(g.MoveB(c.x), c.messages) << c.what;
+        EXPECT_EQ(g.board.Find(g.b)->parent, c.stays ? g.group : 0) << c.what;
+    }
+}
+
+TEST(MembershipTest, DroppedInsideAGroupFrameJoinsIt) {
+    GroupBoard g("Moodboard");
+    const Item frame = *g.board.Find(g.group);
+    Item loose = Box(ItemKind::Note, 0, 0, 20, 20);
+    CentreAt(loose, {frame.x + frame.w - 5, frame.y + frame.h - 5});
+    const uint64_t c = g.board.Add(loose)->id;
+    EXPECT_EQ(UpdateMembershipAfterMove(g.board, {c}), (Messages{"Added to Moodboard"}));
+    EXPECT_EQ(g.board.Find(c)->parent, g.group);
+
+    // A group whose members all moved does not take anything, and keeps its members.
+    Item other = Box(ItemKind::Note, 0, 0, 20, 20);
+    CentreAt(other, {50, 50});
+    const uint64_t d = g.board.Add(other)->id;
+    EXPECT_TRUE(UpdateMembershipAfterMove(g.board, {g.a, g.b, c, d}).empty());
+    EXPECT_EQ(g.board.Find(d)->parent, 0u);
+    EXPECT_EQ(g.board.Find(g.a)->parent, g.group);
+}
+
+}  // namespace
+}  // namespace vela
