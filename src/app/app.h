@@ -19,6 +19,7 @@
 #include "media/load_state.h"
 #include "render/renderer.h"
 #include "ui/fonts.h"
+#include "ui/dialog_queue.h"
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
 
@@ -59,6 +60,7 @@ struct App {
     uint64_t tabId = 1;  // the active tab
     PanelState panels;
     BoardInputState input;
+    DialogState dialogs;
 
     bool Init(int argc, char** argv);
     void Run();
@@ -68,6 +70,9 @@ struct App {
     void RequestRedraw() { RequestFrames(loop.frames); }
     void RequestQuit();
     void ShowStatus(const std::string& text, bool error = false);
+    // Queues a question; the callback gets the chosen button's index (-1 for Escape without Cancel).
+    void ShowDialog(std::string title, std::string text, std::vector<std::string> buttons,
+                    std::function<void(int)> onChosen, int defaultIndex = 0);
     // After any change of saved board data: edit counter, unsaved mark, window title.
     void MarkChanged();
     // Queues files as one batch anchored at a window point (or the view centre).

@@ -26,7 +26,11 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 
 bool App::Busy() const {
     if (!status.empty() || load.loader.pending.load() > 0 || flight.active || input.panning) return true;
-    if (input.itemLabelTime >= 0 && glfwGetTime() - input.itemLabelTime < 1.6) return true;
+    const double now = glfwGetTime();
+    if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
+    // Opening animations of the dialog and the about window.
+    if (!dialogs.queue.empty() && (dialogs.openTime < 0 || now - dialogs.openTime < 0.2)) return true;
+    if (panels.aboutOpen && (panels.aboutOpenTime < 0 || now - panels.aboutOpenTime < 0.2)) return true;
     // An animated picture that plays and is at least partly in view.
     const Camera& cam = board.camera;
     for (const auto& p : board.items) {

@@ -67,6 +67,11 @@ void App::ApplySceneOptions() {
         board.views.push_back(close);
         panels.viewsOpen = true;
     }
+    if (options.ask) {
+        ShowDialog("Save changes to \"Moodboard\"?",
+                   "Your edits since the last save will be lost if you close without saving.",
+                   {"Save", "Don't save", "Cancel"}, nullptr, 0);
+    }
     if (options.lock)
         for (const auto& p : board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;

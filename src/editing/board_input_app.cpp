@@ -89,7 +89,7 @@ void App::HandleBoardPointer() {
 
 void App::HandleKeyboard() {
     ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput) return;
+    if (io.WantTextInput || !dialogs.queue.empty()) return;
     Camera& cam = board.camera;
     const float s = win.uiScale;
 

@@ -113,7 +113,8 @@ Vec2 SelectionBoxCorner(const SelectionBox& box, int corner) {
 float WrapAngle(float radians) {
     constexpr double pi = std::numbers::pi;
     double a = std::remainder(static_cast<double>(radians), 2 * pi);
-    if (a <= -pi) a += 2 * pi;
+    // Float angles near half a turn land a hair either side of it; both mean +180 degrees.
+    if (a <= -pi + 1e-6) a += 2 * pi;
     return static_cast<float>(a);
 }
 

@@ -11,24 +11,28 @@ namespace {
 
 bool LengthAccepted(size_t size) { return size >= 1 && size <= static_cast<size_t>(INT_MAX); }
 
-// The decoder's 16-bit PNM path overruns its buffer when it is asked for a channel count other
-// than the file's own. Such files are decoded in their own channels and widened to RGBA here.
+// The decoder's 16-bit PNM path has two faults: it overruns its buffer when asked for a channel
+// count other than the file's own, and it keeps the big-endian samples in file byte order, so its
+// reduction to 8 bits takes the low byte on a little-endian machine. Such files are read as 16-bit
+// samples in their own channels; each sample's first byte in the file (its high byte) is kept and
+// the result widened to RGBA here.
 stbi_uc* LoadSixteenBitPnm(const uint8_t* data, int size, int& width, int& height) {
     int channels = 0;
-    stbi_uc* own = stbi_load_from_memory(data, size, &width, &height, &channels, 0);
+    stbi_us* own = stbi_load_16_from_memory(data, size, &width, &height, &channels, 0);
     if (!own) return nullptr;
     if ((channels != 1 && channels != 3) || width <= 0 || height <= 0) {
         stbi_image_free(own);
         return nullptr;
     }
+    const auto* fileOrder = reinterpret_cast<const stbi_uc*>(own);  // two bytes a sample, as in the file
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     auto* rgba = static_cast<stbi_uc*>(malloc(count * 4));
     if (rgba) {
         for (size_t i = 0; i < count; ++i) {
-            const stbi_uc* px = own + i * static_cast<size_t>(channels);
+            const stbi_uc* px = fileOrder + 2 * i * static_cast<size_t>(channels);
             rgba[i * 4 + 0] = px[0];
-            rgba[i * 4 + 1] = channels == 3 ? px[1] : px[0];
-            rgba[i * 4 + 2] = channels == 3 ? px[2] : px[0];
+            rgba[i * 4 + 1] = channels == 3 ? px[2] : px[0];
+            rgba[i * 4 + 2] = channels == 3 ? px[4] : px[0];
             rgba[i * 4 + 3] = 255;
         }
     }

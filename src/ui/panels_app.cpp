@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "board/views.h"
 #include "board/views_panel.h"
+#include "ui/dialog_draw.h"
 #include "ui/help_and_about.h"
 #include "ui/panels.h"
 
@@ -12,6 +13,12 @@ namespace vela {
 namespace {
 constexpr float kRailWidth = 44;  // window units at UI scale 1
 }  // namespace
+
+void App::ShowDialog(std::string title, std::string text, std::vector<std::string> buttons,
+                     std::function<void(int)> onChosen, int defaultIndex) {
+    dialogs.queue.push_back({std::move(title), std::move(text), std::move(buttons), defaultIndex, std::move(onChosen)});
+    RequestRedraw();
+}
 
 void App::DrawPanels(const UiContext& ui) {
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
@@ -48,6 +55,14 @@ void App::DrawPanels(const UiContext& ui) {
             panels.aboutOpenTime = -1;
         }
         if (act.changeAuthor) panels.settingsOpen = true;
+    }
+    const int chosen = DrawDialog(ui, dialogs, glfwGetTime(), ScreenshotMode(), W, H);
+    if (chosen != -2) {
+        DialogRequest done = std::move(dialogs.queue.front());
+        dialogs.queue.pop_front();
+        dialogs.openTime = -1;
+        RequestRedraw();
+        if (done.onChosen) done.onChosen(chosen);
     }
 }
 

@@ -103,7 +103,15 @@ TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up and the frames after it
+    // Start-up (fonts, the first frames) may take a while on a loaded machine: wait until a whole
+    // second passes without the process using CPU, at most 30 s.
+    long settled = CpuTicks(pid);
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long now = CpuTicks(pid);
+        if (now == settled) break;
+        settled = now;
+    }
     long before = CpuTicks(pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
     long after = CpuTicks(pid);

@@ -364,6 +364,7 @@ TEST(RotateDragTest, TurnsAboutTheBoxCentre) {
         {"Shift rounds the result, not the change", 7, true, 20, 30},
         {"wraps into (-180, 180]", 170, false, 30, -160},
         {"Shift across 180", 170, true, 23, -165},
+        {"a half turn is 180, never -180", -170, true, -12, 180},
     };
     for (const Case& c : cases) {
         Board board = MakeBoard();

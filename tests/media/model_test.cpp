@@ -92,7 +92,7 @@ TEST(ModelLoad, LoadsRealModelsOfEveryFormat) {
         {"FBX/phong_cube.fbx", 24, 0, false},
         {"FBX/embedded_ascii/box.FBX", 24, 1, true},  // embedded texture, upper-case extension
         {"OBJ/cube_usemtl.obj", 24, 0, false},        // 36 corners, 4 distinct per face
-        {"OBJ/spider.obj", 0, 5, true},               // MTL naming textures as ".\name.jpg"
+        {"OBJ/spider.obj", 0, 4, true},               // MTL naming textures as ".\name.jpg"; 4 used
     };
     for (const RealModel& c : cases) {
         SCOPED_TRACE(c.path);

@@ -38,12 +38,15 @@ TEST(PictureConvertTest, EveryFormatDecodes) {
         {"p.png", ".png", 0, false},  {"p16.png", ".png", 1, false}, {"p.jpg", ".jpg", 8, false},
         {"p.bmp", ".bmp", 0, false},  {"p.tga", ".tga", 0, false},   {"p.psd", ".psd", 0, false},
         {"p.hdr", ".hdr", -1, false}, {"p.ppm", ".pnm", 0, false},   {"p.pnm", ".pnm", 0, false},
-        {"p.pgm", ".pnm", 0, true},   {"p.gif", ".gif", 0, false},
+        {"p.pgm", ".pnm", 0, true},   {"p.gif", ".gif", 0, false},   {"p16.ppm", ".pnm", 1, false},
+        {"p16.pgm", ".pnm", 0, true},
     };
+    int greyLevel = -1;  // from the 8-bit grey file, for the 16-bit one
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::vector<std::string> args = {"-size", "8x6", "xc:rgb(200,40,30)"};
-        if (c.file == "p16.png") args.insert(args.end(), {"-depth", "16"});
+        // About (200, 40, 30); in 16 bits each channel's low byte differs from its high byte.
+        std::vector<std::string> args = {"-size", "8x6", "xc:rgb(78.4%,15.7%,11.8%)"};
+        if (c.file.starts_with("p16.")) args.insert(args.end(), {"-depth", "16"});
         const std::vector<uint8_t> bytes = Convert(dir, args, c.file);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(PictureKindOf(bytes), c.kind);
@@ -63,6 +66,12 @@ TEST(PictureConvertTest, EveryFormatDecodes) {
         if (c.grey) {
             EXPECT_EQ(p.r, p.g);
             EXPECT_EQ(p.g, p.b);
+            EXPECT_GT(p.r, 20);  // neither black nor white
+            EXPECT_LT(p.r, 235);
+            if (greyLevel < 0)
+                greyLevel = p.r;
+            else
+                EXPECT_NEAR(p.r, greyLevel, 1);
         } else if (c.tolerance < 0) {
             EXPECT_GT(p.r, p.g);
             EXPECT_GT(p.r, p.b);

@@ -34,6 +34,10 @@ TEST(DecodePictureTest, LosslessFormatsDecodeToTheirExactPixels) {
         {"ppm", test::Bytes(std::string("P6\n2 1\n255\n\xff\x00\x00\x00\x00\xff", 17)),
          test::MakeImage(2, 1, {kRed, kBlue})},
         {"pgm", test::Bytes("P5\n1 1\n255\n\x80"), test::MakeImage(1, 1, {kGrey})},
+        {"pgm 16-bit", test::Bytes(std::string("P5\n2 1\n65535\n\x80\x00\xff\xff", 17)),
+         test::MakeImage(2, 1, {kGrey, {255, 255, 255, 255}})},
+        {"ppm 16-bit", test::Bytes(std::string("P6\n1 1\n65535\n\xff\xff\x00\x00\x80\x00", 19)),
+         test::MakeImage(1, 1, {{255, 0, 128, 255}})},
         {"png 16-bit", test::Png16(0xFFFF, 0x8000, 0x0000, 0xFFFF), test::MakeImage(1, 1, {{255, 128, 0, 255}})},
     };
     for (const LosslessCase& c : cases) {

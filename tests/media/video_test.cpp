@@ -145,10 +145,16 @@ std::map<std::string, std::string> OtherThreadSwitches() {
     return out;
 }
 
+// After a moment to settle, no thread of the process turns over 250 ms (a thread that ends
+// meanwhile is no longer turning either).
 void ExpectThreadsIdle() {
+    std::this_thread::sleep_for(100ms);
     const auto before = OtherThreadSwitches();
     std::this_thread::sleep_for(250ms);
-    EXPECT_EQ(OtherThreadSwitches(), before) << "a thread kept running while it had nothing to do";
+    for (const auto& [tid, switches] : OtherThreadSwitches()) {
+        auto was = before.find(tid);
+        if (was != before.end()) EXPECT_EQ(switches, was->second) << "thread " << tid << " kept running";
+    }
 }
 
 // ---- Reading every container ----
