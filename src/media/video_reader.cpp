@@ -210,6 +210,7 @@ std::unique_ptr<VideoReader> OpenVideoReader(std::shared_ptr<const std::vector<u
 }
 
 VideoRead ReadVideoFrame(VideoReader& r) {
+    int damaged = 0;  // damaged frames in a row without a new packet
     for (;;) {
         const int received = avcodec_receive_frame(r.codec, r.frame);
         if (received == 0) {
@@ -217,7 +218,11 @@ VideoRead ReadVideoFrame(VideoReader& r) {
             return VideoRead::Frame;
         }
         if (received == AVERROR_EOF) return VideoRead::End;
-        if (received == AVERROR_INVALIDDATA) continue;  // a damaged frame: the next one may do
+        if (received == AVERROR_INVALIDDATA) {
+            // A damaged frame: the next one may do, but a decoder that only reports damage is stuck.
+            if (++damaged > 64) return VideoRead::Error;
+            continue;
+        }
         if (received != AVERROR(EAGAIN)) return VideoRead::Error;
         // A drained decoder never asks for more; the end has come.
         if (r.draining) return VideoRead::End;
@@ -229,6 +234,7 @@ VideoRead ReadVideoFrame(VideoReader& r) {
             if (avcodec_send_packet(r.codec, nullptr) < 0) return VideoRead::End;
             continue;
         }
+        damaged = 0;
         if (r.packet->stream_index != r.stream) {
             av_packet_unref(r.packet);
             continue;

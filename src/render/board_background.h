@@ -11,6 +11,7 @@ namespace vela {
 bool BackgroundIsDark(Rgba background);
 
 // The grid and board-frame parameters for the board as the camera shows it.
-BackgroundParams MakeBackgroundParams(const Settings& settings, const Board& board, float uiScale);
+BackgroundParams MakeBackgroundParams(const Settings& settings, const Board& board, const Camera& camera,
+                                      float uiScale);
 
 }  // namespace vela

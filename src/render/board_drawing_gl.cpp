@@ -53,10 +53,10 @@ void DrawNote(Renderer& r, const Item& it, const Camera& cam, float s, float clo
 
 void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     const Settings& s = *in.settings;
-    const Camera& cam = board.camera;
+    const Camera& cam = in.camera ? *in.camera : board.camera;
     const float ui = in.uiScale;
     r.ClearTarget(s.background);
-    r.DrawBackground(MakeBackgroundParams(s, board, ui));
+    r.DrawBackground(MakeBackgroundParams(s, board, cam, ui));
 
     // Groups lie behind everything.
     for (const auto& p : board.items) {

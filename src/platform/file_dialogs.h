@@ -1,0 +1,21 @@
+// The system's open and save dialogs, run as a separate program (zenity) with an argument list,
+// never through a shell. An empty result means the user cancelled (or no dialog could be shown).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vela {
+
+// patterns: "*.png;*.jpg" as the file filters are written throughout the program.
+std::vector<std::string> OpenFilesDialog(const std::string& description, const std::string& patterns);
+std::string OpenFileDialog(const std::string& description, const std::string& patterns);
+// Appends "." + defaultExtension when the chosen name has no extension.
+std::string SaveFileDialog(const std::string& description, const std::string& patterns,
+                           const std::string& defaultExtension);
+std::string PickFolderDialog(const std::string& title);
+
+// The zenity arguments for a file filter: "Images (*.png) | *.png *.jpg".
+std::string ZenityFilter(const std::string& description, const std::string& patterns);
+
+}  // namespace vela

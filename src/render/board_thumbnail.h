@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/board.h"
+#include "formats/settings.h"
+#include "render/renderer.h"
+
+namespace vela {
+
+// Renders the whole board, fitted, into a picture of the given size (no grid, no frame, opaque
+// background) and returns it as PNG bytes; empty when the board has no items.
+std::vector<uint8_t> RenderBoardThumbnail(Renderer& renderer, const Board& board, const Settings& settings,
+                                          int width = 360, int height = 225);
+
+}  // namespace vela

@@ -1,0 +1,66 @@
+#include "platform/file_dialogs.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vela {
+namespace {
+
+// A stand-in zenity earlier on PATH that answers what the test wants and records its arguments.
+struct FakeZenity {
+    std::string dir;
+    std::string oldPath;
+    explicit FakeZenity(const std::string& answer, int exitCode = 0) {
+        dir = (std::filesystem::temp_directory_path() / ("zen-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(dir);
+        std::ofstream f(dir + "/zenity");
+        f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir << "/args'\nprintf '%s' '"
+          << answer << "'\nexit " << exitCode << "\n";
+        f.close();
+        chmod((dir + "/zenity").c_str(), 0755);
+        oldPath = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+    }
+    ~FakeZenity() {
+        setenv("PATH", oldPath.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string Args() const {
+        std::ifstream f(dir + "/args");
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST(FileDialogs, FilterText) {
+    EXPECT_EQ(ZenityFilter("Boards (*.wall, *.pur)", "*.wall;*.pur"), "Boards (*.wall, *.pur) | *.wall *.pur");
+    EXPECT_EQ(ZenityFilter("All files (*.*)", "*.*"), "All files (*.*) | *");
+}
+
+TEST(FileDialogs, SaveAddsTheDefaultExtensionAndArgumentsStayWhole) {
+    FakeZenity z("/tmp/my board");
+    EXPECT_EQ(SaveFileDialog("Pinwall board (*.wall)", "*.wall", "wall"), "/tmp/my board.wall");
+    const std::string args = z.Args();
+    EXPECT_NE(args.find("--save\n"), std::string::npos);
+    EXPECT_NE(args.find("--confirm-overwrite\n"), std::string::npos);
+    EXPECT_NE(args.find("--file-filter=Pinwall board (*.wall) | *.wall\n"), std::string::npos);
+}
+
+TEST(FileDialogs, MultipleSelectionAndCancel) {
+    {
+        FakeZenity z(std::string("/a/x.png\x1f/b/y z.jpg"));
+        EXPECT_EQ(OpenFilesDialog("Images", "*.png;*.jpg"), (std::vector<std::string>{"/a/x.png", "/b/y z.jpg"}));
+    }
+    {
+        FakeZenity z("/ignored", 1);  // exit 1: the user cancelled
+        EXPECT_TRUE(OpenFilesDialog("Images", "*.png").empty());
+        EXPECT_EQ(SaveFileDialog("B", "*.wall", "wall"), "");
+    }
+}
+
+}  // namespace
+}  // namespace vela
