@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ui/icons.h"
-#include "ui/job_card.h"
+#include "ui/job_card_draw.h"
 #include "ui/theme.h"
 
 namespace vela {

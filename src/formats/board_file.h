@@ -1,0 +1,70 @@
+// The board file (.wall): one little-endian byte stream holding the camera, a thumbnail, the
+// header, every picture, model and video file once, the items in z-order and the saved views.
+// The same bytes serve saved boards, moved tabs and copied items.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/item.h"
+
+namespace vela {
+
+inline constexpr uint32_t kBoardFileVersion = 10;
+// The thumbnail blob starts right after magic, version, hasCamera and the camera.
+inline constexpr size_t kBoardThumbnailOffset = 21;
+
+inline constexpr const char* kNotABoardMessage = "Not a Pinwall board";
+inline constexpr const char* kNewerBoardMessage = "This board was made with a newer Pinwall version";
+inline constexpr const char* kDamagedBoardMessage = "The board file is damaged; loaded what could be read";
+inline constexpr const char* kItemsNotLoadedSuffix = " item(s) could not be loaded";
+inline constexpr const char* kImagesNotLoadedSuffix = " image(s) could not be loaded";
+
+// Caps on what a record may carry; the writer never exceeds them.
+inline constexpr uint32_t kMaxStoredColours = 4096;
+inline constexpr uint32_t kMaxStoredCommentStrokes = 100000;
+inline constexpr uint32_t kMaxStoredViews = 1000;
+
+// What ParseBoard fills: the items as full values in file order (ids 1, 2, 3 ... by their
+// position in the file, references already turned into those ids), the views, the camera when
+// the file has one (only x, y and zoom are meaningful), the header and the thumbnail bytes.
+struct BoardLoad {
+    bool hasCamera = false;
+    Camera camera;
+    BoardHeader header;
+    std::vector<uint8_t> thumbnail;
+    std::vector<Item> items;
+    std::vector<BoardView> views;
+};
+
+// Writes version 10. Items without content are left out; references to items not written
+// become -1. Each distinct picture, model and video is stored once. An absent camera is written
+// as 0, 0, 1, an absent header as two empty strings and two zero times. progress (may be empty)
+// receives 0..1. Never fails.
+std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items,
+                                    const std::optional<Camera>& camera = std::nullopt,
+                                    const std::vector<BoardView>& views = {},
+                                    std::span<const uint8_t> thumbnail = {},
+                                    const std::optional<BoardHeader>& header = std::nullopt,
+                                    const std::function<void(float)>& progress = {});
+
+// Reads versions 1 to 10. True when the board is to be opened: everything was read, or the
+// file was damaged but at least one item survived. message is empty, a warning (result true) or
+// the reason for refusing (result false). Pictures, models and videos are decoded here; animated
+// pictures start playing. progress (may be empty) receives 0..1.
+bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& message,
+                const std::function<void(float)>& progress = {});
+
+// Reads the thumbnail and, when header is given and the file has one (version 4 on), the header,
+// touching nothing after them: a prefix of the file that reaches past the header is enough.
+// True only when the magic matches, the version is 3 or later, the reads succeeded and the
+// thumbnail is not empty.
+bool ReadBoardHeader(std::span<const uint8_t> bytes, std::vector<uint8_t>& thumbnail,
+                     BoardHeader* header = nullptr);
+
+}  // namespace vela

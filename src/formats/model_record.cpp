@@ -1,0 +1,181 @@
+#include "formats/model_record.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "formats/chunked_zlib.h"
+#include "media/model_vertices.h"
+
+namespace vela {
+
+static_assert(std::endian::native == std::endian::little, "geometry is copied as stored, little-endian");
+
+namespace {
+
+constexpr uint64_t kVertexBytes = sizeof(ModelVertex);  // 32
+constexpr uint64_t kIndexBytes = sizeof(uint32_t);
+constexpr uint64_t kPartBytes = 28;
+
+std::span<const uint8_t> VertexSpan(const ModelData& d) {
+    return {reinterpret_cast<const uint8_t*>(d.vertices.data()), d.vertices.size() * kVertexBytes};
+}
+std::span<const uint8_t> IndexSpan(const ModelData& d) {
+    return {reinterpret_cast<const uint8_t*>(d.indices.data()), d.indices.size() * kIndexBytes};
+}
+
+// Receives inflated geometry bytes: vertices first, then indices. The lists grow with the bytes
+// that really arrive, never with what the record claims.
+struct GeometryFill {
+    ModelData& data;
+    uint64_t vertexBytes = 0;
+    uint64_t written = 0;
+
+    template <typename T>
+    static void Put(std::vector<T>& list, uint64_t at, const uint8_t* p, uint64_t n) {
+        const uint64_t needed = (at + n + sizeof(T) - 1) / sizeof(T);
+        if (list.size() < needed) list.resize(static_cast<size_t>(needed));
+        std::memcpy(reinterpret_cast<uint8_t*>(list.data()) + at, p, static_cast<size_t>(n));
+    }
+
+    bool operator()(std::span<const uint8_t> piece) {
+        while (!piece.empty()) {
+            uint64_t n;
+            if (written < vertexBytes) {
+                n = std::min<uint64_t>(piece.size(), vertexBytes - written);
+                Put(data.vertices, written, piece.data(), n);
+            } else {
+                n = piece.size();
+                Put(data.indices, written - vertexBytes, piece.data(), n);
+            }
+            written += n;
+            piece = piece.subspan(static_cast<size_t>(n));
+        }
+        return true;
+    }
+};
+
+bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out) {
+    if (version >= 9) {
+        const uint32_t vertexCount = r.U32();
+        const uint32_t indexCount = r.U32();
+        const uint8_t packed = r.U8();
+        const uint64_t rawSize = r.U64();
+        const uint64_t storedSize = r.U64();
+        const uint64_t vertexBytes = uint64_t(vertexCount) * kVertexBytes;
+        const uint64_t expected = vertexBytes + uint64_t(indexCount) * kIndexBytes;
+        if (rawSize != expected || rawSize > kMaxModelGeometryBytes) r.Fail();
+        std::span<const uint8_t> stored = r.Take(storedSize);
+        if (!r.ok) return false;
+        if (packed == 1) {
+            GeometryFill fill{out, vertexBytes};
+            if (!UnpackChunkedZlib(stored, rawSize, std::ref(fill)) || fill.written != rawSize) {
+                r.Fail();
+                return false;
+            }
+            return true;
+        }
+        if (storedSize != rawSize) {
+            r.Fail();
+            return false;
+        }
+        out.vertices.resize(vertexCount);
+        out.indices.resize(indexCount);
+        if (vertexBytes) std::memcpy(out.vertices.data(), stored.data(), static_cast<size_t>(vertexBytes));
+        if (indexCount) std::memcpy(out.indices.data(), stored.data() + vertexBytes, size_t(indexCount) * kIndexBytes);
+        return true;
+    }
+    const uint32_t vertexCount = r.U32();
+    if (!r.Holds(vertexCount, kVertexBytes)) return false;
+    out.vertices.resize(vertexCount);
+    r.Read(out.vertices.data(), uint64_t(vertexCount) * kVertexBytes);
+    const uint32_t indexCount = r.U32();
+    if (!r.Holds(indexCount, kIndexBytes)) return false;
+    out.indices.resize(indexCount);
+    r.Read(out.indices.data(), uint64_t(indexCount) * kIndexBytes);
+    return r.ok;
+}
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+uint64_t ModelGeometryBytes(const ModelData& data) {
+    return uint64_t(data.vertices.size()) * kVertexBytes + uint64_t(data.indices.size()) * kIndexBytes;
+}
+
+void WriteModelRecord(ByteWriter& w, const ModelData& data) {
+    w.U32(static_cast<uint32_t>(data.vertices.size()));
+    w.U32(static_cast<uint32_t>(data.indices.size()));
+    const uint64_t rawSize = ModelGeometryBytes(data);
+    std::vector<uint8_t> packed;
+    if (rawSize > kPackGeometryAbove) {
+        const std::span<const uint8_t> parts[2] = {VertexSpan(data), IndexSpan(data)};
+        packed = PackChunkedZlib(parts);
+    }
+    if (!packed.empty() && packed.size() < rawSize) {
+        w.U8(1);
+        w.U64(rawSize);
+        w.U64(packed.size());
+        w.Bytes(packed.data(), packed.size());
+    } else {
+        w.U8(0);
+        w.U64(rawSize);
+        w.U64(rawSize);
+        w.Bytes(data.vertices.data(), data.vertices.size() * kVertexBytes);
+        w.Bytes(data.indices.data(), data.indices.size() * kIndexBytes);
+    }
+    w.U32(static_cast<uint32_t>(data.subMeshes.size()));
+    for (const SubMesh& part : data.subMeshes) {
+        w.U32(part.firstIndex);
+        w.U32(part.indexCount);
+        w.Colour(part.baseColour);
+        w.I32(part.textureIndex);
+    }
+    w.U32(static_cast<uint32_t>(data.images.size()));
+    for (const std::string& image : data.images) w.Blob(image);
+    for (float v : data.boundsMin) w.F32(v);
+    for (float v : data.boundsMax) w.F32(v);
+}
+
+bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out) {
+    out = ModelData{};
+    if (!ReadGeometry(r, version, out)) return false;
+    const uint64_t indexCount = out.indices.size();
+
+    const uint32_t partCount = r.U32();
+    if (!r.Holds(partCount, kPartBytes)) return false;
+    out.subMeshes.reserve(partCount);
+    for (uint32_t i = 0; i < partCount && r.ok; ++i) {
+        SubMesh part;
+        part.firstIndex = r.U32();
+        part.indexCount = r.U32();
+        part.baseColour = r.Colour();
+        part.textureIndex = r.I32();
+        if (uint64_t(part.firstIndex) + part.indexCount > indexCount) r.Fail();
+        out.subMeshes.push_back(part);
+    }
+    const uint32_t textureCount = r.U32();
+    out.images.reserve(r.Reservable(textureCount, 8));
+    for (uint32_t i = 0; i < textureCount && r.ok; ++i) {
+        std::span<const uint8_t> file = r.Take(r.U64());
+        out.images.emplace_back(reinterpret_cast<const char*>(file.data()), file.size());
+    }
+    for (float& v : out.boundsMin) v = r.F32();
+    for (float& v : out.boundsMax) v = r.F32();
+    if (!r.ok) return false;
+
+    const uint32_t vertexCount = static_cast<uint32_t>(out.vertices.size());
+    for (uint32_t& index : out.indices)
+        if (index >= vertexCount) index = 0;
+    for (SubMesh& part : out.subMeshes)
+        if (part.textureIndex >= 0 && uint64_t(part.textureIndex) >= out.images.size()) part.textureIndex = -1;
+    for (ModelVertex& v : out.vertices)
+        for (float* f : {&v.px, &v.py, &v.pz, &v.nx, &v.ny, &v.nz, &v.u, &v.v}) *f = Finite(*f);
+    if (version <= 8) MergeIdenticalVertices(out);
+    return true;
+}
+
+}  // namespace vela
