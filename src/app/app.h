@@ -15,6 +15,8 @@
 #include "board/camera.h"
 #include "board/undo.h"
 #include "editing/board_input_state.h"
+#include "editing/nudge_burst.h"
+#include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "media/load_state.h"
 #include "render/renderer.h"
@@ -52,7 +54,9 @@ struct App {
     ScreenshotState shot;
     Renderer renderer;
     FontSet fonts;
-    std::vector<uint64_t> selection;
+    Selection selection;
+    DragState drag;
+    NudgeBurst nudges;
     UndoHistory history;
     CameraFlight flight;
     LoadState load;
@@ -80,6 +84,7 @@ struct App {
     void AdoptLoadResults();
     void HandleBoardPointer();
     void FlyToNextGroup(int direction);
+    void HandleLeftPress(Vec2 mouse);
     void HandleKeyboard();
     void UpdateWindowTitle();
 

@@ -60,6 +60,9 @@ void App::Frame(float dt) {
         HandleKeyboard();
     }
 
+    // 13. Items taking part in a drag are left alone by the table layout.
+    board.heldTables = DraggedIds(drag);
+
     // 14. Consistency pass.
     board.Normalize();
 

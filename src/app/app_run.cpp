@@ -25,7 +25,9 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || flight.active || input.panning) return true;
+    if (!status.empty() || load.loader.pending.load() > 0 || flight.active || input.panning ||
+        drag.kind != DragKind::None)
+        return true;
     const double now = glfwGetTime();
     if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
     // Opening animations of the dialog and the about window.

@@ -8,6 +8,8 @@
 
 #include "app/app.h"
 #include "board/views.h"
+#include "editing/commands.h"
+#include "media/image_asset.h"
 
 namespace vela {
 namespace {
@@ -57,7 +59,29 @@ void App::HandleBoardPointer() {
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
         return;
     }
+    // A running drag of items continues wherever the pointer goes, even over panels.
+    if (drag.kind != DragKind::None) {
+        const bool snapOn = settings.snap;
+        switch (drag.kind) {
+            case DragKind::Move: UpdateMove(board, drag, mouse, snapOn, Alt(), win.uiScale); break;
+            case DragKind::Scale: UpdateScale(board, drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale); break;
+            case DragKind::Rotate: UpdateRotate(board, drag, mouse, Shift()); break;
+            case DragKind::RubberBand: UpdateRubberBand(board, selection, drag, mouse, Shift()); break;
+            default: break;
+        }
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            DragEnd end = EndDrag(board, history, drag);
+            if (end.moved) MarkChanged();
+            for (const std::string& m : end.messages) ShowStatus(m);
+        }
+        return;
+    }
     if (uiHasMouse) return;
+
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
+        HandleLeftPress(mouse);
+        if (drag.kind != DragKind::None) return;
+    }
 
     if (io.MouseWheel != 0) {
         CancelFlight(flight);
@@ -87,6 +111,51 @@ void App::HandleBoardPointer() {
     }
 }
 
+void App::HandleLeftPress(Vec2 mouse) {
+    const float s = win.uiScale;
+    Item* hit = board.Pick(CameraToBoard(board.camera, mouse), 6 * s / board.camera.zoom);
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && hit) {
+        switch (hit->kind) {
+            case ItemKind::Picture:
+                if (hit->image && hit->image->IsAnimated()) {
+                    hit->playing = !hit->playing;
+                    return;
+                }
+                break;
+            case ItemKind::Model:
+                if (!hit->viewLocked) {
+                    hit->yaw = 0.6f, hit->pitch = 0.35f, hit->viewZoom = 1, hit->panX = hit->panY = 0;
+                    hit->turntable = false;
+                    MarkChanged();
+                }
+                return;
+            case ItemKind::Table:
+            case ItemKind::Palette:
+                return;
+            default:
+                break;
+        }
+        if (hit->kind != ItemKind::Note && hit->kind != ItemKind::Video) {
+            CancelFlight(flight);
+            FitRect(board.camera, ItemBounds(*hit), 24 * s);
+            return;
+        }
+    }
+    const HandleHover handle = HoverHandle(board, selection, mouse, s);
+    if (handle.handle >= 0) {
+        if (handle.rotateZone)
+            BeginRotate(board, history, selection, drag, handle.handle, mouse);
+        else
+            BeginScale(board, history, selection, drag, handle.handle, mouse);
+        return;
+    }
+    if (hit) {
+        PressOnItem(board, history, selection, drag, hit->id, mouse, Shift() || Ctrl());
+        return;
+    }
+    BeginRubberBand(selection, drag, mouse, Shift());
+}
+
 void App::HandleKeyboard() {
     ImGuiIO& io = ImGui::GetIO();
     if (io.WantTextInput || !dialogs.queue.empty()) return;
@@ -108,6 +177,28 @@ void App::HandleKeyboard() {
         } else {
             selection.clear();
         }
+    }
+
+    // Editing keys.
+    const bool plain = !Ctrl() && !Alt();
+    if (plain && (Pressed(GLFW_KEY_DELETE) || Pressed(GLFW_KEY_BACKSPACE)) && DeleteSelection(board, history, selection))
+        MarkChanged();
+    if (Ctrl() && !Shift() && Pressed(GLFW_KEY_A)) SelectAll(board, selection);
+    if (Ctrl() && Pressed(GLFW_KEY_D) && DuplicateSelection(board, history, selection)) MarkChanged();
+    if (plain && !selection.empty()) {
+        const float step = (Shift() ? 90.0f : 15.0f) * 3.14159265f / 180.0f;
+        if (Pressed(GLFW_KEY_LEFT_BRACKET, true) && RotateSelection(board, history, selection, -step)) MarkChanged();
+        if (Pressed(GLFW_KEY_RIGHT_BRACKET, true) && RotateSelection(board, history, selection, step)) MarkChanged();
+        if (Pressed(GLFW_KEY_H) && FlipSelection(board, history, selection, true)) MarkChanged();
+        if (Pressed(GLFW_KEY_V) && FlipSelection(board, history, selection, false)) MarkChanged();
+        const float d = Shift() ? 10.0f : 1.0f;
+        Vec2 nudge;
+        if (Pressed(GLFW_KEY_LEFT, true)) nudge.x -= d;
+        if (Pressed(GLFW_KEY_RIGHT, true)) nudge.x += d;
+        if (Pressed(GLFW_KEY_UP, true)) nudge.y -= d;
+        if (Pressed(GLFW_KEY_DOWN, true)) nudge.y += d;
+        if ((nudge.x != 0 || nudge.y != 0) && Nudge(board, history, nudges, selection, nudge, glfwGetTime()))
+            MarkChanged();
     }
 
     if (Ctrl() && Pressed(GLFW_KEY_0)) ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);

@@ -10,6 +10,7 @@
 
 #include "media/rgba_image.h"
 #include "render/renderer.h"
+#include "render/texture_retirement.h"
 
 namespace vela {
 
@@ -44,6 +45,16 @@ struct ImageAsset {
 
     // At least two frames and a duration of at least 1 ms. An animated picture is never optimised.
     bool IsAnimated() const { return delays.size() >= 2 && durationMs >= 1; }
+
+    ImageAsset() = default;
+    // The textures belong to this one asset: it is shared, never copied.
+    ImageAsset(const ImageAsset&) = delete;
+    ImageAsset& operator=(const ImageAsset&) = delete;
+    // The last owner may let go on any thread; the textures are retired for the main thread.
+    ~ImageAsset() {
+        RetireTexture(texture.name);
+        for (const GpuTexture& t : frameTextures) RetireTexture(t.name);
+    }
 };
 
 }  // namespace vela

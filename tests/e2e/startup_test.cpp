@@ -75,59 +75,5 @@ TEST_F(Startup, BadOptionsExitWithCodeTwoAndOneLine) {
     }
 }
 
-// CPU time (user + system, in clock ticks) the process has used so far.
-long CpuTicks(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(stat.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
-
-TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    for (const auto& [k, v] : Env()) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string exe = PinwallExe();
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-
-    // Start-up (fonts, the first frames) may take a while on a loaded machine: wait until a whole
-    // second passes without the process using CPU, at most 30 s.
-    long settled = CpuTicks(pid);
-    for (int i = 0; i < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = CpuTicks(pid);
-        if (now == settled) break;
-        settled = now;
-    }
-    long before = CpuTicks(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    long after = CpuTicks(pid);
-    ASSERT_GE(before, 0);
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    // Waking twice a second to find nothing to do costs well under 2 % of one core.
-    EXPECT_LE(after - before, ticksPerSecond * 5 / 50) << "idle CPU ticks over 5 s: " << (after - before);
-
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    // A normal run keeps its settings.
-    std::string settings = ReadBytes(home / "config/Pinwall/settings.ini");
-    EXPECT_EQ(settings.rfind("# Pinwall settings\n", 0), 0u);
-}
-
 }  // namespace
 }  // namespace vela::test

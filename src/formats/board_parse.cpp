@@ -1,0 +1,519 @@
+// Reading board files of versions 1 to 10. Nothing read is taken on faith: lengths and counts
+// are checked against the bytes left before anything is allocated for them, floats must be
+// finite, enumerations are clamped, and a damaged file yields what could be read.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "editing/model_mark.h"
+#include "editing/stroke_data.h"
+#include "formats/board_file.h"
+#include "formats/byte_reader.h"
+#include "formats/legacy_comment_strokes.h"
+#include "formats/model_record.h"
+#include "media/image_asset.h"
+#include "media/make_image_asset.h"
+#include "media/make_video_asset.h"
+#include "media/model_asset.h"
+#include "media/video_asset.h"
+
+namespace vela {
+
+namespace {
+
+constexpr uint64_t kMinItemBytes = 21;
+
+enum class Outcome {
+    Keep,     // the item goes into the board
+    Failed,   // its picture, model or video is missing: counted in the warning
+    Dropped,  // left out without a word (a palette without colours)
+};
+
+// A comment whose strokes were stored in model space (version 6), waiting for its model.
+struct PendingComment {
+    size_t item = 0;  // index into BoardLoad::items
+    LegacyCommentStrokes strokes;
+};
+
+struct Parser {
+    ByteReader r;
+    uint32_t version = 0;
+    BoardLoad& out;
+    const std::function<void(float)>& progress;
+    std::vector<std::shared_ptr<ImageAsset>> pictures;
+    std::vector<std::shared_ptr<ModelAsset>> models;
+    std::vector<std::shared_ptr<VideoAsset>> videos;
+    uint32_t itemCount = 0;
+    int failed = 0;
+    std::vector<PendingComment> pending;
+
+    void Report() {
+        if (progress && !r.bytes.empty())
+            progress(std::min(0.99f, static_cast<float>(double(r.Consumed()) / double(r.bytes.size()))));
+    }
+
+    // A stored item position as an id (position + 1), or 0 when it names no item of the file.
+    uint64_t Reference(int32_t position) const {
+        return position >= 0 && uint32_t(position) < itemCount ? uint64_t(position) + 1 : 0;
+    }
+
+    void ReadPictures();
+    void ReadModels();
+    void ReadVideos();
+    void ReadItems();
+    void ReadViews();
+    Outcome ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy);
+    std::shared_ptr<const ModelMark> ReadMark(std::optional<LegacyCommentStrokes>& legacy);
+    std::shared_ptr<const StrokeData> ReadStrokes();
+    std::vector<float> ReadSplits();
+    void AddLegacyPalettes();
+    void ConvertLegacyComments();
+    void ReadVersion1();
+};
+
+Vec2 ReadPoint(ByteReader& r) {
+    Vec2 p;
+    p.x = r.F32();
+    p.y = r.F32();
+    return p;
+}
+
+void Parser::ReadPictures() {
+    const uint32_t count = r.U32();
+    pictures.reserve(r.Reservable(count, version >= 10 ? 13 : 8));
+    for (uint32_t i = 0; i < count && r.ok; ++i) {
+        std::vector<uint8_t> file = r.Blob();
+        std::string sourcePath;
+        bool optimised = false;
+        if (version >= 10) {
+            sourcePath = r.String();
+            optimised = (r.U8() & 1) != 0;
+        }
+        if (!r.ok) break;
+        std::string error;
+        std::shared_ptr<ImageAsset> asset = MakeImageAsset(std::move(file), error);
+        if (asset) {
+            asset->sourcePath = std::move(sourcePath);
+            asset->optimised = optimised;
+        }
+        pictures.push_back(std::move(asset));  // an empty slot keeps later indices aligned
+        Report();
+    }
+}
+
+void Parser::ReadModels() {
+    const uint32_t count = r.U32();
+    models.reserve(r.Reservable(count, 20));
+    for (uint32_t i = 0; i < count && r.ok; ++i) {
+        ModelData data;
+        if (!ReadModelRecord(r, version, data)) break;
+        models.push_back(MakeModelAsset(std::move(data)));
+        Report();
+    }
+}
+
+void Parser::ReadVideos() {
+    const uint32_t count = r.U32();
+    videos.reserve(r.Reservable(count, 12));
+    for (uint32_t i = 0; i < count && r.ok; ++i) {
+        const std::string extension = r.String();
+        std::vector<uint8_t> file = r.Blob();
+        if (!r.ok) break;
+        std::string error;
+        videos.push_back(MakeVideoAsset(std::move(file), extension, error));
+        Report();
+    }
+}
+
+std::shared_ptr<const StrokeData> Parser::ReadStrokes() {
+    auto s = std::make_shared<StrokeData>();
+    s->colour = r.Colour();
+    s->width = r.F32();
+    s->refWidth = r.F32();
+    s->refHeight = r.F32();
+    if (version >= 3) s->arrows = r.U8() & 3;
+    if (version >= 5) s->style = std::min<uint8_t>(r.U8(), 2);
+    const uint32_t count = r.U32();
+    if (r.Holds(count, 8)) {
+        s->points.resize(count);
+        for (Vec2& p : s->points) p = ReadPoint(r);
+    }
+    return s;
+}
+
+std::vector<float> Parser::ReadSplits() {
+    std::vector<float> list;
+    const uint32_t count = r.U32();
+    if (!r.Holds(count, 4)) return list;
+    list.resize(count);
+    for (float& v : list) {
+        const float raw = r.RawF32();
+        v = std::isfinite(raw) ? std::clamp(raw, 0.0f, 1.0f) : 0.5f;
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+std::shared_ptr<const ModelMark> Parser::ReadMark(std::optional<LegacyCommentStrokes>& legacy) {
+    auto mark = std::make_shared<ModelMark>();
+    mark->number = std::min<uint32_t>(r.U32(), 9999);
+    mark->resolved = r.Bool();
+    mark->yaw = r.F32();
+    mark->pitch = std::clamp(r.F32(), -1.55f, 1.55f);
+    mark->viewZoom = std::clamp(r.F32(), 0.1f, 40.0f);
+    mark->panX = r.F32();
+    mark->panY = r.F32();
+    mark->colour = r.Colour();
+    float legacyWidth = 0;
+    if (version == 6) legacyWidth = std::max(0.0f, r.F32());
+    for (float& v : mark->anchor) v = r.F32();
+
+    const uint32_t count = r.U32();
+    const uint32_t taken = std::min(count, kMaxStoredCommentStrokes);
+    if (version >= 7) {
+        mark->strokes.reserve(r.Reservable(taken, 26));
+        for (uint32_t i = 0; i < count && r.ok; ++i) {
+            CommentStroke stroke;
+            stroke.colour = r.Colour();
+            stroke.width = std::clamp(r.F32(), 0.0f, 1.0f);
+            stroke.arrows = r.U8() & 3;
+            stroke.style = std::min<uint8_t>(r.U8(), 2);
+            const uint32_t points = r.U32();
+            if (!r.Holds(points, 8)) break;
+            if (i >= taken) {  // past the cap: stepped over, not kept
+                r.Skip(uint64_t(points) * 8);
+                continue;
+            }
+            stroke.points.resize(points);
+            for (Vec2& p : stroke.points) {
+                const float x = r.RawF32(), y = r.RawF32();
+                p = std::isfinite(x + y) ? Vec2{x, y} : Vec2{0.5f, 0.5f};
+            }
+            mark->strokes.push_back(std::move(stroke));
+        }
+    } else {
+        LegacyCommentStrokes old;
+        old.width = legacyWidth;
+        old.strokes.reserve(r.Reservable(taken, 4));
+        for (uint32_t i = 0; i < count && r.ok; ++i) {
+            const uint32_t points = r.U32();
+            if (!r.Holds(points, 12)) break;
+            if (i >= taken) {
+                r.Skip(uint64_t(points) * 12);
+                continue;
+            }
+            std::vector<std::array<float, 3>> line(points);
+            for (auto& p : line) {
+                const float x = r.RawF32(), y = r.RawF32(), z = r.RawF32();
+                p = std::isfinite(x + y + z) ? std::array<float, 3>{x, y, z} : mark->anchor;
+            }
+            old.strokes.push_back(std::move(line));
+        }
+        if (!old.strokes.empty()) legacy = std::move(old);
+    }
+    return mark;
+}
+
+Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy) {
+    item.kind = r.U8();
+    item.x = r.F32();
+    item.y = r.F32();
+    item.w = r.F32();
+    item.h = r.F32();
+    item.rotation = r.F32();
+    const uint8_t flags = r.U8();
+    item.flipX = flags & 1;
+    item.flipY = flags & 2;
+    item.hidden = flags & 4;
+    item.pulse = flags & 8;
+    item.viewLocked = flags & 16;
+    item.pinned = flags & 32;
+    item.opacity = std::clamp(r.F32(), 0.0f, 1.0f);
+    item.name = r.String();
+    if (version >= 3) item.parent = Reference(r.I32());
+    if (version >= 4) {
+        item.cellColumn = std::clamp(r.I32(), -1, 4096);
+        item.cellRow = std::clamp(r.I32(), -1, 4096);
+    }
+    if (version >= 3) {
+        const uint32_t count = r.U32();
+        const uint32_t taken = std::min(count, kMaxStoredColours);
+        if (r.Holds(count, 16)) {
+            item.colours.resize(taken);
+            for (Rgba& c : item.colours) c = r.Colour();
+            r.Skip(uint64_t(count - taken) * 16);  // past the cap: stepped over, not kept
+        }
+    }
+
+    const uint8_t kind = item.kind;
+    const bool known = kind >= ItemKind::Picture && kind <= ItemKind::Palette;
+    const bool tooNew = (version < 3 && (kind == ItemKind::Video || kind == ItemKind::Group ||
+                                         kind == ItemKind::Table)) ||
+                        (version < 4 && kind == ItemKind::Palette);
+    if (!known || tooNew) {
+        r.Fail();  // no payload to step over: reading ends here
+        return Outcome::Dropped;
+    }
+
+    switch (kind) {
+        case ItemKind::Picture: {
+            const uint32_t index = r.U32();
+            item.uv = {r.F32(), r.F32(), r.F32(), r.F32()};
+            if (index >= pictures.size() || !pictures[index]) return Outcome::Failed;
+            item.image = pictures[index];
+            item.playing = item.image->IsAnimated();
+            return Outcome::Keep;
+        }
+        case ItemKind::Video: {
+            const uint32_t index = r.U32();
+            item.uv = {r.F32(), r.F32(), r.F32(), r.F32()};
+            r.U8();  // reserved
+            if (index >= videos.size() || !videos[index]) return Outcome::Failed;
+            item.video = videos[index];
+            return Outcome::Keep;
+        }
+        case ItemKind::Model: {
+            const uint32_t index = r.U32();
+            item.yaw = r.F32();
+            item.pitch = r.F32();
+            item.viewZoom = r.F32();
+            item.panX = r.F32();
+            item.panY = r.F32();
+            item.shading = std::min<uint8_t>(r.U8(), 2);
+            item.wireframe = r.Bool();
+            item.turntable = r.Bool();
+            if (index >= models.size() || !models[index]) return Outcome::Failed;
+            item.model = models[index];
+            return Outcome::Keep;
+        }
+        case ItemKind::Note: {
+            item.text = r.String();
+            item.fill = r.Colour();
+            item.ink = r.Colour();
+            item.fontSize = std::max(0.01f, r.F32());
+            if (version >= 3) {
+                item.font = r.String();
+                item.align = std::min<uint8_t>(r.U8(), 2);
+            }
+            if (version >= 6) {
+                const int32_t target = r.I32();
+                item.attachU = r.F32();
+                item.attachV = r.F32();
+                if (r.Bool()) {
+                    std::shared_ptr<const ModelMark> mark = ReadMark(legacy);
+                    const uint64_t targetId = Reference(target);
+                    if (targetId != 0) {
+                        item.attachedTo = targetId;
+                        item.mark = std::move(mark);
+                    } else {
+                        legacy.reset();
+                    }
+                }
+            }
+            if (version >= 8) item.noteStyle = std::min<uint8_t>(r.U8(), 1);
+            return Outcome::Keep;
+        }
+        case ItemKind::Drawing:
+            item.strokes = ReadStrokes();
+            return Outcome::Keep;
+        case ItemKind::Group:
+            item.fill = r.Colour();
+            return Outcome::Keep;
+        case ItemKind::Table:
+            item.lineColour = r.Colour();
+            item.lineWidth = std::max(0.0f, r.F32());
+            item.cornerRadius = std::max(0.0f, r.F32());
+            item.dashedInner = r.Bool();
+            item.columns = ReadSplits();
+            item.rows = ReadSplits();
+            return Outcome::Keep;
+        case ItemKind::Palette:
+            item.attachedTo = Reference(r.I32());
+            item.attachU = r.F32();
+            item.attachV = r.F32();
+            item.swatchSize = std::max(0.001f, r.F32());
+            item.paletteScale = std::clamp(r.F32(), 0.01f, 100.0f);
+            return item.colours.empty() ? Outcome::Dropped : Outcome::Keep;
+        default:
+            return Outcome::Dropped;
+    }
+}
+
+void Parser::ReadItems() {
+    itemCount = r.U32();
+    out.items.reserve(r.Reservable(itemCount, kMinItemBytes));
+    for (uint32_t i = 0; i < itemCount && r.ok; ++i) {
+        Item item;
+        item.id = uint64_t(i) + 1;  // a skipped record still uses up its id
+        std::optional<LegacyCommentStrokes> legacy;
+        const Outcome outcome = ReadItem(item, legacy);
+        if (!r.ok) break;  // a record cut short is not kept
+        if (outcome == Outcome::Failed) ++failed;
+        if (outcome != Outcome::Keep) continue;
+        if (legacy) pending.push_back({out.items.size(), std::move(*legacy)});
+        out.items.push_back(std::move(item));
+    }
+}
+
+void Parser::ReadViews() {
+    const uint32_t count = std::min(r.U32(), kMaxStoredViews);
+    out.views.reserve(r.Reservable(count, 16));
+    for (uint32_t i = 0; i < count && r.ok; ++i) {
+        BoardView view;
+        view.name = r.String();
+        view.x = r.F32();
+        view.y = r.F32();
+        view.zoom = std::clamp(r.F32(), 0.01f, 64.0f);
+        if (r.ok) out.views.push_back(std::move(view));
+    }
+}
+
+// Older boards kept palette colours on the items themselves; each such item gets its own
+// palette attached to it.
+void Parser::AddLegacyPalettes() {
+    uint64_t nextId = uint64_t(itemCount) + 1;
+    const size_t recordItems = out.items.size();
+    for (size_t i = 0; i < recordItems; ++i) {
+        if (out.items[i].colours.empty()) continue;
+        Item palette = MakePalette(out.items[i].id, std::move(out.items[i].colours));
+        out.items[i].colours.clear();
+        palette.id = nextId++;
+        out.items.push_back(std::move(palette));
+    }
+}
+
+void Parser::ConvertLegacyComments() {
+    for (PendingComment& p : pending) {
+        Item& note = out.items[p.item];
+        const Item* model = nullptr;
+        for (const Item& candidate : out.items)
+            if (candidate.id == note.attachedTo && candidate.kind == ItemKind::Model && candidate.model)
+                model = &candidate;
+        if (!model || !note.mark) continue;
+        auto converted = std::make_shared<ModelMark>(*note.mark);
+        converted->strokes = ConvertLegacyCommentStrokes(*note.mark, p.strokes, model->model->data, model->w, model->h);
+        note.mark = std::move(converted);
+    }
+}
+
+void Parser::ReadVersion1() {
+    out.hasCamera = true;
+    out.camera.x = r.F32();
+    out.camera.y = r.F32();
+    out.camera.zoom = r.F32();
+    itemCount = r.U32();
+    out.items.reserve(r.Reservable(itemCount, kMinItemBytes));
+    for (uint32_t i = 0; i < itemCount && r.ok; ++i) {
+        Item item;
+        item.id = uint64_t(i) + 1;
+        item.kind = r.U8();
+        item.x = r.F32();
+        item.y = r.F32();
+        item.w = r.F32();
+        item.h = r.F32();
+        item.name = r.String();
+        if (item.kind == ItemKind::Picture) {
+            std::vector<uint8_t> file = r.Blob();
+            if (!r.ok) break;
+            std::string error;
+            item.image = MakeImageAsset(std::move(file), error);
+            if (!item.image) {
+                ++failed;
+                continue;
+            }
+            item.playing = item.image->IsAnimated();
+        } else if (item.kind == ItemKind::Model) {
+            item.yaw = r.F32();
+            item.pitch = r.F32();
+            item.viewZoom = r.F32();
+            item.shading = std::min<uint8_t>(r.U8(), 2);
+            item.wireframe = r.Bool();
+            item.turntable = r.Bool();
+            ModelData data;
+            if (!ReadModelRecord(r, 1, data)) break;
+            item.model = MakeModelAsset(std::move(data));
+        } else {
+            r.Fail();
+            break;
+        }
+        out.items.push_back(std::move(item));
+        Report();
+    }
+}
+
+}  // namespace
+
+bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& message,
+                const std::function<void(float)>& progress) {
+    out = BoardLoad{};
+    message.clear();
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "VELA", 4) != 0) {
+        message = kNotABoardMessage;
+        return false;
+    }
+    Parser p{ByteReader(bytes), 0, out, progress};
+    p.r.Skip(4);
+    p.version = p.r.U32();
+    if (p.r.ok && p.version > kBoardFileVersion) {
+        message = kNewerBoardMessage;
+        return false;
+    }
+    if (p.version == 0) p.r.Fail();  // no such version: nothing can be read
+
+    if (p.r.ok && p.version == 1) {
+        p.ReadVersion1();
+    } else if (p.r.ok) {
+        out.hasCamera = p.r.Bool();
+        out.camera.x = p.r.F32();
+        out.camera.y = p.r.F32();
+        out.camera.zoom = p.r.F32();
+        if (p.version >= 3) out.thumbnail = p.r.Blob();
+        if (p.version >= 4) {
+            out.header.createdBy = p.r.String();
+            out.header.savedBy = p.r.String();
+            out.header.createdAt = p.r.U64();
+            out.header.savedAt = p.r.U64();
+        }
+        p.ReadPictures();
+        p.ReadModels();
+        if (p.version >= 3) p.ReadVideos();
+        p.ReadItems();
+        if (p.version >= 3) p.ReadViews();
+        if (p.version < 4) p.AddLegacyPalettes();
+        if (p.version < 7) p.ConvertLegacyComments();
+    }
+    if (progress) progress(1.0f);
+
+    if (!p.r.ok) {
+        message = kDamagedBoardMessage;
+        return !out.items.empty();
+    }
+    if (p.failed > 0)
+        message = std::to_string(p.failed) + (p.version == 1 ? kImagesNotLoadedSuffix : kItemsNotLoadedSuffix);
+    return true;
+}
+
+bool ReadBoardHeader(std::span<const uint8_t> bytes, std::vector<uint8_t>& thumbnail, BoardHeader* header) {
+    thumbnail.clear();
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "VELA", 4) != 0) return false;
+    ByteReader r(bytes);
+    r.Skip(4);
+    const uint32_t version = r.U32();
+    if (!r.ok || version < 3) return false;
+    r.Skip(13);  // hasCamera and the camera
+    std::vector<uint8_t> thumb = r.Blob();
+    BoardHeader head;
+    if (header && version >= 4) {
+        head.createdBy = r.String();
+        head.savedBy = r.String();
+        head.createdAt = r.U64();
+        head.savedAt = r.U64();
+    }
+    if (!r.ok || thumb.empty()) return false;
+    thumbnail = std::move(thumb);
+    if (header) *header = std::move(head);
+    return true;
+}
+
+}  // namespace vela

@@ -1,0 +1,303 @@
+// Writing a board file (version 10).
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "editing/model_mark.h"
+#include "editing/stroke_data.h"
+#include "formats/board_file.h"
+#include "formats/byte_writer.h"
+#include "formats/model_record.h"
+#include "media/image_asset.h"
+#include "media/model_asset.h"
+#include "media/video_asset.h"
+
+namespace vela {
+
+namespace {
+
+constexpr uint64_t kKeyFactor = 0x9E3779B97F4A7C15ull;
+
+// The assets of one kind in first-use order. Two assets are stored once when they are the same
+// object, or when their (hash, size) key matches and their contents are really equal: a key is
+// only a hint, so two different files whose keys collide are both kept.
+template <typename Asset>
+struct AssetTable {
+    std::vector<const Asset*> entries;
+    std::unordered_map<const Asset*, uint32_t> byObject;
+    std::unordered_multimap<uint64_t, uint32_t> byKey;
+
+    template <typename Same>
+    uint32_t Add(const Asset* asset, uint64_t size, uint64_t hash, Same same) {
+        if (auto found = byObject.find(asset); found != byObject.end()) return found->second;
+        const uint64_t key = size * kKeyFactor ^ hash;
+        auto [first, last] = byKey.equal_range(key);
+        for (auto it = first; it != last; ++it) {
+            if (same(*entries[it->second], *asset)) {
+                byObject.emplace(asset, it->second);
+                return it->second;
+            }
+        }
+        const auto index = static_cast<uint32_t>(entries.size());
+        entries.push_back(asset);
+        byObject.emplace(asset, index);
+        byKey.emplace(key, index);
+        return index;
+    }
+};
+
+bool SamePicture(const ImageAsset& a, const ImageAsset& b) { return a.bytes == b.bytes; }
+
+bool SameVideo(const VideoAsset& a, const VideoAsset& b) { return a.data == b.data || *a.data == *b.data; }
+
+bool SameModel(const ModelAsset& a, const ModelAsset& b) {
+    const ModelData& x = a.data;
+    const ModelData& y = b.data;
+    if (x.vertices.size() != y.vertices.size() || x.indices != y.indices || x.images != y.images ||
+        x.subMeshes.size() != y.subMeshes.size())
+        return false;
+    if (!x.vertices.empty() &&
+        std::memcmp(x.vertices.data(), y.vertices.data(), x.vertices.size() * sizeof(ModelVertex)) != 0)
+        return false;
+    for (size_t i = 0; i < x.subMeshes.size(); ++i) {
+        const SubMesh& p = x.subMeshes[i];
+        const SubMesh& q = y.subMeshes[i];
+        if (p.firstIndex != q.firstIndex || p.indexCount != q.indexCount || !(p.baseColour == q.baseColour) ||
+            p.textureIndex != q.textureIndex)
+            return false;
+    }
+    return std::equal(std::begin(x.boundsMin), std::end(x.boundsMin), std::begin(y.boundsMin)) &&
+           std::equal(std::begin(x.boundsMax), std::end(x.boundsMax), std::begin(y.boundsMax));
+}
+
+uint8_t ItemFlags(const Item& item) {
+    return static_cast<uint8_t>((item.flipX ? 1 : 0) | (item.flipY ? 2 : 0) | (item.hidden ? 4 : 0) |
+                                (item.pulse ? 8 : 0) | (item.viewLocked ? 16 : 0) | (item.pinned ? 32 : 0));
+}
+
+void WriteUv(ByteWriter& w, const UvRect& uv) {
+    w.F32(uv.uMin);
+    w.F32(uv.vMin);
+    w.F32(uv.uMax);
+    w.F32(uv.vMax);
+}
+
+void WriteMark(ByteWriter& w, const ModelMark& mark) {
+    w.U32(mark.number);
+    w.Bool(mark.resolved);
+    w.F32(mark.yaw);
+    w.F32(mark.pitch);
+    w.F32(mark.viewZoom);
+    w.F32(mark.panX);
+    w.F32(mark.panY);
+    w.Colour(mark.colour);
+    for (float v : mark.anchor) w.F32(v);
+    w.U32(static_cast<uint32_t>(mark.strokes.size()));
+    for (const CommentStroke& stroke : mark.strokes) {
+        w.Colour(stroke.colour);
+        w.F32(stroke.width);
+        w.U8(stroke.arrows);
+        w.U8(stroke.style);
+        w.U32(static_cast<uint32_t>(stroke.points.size()));
+        for (const Vec2& p : stroke.points) {
+            w.F32(p.x);
+            w.F32(p.y);
+        }
+    }
+}
+
+void WriteStrokes(ByteWriter& w, const StrokeData& s) {
+    w.Colour(s.colour);
+    w.F32(s.width);
+    w.F32(s.refWidth);
+    w.F32(s.refHeight);
+    w.U8(s.arrows);
+    w.U8(s.style);
+    w.U32(static_cast<uint32_t>(s.points.size()));
+    for (const Vec2& p : s.points) {
+        w.F32(p.x);
+        w.F32(p.y);
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const std::optional<Camera>& camera,
+                                    const std::vector<BoardView>& views, std::span<const uint8_t> thumbnail,
+                                    const std::optional<BoardHeader>& header,
+                                    const std::function<void(float)>& progress) {
+    // 1. The items with content; their positions stand for them in references. An item of an
+    // unknown kind has no payload a reader could step over, so it is left out as well.
+    std::vector<const Item*> kept;
+    kept.reserve(items.size());
+    for (const Item* item : items)
+        if (item && item->kind >= ItemKind::Picture && item->kind <= ItemKind::Palette && HasContent(*item))
+            kept.push_back(item);
+    std::unordered_map<uint64_t, int32_t> positionOf;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i]->id != 0) positionOf.try_emplace(kept[i]->id, static_cast<int32_t>(i));
+    auto position = [&](uint64_t id) -> int32_t {
+        if (id == 0) return -1;
+        auto found = positionOf.find(id);
+        return found == positionOf.end() ? -1 : found->second;
+    };
+
+    // 2. Each distinct asset once, in item order.
+    AssetTable<ImageAsset> pictures;
+    AssetTable<ModelAsset> models;
+    AssetTable<VideoAsset> videos;
+    std::vector<uint32_t> assetIndex(kept.size(), 0);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Item& item = *kept[i];
+        if (item.kind == ItemKind::Picture)
+            assetIndex[i] = pictures.Add(item.image.get(), item.image->bytes.size(), item.image->hash, SamePicture);
+        else if (item.kind == ItemKind::Model)
+            assetIndex[i] = models.Add(item.model.get(), ModelGeometryBytes(item.model->data), item.model->hash,
+                                       SameModel);
+        else if (item.kind == ItemKind::Video)
+            assetIndex[i] = videos.Add(item.video.get(), item.video->data->size(), item.video->hash, SameVideo);
+    }
+
+    // 3. Progress runs over the asset bytes.
+    uint64_t total = 1, done = 0;
+    for (const ImageAsset* a : pictures.entries) total += a->bytes.size();
+    for (const ModelAsset* a : models.entries) total += ModelGeometryBytes(a->data);
+    for (const VideoAsset* a : videos.entries) total += a->data->size();
+    auto report = [&](uint64_t size) {
+        done += size;
+        if (progress) progress(std::min(0.99f, static_cast<float>(double(done) / double(total))));
+    };
+
+    ByteWriter w;
+    w.out.reserve(thumbnail.size() + total + 4096);
+
+    // 4. Prefix, thumbnail and header.
+    w.Bytes("VELA", 4);
+    w.U32(kBoardFileVersion);
+    w.Bool(camera.has_value());
+    w.F32(camera ? camera->x : 0.0f);
+    w.F32(camera ? camera->y : 0.0f);
+    w.F32(camera ? camera->zoom : 1.0f);
+    w.Blob(thumbnail);
+    const BoardHeader head = header.value_or(BoardHeader{});
+    w.String(head.createdBy);
+    w.String(head.savedBy);
+    w.U64(head.createdAt);
+    w.U64(head.savedAt);
+
+    // 5. Asset sections.
+    w.U32(static_cast<uint32_t>(pictures.entries.size()));
+    for (const ImageAsset* a : pictures.entries) {
+        w.Blob(a->bytes);
+        w.String(a->sourcePath);
+        w.Bool(a->optimised);
+        report(a->bytes.size());
+    }
+    w.U32(static_cast<uint32_t>(models.entries.size()));
+    for (const ModelAsset* a : models.entries) {
+        WriteModelRecord(w, a->data);
+        report(ModelGeometryBytes(a->data));
+    }
+    w.U32(static_cast<uint32_t>(videos.entries.size()));
+    for (const VideoAsset* a : videos.entries) {
+        w.String(a->extension);
+        w.Blob(*a->data);
+        report(a->data->size());
+    }
+
+    // 6. Items.
+    w.U32(static_cast<uint32_t>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Item& item = *kept[i];
+        w.U8(item.kind);
+        w.F32(item.x);
+        w.F32(item.y);
+        w.F32(item.w);
+        w.F32(item.h);
+        w.F32(item.rotation);
+        w.U8(ItemFlags(item));
+        w.F32(item.opacity);
+        w.String(item.name);
+        const int32_t parent = position(item.parent);
+        w.I32(parent);
+        w.I32(parent < 0 ? -1 : item.cellColumn);
+        w.I32(parent < 0 ? -1 : item.cellRow);
+        w.U32(static_cast<uint32_t>(item.colours.size()));
+        for (const Rgba& c : item.colours) w.Colour(c);
+
+        switch (item.kind) {
+            case ItemKind::Picture:
+                w.U32(assetIndex[i]);
+                WriteUv(w, item.uv);
+                break;
+            case ItemKind::Video:
+                w.U32(assetIndex[i]);
+                WriteUv(w, item.uv);
+                w.U8(0);
+                break;
+            case ItemKind::Model:
+                w.U32(assetIndex[i]);
+                w.F32(item.yaw);
+                w.F32(item.pitch);
+                w.F32(item.viewZoom);
+                w.F32(item.panX);
+                w.F32(item.panY);
+                w.U8(static_cast<uint8_t>(item.shading));
+                w.Bool(item.wireframe);
+                w.Bool(item.turntable);
+                break;
+            case ItemKind::Note: {
+                w.String(item.text);
+                w.Colour(item.fill);
+                w.Colour(item.ink);
+                w.F32(item.fontSize);
+                w.String(item.font);
+                w.U8(item.align);
+                const int32_t target = item.mark ? position(item.attachedTo) : -1;
+                w.I32(target);
+                w.F32(item.attachU);
+                w.F32(item.attachV);
+                w.Bool(target >= 0);
+                if (target >= 0) WriteMark(w, *item.mark);
+                w.U8(item.noteStyle);
+                break;
+            }
+            case ItemKind::Drawing:
+                WriteStrokes(w, *item.strokes);
+                break;
+            case ItemKind::Group:
+                w.Colour(item.fill);
+                break;
+            case ItemKind::Table:
+                w.Colour(item.lineColour);
+                w.F32(item.lineWidth);
+                w.F32(item.cornerRadius);
+                w.Bool(item.dashedInner);
+                w.FloatList(item.columns);
+                w.FloatList(item.rows);
+                break;
+            case ItemKind::Palette:
+                w.I32(position(item.attachedTo));
+                w.F32(item.attachU);
+                w.F32(item.attachV);
+                w.F32(item.swatchSize);
+                w.F32(item.paletteScale);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // 7. Views.
+    w.U32(static_cast<uint32_t>(views.size()));
+    for (const BoardView& v : views) {
+        w.String(v.name);
+        w.F32(v.x);
+        w.F32(v.y);
+        w.F32(v.zoom);
+    }
+    if (progress) progress(1.0f);
+    return std::move(w.out);
+}
+
+}  // namespace vela
