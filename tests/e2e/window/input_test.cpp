@@ -131,9 +131,17 @@ TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
     ASSERT_GT(app.pid, 0);
     WaitForWindow();
 
-    Picture before = Screen(home / "before.png");
-    ASSERT_FALSE(before.Empty());
-    const int edgeBefore = RedLeftEdge(before, 400);
+    // The picture loads in the background: wait until it shows (30 s at most).
+    Picture before;
+    int edgeBefore = -1;
+    for (int i = 0; i < 60 && edgeBefore < 0; ++i) {
+        before = Screen(home / "before.png");
+        if (!before.Empty()) edgeBefore = RedLeftEdge(before, 400);
+        if (edgeBefore < 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the view has settled
+    before = Screen(home / "before.png");
+    edgeBefore = RedLeftEdge(before, 400);
     ASSERT_GE(edgeBefore, 0) << "the picture is on screen";
 
     Xdotool({"mousemove", "640", "400", "sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove", "660", "410",
