@@ -95,6 +95,7 @@ void App::Frame(float dt) {
     overlay.maximised = glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED) != 0;
     overlay.loading = load.loader.pending.load() > 0;
     overlay.selection = &selection;
+    overlay.drag = &drag;
     if (!ScreenshotMode() && !ImGui::GetIO().WantCaptureMouse) {
         double mx = 0, my = 0;
         glfwGetCursorPos(win.window, &mx, &my);

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "board/views.h"
+#include "editing/commands.h"
 
 namespace vela {
 namespace {
@@ -49,6 +50,7 @@ void App::ApplySceneOptions() {
         selection.clear();
         if (!board.items.empty()) selection.push_back(board.items.back()->id);
     }
+    if (options.hasRotate) RotateSelection(board, history, selection, options.rotateDegrees * 3.14159265f / 180.0f);
     if (options.frameKind != 0) {
         int seen = 0;
         for (const auto& p : board.items) {

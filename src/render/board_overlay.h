@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "ui/fonts.h"
 
@@ -21,6 +22,7 @@ struct OverlayInputs {
     bool libraryOpen = false;
     const std::vector<uint64_t>* selection = nullptr;
     std::optional<Vec2> mouse;   // window point; none when a panel has the mouse or no select tool
+    const DragState* drag = nullptr;  // guide lines, the rubber band and the rotation readout
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);

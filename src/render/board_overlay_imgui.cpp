@@ -159,6 +159,44 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
                 radius = it->fill.a > 0 ? std::clamp(it->fontSize * 0.175f * cam.zoom, 1.0f, 5 * s) + 2 * s : 3 * s;
             Outline(dl, *it, cam, 4 * s, radius, Col(0.3725f, 0.5804f, 1.0f, alpha), 1.5f * s);
         }
+        // Corner handles of the selection box.
+        if (auto box = SelectionBoxOf(board, *in.selection)) {
+            const bool anyMovable = std::any_of(in.selection->begin(), in.selection->end(), [&](uint64_t id) {
+                const Item* it = board.Find(id);
+                return it && !it->pinned;
+            });
+            if (anyMovable) {
+                for (int c = 0; c < 4; ++c) {
+                    const Vec2 p = CameraToWindow(cam, SelectionBoxCorner(*box, c));
+                    dl->AddCircleFilled({p.x, p.y}, 4.5f * s, Col(1, 1, 1, 1), 16);
+                    dl->AddCircle({p.x, p.y}, 4.5f * s, Col(0.3725f, 0.5804f, 1.0f, 1), 16, 1.5f * s);
+                }
+            }
+        }
+    }
+    if (in.drag) {
+        for (const GuideLine& g : in.drag->guides) {
+            const Vec2 a = CameraToWindow(cam, {g.x0, g.y0}), b = CameraToWindow(cam, {g.x1, g.y1});
+            dl->AddLine({a.x, a.y}, {b.x, b.y}, Col(1.0f, 0.36f, 0.62f, 0.9f), 1 * s);
+        }
+        if (in.drag->kind == DragKind::RubberBand) {
+            const Rect r = in.drag->band;
+            const Vec2 a = CameraToWindow(cam, {r.x0, r.y0}), b = CameraToWindow(cam, {r.x1, r.y1});
+            dl->AddRectFilled({a.x, a.y}, {b.x, b.y}, Col(0.3725f, 0.5804f, 1.0f, 0.08f));
+            dl->AddRect({a.x, a.y}, {b.x, b.y}, Col(0.3725f, 0.5804f, 1.0f, 0.7f), 0, 0, 1 * s);
+        }
+        if (in.drag->kind == DragKind::Rotate && in.mouse) {
+            char text[32];
+            float degrees = (in.drag->startSelectionBox.rotation + in.drag->angle) * 180.0f / 3.14159265f;
+            degrees = std::remainder(degrees, 360.0f);
+            std::snprintf(text, sizeof text, "%.0f\xC2\xB0", degrees);
+            ImFont* font = UiFont(*in.fonts, 12, true);
+            const ImVec2 ts = font->CalcTextSizeA(font->FontSize, 1e9f, 0, text);
+            const ImVec2 p{in.mouse->x + 18 * s, in.mouse->y + 18 * s};
+            dl->AddRectFilled(p, {p.x + ts.x + 14 * s, p.y + ts.y + 8 * s}, Col(0.1333f, 0.1373f, 0.1529f, 0.95f),
+                              (ts.y + 8 * s) * 0.5f);
+            dl->AddText(font, font->FontSize, {p.x + 7 * s, p.y + 4 * s}, Col(1, 1, 1, 1), text);
+        }
     }
 }
 

@@ -382,6 +382,7 @@ struct GltfTriangle {
     bool normals = true;
     float scaleX = 1;
     std::vector<std::string> imageUris;  // one material and primitive per entry; none: no material
+    bool emptyPrimitive = false;          // a second primitive whose positions have no vertices
 };
 
 // One triangle in the plane x = 1 facing +x, with texture coordinates (0.25, 0.1), (0.75, 0.1),
@@ -407,6 +408,7 @@ std::string MakeGltf(const GltfTriangle& t) {
         }
         primitives += "}";
     }
+    if (t.emptyPrimitive) primitives += ",{\"attributes\":{\"POSITION\":4},\"indices\":3}";
     std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],";
     json += "\"nodes\":[{\"mesh\":0,\"scale\":[" + std::to_string(t.scaleX) + ",1,1]}],";
     json += "\"meshes\":[{\"primitives\":[" + primitives + "]}],";
@@ -420,7 +422,8 @@ std::string MakeGltf(const GltfTriangle& t) {
     json += "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[1,0,0],\"max\":[1,1,1]},"
             "{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
             "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"},"
-            "{\"bufferView\":3,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"}]}";
+            "{\"bufferView\":3,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"},"
+            "{\"bufferView\":0,\"componentType\":5126,\"count\":0,\"type\":\"VEC3\"}]}";
     return json;
 }
 
@@ -452,6 +455,21 @@ TEST(ModelLoad, MirroredGltfNodesKeepOutwardNormals) {
         EXPECT_FLOAT_EQ(first.u, 0.25f);
         EXPECT_FLOAT_EQ(first.v, 0.1f);
         EXPECT_FLOAT_EQ(data.vertices[data.indices[2]].v, 0.9f);
+    }
+}
+
+TEST(ModelLoad, GltfPrimitiveWithoutVerticesIsRefusedOrSkipped) {
+    test::TempDir dir;
+    GltfTriangle t;
+    t.emptyPrimitive = true;
+    ASSERT_TRUE(test::WriteBytes(dir / "t.gltf", MakeGltf(t)));
+    ModelData data;
+    std::string error;
+    if (LoadModel(dir / "t.gltf", data, error)) {
+        ExpectWellFormed(data);
+        EXPECT_EQ(data.indices.size(), 3u);
+    } else {
+        EXPECT_EQ(error, kInvalidGltfMessage);
     }
 }
 

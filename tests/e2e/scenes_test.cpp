@@ -1,0 +1,104 @@
+// The screenshot-scene options for selection, rotation and the save prompt.
+#include "e2e/e2e_support.h"
+
+namespace vela::test {
+namespace {
+
+int Count(const Picture& p, int r, int g, int b, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (ChannelDistance(p.At(x, y), r, g, b) <= tolerance) ++n;
+    return n;
+}
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Box BoxOf(const Picture& p, int r, int g, int b, int tolerance) {
+    Box box;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (ChannelDistance(p.At(x, y), r, g, b) <= tolerance) {
+                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+            }
+    return box;
+}
+
+struct Scenes : E2eRun {
+    std::string red, blue;
+    void SetUp() override {
+        red = home / "red.png";
+        blue = home / "blue.png";
+        ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#ff0000", red}).exitCode, 0);
+        ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x200", "xc:#0000ff", blue}).exitCode, 0);
+    }
+    Picture Shot(const std::string& name, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--shot", home / name, "--grid", "0"});
+        ProgramResult r = Pinwall(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return LoadPicture(home / name);
+    }
+};
+
+// The selection outline colour (0.3725, 0.5804, 1.0) at alpha 0.85 or 0.55 over the background,
+// counted in the columns x0..x1.
+int OutlinePixels(const Picture& p, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[2] > 150 && c[2] > c[0] + 60 && c[1] > c[0] + 25 && c[1] < c[2]) ++n;
+        }
+    return n;
+}
+
+TEST_F(Scenes, SelectAllAndSelectLastOutlineTheirItems) {
+    // The red picture lands left of the blue one; the window's halves tell them apart.
+    const Picture none = Shot("none.png", {red, blue});
+    const Picture all = Shot("all.png", {"--select-all", red, blue});
+    const Picture last = Shot("last.png", {"--select-last", red, blue});
+    const int mid = none.width / 2;
+    EXPECT_LT(OutlinePixels(none, 0, none.width), 50);
+    EXPECT_GT(OutlinePixels(all, 0, mid), 400);
+    EXPECT_GT(OutlinePixels(all, mid, all.width), 400);
+    EXPECT_LT(OutlinePixels(last, 0, mid - 100), 50);
+    EXPECT_GT(OutlinePixels(last, mid, last.width), 400);
+}
+
+TEST_F(Scenes, RotateTurnsTheSelection) {
+    Picture straight = Shot("straight.png", {"--select-all", red});
+    Picture turned = Shot("turned.png", {"--select-all", "--rotate", "30", red});
+    const Box a = BoxOf(straight, 255, 0, 0, 10), b = BoxOf(turned, 255, 0, 0, 10);
+    ASSERT_GE(a.x1, 0);
+    ASSERT_GE(b.x1, 0);
+    // An axis-aligned picture fills the corners of its box; a turned one leaves them empty.
+    // (The corner handles sit on the corners themselves; look a little inside.)
+    EXPECT_LE(ChannelDistance(straight.At(a.x0 + 10, a.y0 + 10), 255, 0, 0), 10);
+    EXPECT_GT(ChannelDistance(turned.At(b.x0 + 10, b.y0 + 10), 255, 0, 0), 100);
+    EXPECT_GT(ChannelDistance(turned.At(b.x1 - 10, b.y1 - 10), 255, 0, 0), 100);
+}
+
+TEST_F(Scenes, AskShowsTheSavePromptWithItsButtons) {
+    Picture p = Shot("ask.png", {"--ask", red});
+    // The amber dot before the title, the primary button's blue, and the dimmed board around it.
+    EXPECT_GT(Count(p, 245, 181, 68, 30), 20);
+    EXPECT_GT(Count(p, 111, 162, 255, 40) + Count(p, 106, 91, 255, 40), 200);
+    Picture plain = Shot("plain.png", {red});
+    EXPECT_EQ(Count(plain, 245, 181, 68, 30), 0);
+    EXPECT_LT(p.At(5, 400)[0] + p.At(5, 400)[1], plain.At(5, 400)[0] + plain.At(5, 400)[1]);
+}
+
+TEST_F(Scenes, HelpOverlayShowsItsSections) {
+    Picture p = Shot("help.png", {"--help"});
+    // Rows of bright and secondary text fill the centred panel.
+    int text = 0;
+    for (int y = 200; y < 600; ++y)
+        for (int x = 300; x < 980; ++x)
+            if (p.At(x, y)[0] > 150) ++text;
+    EXPECT_GT(text, 3000);
+}
+
+}  // namespace
+}  // namespace vela::test
