@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "render/board_drawing.h"
+#include "render/model_view_controls.h"
 #include "render/board_overlay.h"
 #include "ui/loading_card.h"
 #include "ui/panels.h"
@@ -70,6 +71,8 @@ void App::Frame(float dt) {
 
     // 16. Animations.
     if (flight.active) AdvanceFlight(flight, board.camera, dt);
+    for (const auto& p : board.items)
+        if (p->kind == ItemKind::Model) AdvanceTurntable(*p, dt);
 
     // 17. Status messages age.
     AgeStatus(status, dt);

@@ -26,8 +26,10 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 
 bool App::Busy() const {
     if (!status.empty() || load.loader.pending.load() > 0 || flight.active || input.panning ||
-        drag.kind != DragKind::None)
+        drag.kind != DragKind::None || input.modelDrag != 0)
         return true;
+    for (const auto& p : board.items)
+        if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;
     const double now = glfwGetTime();
     if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
     // Opening animations of the dialog and the about window.

@@ -10,6 +10,7 @@
 #include "board/views.h"
 #include "editing/commands.h"
 #include "media/image_asset.h"
+#include "render/model_view_controls.h"
 
 namespace vela {
 namespace {
@@ -47,6 +48,40 @@ void App::HandleBoardPointer() {
     Camera& cam = board.camera;
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
     const bool uiHasMouse = io.WantCaptureMouse;
+
+    // A model view drag acts on its model until its button is released, wherever the pointer goes.
+    if (input.modelDrag != 0) {
+        Item* m = board.Find(input.modelDragId);
+        if (!ImGui::IsMouseDown(input.modelDragButton) || !m) {
+            input.modelDrag = 0;
+        } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
+            const float dx = io.MouseDelta.x, dy = io.MouseDelta.y;
+            if (input.modelDrag == DragKind::ModelOrbit) OrbitModel(*m, dx, dy);
+            if (input.modelDrag == DragKind::ModelPan)
+                PanModel(*m, dx, dy, m->rotation, std::min(std::fabs(m->w), std::fabs(m->h)) * cam.zoom);
+            if (input.modelDrag == DragKind::ModelZoom) ZoomModelByDrag(*m, dx, dy);
+        }
+        return;
+    }
+    // With Alt, a press or the wheel over a model works its own view.
+    if (Alt() && !uiHasMouse) {
+        Item* hit = board.Pick(CameraToBoard(cam, mouse), 6 * win.uiScale / cam.zoom);
+        if (hit && hit->kind == ItemKind::Model && !hit->viewLocked) {
+            const int buttons[3] = {ImGuiMouseButton_Left, ImGuiMouseButton_Middle, ImGuiMouseButton_Right};
+            const int kinds[3] = {DragKind::ModelOrbit, DragKind::ModelPan, DragKind::ModelZoom};
+            for (int i = 0; i < 3; ++i) {
+                if (!ImGui::IsMouseClicked(buttons[i])) continue;
+                input.modelDrag = kinds[i];
+                input.modelDragButton = buttons[i];
+                input.modelDragId = hit->id;
+                return;
+            }
+            if (io.MouseWheel != 0) {
+                ZoomModelByWheel(*hit, io.MouseWheel);
+                return;
+            }
+        }
+    }
 
     // A running pan follows the pointer until its button is released.
     if (input.panning) {
@@ -199,6 +234,21 @@ void App::HandleKeyboard() {
         if (Pressed(GLFW_KEY_DOWN, true)) nudge.y += d;
         if ((nudge.x != 0 || nudge.y != 0) && Nudge(board, history, nudges, selection, nudge, glfwGetTime()))
             MarkChanged();
+    }
+
+    // Model views: shading, wire overlay, turntable and reset for the selected models.
+    if (plain) {
+        for (uint64_t id : selection) {
+            Item* m = board.Find(id);
+            if (!m || m->kind != ItemKind::Model) continue;
+            bool changed = false;
+            for (int k = 0; k < 3; ++k)
+                if (Pressed(GLFW_KEY_1 + k)) m->shading = k, changed = true;
+            if (Pressed(GLFW_KEY_W)) m->wireframe = !m->wireframe, changed = true;
+            if (Pressed(GLFW_KEY_T)) m->turntable = !m->turntable, changed = true;
+            if (Pressed(GLFW_KEY_R) && !m->viewLocked) ResetModelView(*m), changed = true;
+            if (changed) MarkChanged();
+        }
     }
 
     if (Ctrl() && Pressed(GLFW_KEY_0)) ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);

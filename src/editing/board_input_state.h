@@ -16,6 +16,9 @@ struct BoardInputState {
     bool spaceHeld = false;
     bool spaceUsed = false;         // the held Space started a pan or came with Ctrl/Alt: no flight
     uint64_t lastGroupId = 0;       // last group flown to with Space
+    int modelDrag = 0;              // 6 orbit, 7 pan, 8 zoom (Alt + left, middle, right)
+    int modelDragButton = -1;
+    uint64_t modelDragId = 0;
     std::string itemLabel;          // shown for 1.6 s after a flight to an item
     double itemLabelTime = -1;      // when the fly label was set
 };
