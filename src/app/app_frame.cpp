@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/app.h"
+#include "media/asset_activation.h"
 #include "render/board_drawing.h"
 #include "render/model_view_controls.h"
 #include "render/board_overlay.h"
@@ -47,6 +48,7 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
+    RefreshVideoTextures(board);
 
     // 8-9. Background jobs and pin-on-top hover join here with their features.
 

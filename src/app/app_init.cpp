@@ -18,6 +18,7 @@
 #include "formats/settings_file.h"
 #include "platform/files.h"
 #include "media/asset_activation.h"
+#include "media/video_decoder.h"
 #include "ui/app_icon.h"
 #include "ui/theme.h"
 
@@ -143,6 +144,7 @@ bool App::Init(int argc, char** argv) {
 
     // 17. The loader thread; it wakes the event wait after every file.
     load.loader.notify = [] { WakeMainLoop(); };
+    SetVideoWakeHook(WakeMainLoop);
     load.loader.Start();
 
     // 18. Window opacity.

@@ -11,7 +11,9 @@
 #include "app/app.h"
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
+#include "media/asset_activation.h"
 #include "media/image_asset.h"
+#include "media/video_asset.h"
 
 namespace vela {
 namespace {
@@ -68,6 +70,17 @@ void App::RequestQuit() {
 
 void App::Run() {
     if (ScreenshotMode()) {
+        // Every video shows a decoded frame (3 s at most).
+        for (int i = 0; i < 300; ++i) {
+            RefreshVideoTextures(board);
+            bool waiting = false;
+            for (const auto& p : board.items)
+                if (p->kind == ItemKind::Video && p->video && p->video->decoder && !p->video->texture.name &&
+                    !p->video->decoder->failed.load())
+                    waiting = true;
+            if (!waiting) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         for (int i = 0; i < 8; ++i) Frame(1.0f / 60.0f);
         if (!WriteScreenshot(shot, options.shotPath)) {
             std::fprintf(stderr, "pinwall: could not write the screenshot %s\n", options.shotPath.c_str());

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "board/item.h"
+#include "board/board.h"
 
 namespace vela {
 
 // Readies an item's assets for drawing as it enters a board (main thread): uploads a picture's
-// textures. Videos and models join with their players and meshes.
+// textures and a model's mesh, starts a video's decoder.
 void ActivateItemAssets(Item& item);
+
+// Uploads the newest decoded frame of every video on the board (main thread, every frame).
+void RefreshVideoTextures(Board& board);
 
 }  // namespace vela

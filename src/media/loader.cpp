@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "media/make_video_asset.h"
+#include "media/model_asset.h"
+#include "media/model_load.h"
 #include "media/picture_import.h"
 #include "platform/files.h"
 
@@ -159,12 +162,34 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
     if (progress) progress(0);
 
     if (job.inMemory) {
-        r.error = "Cannot open " + r.name;  // boards in memory are read once the board format exists
+        std::string message;
+        if (!ParseBoard(job.data, r.board, message, progress)) {
+            r.error = message.empty() ? "Cannot open " + r.name : message;
+            return r;
+        }
+        r.kind = LoadKind::Board;
+        r.warning = message;
         return r;
     }
     const std::string ext = LoadExtension(job.path);
     if (IsOneOf(ext, {".wall", ".pur"})) {
-        r.error = "Cannot open " + r.name;  // board files are read once the board format exists
+        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.25f));
+        if (!file.ok) {
+            r.error = "Cannot read " + r.name;
+            return r;
+        }
+        if (ext == ".pur") {
+            r.error = "Cannot open " + r.name;  // PureRef boards are read by the PureRef importer
+            return r;
+        }
+        std::string message;
+        if (!ParseBoard(file.bytes, r.board, message, Slice(progress, 0.25f, 1.0f))) {
+            r.error = message.empty() ? "Cannot open " + r.name : message;
+            return r;
+        }
+        r.kind = LoadKind::Board;
+        r.openAsBoard = job.openAsBoard;
+        r.warning = message;
         return r;
     }
     if (IsOneOf(ext, {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif", ".psd", ".hdr", ".pic", ".pnm", ".ppm",
@@ -185,8 +210,34 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
         r.item = std::move(item);
         return r;
     }
-    if (IsOneOf(ext, {".mp4", ".mov", ".m4v", ".wmv", ".avi", ".mkv", ".webm", ".glb", ".gltf", ".fbx", ".obj"})) {
-        r.error = r.name + ": unsupported file type";  // videos and models arrive with their loaders
+    if (IsOneOf(ext, {".mp4", ".mov", ".m4v", ".wmv", ".avi", ".mkv", ".webm"})) {
+        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.9f));
+        if (!file.ok) {
+            r.error = "Cannot read " + r.name;
+            return r;
+        }
+        std::string message;
+        std::shared_ptr<VideoAsset> asset = MakeVideoAsset(std::move(file.bytes), ext, message);
+        if (!asset) {
+            r.error = r.name + ": " + message;
+            return r;
+        }
+        r.kind = LoadKind::Item;
+        r.item = MakeVideoItem(asset, r.name);
+        if (progress) progress(1);
+        return r;
+    }
+    if (IsOneOf(ext, {".glb", ".gltf", ".fbx", ".obj"})) {
+        ModelData data;
+        std::string message;
+        if (!LoadModel(job.path, data, message, Slice(progress, 0.0f, 0.8f))) {
+            r.error = r.name + ": " + message;
+            return r;
+        }
+        // Optimising embedded model pictures joins here with picture optimisation.
+        r.kind = LoadKind::Item;
+        r.item = MakeModelItem(MakeModelAsset(std::move(data)), r.name, job.displaySize);
+        if (progress) progress(1);
         return r;
     }
     r.error = r.name + ": unsupported file type";

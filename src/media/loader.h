@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "formats/board_file.h"
 
 namespace vela {
 
@@ -39,7 +40,7 @@ struct LoadResult {
     std::string path;
     std::string name;
     Item item;
-    Board board;
+    BoardLoad board;
     bool openAsBoard = false;
     std::string error;
     std::string warning;

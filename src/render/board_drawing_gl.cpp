@@ -3,6 +3,7 @@
 
 #include "media/image_asset.h"
 #include "media/picture_frames.h"
+#include "media/model_asset.h"
 #include "media/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_drawing.h"
@@ -93,6 +94,10 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                     const float radius = std::min(0.12f * std::min(box.w, box.h), 10 * ui);
                     r.DrawQuad(box, {0.185f, 0.192f, 0.212f, 1}, {0.135f, 0.14f, 0.155f, 1}, radius, 0, {},
                                s.modelCardOpacity * it.opacity);
+                    if (it.model) {
+                        ModelView view{it.yaw, it.pitch, it.viewZoom, it.panX, it.panY, it.shading, it.wireframe};
+                        r.DrawModel(it.model->gpu, box, radius, view, s.wireColor);
+                    }
                 }
                 break;
             case ItemKind::Note:
@@ -102,8 +107,13 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                 if (OnScreen(it, cam, 30)) AppendDrawingSegments(it, cam, strokeBatch);
                 break;
             case ItemKind::Video:
-                if (it.video && OnScreen(it, cam))
-                    r.DrawQuad(BoxOf(it, cam), {0.08f, 0.08f, 0.09f, 1}, {0.05f, 0.05f, 0.06f, 1}, 0, 0, {}, it.opacity);
+                if (it.video && OnScreen(it, cam)) {
+                    if (it.video->texture.name)
+                        r.DrawTexturedQuad(it.video->texture, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
+                    else
+                        r.DrawQuad(BoxOf(it, cam), {0.08f, 0.08f, 0.09f, 1}, {0.05f, 0.05f, 0.06f, 1}, 0, 0, {},
+                                   it.opacity);
+                }
                 break;
             default:
                 break;
