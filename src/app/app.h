@@ -8,6 +8,7 @@
 
 #include "app/core/command_line.h"
 #include "app/core/frame_loop.h"
+#include "app/core/job.h"
 #include "app/document_state.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
@@ -65,6 +66,7 @@ struct App {
     PanelState panels;
     BoardInputState input;
     DialogState dialogs;
+    JobState jobs;
 
     bool Init(int argc, char** argv);
     void Run();
@@ -82,6 +84,18 @@ struct App {
     // Queues files as one batch anchored at a window point (or the view centre).
     void QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint);
     void AdoptLoadResults();
+
+    // Saving and opening boards.
+    std::string EffectiveAuthor() const;
+    // The one entry for saving: asks for a path when the board has none; then runs after the save
+    // with its outcome. Returns whether a save started.
+    bool SaveThen(std::function<void(bool)> then);
+    bool SaveToPath(const std::string& path, std::function<void(bool)> then);
+    void SaveAs();
+    void AskToSave(std::function<void(int)> answer);
+    void OpenBoardDialog();
+    void AddFilesDialog();
+    void OpenLoadedBoard(BoardLoad loaded, const std::string& path);
     void HandleBoardPointer();
     void FlyToNextGroup(int direction);
     void HandleLeftPress(Vec2 mouse);

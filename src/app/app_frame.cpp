@@ -11,6 +11,7 @@
 #include "render/board_drawing.h"
 #include "render/model_view_controls.h"
 #include "render/board_overlay.h"
+#include "ui/job_card_draw.h"
 #include "ui/loading_card.h"
 #include "ui/panels.h"
 #include "ui/status_messages_draw.h"
@@ -50,7 +51,16 @@ void App::Frame(float dt) {
     AdoptLoadResults();
     RefreshVideoTextures(board);
 
-    // 8-9. Background jobs and pin-on-top hover join here with their features.
+    // 8. The background job.
+    if (PollJob(jobs, glfwGetTime())) {
+        RequestRedraw();
+        if (jobs.quitAfterJob && !JobRunning(jobs)) {
+            jobs.quitAfterJob = false;
+            RequestQuit();
+        }
+    }
+
+    // 9. Pin-on-top hover joins here with the window chrome.
 
     // 10. Loading time, for the loading card.
     load.loadingTime = load.loader.pending.load() > 0 ? load.loadingTime + dt : 0.0f;
@@ -119,6 +129,7 @@ void App::Frame(float dt) {
     card.screenshot = ScreenshotMode();
     card.now = glfwGetTime();
     DrawLoadingCard(card, fonts, win.uiScale, overlay.windowW, overlay.windowH);
+    DrawJobCard(ui, jobs.display, JobRunning(jobs), glfwGetTime(), ScreenshotMode(), overlay.windowW, overlay.windowH);
     DrawStatusMessages(status, fonts, win.uiScale, overlay.windowW, overlay.windowH, false);
 
     // 21. Finish the interface frame and show it.

@@ -28,7 +28,7 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 
 bool App::Busy() const {
     if (!status.empty() || load.loader.pending.load() > 0 || flight.active || input.panning ||
-        drag.kind != DragKind::None || input.modelDrag != 0)
+        drag.kind != DragKind::None || input.modelDrag != 0 || JobRunning(jobs) || jobs.display.showing)
         return true;
     for (const auto& p : board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;
@@ -63,10 +63,6 @@ void App::MarkChanged() {
     }
 }
 
-void App::RequestQuit() {
-    // Unsaved changes will be asked about here once saving exists.
-    loop.quitConfirmed = true;
-}
 
 void App::Run() {
     if (ScreenshotMode()) {

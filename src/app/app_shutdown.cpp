@@ -11,7 +11,8 @@
 namespace vela {
 
 void App::Shutdown() {
-    // 1. The background job is joined here once jobs exist.
+    // 1. The background job.
+    JoinJob(jobs);
     // 2. Settings.
     if (loop.started && !ScreenshotMode() && !options.selftest) SaveSettings(settings);
     // 3. The loader.

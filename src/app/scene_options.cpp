@@ -74,6 +74,10 @@ void App::ApplySceneOptions() {
                    "Your edits since the last save will be lost if you close without saving.",
                    {"Save", "Don't save", "Cancel"}, nullptr, 0);
     }
+    if (!options.savePath.empty()) {
+        doc.path = options.savePath;
+        SaveThen(nullptr);
+    }
     if (options.lock)
         for (const auto& p : board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;

@@ -251,6 +251,12 @@ void App::HandleKeyboard() {
         }
     }
 
+    // Files.
+    if (Ctrl() && !Shift() && Pressed(GLFW_KEY_S)) SaveThen(nullptr);
+    if (Ctrl() && Shift() && Pressed(GLFW_KEY_S)) SaveAs();
+    if (Ctrl() && Pressed(GLFW_KEY_O)) OpenBoardDialog();
+    if (Ctrl() && Pressed(GLFW_KEY_I)) AddFilesDialog();
+
     if (Ctrl() && Pressed(GLFW_KEY_0)) ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);
     if (!Ctrl() && !Alt() && (Pressed(GLFW_KEY_F) || Pressed(GLFW_KEY_HOME))) {
         Rect r;

@@ -42,6 +42,38 @@ void App::AdoptLoadResults() {
             ShowStatus(r.error, true);
         } else {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
+            if (r.kind == LoadKind::Board && r.openAsBoard) {
+                if (!doc.dirty) {
+                    OpenLoadedBoard(std::move(r.board), r.path);
+                } else {
+                    // The board on screen has unsaved changes: ask before it is replaced.
+                    auto loaded = std::make_shared<BoardLoad>(std::move(r.board));
+                    const std::string path = r.path;
+                    AskToSave([this, loaded, path](int choice) {
+                        if (choice == 0)
+                            SaveThen([this, loaded, path](bool ok) {
+                                if (ok) OpenLoadedBoard(std::move(*loaded), path);
+                            });
+                        else if (choice == 1)
+                            OpenLoadedBoard(std::move(*loaded), path);
+                    });
+                }
+            } else if (r.kind == LoadKind::Board) {
+                // A board added to the current one (pasted items): its items join as one result.
+                if (!batch.undoRecorded) {
+                    PushUndo(history, board);
+                    batch.undoRecorded = true;
+                }
+                std::vector<uint64_t> ids = board.InsertBatch(std::move(r.board.items), false);
+                PlaceInBatchRow(board, batch, ids);
+                batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
+                selection.clear();
+                for (uint64_t id : batch.itemIds) {
+                    const Item* it = board.Find(id);
+                    if (it && it->parent == 0) selection.push_back(id);
+                }
+                MarkChanged();
+            }
             if (r.kind == LoadKind::Item) {
                 if (!batch.undoRecorded) {
                     PushUndo(history, board);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
@@ -476,8 +477,8 @@ std::vector<VersionCase> Cases() {
              ASSERT_EQ(note.mark->strokes.size(), 1u);
              const CommentStroke& s = note.mark->strokes[0];
              // The camera frames the cube's bounding sphere (radius sqrt 3) from +z at 30 degrees.
-             const double t = std::tan(15.0 * M_PI / 180.0);
-             const double distance = std::sqrt(3.0) / std::sin(15.0 * M_PI / 180.0) * 1.05;
+             const double t = std::tan(15.0 * std::numbers::pi / 180.0);
+             const double distance = std::sqrt(3.0) / std::sin(15.0 * std::numbers::pi / 180.0) * 1.05;
              ASSERT_EQ(s.points.size(), 3u) << "the point behind the eye is dropped";
              EXPECT_NEAR(s.points[0].x, 0.5, 1e-5);
              EXPECT_NEAR(s.points[0].y, 0.5, 1e-5);

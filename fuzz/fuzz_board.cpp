@@ -1,0 +1,34 @@
+// libFuzzer target: board file bytes of any shape must read without crashing, hanging or
+// allocating beyond what they hold; whatever opens must write and read back again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/board_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+
+    std::vector<uint8_t> thumbnail;
+    vela::BoardHeader header;
+    vela::ReadBoardHeader(bytes, thumbnail, &header);
+
+    vela::BoardLoad load;
+    std::string message;
+    const bool opened = vela::ParseBoard(bytes, load, message);
+    if (!opened) return 0;
+
+    // What was read is in range, so writing it and reading it back keeps every item.
+    std::vector<const vela::Item*> items;
+    for (const vela::Item& item : load.items) items.push_back(&item);
+    std::optional<vela::Camera> camera;
+    if (load.hasCamera) camera = load.camera;
+    const std::vector<uint8_t> again = vela::SerializeBoard(items, camera, load.views, load.thumbnail, load.header);
+    vela::BoardLoad reread;
+    if (!vela::ParseBoard(again, reread, message) || reread.items.size() != load.items.size()) std::abort();
+    return 0;
+}

@@ -1,0 +1,182 @@
+// Saving in the background, the save prompt, opening boards and quitting.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <ctime>
+
+#include "app/app.h"
+#include "app/window_callbacks.h"
+#include "formats/board_file.h"
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+#include "render/board_thumbnail.h"
+
+namespace vela {
+namespace {
+
+constexpr const char* kBoardFilter = "Pinwall board (*.wall)";
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::string App::EffectiveAuthor() const {
+    const std::string name = TrimRight(settings.authorName);
+    return name.empty() ? UserName() : name;
+}
+
+bool App::SaveThen(std::function<void(bool)> then) {
+    if (JobRunning(jobs)) {
+        ShowStatus(JobWaitMessage(jobs));
+        if (then) then(false);
+        return false;
+    }
+    if (doc.path.empty()) {
+        const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall");
+        if (path.empty()) {
+            if (then) then(false);
+            return false;
+        }
+        return SaveToPath(path, std::move(then));
+    }
+    return SaveToPath(doc.path, std::move(then));
+}
+
+bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
+    if (JobRunning(jobs)) {
+        ShowStatus(JobWaitMessage(jobs));
+        if (then) then(false);
+        return false;
+    }
+    board.Normalize();
+    const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
+    const std::string author = EffectiveAuthor();
+    if (board.header.createdBy.empty()) board.header.createdBy = author;
+    if (board.header.createdAt == 0) board.header.createdAt = now;
+    board.header.savedBy = author;
+    board.header.savedAt = now;
+    std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, board, settings);
+
+    // Value copies for the job thread; the assets are shared and not changed while shared.
+    auto items = std::make_shared<std::vector<Item>>();
+    for (const auto& p : board.items) items->push_back(*p);
+    const Camera camera = board.camera;
+    const std::vector<BoardView> views = board.views;
+    const BoardHeader header = board.header;
+    const uint64_t editCounter = doc.editCounter;
+    const uint64_t savedTab = tabId;
+    const std::string name = FileName(path);
+
+    auto job = std::make_unique<Job>();
+    job->kind = JobKind::Save;
+    job->title = "Saving";
+    job->detail = name;
+    job->completion = [this, path, name, editCounter, savedTab, then](Job& done) {
+        const bool tabExists = savedTab == tabId;
+        if (!done.ok) {
+            ShowStatus("Could not save " + name, true);
+        } else if (tabExists) {
+            doc.path = path;
+            doc.title = name;
+            if (doc.editCounter == editCounter) doc.dirty = false;
+            UpdateWindowTitle();
+            ShowStatus("Saved " + name);
+        }
+        if (then) then(done.ok && tabExists);
+    };
+    StartJob(
+        jobs, std::move(job),
+        [items, camera, views, header, thumbnail = std::move(thumbnail), path](Job& j) {
+            std::vector<const Item*> refs;
+            for (const Item& it : *items) refs.push_back(&it);
+            std::vector<uint8_t> bytes = SerializeBoard(refs, camera, views, thumbnail, header,
+                                                        [&j](float p) { j.progress = 0.75f * p; });
+            j.ok = WriteFileAtomic(path, bytes, [&j](float p) { j.progress = 0.75f + 0.25f * p; });
+        },
+        glfwGetTime(), ScreenshotMode(), [] { WakeMainLoop(); });
+    RequestRedraw();
+    if (ScreenshotMode()) PollJob(jobs, glfwGetTime());
+    return true;
+}
+
+void App::SaveAs() {
+    const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall");
+    if (path.empty()) return;
+    // The board takes the new path only once the write has succeeded (in the save's completion).
+    SaveToPath(path, nullptr);
+}
+
+void App::AskToSave(std::function<void(int)> answer) {
+    ShowDialog("Save changes to \"" + doc.title + "\"?",
+               "Your edits since the last save will be lost if you close without saving.",
+               {"Save", "Don't save", "Cancel"}, std::move(answer), 0);
+}
+
+void App::RequestQuit() {
+    if (JobRunning(jobs)) {
+        jobs.quitAfterJob = true;
+        return;
+    }
+    if (!doc.dirty) {
+        loop.quitConfirmed = true;
+        return;
+    }
+    if (!dialogs.queue.empty()) return;  // already asking
+    const uint64_t askedTab = tabId;
+    AskToSave([this, askedTab](int choice) {
+        if (askedTab != tabId) return;
+        if (choice == 0) {
+            SaveThen([this](bool ok) {
+                if (ok) RequestQuit();
+            });
+        } else if (choice == 1) {
+            doc.dirty = false;
+            RequestQuit();
+        }
+    });
+}
+
+void App::OpenBoardDialog() {
+    const std::string path = OpenFileDialog("Boards (*.wall, *.pur)", "*.wall;*.pur");
+    if (!path.empty()) QueueFiles({path}, {}, false);
+}
+
+void App::AddFilesDialog() {
+    const std::vector<std::string> paths = OpenFilesDialog(
+        "Images, videos, 3D models, boards (*.png, *.jpg, *.mp4, *.fbx, *.glb, *.wall ...)",
+        "*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.gif;*.psd;*.hdr;*.mp4;*.mov;*.m4v;*.wmv;*.avi;*.mkv;*.webm;*.glb;*.gltf;"
+        "*.fbx;*.obj;*.pur;*.wall");
+    if (!paths.empty()) QueueFiles(paths, {}, false);
+}
+
+void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path) {
+    // Items that arrived on the board while it loaded are kept, after the opened ones.
+    std::vector<Item> keep;
+    for (const auto& p : board.items) keep.push_back(*p);
+    const bool hadItems = !keep.empty();
+
+    board.Clear();
+    board.nextId = 1;
+    if (loaded.hasCamera) {
+        board.camera.x = loaded.camera.x;
+        board.camera.y = loaded.camera.y;
+        board.camera.zoom = ClampZoom(loaded.camera.zoom);
+    }
+    board.views = std::move(loaded.views);
+    board.header = loaded.header;
+    board.InsertBatch(std::move(loaded.items), false);
+    if (hadItems) board.InsertBatch(std::move(keep), false);
+    selection.clear();
+    history = UndoHistory{};
+    if (!loaded.hasCamera && !board.items.empty()) FitRect(board.camera, board.Bounds(), 40 * win.uiScale);
+    doc.path = path;
+    doc.title = FileName(path);
+    doc.dirty = false;
+    if (hadItems) MarkChanged();
+    UpdateWindowTitle();
+}
+
+}  // namespace vela
