@@ -18,8 +18,11 @@ run: build
 test: build
 	@bash scripts/test $(BUILD)
 
+fuzz: build
+	@bash scripts/fuzz $(BUILD)
+
 bench: deps
 	@bash scripts/bench $(BUILD)-bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
