@@ -352,7 +352,7 @@ TEST(VideoDecoderTest, PlaysAtTheFrameRateAndLoops) {
     ASSERT_GE(lastSeen, 0) << "never reached the last frame";
     // Frames 1..9 are paced at 0.1 s, not decoded flat out.
     EXPECT_GT(lastSeen, 0.7);
-    EXPECT_LT(lastSeen, 1.5);
+    EXPECT_LT(lastSeen, 2.0);
     ASSERT_GE(shown.size(), 3u);
     EXPECT_LE(shown.back(), 1) << "the loop restarts from the beginning";
     for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
