@@ -176,6 +176,21 @@ void App::HandleLeftPress(Vec2 mouse) {
             return;
         }
     }
+    // The pin button in the bottom-left corner of the reference under the pointer.
+    if (hit && std::fabs(hit->rotation) <= 1e-4f && !hit->hidden &&
+        (hit->kind == ItemKind::Picture || hit->kind == ItemKind::Model || hit->kind == ItemKind::Note ||
+         hit->kind == ItemKind::Video)) {
+        const float w = hit->w * board.camera.zoom, h = hit->h * board.camera.zoom;
+        const Vec2 bottomLeft = CameraToWindow(board.camera, {hit->x, hit->y + hit->h});
+        const float cx = bottomLeft.x + 24 * s, cy = bottomLeft.y - 24 * s;
+        if (w >= 90 * s && h >= 60 * s && std::fabs(mouse.x - cx) <= 14 * s && std::fabs(mouse.y - cy) <= 14 * s) {
+            PushUndo(history, board);
+            hit->pinned = !hit->pinned;
+            ShowStatus(hit->pinned ? "Pinned: it stays where it is" : "Unpinned");
+            MarkChanged();
+            return;
+        }
+    }
     const HandleHover handle = HoverHandle(board, selection, mouse, s);
     if (handle.handle >= 0) {
         if (handle.rotateZone)

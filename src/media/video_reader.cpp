@@ -50,8 +50,8 @@ int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
     return to;
 }
 
-// The file name the prober sees: "video" + the extension, ".mp4" for an unknown one (the
-// content type of any other extension is video/mp4).
+// The file name the prober sees, which hints the container: "video" + the extension, and
+// "video.mp4" for any extension not listed (those are taken as MP4 first).
 std::string ProbeName(const std::string& extension) {
     static const char* const kKnown[] = {".mp4", ".m4v", ".mov", ".wmv", ".avi", ".mkv", ".webm"};
     for (const char* known : kKnown)
@@ -96,15 +96,6 @@ bool IsYuv(int format) {
 
 std::string UnsupportedVideoMessage(const std::string& extension) {
     return "Unsupported video format (" + extension + ")";
-}
-
-const char* VideoContentType(const std::string& extension) {
-    if (extension == ".mov") return "video/quicktime";
-    if (extension == ".wmv") return "video/x-ms-wmv";
-    if (extension == ".avi") return "video/avi";
-    if (extension == ".mkv") return "video/x-matroska";
-    if (extension == ".webm") return "video/webm";
-    return "video/mp4";
 }
 
 VideoReader::~VideoReader() {

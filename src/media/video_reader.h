@@ -25,11 +25,6 @@ inline constexpr const char* kVideoNoSizeMessage = "Cannot read the video size";
 // "Unsupported video format (" + extension + ")".
 std::string UnsupportedVideoMessage(const std::string& extension);
 
-// The content type of a lower-case extension: ".mp4" and ".m4v" "video/mp4", ".mov"
-// "video/quicktime", ".wmv" "video/x-ms-wmv", ".avi" "video/avi", ".mkv" "video/x-matroska",
-// ".webm" "video/webm", anything else "video/mp4".
-const char* VideoContentType(const std::string& extension);
-
 inline constexpr double kMinFrameDuration = 1.0 / 240;
 inline constexpr double kMaxFrameDuration = 1.0;
 inline constexpr double kDefaultFrameDuration = 1.0 / 30;

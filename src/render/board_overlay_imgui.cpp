@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "media/image_asset.h"
+#include "media/model_asset.h"
+#include "media/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_overlay.h"
 #include "ui/theme.h"
@@ -103,6 +105,27 @@ void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const Over
                     IM_COL32(255, 255, 255, static_cast<int>(235 * S)), icon);
         dl->AddText(font, font->FontSize, {a.x + 20 * s, a.y + (pillH - font->FontSize) * 0.5f},
                     IM_COL32(255, 255, 255, static_cast<int>(225 * S)), word);
+        // A stopped GIF or a paused video shows a play mark in the pill.
+        const bool stopped = (it.kind == ItemKind::Picture && it.image && it.image->IsAnimated() && !it.playing) ||
+                             (it.kind == ItemKind::Video && it.video && it.video->decoder && it.video->decoder->paused);
+        if (stopped) {
+            const float px = a.x - 12 * s, py = a.y + pillH * 0.5f;
+            dl->AddRectFilled({px - 4 * s, a.y}, {px + 10 * s, a.y + pillH}, bg, 7.5f * s);
+            dl->AddTriangleFilled({px, py - 4 * s}, {px, py + 4 * s}, {px + 6 * s, py}, IM_COL32(255, 200, 90, 255));
+        }
+        // While hovered, the pixel size of the shown part.
+        if (hovered && (it.kind == ItemKind::Picture || it.kind == ItemKind::Video)) {
+            const int pw = it.kind == ItemKind::Picture ? (it.image ? it.image->width : 0) : (it.video ? it.video->width : 0);
+            const int ph = it.kind == ItemKind::Picture ? (it.image ? it.image->height : 0) : (it.video ? it.video->height : 0);
+            char size[48];
+            std::snprintf(size, sizeof size, "%d \xC3\x97 %d", std::max(1, static_cast<int>(std::lround(std::fabs(it.uv.uMax - it.uv.uMin) * pw))),
+                          std::max(1, static_cast<int>(std::lround(std::fabs(it.uv.vMax - it.uv.vMin) * ph))));
+            const float sw = font->CalcTextSizeA(font->FontSize, 1e9f, 0, size).x + 14 * s;
+            const float sx = a.x - (stopped ? 20 * s : 0) - 4 * s - sw;
+            dl->AddRectFilled({sx, a.y}, {sx + sw, a.y + pillH}, bg, 7.5f * s);
+            dl->AddText(font, font->FontSize, {sx + 7 * s, a.y + (pillH - font->FontSize) * 0.5f},
+                        IM_COL32(255, 255, 255, static_cast<int>(225 * S)), size);
+        }
     } else {
         const ImVec2 q[4] = {place(left, top), place(right, top), place(right, top + pillH), place(left, top + pillH)};
         dl->AddConvexPolyFilled(q, 4, bg);
@@ -142,6 +165,88 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
     }
 
     if (board.items.empty() && !in.loading && !in.libraryOpen) DrawEmptyBoard(dl, in);
+
+    for (const auto& p : board.items) {
+        const Item& it = *p;
+        if (it.hidden || std::fabs(it.rotation) > 1e-4f) continue;
+        const Vec2 c = CameraToWindow(cam, ItemCentre(it));
+        const float w = it.w * cam.zoom, h = it.h * cam.zoom;
+        const ImVec2 tl{c.x - w * 0.5f, c.y - h * 0.5f}, br{c.x + w * 0.5f, c.y + h * 0.5f};
+        if (br.x < 0 || br.y < 0 || tl.x > in.windowW || tl.y > in.windowH) continue;
+        // Video bar: the position along the bottom edge, or the message when it cannot play.
+        if (it.kind == ItemKind::Video && it.video && w >= 80 * s) {
+            const VideoAsset& v = *it.video;
+            const float pos = v.decoder ? static_cast<float>(v.decoder->position.load()) : 0.0f;
+            const float f = std::clamp(pos / std::max(0.001f, static_cast<float>(v.duration)), 0.0f, 1.0f);
+            dl->AddRectFilled({tl.x, br.y - 3 * s}, {br.x, br.y}, IM_COL32(0, 0, 0, 90));
+            dl->AddRectFilled({tl.x, br.y - 3 * s}, {tl.x + f * w, br.y}, Col(0.3725f, 0.5804f, 1.0f, 0.9f));
+            if (v.decoder && v.decoder->failed.load()) {
+                ImFont* font = UiFont(*in.fonts, 13);
+                dl->AddText(font, font->FontSize, {tl.x + 10 * s, tl.y + 8 * s}, Col(1, 1, 1, 0.9f), "Cannot play this video");
+            }
+        }
+        const bool isSelected = Selected(in, it.id);
+        // Pin button of the hovered reference, bottom-left.
+        const bool pinnable = it.kind == ItemKind::Picture || it.kind == ItemKind::Model ||
+                              it.kind == ItemKind::Note || it.kind == ItemKind::Video;
+        const bool pinShows = pinnable && (&it == hovered || it.pinned) && w >= 90 * s && h >= 60 * s;
+        if (pinShows) {
+            const ImVec2 pc{tl.x + 10 * s + 14 * s, br.y - 10 * s - 14 * s};
+            dl->AddCircleFilled(pc, 14 * s, it.pinned ? Col(0.3725f, 0.5804f, 1.0f, 0.9f) : Col(0.06f, 0.065f, 0.075f, 0.75f), 24);
+            ImFont* icons = IconFont(*in.fonts, 14);
+            const char* glyph = it.pinned ? "\xEE\x89\x98" : "\xEE\x8A\xB5";  // pin / pin-off
+            const ImVec2 gs = icons->CalcTextSizeA(icons->FontSize, 1e9f, 0, glyph);
+            dl->AddText(icons, icons->FontSize, {std::round(pc.x - gs.x * 0.5f), std::round(pc.y - gs.y * 0.5f)},
+                        Col(1, 1, 1, 0.95f), glyph);
+        }
+        // Model label: name and triangle count, bottom-left.
+        if (it.kind == ItemKind::Model && it.model && (isSelected || &it == hovered) && w >= 140 * s && h >= 90 * s) {
+            const size_t tris = it.model->data.indices.size() / 3;
+            char count[32];
+            if (tris < 1000)
+                std::snprintf(count, sizeof count, "%zu", tris);
+            else if (tris < 1000000)
+                std::snprintf(count, sizeof count, "%.1fk", tris / 1000.0);
+            else
+                std::snprintf(count, sizeof count, "%.1fM", tris / 1e6);
+            const std::string label = it.name + "   " + count + " tris";
+            ImFont* font = UiFont(*in.fonts, 13);
+            const float x = tl.x + (pinShows ? 48 * s : 10 * s);
+            dl->PushClipRect(tl, br, true);
+            dl->AddText(font, font->FontSize, {x, br.y - 10 * s - font->FontSize}, Col(0.93f, 0.93f, 0.95f, 0.85f), label.c_str());
+            dl->PopClipRect();
+        }
+        // The model controls hint for the model under the pointer.
+        if (it.kind == ItemKind::Model && &it == hovered) {
+            ImFont* font = UiFont(*in.fonts, 12.5f);
+            const char* keys[3] = {"Alt + LMB", "Alt + MMB", "Alt + RMB / wheel"};
+            const char* words[3] = {"orbit", "pan", "zoom"};
+            const float lineH = font->FontSize + 4 * s;
+            float widest = 0;
+            for (int i = 0; i < 3; ++i)
+                widest = std::max(widest, font->CalcTextSizeA(font->FontSize, 1e9f, 0, keys[i]).x +
+                                              font->CalcTextSizeA(font->FontSize, 1e9f, 0, words[i]).x + 8 * s);
+            const char* locked = "3D view locked (lock in the toolbar)";
+            if (it.viewLocked) widest = font->CalcTextSizeA(font->FontSize, 1e9f, 0, locked).x;
+            const float pillW = widest + 20 * s, pillH = (it.viewLocked ? 1 : 3) * lineH + 12 * s;
+            if (w >= pillW + 16 * s && h >= 3 * lineH) {
+                const float y0 = std::max(tl.y + 12 * s, 40 * s + 12 * s);
+                const ImVec2 p0{c.x - pillW * 0.5f, y0};
+                dl->AddRectFilled(p0, {p0.x + pillW, p0.y + pillH}, Col(0.06f, 0.065f, 0.075f, 0.82f), 8 * s);
+                if (it.viewLocked) {
+                    dl->AddText(font, font->FontSize, {p0.x + 10 * s, p0.y + 6 * s}, Col(0.93f, 0.93f, 0.95f, 1), locked);
+                } else {
+                    for (int i = 0; i < 3; ++i) {
+                        const float ly = p0.y + 6 * s + i * lineH;
+                        dl->AddText(font, font->FontSize, {p0.x + 10 * s, ly}, Col(0.93f, 0.93f, 0.95f, 1), keys[i]);
+                        const float kw = font->CalcTextSizeA(font->FontSize, 1e9f, 0, keys[i]).x;
+                        dl->AddText(font, font->FontSize, {p0.x + 10 * s + kw + 8 * s, ly},
+                                    Col(0.6353f, 0.6471f, 0.6745f, 1), words[i]);
+                    }
+                }
+            }
+        }
+    }
 
     if (hovered && !Selected(in, hovered->id) && hovered->kind != ItemKind::Group)
         Outline(dl, *hovered, cam, 0, 0, Col(1, 1, 1, 0.25f), 1 * s);
