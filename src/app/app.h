@@ -99,6 +99,9 @@ struct App {
     void HandleBoardPointer();
     void FlyToNextGroup(int direction);
     void HandleLeftPress(Vec2 mouse);
+    void ToggleSelectedPlayback();
+    void StepSelectedVideos(int frames);
+    void GrabVideoFrame(uint64_t videoId);
     void HandleKeyboard();
     void UpdateWindowTitle();
 

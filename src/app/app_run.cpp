@@ -41,7 +41,10 @@ bool App::Busy() const {
     const Camera& cam = board.camera;
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.kind != ItemKind::Picture || !it.playing || !it.image || !it.image->IsAnimated() || it.hidden) continue;
+        const bool playingGif = it.kind == ItemKind::Picture && it.playing && it.image && it.image->IsAnimated();
+        const bool playingVideo = it.kind == ItemKind::Video && it.video && it.video->decoder &&
+                                  !it.video->decoder->paused.load() && !it.video->decoder->failed.load();
+        if ((!playingGif && !playingVideo) || it.hidden) continue;
         const Rect b = ItemBounds(it);
         const Vec2 a = CameraToWindow(cam, {b.x0, b.y0}), z = CameraToWindow(cam, {b.x1, b.y1});
         if (z.x >= 0 && z.y >= 0 && a.x <= cam.viewW && a.y <= cam.viewH) return true;

@@ -10,6 +10,7 @@
 #include "board/views.h"
 #include "editing/commands.h"
 #include "media/image_asset.h"
+#include "media/video_asset.h"
 #include "render/model_view_controls.h"
 
 namespace vela {
@@ -170,6 +171,10 @@ void App::HandleLeftPress(Vec2 mouse) {
             default:
                 break;
         }
+        if (hit->kind == ItemKind::Video && hit->video && hit->video->decoder) {
+            hit->video->decoder->SetPaused(!hit->video->decoder->paused.load());
+            return;
+        }
         if (hit->kind != ItemKind::Note && hit->kind != ItemKind::Video) {
             CancelFlight(flight);
             FitRect(board.camera, ItemBounds(*hit), 24 * s);
@@ -250,6 +255,19 @@ void App::HandleKeyboard() {
         if ((nudge.x != 0 || nudge.y != 0) && Nudge(board, history, nudges, selection, nudge, glfwGetTime()))
             MarkChanged();
     }
+
+    // Videos and animated pictures: K plays and pauses, Shift+K grabs frames, "," and "." step.
+    if (plain && Pressed(GLFW_KEY_K)) {
+        if (Shift()) {
+            const Selection chosen = selection;
+            for (uint64_t id : chosen)
+                if (const Item* it = board.Find(id); it && it->kind == ItemKind::Video) GrabVideoFrame(id);
+        } else {
+            ToggleSelectedPlayback();
+        }
+    }
+    if (plain && Pressed(GLFW_KEY_COMMA, true)) StepSelectedVideos(-1);
+    if (plain && Pressed(GLFW_KEY_PERIOD, true)) StepSelectedVideos(1);
 
     // Model views: shading, wire overlay, turntable and reset for the selected models.
     if (plain) {

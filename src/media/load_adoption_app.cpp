@@ -6,6 +6,7 @@
 #include "board/camera.h"
 #include "editing/arrange.h"
 #include "media/image_asset.h"
+#include "media/video_asset.h"
 #include "platform/files.h"
 
 namespace vela {
@@ -94,6 +95,8 @@ void App::AdoptLoadResults() {
                         Item* it = board.Find(id);
                         if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
                             it->playing = true;
+                        if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
+                            it->video->decoder->SetPaused(false);
                     }
                 }
                 selection.clear();

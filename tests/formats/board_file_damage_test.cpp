@@ -390,6 +390,14 @@ TEST(BoardFileDamageTest, AFileCutAtEveryOffsetKeepsTheItemsBeforeTheCut) {
         return true;
     });
 
+    BoardLoad full;
+    std::string fullMessage;
+    ASSERT_TRUE(ParseBoard(file, full, fullMessage));
+    EXPECT_EQ(fullMessage, "1 item(s) could not be loaded");
+    ASSERT_EQ(full.items.size(), itemCount);
+    // Writing one item alone compares every saved field but its references.
+    auto alone = [](const Item& item) { return SerializeBoard({&item}); };
+
     size_t lastKept = 0;
     for (size_t cut = 0; cut < file.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
@@ -401,16 +409,14 @@ TEST(BoardFileDamageTest, AFileCutAtEveryOffsetKeepsTheItemsBeforeTheCut) {
         if (cut <= layout.itemsAt) EXPECT_FALSE(opened) << "cut before the first item";
         EXPECT_GE(load.items.size(), lastKept) << "a longer prefix never keeps fewer items";
         EXPECT_LE(load.items.size(), itemCount);
-        for (size_t i = 0; i < load.items.size(); ++i) ASSERT_EQ(load.items[i].id, i + 1);
+        for (size_t i = 0; i < load.items.size(); ++i) {
+            ASSERT_EQ(load.items[i].id, i + 1);
+            ASSERT_EQ(alone(load.items[i]), alone(full.items[i])) << "item " << i << " is whole";
+        }
         lastKept = load.items.size();
         if (HasFatalFailure()) return;
     }
     EXPECT_EQ(lastKept, itemCount) << "a cut in the view section keeps every item";
-
-    BoardLoad load;
-    std::string message;
-    EXPECT_TRUE(ParseBoard(file, load, message));
-    EXPECT_EQ(message, "1 item(s) could not be loaded");
 }
 
 // Numbers a writer never produces are brought back into range on reading.
