@@ -36,7 +36,8 @@ struct RunningPinwall {
     }
     ~RunningPinwall() {
         if (pid <= 0) return;
-        kill(pid, SIGTERM);
+        // The board holds unsaved changes, so a polite request would only ask to save them.
+        kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
     }
