@@ -151,7 +151,8 @@ std::vector<float> Parser::ReadSplits() {
         const float raw = r.RawF32();
         v = std::isfinite(raw) ? std::clamp(raw, 0.0f, 1.0f) : 0.5f;
     }
-    std::sort(list.begin(), list.end());
+    // Stable, so that a list read, written and read again keeps 0 and -0 where they were.
+    std::stable_sort(list.begin(), list.end());
     return list;
 }
 
