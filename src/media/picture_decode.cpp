@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 
 namespace vela {
@@ -40,6 +41,22 @@ stbi_uc* LoadSixteenBitPnm(const uint8_t* data, int size, int& width, int& heigh
     return rgba;
 }
 
+// The decoder grows its buffer to a PNG chunk's claimed length before it checks that the bytes are
+// there, so a small file could ask for gigabytes. Every chunk must fit in the bytes present.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;  // not a PNG
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint64_t length = (uint64_t(data[at]) << 24) | (uint64_t(data[at + 1]) << 16) |
+                                (uint64_t(data[at + 2]) << 8) | uint64_t(data[at + 3]);
+        if (length > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return true;  // a cut file: the decoder stops at its end
+}
+
 bool IsSixteenBitPnm(const uint8_t* data, size_t size) {
     return size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
            stbi_is_16_bit_from_memory(data, static_cast<int>(size));
@@ -65,6 +82,7 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
         if (rgbaBytes > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
     }
     int width = 0, height = 0, channels = 0;
+    if (!PngChunksFit(data, size)) return std::nullopt;
     const bool pnm16 = IsSixteenBitPnm(data, size);
     stbi_uc* pixels = pnm16 ? LoadSixteenBitPnm(data, static_cast<int>(size), width, height)
                             : stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);

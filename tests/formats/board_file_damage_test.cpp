@@ -475,18 +475,21 @@ TEST(BoardFileDamageTest, NonFiniteFloatsAndOutOfRangeValuesAreClamped) {
     Item palette2 = MakePalette(0, {{1, 1, 1, 1}});
     palette2.id = 8;
     palette2.paletteScale = 0;
+    Item zeros = MakeTable({0, 0, 10, 10}, 1, 1, {1, 1, 1, 1}, 1);  // 0 and -0 compare equal
+    zeros.id = 9;
+    for (int i = 0; i < 40; ++i) zeros.columns.push_back(i % 3 == 0 ? -0.0f : i % 3 == 1 ? 0.0f : 0.25f);
     Camera camera;
     camera.x = kNaN;
     camera.zoom = 500;
     const std::vector<BoardView> views = {{"far", 0, 0, 1000}, {"nan", kInf, 0, kNaN}};
     const std::vector<uint8_t> file =
-        SerializeBoard({&group, &table, &pic, &model, &note, &drawing, &palette, &palette2}, camera, views);
+        SerializeBoard({&group, &table, &pic, &model, &note, &drawing, &palette, &palette2, &zeros}, camera, views);
 
     BoardLoad load;
     std::string message;
     ASSERT_TRUE(ParseBoard(file, load, message)) << message;
     EXPECT_EQ(message, "");
-    ASSERT_EQ(load.items.size(), 8u);
+    ASSERT_EQ(load.items.size(), 9u);
     EXPECT_EQ(load.camera.x, 0) << "non-finite becomes 0";
     EXPECT_EQ(load.camera.zoom, 500) << "the camera is not clamped";
     EXPECT_EQ(load.views[0].zoom, 64);
@@ -541,6 +544,15 @@ TEST(BoardFileDamageTest, NonFiniteFloatsAndOutOfRangeValuesAreClamped) {
     EXPECT_EQ(load.items[6].paletteScale, 100);
     EXPECT_EQ(load.items[6].attachedTo, 3u);
     EXPECT_EQ(load.items[7].paletteScale, 0.01f);
+
+    // What was read is in range: writing it, reading that and writing again gives the same bytes.
+    auto write = [](const BoardLoad& b) {
+        return SerializeBoard(test::Pointers(b.items), b.camera, b.views, b.thumbnail, b.header);
+    };
+    const std::vector<uint8_t> once = write(load);
+    BoardLoad again;
+    ASSERT_TRUE(ParseBoard(once, again, message));
+    EXPECT_EQ(write(again), once);
 }
 
 // References are positions; one outside the item section names nothing.

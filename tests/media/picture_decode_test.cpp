@@ -144,3 +144,26 @@ TEST(MakeImageAssetTest, OversizedHeaderIsRefusedBeforeDecoding) {
 
 }  // namespace
 }  // namespace vela
+
+namespace vela {
+namespace {
+
+// A PNG whose data chunk claims far more bytes than the file holds is refused before the decoder
+// sizes a buffer for the claim.
+TEST(DecodePictureTest, ChunkLengthsBeyondTheFileAreRefused) {
+    const uint8_t pixel[4] = {10, 20, 30, 255};
+    std::vector<uint8_t> png = EncodePng(pixel, 1, 1);
+    ASSERT_GT(png.size(), 33u);
+    ASSERT_TRUE(DecodePicture(png).has_value());
+    // The first chunk after the signature is IHDR (13 bytes); the next one is the data chunk.
+    const size_t idat = 8 + 12 + 13;
+    ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+    png[idat] = 0x34, png[idat + 1] = 0x00, png[idat + 2] = 0x00, png[idat + 3] = 0x11;
+    EXPECT_FALSE(DecodePicture(png).has_value());
+    std::string error;
+    EXPECT_EQ(MakeImageAsset(png, error), nullptr);
+    EXPECT_EQ(error, kBrokenImageMessage);
+}
+
+}  // namespace
+}  // namespace vela
