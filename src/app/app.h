@@ -23,6 +23,7 @@
 #include "render/renderer.h"
 #include "ui/fonts.h"
 #include "ui/dialog_queue.h"
+#include "ui/item_toolbar.h"
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
 
@@ -64,6 +65,7 @@ struct App {
     std::vector<StatusMessage> status;
     uint64_t tabId = 1;  // the active tab
     PanelState panels;
+    ToolbarState toolbar;
     BoardInputState input;
     DialogState dialogs;
     JobState jobs;
@@ -116,6 +118,7 @@ struct App {
     bool Busy() const;
     // The floating panels of the frame, in their fixed order.
     void DrawPanels(const struct UiContext& ui);
+    void DrawItemToolbar(const struct UiContext& ui);
     bool ScreenshotMode() const { return options.ScreenshotMode(); }
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "media/asset_activation.h"
+#include "media/video_watch.h"
 #include "render/board_drawing.h"
 #include "render/model_view_controls.h"
 #include "render/board_overlay.h"
@@ -49,6 +50,7 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
+    UpdateVideoWatchers(board);
     RefreshVideoTextures(board);
 
     // 8. The background job.

@@ -12,6 +12,7 @@
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
 #include "media/asset_activation.h"
+#include "media/video_watch.h"
 #include "media/image_asset.h"
 #include "media/video_asset.h"
 
@@ -44,10 +45,7 @@ bool App::Busy() const {
         const bool playingGif = it.kind == ItemKind::Picture && it.playing && it.image && it.image->IsAnimated();
         const bool playingVideo = it.kind == ItemKind::Video && it.video && it.video->decoder &&
                                   !it.video->decoder->paused.load() && !it.video->decoder->failed.load();
-        if ((!playingGif && !playingVideo) || it.hidden) continue;
-        const Rect b = ItemBounds(it);
-        const Vec2 a = CameraToWindow(cam, {b.x0, b.y0}), z = CameraToWindow(cam, {b.x1, b.y1});
-        if (z.x >= 0 && z.y >= 0 && a.x <= cam.viewW && a.y <= cam.viewH) return true;
+        if ((playingGif || playingVideo) && !it.hidden && ItemOnScreen(it, cam)) return true;
     }
     return false;
 }
@@ -70,12 +68,13 @@ void App::MarkChanged() {
 void App::Run() {
     if (ScreenshotMode()) {
         // Every video shows a decoded frame (3 s at most).
+        UpdateVideoWatchers(board);
         for (int i = 0; i < 300; ++i) {
             RefreshVideoTextures(board);
             bool waiting = false;
             for (const auto& p : board.items)
                 if (p->kind == ItemKind::Video && p->video && p->video->decoder && !p->video->texture.name &&
-                    !p->video->decoder->failed.load())
+                    !p->video->decoder->failed.load() && p->video->decoder->watched.load())
                     waiting = true;
             if (!waiting) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

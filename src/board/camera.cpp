@@ -19,6 +19,12 @@ Vec2 CameraToBoard(const Camera& c, Vec2 s) {
     return {(s.x - c.viewW * 0.5f) / c.zoom + c.x, (s.y - c.viewH * 0.5f) / c.zoom + c.y};
 }
 
+bool ItemOnScreen(const Item& item, const Camera& c, float margin) {
+    const Rect b = ItemBounds(item);
+    const Vec2 a = CameraToWindow(c, {b.x0, b.y0}), z = CameraToWindow(c, {b.x1, b.y1});
+    return !(z.x < -margin || z.y < -margin || a.x > c.viewW + margin || a.y > c.viewH + margin);
+}
+
 void ZoomAt(Camera& c, Vec2 a, float newZoom) {
     const float oldZoom = c.zoom;
     newZoom = ClampZoom(newZoom);

@@ -22,6 +22,9 @@ float ClampZoom(float zoom);
 Vec2 CameraToWindow(const Camera& camera, Vec2 boardPoint);
 Vec2 CameraToBoard(const Camera& camera, Vec2 windowPoint);
 
+// Whether the item's rotated bounds, grown by margin window units, overlap the viewport.
+bool ItemOnScreen(const Item& item, const Camera& camera, float margin = 0);
+
 // Sets the zoom (clamped) while the board point under the window point stays where it is.
 void ZoomAt(Camera& camera, Vec2 windowPoint, float newZoom);
 

@@ -48,7 +48,7 @@ ViewsPanelAction DrawViewsPanel(const UiContext& ui, Board& board, float railWid
             ImGui::SetNextItemWidth(130 * s);
             if (ImGui::InputText("##name", &board.views[i].name)) act.renamed = true;
             ImGui::SameLine();
-            char shortcut[16] = "";
+            char shortcut[24] = "";
             if (slot <= 9) std::snprintf(shortcut, sizeof shortcut, "Ctrl+%d", slot);
             ImGui::AlignTextToFramePadding();
             ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{colours::kDimText.r, colours::kDimText.g, colours::kDimText.b, 1});

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "board/views.h"
 #include "editing/commands.h"
+#include "editing/model_view_commands.h"
 #include "media/image_asset.h"
 #include "media/video_asset.h"
 #include "render/model_view_controls.h"
@@ -271,17 +272,14 @@ void App::HandleKeyboard() {
 
     // Model views: shading, wire overlay, turntable and reset for the selected models.
     if (plain) {
-        for (uint64_t id : selection) {
-            Item* m = board.Find(id);
-            if (!m || m->kind != ItemKind::Model) continue;
-            bool changed = false;
-            for (int k = 0; k < 3; ++k)
-                if (Pressed(GLFW_KEY_1 + k)) m->shading = k, changed = true;
-            if (Pressed(GLFW_KEY_W)) m->wireframe = !m->wireframe, changed = true;
-            if (Pressed(GLFW_KEY_T)) m->turntable = !m->turntable, changed = true;
-            if (Pressed(GLFW_KEY_R) && !m->viewLocked) ResetModelView(*m), changed = true;
-            if (changed) MarkChanged();
-        }
+        constexpr ModelViewCommand kShading[3] = {ModelViewCommand::Lit, ModelViewCommand::Clay, ModelViewCommand::Normals};
+        bool changed = false;
+        for (int k = 0; k < 3; ++k)
+            if (Pressed(GLFW_KEY_1 + k)) changed |= ApplyModelView(board, selection, kShading[k]);
+        if (Pressed(GLFW_KEY_W)) changed |= ApplyModelView(board, selection, ModelViewCommand::Wireframe);
+        if (Pressed(GLFW_KEY_T)) changed |= ApplyModelView(board, selection, ModelViewCommand::Turntable);
+        if (Pressed(GLFW_KEY_R)) changed |= ApplyModelView(board, selection, ModelViewCommand::Reset);
+        if (changed) MarkChanged();
     }
 
     // Files.

@@ -26,6 +26,8 @@ void RefreshVideoTextures(Board& board) {
     for (const auto& p : board.items) {
         if (p->kind != ItemKind::Video || !p->video || !p->video->decoder) continue;
         VideoAsset& v = *p->video;
+        // Out of view the newest frame waits in the decoder until the video is seen again.
+        if (!v.decoder->watched.load()) continue;
         int w = 0, h = 0;
         if (!v.decoder->TakeFrame(frame, w, h)) continue;
         if (w <= 0 || h <= 0 || frame.size() < static_cast<size_t>(w) * h * 4) continue;

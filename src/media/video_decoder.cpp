@@ -189,11 +189,12 @@ void VideoDecoder::Run() {
             position.store(u);
         }
         pending = false;
+        const bool asked = needFrame;
         if (needFrame) {
             if (!paused.load()) origin = Clock::now() - Seconds(u);
             needFrame = false;
         }
-        WakeMainLoop();
+        if (asked || watched.load()) WakeMainLoop();
     }
 }
 

@@ -46,6 +46,10 @@ struct VideoDecoder {
     // Timestamp of the newest frame or of the last seek, seconds.
     std::atomic<double> position{0.0};
     std::atomic<double> frameDuration{kDefaultFrameDuration};
+    // Set by the main thread: some item showing this video is in view. While nobody watches, a
+    // playing video keeps its clock and frames but no longer wakes the main loop for each one;
+    // frames asked for by a seek or a step still wake it.
+    std::atomic<bool> watched{true};
 
     // Starts the decoding thread, paused; it decodes and hands over the first frame at once.
     VideoDecoder(std::shared_ptr<const std::vector<uint8_t>> data, std::string extension);

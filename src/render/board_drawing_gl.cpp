@@ -17,13 +17,6 @@ CardBox BoxOf(const Item& it, const Camera& cam) {
     return {c.x, c.y, it.w * cam.zoom, it.h * cam.zoom, it.rotation};
 }
 
-// Whether the item's rotated box, grown by margin window units, overlaps the viewport.
-bool OnScreen(const Item& it, const Camera& cam, float margin = 0) {
-    const Rect b = ItemBounds(it);
-    const Vec2 a = CameraToWindow(cam, {b.x0, b.y0}), z = CameraToWindow(cam, {b.x1, b.y1});
-    return !(z.x < -margin || z.y < -margin || a.x > cam.viewW + margin || a.y > cam.viewH + margin);
-}
-
 UvRect4 ItemUv(const Item& it) {
     const UvRect v = VisibleUv(it);
     return {v.uMin, v.vMin, v.uMax, v.vMax};
@@ -62,7 +55,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     // Groups lie behind everything.
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.kind != ItemKind::Group || it.hidden || !OnScreen(it, cam)) continue;
+        if (it.kind != ItemKind::Group || it.hidden || !ItemOnScreen(it, cam)) continue;
         Rgba f = it.fill;
         const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * ui);
         r.DrawQuad(BoxOf(it, cam), f, f, radius, 0, {}, it.opacity * 0.6f * f.a);
@@ -71,7 +64,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     std::vector<StrokeSegment> segments;
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.kind != ItemKind::Table || it.hidden || !OnScreen(it, cam, 20)) continue;
+        if (it.kind != ItemKind::Table || it.hidden || !ItemOnScreen(it, cam, 20)) continue;
         segments.clear();
         AppendTableSegments(it, cam, ui, 1.0f, segments);
         r.DrawStrokes(segments, true);
@@ -83,13 +76,13 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
         if (it.hidden) continue;
         switch (it.kind) {
             case ItemKind::Picture:
-                if (it.image && OnScreen(it, cam)) {
+                if (it.image && ItemOnScreen(it, cam)) {
                     const GpuTexture& tex = FrameTexture(*it.image, it.playing ? in.clock : 0.0f);
                     r.DrawTexturedQuad(tex, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
                 }
                 break;
             case ItemKind::Model:
-                if (OnScreen(it, cam)) {
+                if (ItemOnScreen(it, cam)) {
                     const CardBox box = BoxOf(it, cam);
                     const float radius = std::min(0.12f * std::min(box.w, box.h), 10 * ui);
                     r.DrawQuad(box, {0.185f, 0.192f, 0.212f, 1}, {0.135f, 0.14f, 0.155f, 1}, radius, 0, {},
@@ -101,13 +94,13 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                 }
                 break;
             case ItemKind::Note:
-                if (OnScreen(it, cam)) DrawNote(r, it, cam, ui, in.clock);
+                if (ItemOnScreen(it, cam)) DrawNote(r, it, cam, ui, in.clock);
                 break;
             case ItemKind::Drawing:
-                if (OnScreen(it, cam, 30)) AppendDrawingSegments(it, cam, strokeBatch);
+                if (ItemOnScreen(it, cam, 30)) AppendDrawingSegments(it, cam, strokeBatch);
                 break;
             case ItemKind::Video:
-                if (it.video && OnScreen(it, cam)) {
+                if (it.video && ItemOnScreen(it, cam)) {
                     if (it.video->texture.name)
                         r.DrawTexturedQuad(it.video->texture, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
                     else
@@ -122,7 +115,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     // Palettes after all other items.
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.kind != ItemKind::Palette || it.hidden || !OnScreen(it, cam)) continue;
+        if (it.kind != ItemKind::Palette || it.hidden || !ItemOnScreen(it, cam)) continue;
         const CardBox box = BoxOf(it, cam);
         const Rgba card{0.1f, 0.105f, 0.12f, 1};
         r.DrawQuad(box, card, card, std::min(0.12f * std::min(box.w, box.h), 12 * ui), 0, {},

@@ -15,7 +15,6 @@ namespace vela {
 namespace {
 
 ImU32 Col(float r, float g, float b, float a) { return ImGui::ColorConvertFloat4ToU32({r, g, b, a}); }
-ImU32 Col(Rgba c, float alphaScale = 1) { return Col(c.r, c.g, c.b, c.a * alphaScale); }
 
 // The four corners of the item's box on screen, clockwise from the top-left.
 void ScreenCorners(const Item& it, const Camera& cam, float grow, ImVec2 out[4]) {

@@ -23,6 +23,7 @@ void App::ShowDialog(std::string title, std::string text, std::vector<std::strin
 void App::DrawPanels(const UiContext& ui) {
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
 
+    DrawItemToolbar(ui);
     if (panels.viewsOpen) {
         ViewsPanelAction act = DrawViewsPanel(ui, board, kRailWidth * ui.s);
         if (act.close) panels.viewsOpen = false;

@@ -1,4 +1,6 @@
 // The screenshot-scene options for selection, rotation and the save prompt.
+#include <filesystem>
+
 #include "e2e/e2e_support.h"
 
 namespace vela::test {
@@ -98,6 +100,49 @@ TEST_F(Scenes, HelpOverlayShowsItsSections) {
         for (int x = 300; x < 980; ++x)
             if (p.At(x, y)[0] > 150) ++text;
     EXPECT_GT(text, 3000);
+}
+
+// Pixels of an active toolbar button (the accent over the dark bar) in the window's bottom band.
+int ActiveButtonPixels(const Picture& p) {
+    int n = 0;
+    for (int y = p.height - 70; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[0] >= 35 && c[0] <= 60 && c[2] >= c[0] + 18 && c[2] <= 110 && c[1] >= c[0] && c[1] <= c[2]) ++n;
+        }
+    return n;
+}
+
+// Pixels of the bottom band that differ between two shots.
+int BottomBandChanges(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = a.height - 70; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (ChannelDistance(a.At(x, y), b.At(x, y)[0], b.At(x, y)[1], b.At(x, y)[2]) > 30) ++n;
+    return n;
+}
+
+TEST_F(Scenes, ItemToolbarFollowsASelectedModelOrVideo) {
+    const std::string model = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    ASSERT_TRUE(std::filesystem::exists(model)) << "missing test model (assimp-testmodels)";
+    // The fitted card ends just above the bottom band, where the bar appears under it.
+    const Picture none = Shot("model.png", {model});
+    const Picture chosen = Shot("chosen.png", {"--select-last", model});
+    const Picture locked = Shot("locked.png", {"--select-last", "--lock", model});
+    EXPECT_LT(ActiveButtonPixels(none), 20);
+    // "Lit" is the current shading; a locked view adds the active lock button.
+    EXPECT_GT(ActiveButtonPixels(chosen), 800);
+    EXPECT_GT(ActiveButtonPixels(locked), ActiveButtonPixels(chosen) + 300);
+
+    const std::string clip = home / "clip.mp4";
+    ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=10", "-t",
+                                            "2", "-pix_fmt", "yuv420p", clip})
+                  .exitCode,
+              0);
+    const Picture video = Shot("video.png", {clip});
+    const Picture videoChosen = Shot("video-chosen.png", {"--select-last", clip});
+    // The transport, the seek bar, the time and "Frame": a bar some 450 units wide.
+    EXPECT_GT(BottomBandChanges(video, videoChosen), 3000);
 }
 
 }  // namespace

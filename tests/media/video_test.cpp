@@ -19,6 +19,7 @@
 #include "media/video_asset.h"
 #include "media/video_decoder.h"
 #include "media/video_reader.h"
+#include "media/video_watch.h"
 #include "render/texture_retirement.h"
 #include "support/run_program.h"
 
@@ -330,6 +331,50 @@ TEST(VideoDecoderTest, StartsPausedOnTheFirstFrameAndThenSleeps) {
     // Paused: no further frame and no thread turning.
     ExpectThreadsIdle();
     EXPECT_EQ(NextFrame(*decoder, 100ms), -2);
+    SetVideoWakeHook(nullptr);
+}
+
+TEST(VideoDecoderTest, UnwatchedPlayingVideoKeepsTimeWithoutWakingTheLoop) {
+    REQUIRE_FFMPEG();
+    std::string error;
+    std::shared_ptr<VideoAsset> asset = MakeVideoAsset(SharedClips().Mp4(), ".mp4", error);
+    ASSERT_TRUE(asset) << error;
+    StartDecoder(*asset);
+    VideoDecoder& decoder = *asset->decoder;
+    ASSERT_EQ(NextFrame(decoder), 0);
+
+    // The board decides who watches: an item in view, then the same item far outside the view.
+    Board board;
+    board.camera.viewW = 800;
+    board.camera.viewH = 600;
+    Item video = MakeVideoItem(asset, "clip.mp4");
+    video.x = -50, video.y = -50, video.w = 100, video.h = 100;
+    Item* onBoard = board.Add(video);
+    UpdateVideoWatchers(board);
+    EXPECT_TRUE(decoder.watched);
+    onBoard->x = 5000;
+    UpdateVideoWatchers(board);
+    EXPECT_FALSE(decoder.watched);
+
+    g_wakes = 0;
+    SetVideoWakeHook(&CountWake);
+    decoder.SetPaused(false);
+    std::this_thread::sleep_for(450ms);
+    EXPECT_EQ(g_wakes, 0) << "frames of a video nobody sees woke the main loop";
+    EXPECT_GT(decoder.position, 0.15) << "the video stopped instead of playing on";
+    // A seek is an answer the user waits for: it wakes the loop even out of view.
+    decoder.SetPaused(true);
+    decoder.Seek(0.2);
+    for (int i = 0; i < 300 && g_wakes == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_GE(g_wakes, 1);
+    // Seen again, every frame wakes it.
+    onBoard->x = 0;
+    UpdateVideoWatchers(board);
+    EXPECT_TRUE(decoder.watched);
+    const int before = g_wakes;
+    decoder.SetPaused(false);
+    std::this_thread::sleep_for(450ms);
+    EXPECT_GE(g_wakes - before, 2);
     SetVideoWakeHook(nullptr);
 }
 

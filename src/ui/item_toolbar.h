@@ -1,0 +1,70 @@
+// The item toolbar that floats under (or above) the selection: which controls it offers for the
+// selection, where it goes, and what its buttons ask for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "board/board.h"
+#include "board/geometry.h"
+#include "editing/selection.h"
+
+namespace vela {
+
+struct UiContext;
+
+// The bar's size as last measured, which places it in the next frame.
+struct ToolbarState {
+    float lastWidth = 0;
+    float lastHeight = 0;
+};
+
+enum class ToolbarKind { None, AnimatedPicture, Model, Video };
+
+// The controls for the selection: one animated picture, one model or one video. Everything else
+// has no bar yet (or none at all, like a drawing).
+ToolbarKind ToolbarKindFor(const Board& board, const Selection& selection);
+
+// The axis-aligned window-unit box around the rotated bounds of the selected items.
+std::optional<Rect> SelectionOnScreen(const Board& board, const Selection& selection);
+
+// Whether a box overlaps the window at all.
+bool BoxInWindow(const Rect& box, float windowW, float windowH);
+
+// Top-left corner of the bar: 10 s under the selection, or 10 s above it when it would end lower
+// than 10 s from the window bottom (but never higher than 50 s from the top); centred on the
+// selection, with half its width plus 8 s kept inside the window.
+Vec2 PlaceItemToolbar(const Rect& selection, float barW, float barH, float windowW, float windowH, float s);
+
+// "m:ss" for a time in seconds (negative and non-finite times read as 0).
+std::string PlayTimeLabel(double seconds);
+
+// What the bar shows of the item it acts on.
+struct ToolbarView {
+    ToolbarKind kind = ToolbarKind::None;
+    const Item* item = nullptr;
+    bool playing = false;   // GIF playing, or video not paused
+    bool canPlay = false;   // a video with a working decoder
+    double position = 0;    // video, seconds
+    double duration = 0;
+};
+
+// What the user asked for this frame.
+struct ToolbarAction {
+    int shading = -1;  // 0 lit, 1 clay, 2 normals
+    bool toggleWireframe = false;
+    bool toggleTurntable = false;
+    bool resetView = false;
+    bool toggleLock = false;
+    bool togglePlay = false;
+    int step = 0;        // -1 previous frame, +1 next frame
+    double seek = -1;    // seconds, while the slider is dragged
+    bool grabFrame = false;
+};
+
+// Draws the bar at its place and remembers its size.
+ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const ToolbarView& view, const Rect& selection,
+                              float windowW, float windowH);
+
+}  // namespace vela

@@ -1,0 +1,108 @@
+#include <algorithm>
+#include <string>
+
+#include "ui/icons.h"
+#include "ui/item_toolbar.h"
+#include "ui/theme.h"
+#include "ui/widget_paint.h"
+#include "ui/widgets.h"
+
+namespace vela {
+namespace {
+
+constexpr const char* kNavigationHelp =
+    "3D navigation (any model, any tool)\n\nAlt + left drag  \xE2\x80\x94  orbit\nAlt + middle drag  \xE2\x80\x94  pan\n"
+    "Alt + right drag / Alt + wheel  \xE2\x80\x94  zoom\nDouble-click / R  \xE2\x80\x94  reset the view";
+
+void Next() { ImGui::SameLine(0, 0); }
+
+void ModelControls(const UiContext& ui, const Item& model, ToolbarAction& act) {
+    static constexpr const char* kLabels[3] = {"Lit", "Clay", "Normals"};
+    static constexpr const char* kTips[3] = {"Textures and materials  (1)", "Clean clay shading to read the form  (2)",
+                                             "Normal directions  (3)"};
+    static constexpr ImWchar kIcons[3] = {icon::kSun, icon::kCircle, icon::kAxis3d};
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) ImGui::SameLine(0, 4 * ui.s);
+        if (TextButton(ui, kLabels[k], kIcons[k], model.shading == k)) act.shading = k;
+        Tooltip(ui, kTips[k]);
+    }
+    Next();
+    ToolbarSeparator(ui);
+    Next();
+    if (IconButton(ui, icon::kGrid, "wire", model.wireframe)) act.toggleWireframe = true;
+    Tooltip(ui, "Wireframe  (W)");
+    Next();
+    if (IconButton(ui, icon::kRotate3d, "turntable", model.turntable)) act.toggleTurntable = true;
+    Tooltip(ui, "Turntable  (T)");
+    Next();
+    if (IconButton(ui, icon::kRotateCcw, "reset", false, !model.viewLocked)) act.resetView = true;
+    Tooltip(ui, "Reset view  (R or double-click)");
+    Next();
+    if (IconButton(ui, model.viewLocked ? icon::kLock : icon::kLockOpen, "lock", model.viewLocked)) act.toggleLock = true;
+    Tooltip(ui, model.viewLocked ? "3D view locked: click to allow orbit, pan and zoom again"
+                                 : "Lock the 3D view: no orbit, pan or zoom inside the card");
+    Next();
+    ToolbarSeparator(ui);
+    Next();
+    IconButton(ui, icon::kInfo, "navigation");
+    Tooltip(ui, kNavigationHelp);
+}
+
+void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
+    if (IconButton(ui, icon::kStepBack, "previous", false, view.canPlay)) act.step = -1;
+    Tooltip(ui, "Previous frame  ( , )");
+    Next();
+    if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play", false, view.canPlay)) act.togglePlay = true;
+    Tooltip(ui, "Play / pause  (K or double-click)");
+    Next();
+    if (IconButton(ui, icon::kStepForward, "next", false, view.canPlay)) act.step = 1;
+    Tooltip(ui, "Next frame  ( . )");
+    ImGui::SameLine(0, 4 * ui.s);
+    const float duration = std::max(0.01f, static_cast<float>(view.duration));
+    float position = std::clamp(static_cast<float>(view.position), 0.0f, duration);
+    if (ThinSlider(ui, "seek", position, 0, duration, 220) && view.canPlay) act.seek = position;
+    ImGui::SameLine(0, 6 * ui.s);
+    const std::string time = PlayTimeLabel(view.position) + " / " + PlayTimeLabel(view.duration);
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, ToU32(colours::kSecondaryText));
+    ImGui::TextUnformatted(time.c_str());
+    ImGui::PopStyleColor();
+    ImGui::SameLine(0, 4 * ui.s);
+    ToolbarSeparator(ui);
+    Next();
+    if (TextButton(ui, "Frame", icon::kImageDown)) act.grabFrame = true;
+    Tooltip(ui, "Grab this frame as a picture next to the video  (Shift+K)\nScrub to another moment and grab again");
+}
+
+}  // namespace
+
+ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const ToolbarView& view, const Rect& selection,
+                              float windowW, float windowH) {
+    ToolbarAction act;
+    if (view.kind == ToolbarKind::None || !view.item) return act;
+    const Vec2 at = PlaceItemToolbar(selection, state.lastWidth, state.lastHeight, windowW, windowH, ui.s);
+    ImGui::SetNextWindowPos({at.x, at.y});
+    ImGui::SetNextWindowBgAlpha(0);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
+    if (ImGui::Begin("##itemtoolbar", nullptr, flags)) {
+        PaintWindowPanel(ui, PanelStyle::Bar, 0);
+        switch (view.kind) {
+            case ToolbarKind::Model: ModelControls(ui, *view.item, act); break;
+            case ToolbarKind::Video: VideoControls(ui, view, act); break;
+            case ToolbarKind::AnimatedPicture:
+                if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play")) act.togglePlay = true;
+                Tooltip(ui, "Play / pause the GIF  (K or double-click)");
+                break;
+            case ToolbarKind::None: break;
+        }
+        const ImVec2 size = ImGui::GetWindowSize();
+        state.lastWidth = size.x;
+        state.lastHeight = size.y;
+    }
+    ImGui::End();
+    return act;
+}
+
+}  // namespace vela
