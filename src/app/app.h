@@ -9,6 +9,7 @@
 #include "app/core/command_line.h"
 #include "app/core/frame_loop.h"
 #include "app/core/job.h"
+#include "app/core/key_trickle.h"
 #include "app/document_state.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
@@ -16,6 +17,7 @@
 #include "board/camera.h"
 #include "board/undo.h"
 #include "editing/board_input_state.h"
+#include "editing/move_glide.h"
 #include "editing/nudge_burst.h"
 #include "editing/transform_drag.h"
 #include "formats/settings.h"
@@ -58,6 +60,7 @@ struct App {
     FontSet fonts;
     Selection selection;
     DragState drag;
+    MoveGlides glides;
     NudgeBurst nudges;
     UndoHistory history;
     CameraFlight flight;
@@ -67,6 +70,7 @@ struct App {
     PanelState panels;
     ToolbarState toolbar;
     BoardInputState input;
+    KeyTrickle keys;
     DialogState dialogs;
     JobState jobs;
 

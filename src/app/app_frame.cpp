@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/app.h"
+#include "app/window_callbacks.h"
 #include "media/asset_activation.h"
 #include "media/video_watch.h"
 #include "render/board_drawing.h"
@@ -75,6 +76,9 @@ void App::Frame(float dt) {
         HandleKeyboard();
     }
 
+    // A drag or a save reads positions: items still gliding land first.
+    if (drag.kind != DragKind::None) FinishGlides(glides, board);
+
     // 13. Items taking part in a drag are left alone by the table layout.
     board.heldTables = DraggedIds(drag);
 
@@ -85,6 +89,7 @@ void App::Frame(float dt) {
 
     // 16. Animations.
     if (flight.active) AdvanceFlight(flight, board.camera, dt);
+    AdvanceGlides(glides, board, dt);
     for (const auto& p : board.items)
         if (p->kind == ItemKind::Model) AdvanceTurntable(*p, dt);
 
@@ -138,6 +143,8 @@ void App::Frame(float dt) {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (!ScreenshotMode()) glfwSwapBuffers(win.window);
+    // This frame has seen the keys pressed since the last one: their held releases may follow.
+    HandOnHeldKeys(*this);
 }
 
 }  // namespace vela

@@ -133,6 +133,7 @@ bool App::Init(int argc, char** argv) {
     ImGui::GetIO().IniFilename = nullptr;
     if (!BuildFonts()) return false;
     ImGui_ImplGlfw_InitForOpenGL(win.window, true);
+    InstallKeyTrickle(win.window);
     ImGui_ImplOpenGL3_Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core");
     win.imguiReady = true;
 

@@ -28,7 +28,7 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || flight.active || input.panning ||
+    if (!status.empty() || load.loader.pending.load() > 0 || flight.active || !glides.empty() || !keys.waiting.empty() || input.panning ||
         drag.kind != DragKind::None || input.modelDrag != 0 || JobRunning(jobs) || jobs.display.showing)
         return true;
     for (const auto& p : board.items)

@@ -51,6 +51,7 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
         if (then) then(false);
         return false;
     }
+    FinishGlides(glides, board);
     board.Normalize();
     const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
     const std::string author = EffectiveAuthor();

@@ -2,6 +2,7 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
 
 #include <atomic>
 #include <cstdio>
@@ -75,6 +76,21 @@ void InstallWindowCallbacks(GLFWwindow* window) {
     glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { MarkEvent(w); });
     glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { MarkEvent(w); });
     glfwSetWindowCloseCallback(window, [](GLFWwindow* w) { MarkEvent(w); });
+}
+
+void InstallKeyTrickle(GLFWwindow* window) {
+    glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+        App* app = AppOf(w);
+        if (!app || AdmitKeyEvent(app->keys, {key, scancode, action, mods}))
+            ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
+        else
+            MarkEvent(w);
+    });
+}
+
+void HandOnHeldKeys(App& app) {
+    for (const KeyEvent& e : TakeKeyEventsForFrame(app.keys))
+        ImGui_ImplGlfw_KeyCallback(app.win.window, e.key, e.scancode, e.action, e.mods);
 }
 
 void WakeMainLoop() {

@@ -14,6 +14,12 @@ void PrintHeldGlfwErrors();
 // callback queues the paths; the refresh callback redraws while the system moves or resizes.
 void InstallWindowCallbacks(GLFWwindow* window);
 
+// Replaces the interface's key callback (install after it) with one that holds back the release of
+// a key no frame has seen pressed; HandOnHeldKeys gives the held events to the interface at the
+// start of each frame.
+void InstallKeyTrickle(GLFWwindow* window);
+void HandOnHeldKeys(struct App& app);
+
 // Wakes the event wait from another thread as a real event.
 void WakeMainLoop();
 bool TakeWakeRequest();

@@ -325,6 +325,7 @@ void App::HandleKeyboard() {
         const bool undo = !Shift() && Pressed(GLFW_KEY_Z, true);
         if (undo || redo) {
             UndoResult r = undo ? Undo(history, board) : Redo(history, board);
+            if (r.changed) glides.clear();
             if (!r.changed) {
                 ShowStatus(r.message);
             } else {

@@ -10,8 +10,6 @@
 #include "e2e/e2e_support.h"
 #include "formats/board_file.h"
 
-extern char** environ;
-
 namespace vela::test {
 namespace {
 
@@ -156,23 +154,11 @@ TEST_F(Media, KillingTheProgramDuringASaveLeavesThePreviousFileIntact) {
     const std::string original = ReadBytes(board);
     ASSERT_GT(original.size(), 1000u);
 
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    for (const auto& [k, v] : Env()) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
     for (int delayMs : {200, 600, 1000, 1400}) {
-        std::vector<std::string> args{PinwallExe(), "--shot", home / "b.png", "--save", board, home / "big.png"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, PinwallExe(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        BackgroundProgram run(PinwallExe(), {"--shot", home / "b.png", "--save", board, home / "big.png"}, Env());
+        ASSERT_GT(run.pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        run.Stop(SIGKILL);
         const std::string now = ReadBytes(board);
         // The same picture and camera give the same bytes except the save times in the header.
         EXPECT_EQ(now.size(), original.size()) << "after " << delayMs << " ms";

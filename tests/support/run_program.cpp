@@ -19,9 +19,10 @@ extern char** environ;
 
 namespace vela::test {
 
-ProgramResult RunProgram(const std::string& exe, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& env, double timeoutSeconds) {
-    ProgramResult result;
+namespace {
+
+// The current environment with the changes applied, as "NAME=value" strings.
+std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& env) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -36,15 +37,26 @@ ProgramResult RunProgram(const std::string& exe, const std::vector<std::string>&
     }
     std::vector<std::string> envStrings;
     for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
+    return envStrings;
+}
 
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                         const std::vector<std::pair<std::string, std::string>>& env, double timeoutSeconds) {
+    ProgramResult result;
+    std::vector<std::string> envStrings = EnvironmentWith(env);
+    std::vector<char*> envp = Pointers(envStrings);
     std::vector<std::string> argvStrings{exe};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argvStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(argvStrings);
 
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -95,6 +107,47 @@ ProgramResult RunProgram(const std::string& exe, const std::vector<std::string>&
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+BackgroundProgram::BackgroundProgram(const std::string& exe, const std::vector<std::string>& args,
+                                     const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<std::string> envStrings = EnvironmentWith(env);
+    std::vector<char*> envp = Pointers(envStrings);
+    std::vector<std::string> argvStrings{exe};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv = Pointers(argvStrings);
+    pid_t child = 0;
+    if (posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0) pid = child;
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (pid > 0) Stop(SIGKILL);
+}
+
+int BackgroundProgram::Stop(int signal) {
+    if (pid <= 0) return -1;
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = 0;
+    return status;
+}
+
+long CpuTicks(int pid, int thread) {
+    const std::string path = "/proc/" + std::to_string(pid) +
+                             (thread > 0 ? "/task/" + std::to_string(thread) : std::string()) + "/stat";
+    std::ifstream f(path);
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
 }
 
 TempDir::TempDir() {

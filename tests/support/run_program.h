@@ -20,6 +20,23 @@ ProgramResult RunProgram(const std::string& exe, const std::vector<std::string>&
                          const std::vector<std::pair<std::string, std::string>>& env = {},
                          double timeoutSeconds = 120);
 
+// A program started in the background with the same environment changes. It is killed (SIGKILL)
+// and reaped when the value dies, unless Stop ended it first.
+struct BackgroundProgram {
+    int pid = 0;  // 0 when it could not be started
+    BackgroundProgram(const std::string& exe, const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& env = {});
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+    // Sends the signal and waits for the end; returns the raw wait status.
+    int Stop(int signal);
+};
+
+// CPU time (user + system, in clock ticks) a process, or one of its threads, has used so far;
+// -1 when it cannot be read.
+long CpuTicks(int pid, int thread = 0);
+
 // A fresh temporary folder, removed with its contents when the value dies.
 struct TempDir {
     std::string path;

@@ -13,35 +13,8 @@
 
 #include "e2e/e2e_support.h"
 
-extern char** environ;
-
 namespace vela::test {
 namespace {
-
-struct RunningPinwall {
-    pid_t pid = 0;
-    RunningPinwall(const std::vector<std::pair<std::string, std::string>>& env, const std::vector<std::string>& files) {
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-        for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (auto& s : envStrings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> args{PinwallExe()};
-        args.insert(args.end(), files.begin(), files.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn(&pid, PinwallExe(), nullptr, nullptr, argv.data(), envp.data());
-    }
-    ~RunningPinwall() {
-        if (pid <= 0) return;
-        // The board holds unsaved changes, so a polite request would only ask to save them.
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-};
 
 void Xdotool(const std::vector<std::string>& args) { RunProgram("/usr/bin/xdotool", args, {}, 30); }
 
@@ -65,39 +38,29 @@ void WaitForWindow() {
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the picture loads and the view settles
 }
 
-using Input = E2eRun;
-using Startup = E2eRun;
-
-// CPU time (user + system, in clock ticks) the process has used so far.
-long CpuTicks(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(stat.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
+// Runs of at least 20 pixels of the colour along a row.
+int ColourRuns(const Picture& p, int y, int r, int g, int b) {
+    int runs = 0, length = 0;
+    for (int x = 0; x <= p.width; ++x) {
+        if (x < p.width && ChannelDistance(p.At(x, y), r, g, b) < 40) {
+            ++length;
+            continue;
+        }
+        if (length >= 20) ++runs;
+        length = 0;
     }
-    return utime + stime;
+    return runs;
 }
 
-TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    for (const auto& [k, v] : Env()) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string exe = PinwallExe();
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+// CPU ticks the process (or one thread) uses over the given time.
+long TicksOver(int pid, int thread, std::chrono::milliseconds time) {
+    const long before = CpuTicks(pid, thread);
+    std::this_thread::sleep_for(time);
+    return CpuTicks(pid, thread) - before;
+}
 
-    // Start-up (fonts, the first frames) may take a while on a loaded machine: wait until a whole
-    // second passes without the process using CPU, at most 30 s.
+// Waits until a whole second passes without the process using CPU, at most 30 s.
+void WaitUntilQuiet(int pid) {
     long settled = CpuTicks(pid);
     for (int i = 0; i < 30; ++i) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -105,30 +68,37 @@ TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
         if (now == settled) break;
         settled = now;
     }
-    long before = CpuTicks(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    long after = CpuTicks(pid);
-    ASSERT_GE(before, 0);
+}
+
+using Input = E2eRun;
+using Startup = E2eRun;
+
+TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
+    BackgroundProgram app(PinwallExe(), {}, Env());
+    ASSERT_GT(app.pid, 0);
+    const int pid = app.pid;
+
+    // Start-up (fonts, the first frames) may take a while on a loaded machine.
+    WaitUntilQuiet(pid);
+    const long used = TicksOver(pid, 0, std::chrono::seconds(5));
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     // Waking twice a second to find nothing to do costs well under 2 % of one core.
-    EXPECT_LE(after - before, ticksPerSecond * 5 / 50) << "idle CPU ticks over 5 s: " << (after - before);
+    EXPECT_LE(used, ticksPerSecond * 5 / 50) << "idle CPU ticks over 5 s: " << used;
 
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = app.Stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // A normal run keeps its settings.
     std::string settings = ReadBytes(home / "config/Pinwall/settings.ini");
     EXPECT_EQ(settings.rfind("# Pinwall settings\n", 0), 0u);
 }
 
-
-
 TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
         GTEST_SKIP() << "xdotool or ImageMagick missing";
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
-    RunningPinwall app(Env(), {home / "red.png"});
+    // Killed with SIGKILL at the end: its board holds unsaved changes, so a polite request would
+    // only ask to save them.
+    BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());
     ASSERT_GT(app.pid, 0);
     WaitForWindow();
 
@@ -161,6 +131,63 @@ TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
     for (int x = 560; x < 720; ++x)
         if (help.At(x, 400)[0] < 80) ++dark;
     EXPECT_GT(dark, 100);
+}
+
+TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
+    for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/ffmpeg"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
+    const std::string clip = home / "green.mp4";
+    ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=0x20e040:size=320x240:rate=30",
+                                            "-t", "3", "-pix_fmt", "yuv420p", clip})
+                  .exitCode,
+              0);
+    BackgroundProgram app(PinwallExe(), {clip}, Env());  // killed at the end: the board is unsaved
+    ASSERT_GT(app.pid, 0);
+    const int pid = app.pid;
+    WaitForWindow();
+    Picture screen;
+    for (int i = 0; i < 60 && ColourRuns(screen, 400, 32, 224, 64) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        screen = Screen(home / "loaded.png");
+        if (screen.Empty()) continue;
+    }
+    ASSERT_EQ(ColourRuns(screen, 400, 32, 224, 64), 1) << "the video's first frame is on screen";
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const std::string window = RunProgram("/usr/bin/xdotool", {"search", "--name", "Pinwall"}, {}, 10).out;
+    Xdotool({"windowfocus", window.substr(0, window.find('\n'))});
+
+    // A video dropped alone plays at once, and while it plays in view the loop draws every frame.
+    const long playing = TicksOver(pid, pid, std::chrono::seconds(2));
+    EXPECT_GT(playing, ticksPerSecond * 2 / 50) << "a playing video in view should keep the loop drawing";
+
+    // K pauses it (it is selected after the drop); a paused video costs nothing: no thread turns.
+    Xdotool({"key", "k", "sleep", "0.3"});
+    WaitUntilQuiet(pid);
+    const long paused = TicksOver(pid, 0, std::chrono::seconds(4));
+    EXPECT_LE(paused, ticksPerSecond * 4 / 50) << "CPU ticks over 4 s with a paused video: " << paused;
+
+    // Select the video, grab its frame with Shift+K, and fit everything: two green blocks.
+    Xdotool({"mousemove", "640", "400", "click", "1", "sleep", "0.3", "key", "shift+k", "sleep", "0.5", "key", "Home",
+             "sleep", "1.2"});
+    screen = Screen(home / "grabbed.png");
+    ASSERT_EQ(ColourRuns(screen, 400, 32, 224, 64), 2) << "the grabbed frame lies beside the video";
+    int videoX = -1;
+    for (int x = 0; x < screen.width && videoX < 0; ++x)
+        if (ChannelDistance(screen.At(x, 400), 32, 224, 64) < 40) videoX = x + 60;
+
+    // Select the video again and play it (K).
+    Xdotool({"mousemove", std::to_string(videoX), "400", "click", "1", "sleep", "0.3", "key", "k", "sleep", "0.5"});
+
+    // Pan both blocks far out of view with the middle button: the video plays on, the loop sleeps.
+    for (int i = 0; i < 3; ++i)
+        Xdotool({"mousemove", "1250", "700", "mousedown", "2", "sleep", "0.2", "mousemove", "800", "700", "sleep", "0.1",
+                 "mousemove", "30", "700", "sleep", "0.2", "mouseup", "2", "sleep", "0.3"});
+    screen = Screen(home / "away.png");
+    EXPECT_EQ(ColourRuns(screen, 400, 32, 224, 64), 0) << "the blocks left the view";
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // status messages fade
+    const long mainThread = TicksOver(pid, pid, std::chrono::seconds(4));
+    EXPECT_LE(mainThread, ticksPerSecond * 4 / 50) << "main-thread CPU ticks over 4 s with the video out of view: "
+                                                    << mainThread;
 }
 
 }  // namespace
