@@ -168,10 +168,121 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
         if (progress) progress(std::min(0.99f, static_cast<float>(double(done) / double(total))));
     };
 
-    ByteWriter w;
-    w.out.reserve(thumbnail.size() + total + 4096);
+    // 4. Model records, items and views are small next to the picture and video bytes: they are
+    // written aside first, so that the output is sized exactly and the large blobs are copied once.
+    std::vector<std::vector<uint8_t>> modelRecords;
+    for (const ModelAsset* a : models.entries) {
+        ByteWriter m;
+        WriteModelRecord(m, a->data);
+        modelRecords.push_back(std::move(m.out));
+        report(ModelGeometryBytes(a->data));
+    }
+    ByteWriter tail;
+    // Items.
+    tail.U32(static_cast<uint32_t>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Item& item = *kept[i];
+        tail.U8(item.kind);
+        tail.F32(item.x);
+        tail.F32(item.y);
+        tail.F32(item.w);
+        tail.F32(item.h);
+        tail.F32(item.rotation);
+        tail.U8(ItemFlags(item));
+        tail.F32(item.opacity);
+        tail.String(item.name);
+        const int32_t parent = position(item.parent);
+        tail.I32(parent);
+        tail.I32(parent < 0 ? -1 : item.cellColumn);
+        tail.I32(parent < 0 ? -1 : item.cellRow);
+        tail.U32(static_cast<uint32_t>(item.colours.size()));
+        for (const Rgba& c : item.colours) tail.Colour(c);
 
-    // 4. Prefix, thumbnail and header.
+        switch (item.kind) {
+            case ItemKind::Picture:
+                tail.U32(assetIndex[i]);
+                WriteUv(tail, item.uv);
+                break;
+            case ItemKind::Video:
+                tail.U32(assetIndex[i]);
+                WriteUv(tail, item.uv);
+                tail.U8(0);
+                break;
+            case ItemKind::Model:
+                tail.U32(assetIndex[i]);
+                tail.F32(item.yaw);
+                tail.F32(item.pitch);
+                tail.F32(item.viewZoom);
+                tail.F32(item.panX);
+                tail.F32(item.panY);
+                tail.U8(static_cast<uint8_t>(item.shading));
+                tail.Bool(item.wireframe);
+                tail.Bool(item.turntable);
+                break;
+            case ItemKind::Note: {
+                tail.String(item.text);
+                tail.Colour(item.fill);
+                tail.Colour(item.ink);
+                tail.F32(item.fontSize);
+                tail.String(item.font);
+                tail.U8(item.align);
+                const int32_t target = item.mark ? position(item.attachedTo) : -1;
+                tail.I32(target);
+                tail.F32(item.attachU);
+                tail.F32(item.attachV);
+                tail.Bool(target >= 0);
+                if (target >= 0) WriteMark(tail, *item.mark);
+                tail.U8(item.noteStyle);
+                break;
+            }
+            case ItemKind::Drawing:
+                WriteStrokes(tail, *item.strokes);
+                break;
+            case ItemKind::Group:
+                tail.Colour(item.fill);
+                break;
+            case ItemKind::Table:
+                tail.Colour(item.lineColour);
+                tail.F32(item.lineWidth);
+                tail.F32(item.cornerRadius);
+                tail.Bool(item.dashedInner);
+                tail.FloatList(item.columns);
+                tail.FloatList(item.rows);
+                break;
+            case ItemKind::Palette:
+                tail.I32(position(item.attachedTo));
+                tail.F32(item.attachU);
+                tail.F32(item.attachV);
+                tail.F32(item.swatchSize);
+                tail.F32(item.paletteScale);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Views.
+    tail.U32(static_cast<uint32_t>(views.size()));
+    for (const BoardView& v : views) {
+        tail.String(v.name);
+        tail.F32(v.x);
+        tail.F32(v.y);
+        tail.F32(v.zoom);
+    }
+
+    const BoardHeader head = header.value_or(BoardHeader{});
+    uint64_t size = 4 + 4 + 1 + 12 + 8 + thumbnail.size() + 4 + head.createdBy.size() + 4 + head.savedBy.size() + 16;
+    size += 4;
+    for (const ImageAsset* a : pictures.entries) size += 8 + a->bytes.size() + 4 + a->sourcePath.size() + 1;
+    size += 4;
+    for (const std::vector<uint8_t>& record : modelRecords) size += record.size();
+    size += 4;
+    for (const VideoAsset* a : videos.entries) size += 4 + a->extension.size() + 8 + a->data->size();
+    size += tail.out.size();
+    ByteWriter w;
+    w.out.reserve(size);
+
+    // 5. Prefix, thumbnail and header.
     w.Bytes("VELA", 4);
     w.U32(kBoardFileVersion);
     w.Bool(camera.has_value());
@@ -179,13 +290,12 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
     w.F32(camera ? camera->y : 0.0f);
     w.F32(camera ? camera->zoom : 1.0f);
     w.Blob(thumbnail);
-    const BoardHeader head = header.value_or(BoardHeader{});
     w.String(head.createdBy);
     w.String(head.savedBy);
     w.U64(head.createdAt);
     w.U64(head.savedAt);
 
-    // 5. Asset sections.
+    // 6. Asset sections, then the items and views.
     w.U32(static_cast<uint32_t>(pictures.entries.size()));
     for (const ImageAsset* a : pictures.entries) {
         w.Blob(a->bytes);
@@ -193,109 +303,15 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
         w.Bool(a->optimised);
         report(a->bytes.size());
     }
-    w.U32(static_cast<uint32_t>(models.entries.size()));
-    for (const ModelAsset* a : models.entries) {
-        WriteModelRecord(w, a->data);
-        report(ModelGeometryBytes(a->data));
-    }
+    w.U32(static_cast<uint32_t>(modelRecords.size()));
+    for (const std::vector<uint8_t>& record : modelRecords) w.Bytes(record.data(), record.size());
     w.U32(static_cast<uint32_t>(videos.entries.size()));
     for (const VideoAsset* a : videos.entries) {
         w.String(a->extension);
         w.Blob(*a->data);
         report(a->data->size());
     }
-
-    // 6. Items.
-    w.U32(static_cast<uint32_t>(kept.size()));
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const Item& item = *kept[i];
-        w.U8(item.kind);
-        w.F32(item.x);
-        w.F32(item.y);
-        w.F32(item.w);
-        w.F32(item.h);
-        w.F32(item.rotation);
-        w.U8(ItemFlags(item));
-        w.F32(item.opacity);
-        w.String(item.name);
-        const int32_t parent = position(item.parent);
-        w.I32(parent);
-        w.I32(parent < 0 ? -1 : item.cellColumn);
-        w.I32(parent < 0 ? -1 : item.cellRow);
-        w.U32(static_cast<uint32_t>(item.colours.size()));
-        for (const Rgba& c : item.colours) w.Colour(c);
-
-        switch (item.kind) {
-            case ItemKind::Picture:
-                w.U32(assetIndex[i]);
-                WriteUv(w, item.uv);
-                break;
-            case ItemKind::Video:
-                w.U32(assetIndex[i]);
-                WriteUv(w, item.uv);
-                w.U8(0);
-                break;
-            case ItemKind::Model:
-                w.U32(assetIndex[i]);
-                w.F32(item.yaw);
-                w.F32(item.pitch);
-                w.F32(item.viewZoom);
-                w.F32(item.panX);
-                w.F32(item.panY);
-                w.U8(static_cast<uint8_t>(item.shading));
-                w.Bool(item.wireframe);
-                w.Bool(item.turntable);
-                break;
-            case ItemKind::Note: {
-                w.String(item.text);
-                w.Colour(item.fill);
-                w.Colour(item.ink);
-                w.F32(item.fontSize);
-                w.String(item.font);
-                w.U8(item.align);
-                const int32_t target = item.mark ? position(item.attachedTo) : -1;
-                w.I32(target);
-                w.F32(item.attachU);
-                w.F32(item.attachV);
-                w.Bool(target >= 0);
-                if (target >= 0) WriteMark(w, *item.mark);
-                w.U8(item.noteStyle);
-                break;
-            }
-            case ItemKind::Drawing:
-                WriteStrokes(w, *item.strokes);
-                break;
-            case ItemKind::Group:
-                w.Colour(item.fill);
-                break;
-            case ItemKind::Table:
-                w.Colour(item.lineColour);
-                w.F32(item.lineWidth);
-                w.F32(item.cornerRadius);
-                w.Bool(item.dashedInner);
-                w.FloatList(item.columns);
-                w.FloatList(item.rows);
-                break;
-            case ItemKind::Palette:
-                w.I32(position(item.attachedTo));
-                w.F32(item.attachU);
-                w.F32(item.attachV);
-                w.F32(item.swatchSize);
-                w.F32(item.paletteScale);
-                break;
-            default:
-                break;
-        }
-    }
-
-    // 7. Views.
-    w.U32(static_cast<uint32_t>(views.size()));
-    for (const BoardView& v : views) {
-        w.String(v.name);
-        w.F32(v.x);
-        w.F32(v.y);
-        w.F32(v.zoom);
-    }
+    w.Bytes(tail.out.data(), tail.out.size());
     if (progress) progress(1.0f);
     return std::move(w.out);
 }

@@ -94,9 +94,8 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
     RgbaImage image;
     image.width = width;
     image.height = height;
-    const size_t count = 4 * static_cast<size_t>(width) * static_cast<size_t>(height);
-    image.pixels.assign(pixels, pixels + count);
-    stbi_image_free(pixels);
+    // The decoder's own block becomes the picture's pixels (it allocates with malloc).
+    image.pixels = PixelBuffer::Adopt(pixels, 4 * static_cast<size_t>(width) * static_cast<size_t>(height));
     return image;
 }
 

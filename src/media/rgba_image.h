@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "media/pixel_buffer.h"
 
 namespace vela {
 
 // 8-bit RGBA pixels, straight alpha, rows top first. An empty image has width 0.
 struct RgbaImage {
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
+    PixelBuffer pixels;
     bool Empty() const { return width <= 0; }
 };
 

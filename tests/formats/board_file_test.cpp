@@ -193,7 +193,10 @@ TEST(BoardFileTest, EveryItemKindAndFieldSurvivesSavingAndLoading) {
     // The parsed board written again with the same thumbnail and header is the same file.
     std::optional<Camera> camera;
     if (load.hasCamera) camera = load.camera;
-    EXPECT_EQ(SerializeBoard(Pointers(load.items), camera, load.views, load.thumbnail, load.header), file);
+    const std::vector<uint8_t> again = SerializeBoard(Pointers(load.items), camera, load.views, load.thumbnail, load.header);
+    EXPECT_EQ(again, file);
+    // Sized exactly up front: a board of hundreds of megabytes is never copied again on growing.
+    EXPECT_EQ(again.capacity(), again.size());
     if (test::TinyVideo().empty()) GTEST_SKIP() << "no ffmpeg to make a clip: the round trip ran without a video";
 }
 

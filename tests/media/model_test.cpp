@@ -633,7 +633,7 @@ TEST(ModelAsset, DecodesImagesAndLeavesBrokenOnesEmpty) {
     EXPECT_EQ(asset->data.images, data.images);
     ASSERT_EQ(asset->decodedImages.size(), 2u);
     EXPECT_EQ(asset->decodedImages[0].width, 1);
-    EXPECT_EQ(asset->decodedImages[0].pixels, (std::vector<uint8_t>{1, 2, 3, 255}));
+    EXPECT_EQ(asset->decodedImages[0].pixels, (PixelBuffer{1, 2, 3, 255}));
     EXPECT_TRUE(asset->decodedImages[1].Empty());
 }
 

@@ -23,7 +23,7 @@ inline RgbaImage MakeImage(int width, int height, std::initializer_list<Rgba8> p
     RgbaImage image;
     image.width = width;
     image.height = height;
-    for (const Rgba8& p : pixels) image.pixels.insert(image.pixels.end(), {p.r, p.g, p.b, p.a});
+    for (const Rgba8& p : pixels) image.pixels.append({p.r, p.g, p.b, p.a});
     return image;
 }
 
@@ -31,7 +31,7 @@ inline RgbaImage SolidImage(int width, int height, Rgba8 colour) {
     RgbaImage image;
     image.width = width;
     image.height = height;
-    for (int i = 0; i < width * height; ++i) image.pixels.insert(image.pixels.end(), {colour.r, colour.g, colour.b, colour.a});
+    for (int i = 0; i < width * height; ++i) image.pixels.append({colour.r, colour.g, colour.b, colour.a});
     return image;
 }
 

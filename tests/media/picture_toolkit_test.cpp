@@ -84,7 +84,7 @@ TEST(EncodeTest, PngKeepsEveryPixelAndJpegIsBaseline) {
     EXPECT_EQ(p.a, 255);  // alpha is dropped
 
     RgbaImage broken = image;
-    broken.pixels.pop_back();
+    broken.pixels.resize(broken.pixels.size() - 1);
     EXPECT_TRUE(EncodePng(broken).empty());
     EXPECT_TRUE(EncodeJpeg(broken, 92).empty());
     EXPECT_TRUE(EncodePng(RgbaImage{}).empty());
