@@ -38,10 +38,14 @@
 #include "media/picture_import.h"
 #include "media/png_encode.h"
 #include "platform/files.h"
+#include "bench_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vela::bench::Clock;
+using vela::bench::DiskTempFolder;
+using vela::bench::PeakRssMiB;
+using vela::bench::SecondsBetween;
 
 constexpr int kPictures = 200;
 // 910 x 910 pixels of colour noise make a JPEG of about 2 MB at this quality; JPEG because the
@@ -50,17 +54,7 @@ constexpr int kSide = 910;
 constexpr int kQuality = 95;
 constexpr int kColumns = 20;
 
-double SecondsBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
 double Mb(double bytes) { return bytes / 1e6; }
-
-long PeakRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 // The resident set now, KiB.
 long CurrentRssKiB() {
@@ -70,33 +64,6 @@ long CurrentRssKiB() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-bool IsMemoryFileSystem(const std::string& folder) {
-    struct statfs s{};
-    if (statfs(folder.c_str(), &s) != 0) return false;
-    constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
-    return static_cast<long>(s.f_type) == kTmpfs || static_cast<long>(s.f_type) == kRamfs;
-}
-
-// $TMPDIR, /tmp or /var/tmp, the first that is on a real disk; the first that exists otherwise.
-std::string DiskTempFolder(bool& onDisk) {
-    std::vector<std::string> candidates;
-    if (const char* env = std::getenv("TMPDIR"); env && *env) candidates.push_back(env);
-    candidates.push_back("/tmp");
-    candidates.push_back("/var/tmp");
-    std::string fallback;
-    for (const std::string& c : candidates) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(c, ec)) continue;
-        if (fallback.empty()) fallback = c;
-        if (!IsMemoryFileSystem(c)) {
-            onDisk = true;
-            return c;
-        }
-    }
-    onDisk = false;
-    return fallback.empty() ? "." : fallback;
 }
 
 // Writes the file's pages out and drops them from the page cache, so that the next read comes

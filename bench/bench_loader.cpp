@@ -14,8 +14,11 @@
 #include "media/jpeg_encode.h"
 #include "media/loader.h"
 #include "platform/files.h"
+#include "bench_support.h"
 
 namespace {
+
+using vela::bench::PeakRssMiB;
 
 constexpr int kCount = 50;
 
@@ -53,12 +56,6 @@ struct Fixture {
 Fixture& Files() {
     static Fixture f;
     return f;
-}
-
-long PeakRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
 }
 
 void PlainDecode(benchmark::State& state) {

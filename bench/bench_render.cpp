@@ -55,17 +55,32 @@ GlContext& Gl() {
     return gl;
 }
 
-void EmptyBoardFrame(benchmark::State& state) {
-    GlContext& gl = Gl();
-    if (!gl.ok) {
-        state.SkipWithError("no OpenGL 4.5 context (run under Xvfb)");
-        return;
-    }
+// An empty board in a 1280 x 800 window and default settings: what every frame draws first.
+struct EmptyBoard {
     vela::Board board;
-    board.camera.viewW = 1280;
-    board.camera.viewH = 800;
     vela::Settings settings;
     vela::BoardDrawInputs in{&settings, 1.0f, 0.0f};
+    EmptyBoard() {
+        board.camera.viewW = 1280;
+        board.camera.viewH = 800;
+    }
+};
+
+// The shared context, or null after marking the benchmark skipped.
+GlContext* ContextOrSkip(benchmark::State& state) {
+    GlContext& gl = Gl();
+    if (gl.ok) return &gl;
+    state.SkipWithError("no OpenGL 4.5 context (run under Xvfb)");
+    return nullptr;
+}
+
+void EmptyBoardFrame(benchmark::State& state) {
+    GlContext* context = ContextOrSkip(state);
+    if (!context) return;
+    GlContext& gl = *context;
+    EmptyBoard empty;
+    const vela::Board& board = empty.board;
+    const vela::BoardDrawInputs& in = empty.in;
     for (auto _ : state) {
         gl.renderer.BeginFrame(1280, 800, 1.0f);
         vela::DrawBoard(gl.renderer, board, in);
@@ -75,16 +90,12 @@ void EmptyBoardFrame(benchmark::State& state) {
 BENCHMARK(EmptyBoardFrame)->Unit(benchmark::kMillisecond);
 
 void QuadsAndStrokesFrame(benchmark::State& state) {
-    GlContext& gl = Gl();
-    if (!gl.ok) {
-        state.SkipWithError("no OpenGL 4.5 context (run under Xvfb)");
-        return;
-    }
-    vela::Board board;
-    board.camera.viewW = 1280;
-    board.camera.viewH = 800;
-    vela::Settings settings;
-    vela::BoardDrawInputs in{&settings, 1.0f, 0.0f};
+    GlContext* context = ContextOrSkip(state);
+    if (!context) return;
+    GlContext& gl = *context;
+    EmptyBoard empty;
+    const vela::Board& board = empty.board;
+    const vela::BoardDrawInputs& in = empty.in;
     std::vector<vela::CardBox> boxes;
     for (int i = 0; i < 2000; ++i)
         boxes.push_back({static_cast<float>((i * 37) % 1280), static_cast<float>((i * 53) % 800), 48, 36,

@@ -32,20 +32,20 @@ extern "C" {
 #include "media/video_decoder.h"
 #include "media/video_reader.h"
 #include "platform/files.h"
+#include "bench_support.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vela::bench::Clock;
+using vela::bench::DiskTempFolder;
+using vela::bench::PeakRssMiB;
+using vela::bench::SecondsBetween;
 
 constexpr int kSeconds = 10;
 constexpr int kFps = 30;
 constexpr const char* kSize = "1920x1080";
-
-double SecondsBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
 
 double CpuSeconds(const rusage& u) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
@@ -56,39 +56,6 @@ double ProcessCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return CpuSeconds(u);
-}
-
-long PeakRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
-bool IsMemoryFileSystem(const std::string& folder) {
-    struct statfs s{};
-    if (statfs(folder.c_str(), &s) != 0) return false;
-    constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
-    return static_cast<long>(s.f_type) == kTmpfs || static_cast<long>(s.f_type) == kRamfs;
-}
-
-// $TMPDIR, /tmp or /var/tmp, the first that is on a real disk; the first that exists otherwise.
-std::string DiskTempFolder(bool& onDisk) {
-    std::vector<std::string> candidates;
-    if (const char* env = std::getenv("TMPDIR"); env && *env) candidates.push_back(env);
-    candidates.push_back("/tmp");
-    candidates.push_back("/var/tmp");
-    std::string fallback;
-    for (const std::string& c : candidates) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(c, ec)) continue;
-        if (fallback.empty()) fallback = c;
-        if (!IsMemoryFileSystem(c)) {
-            onDisk = true;
-            return c;
-        }
-    }
-    onDisk = false;
-    return fallback.empty() ? "." : fallback;
 }
 
 struct ChildRun {

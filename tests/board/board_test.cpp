@@ -5,19 +5,12 @@
 
 #include "board/board.h"
 #include "editing/model_mark.h"
+#include "support/item_fixtures.h"
 
 namespace vela {
 namespace {
 
-Item Box(uint8_t kind, float x = 0, float y = 0, float w = 10, float h = 10) {
-    Item item;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.w = w;
-    item.h = h;
-    return item;
-}
+using test::Box;
 
 Item Comment(uint64_t model, uint32_t number, std::string text = "") {
     Item note = MakeNote(std::move(text), {0, 0}, 18);

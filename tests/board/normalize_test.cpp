@@ -7,19 +7,12 @@
 
 #include "board/board.h"
 #include "editing/model_mark.h"
+#include "support/item_fixtures.h"
 
 namespace vela {
 namespace {
 
-Item Box(uint8_t kind, float x = 0, float y = 0, float w = 10, float h = 10) {
-    Item item;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.w = w;
-    item.h = h;
-    return item;
-}
+using test::Box;
 
 std::vector<Rgba> Colours(int n) { return std::vector<Rgba>(n, Rgba{0.5f, 0.5f, 0.5f, 1}); }
 

@@ -8,22 +8,14 @@
 #include "editing/model_mark.h"
 #include "media/image_asset.h"
 #include "media/video_asset.h"
+#include "support/item_fixtures.h"
 
 namespace vela {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Item Box(uint8_t kind, float x, float y, float w, float h, uint64_t parent = 0) {
-    Item item;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.w = w;
-    item.h = h;
-    item.parent = parent;
-    return item;
-}
+using test::Box;
 
 Item Comment(uint64_t model) {
     Item note = Box(ItemKind::Note, 0, 0, 40, 20);

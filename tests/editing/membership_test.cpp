@@ -4,20 +4,12 @@
 #include <vector>
 
 #include "editing/membership.h"
+#include "support/item_fixtures.h"
 
 namespace vela {
 namespace {
 
-Item Box(uint8_t kind, float x, float y, float w, float h, uint64_t parent = 0) {
-    Item item;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.w = w;
-    item.h = h;
-    item.parent = parent;
-    return item;
-}
+using test::Box;
 
 void CentreAt(Item& item, Vec2 c) {
     item.x = c.x - item.w / 2;

@@ -6,20 +6,12 @@
 
 #include "editing/model_mark.h"
 #include "editing/selection.h"
+#include "support/item_fixtures.h"
 
 namespace vela {
 namespace {
 
-Item Box(uint8_t kind, float x, float y, float w, float h, uint64_t parent = 0) {
-    Item item;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.w = w;
-    item.h = h;
-    item.parent = parent;
-    return item;
-}
+using test::Box;
 
 Item Comment(uint64_t model, uint32_t number) {
     Item note = Box(ItemKind::Note, 0, 0, 20, 10);

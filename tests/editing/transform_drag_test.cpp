@@ -5,6 +5,7 @@
 
 #include "board/camera.h"
 #include "editing/transform_drag.h"
+#include "support/item_fixtures.h"
 
 namespace vela {
 namespace {
@@ -12,15 +13,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegree = kPi / 180;
 
-Item Box(uint8_t kind, float x, float y, float w, float h) {
-    Item item;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.w = w;
-    item.h = h;
-    return item;
-}
+using test::Box;
 
 // A 1000 x 800 window; at zoom 1 window and board units coincide.
 Board MakeBoard(float zoom = 1) {

@@ -1,0 +1,54 @@
+// Pieces the benchmark programs share: timing, peak memory and a temporary folder on a real disk.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/statfs.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vela::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double SecondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+inline long PeakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+inline bool IsMemoryFileSystem(const std::string& folder) {
+    struct statfs s{};
+    if (statfs(folder.c_str(), &s) != 0) return false;
+    constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
+    return static_cast<long>(s.f_type) == kTmpfs || static_cast<long>(s.f_type) == kRamfs;
+}
+
+// $TMPDIR, /tmp or /var/tmp, the first that is on a real disk; the first that exists otherwise.
+inline std::string DiskTempFolder(bool& onDisk) {
+    std::vector<std::string> candidates;
+    if (const char* env = std::getenv("TMPDIR"); env && *env) candidates.push_back(env);
+    candidates.push_back("/tmp");
+    candidates.push_back("/var/tmp");
+    std::string fallback;
+    for (const std::string& c : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(c, ec)) continue;
+        if (fallback.empty()) fallback = c;
+        if (!IsMemoryFileSystem(c)) {
+            onDisk = true;
+            return c;
+        }
+    }
+    onDisk = false;
+    return fallback.empty() ? "." : fallback;
+}
+
+}  // namespace vela::bench
