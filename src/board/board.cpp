@@ -112,15 +112,8 @@ Rect Board::Bounds() const {
     for (const auto& item : items) {
         if (item->hidden) continue;
         const Rect b = ItemBounds(*item);
-        if (!any) {
-            r = b;
-            any = true;
-            continue;
-        }
-        r.x0 = std::min(r.x0, b.x0);
-        r.y0 = std::min(r.y0, b.y0);
-        r.x1 = std::max(r.x1, b.x1);
-        r.y1 = std::max(r.y1, b.y1);
+        r = any ? Union(r, b) : b;
+        any = true;
     }
     return r;
 }

@@ -1,6 +1,7 @@
 // Small value types shared by the board model and everything above it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace vela {
@@ -22,6 +23,11 @@ struct Rect {
     float Height() const { return y1 - y0; }
     bool Contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
+
+// The smallest rectangle holding both.
+inline Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
 
 // Colour with straight alpha, each channel 0..1.
 struct Rgba {

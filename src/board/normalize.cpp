@@ -84,15 +84,8 @@ void Board::FitGroupFrames() {
         if (member.parent == 0 || member.hidden || member.kind == ItemKind::Group) continue;
         const Rect b = ItemBounds(member);
         Extent& e = extents[member.parent];
-        if (!e.any) {
-            e.box = b;
-            e.any = true;
-            continue;
-        }
-        e.box.x0 = std::min(e.box.x0, b.x0);
-        e.box.y0 = std::min(e.box.y0, b.y0);
-        e.box.x1 = std::max(e.box.x1, b.x1);
-        e.box.y1 = std::max(e.box.y1, b.y1);
+        e.box = e.any ? Union(e.box, b) : b;
+        e.any = true;
     }
     std::vector<uint64_t> empty;
     for (auto& p : items) {

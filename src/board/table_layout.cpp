@@ -15,12 +15,7 @@ struct CellContent {
     std::vector<Item*> members;
 };
 
-void Grow(Rect& r, const Rect& b) {
-    r.x0 = std::min(r.x0, b.x0);
-    r.y0 = std::min(r.y0, b.y0);
-    r.x1 = std::max(r.x1, b.x1);
-    r.y1 = std::max(r.y1, b.y1);
-}
+void Grow(Rect& r, const Rect& b) { r = Union(r, b); }
 
 // Sizes of the spans between 0, the splits and 1, times the length.
 std::vector<float> SpanSizes(const std::vector<float>& splits, float length) {

@@ -6,10 +6,6 @@
 namespace vela {
 namespace {
 
-Rect Union(Rect a, Rect b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 void MoveItemAndPalettes(Board& board, Item& item, float dx, float dy) {
     item.x += dx;
     item.y += dy;

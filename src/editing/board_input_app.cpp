@@ -297,7 +297,7 @@ void App::HandleKeyboard() {
                 const Item* it = board.Find(id);
                 if (!it) continue;
                 const Rect b = ItemBounds(*it);
-                r = any ? Rect{std::min(r.x0, b.x0), std::min(r.y0, b.y0), std::max(r.x1, b.x1), std::max(r.y1, b.y1)} : b;
+                r = any ? Union(r, b) : b;
                 any = true;
             }
         }

@@ -13,15 +13,8 @@ std::string GroupName(const Item& group) { return group.name.empty() ? std::stri
 bool Overlap(const Rect& a, const Rect& b) { return a.x0 <= b.x1 && a.x1 >= b.x0 && a.y0 <= b.y1 && a.y1 >= b.y0; }
 
 void Unite(Rect& u, bool& any, const Rect& b) {
-    if (!any) {
-        u = b;
-        any = true;
-        return;
-    }
-    u.x0 = std::min(u.x0, b.x0);
-    u.y0 = std::min(u.y0, b.y0);
-    u.x1 = std::max(u.x1, b.x1);
-    u.y1 = std::max(u.y1, b.y1);
+    u = any ? Union(u, b) : b;
+    any = true;
 }
 
 // Whether the group has a member that stayed where it was.

@@ -83,13 +83,7 @@ std::optional<SelectionBox> SelectionBoxOf(const Board& board, const Selection& 
         return box;
     }
     Rect u = ItemBounds(*items[0]);
-    for (const Item* item : items) {
-        const Rect b = ItemBounds(*item);
-        u.x0 = std::min(u.x0, b.x0);
-        u.y0 = std::min(u.y0, b.y0);
-        u.x1 = std::max(u.x1, b.x1);
-        u.y1 = std::max(u.y1, b.y1);
-    }
+    for (const Item* item : items) u = Union(u, ItemBounds(*item));
     box.centre = {(u.x0 + u.x1) * 0.5f, (u.y0 + u.y1) * 0.5f};
     box.w = u.Width();
     box.h = u.Height();

@@ -12,15 +12,8 @@ namespace vela {
 namespace {
 
 void Unite(Rect& u, bool& any, const Rect& b) {
-    if (!any) {
-        u = b;
-        any = true;
-        return;
-    }
-    u.x0 = std::min(u.x0, b.x0);
-    u.y0 = std::min(u.y0, b.y0);
-    u.x1 = std::max(u.x1, b.x1);
-    u.y1 = std::max(u.y1, b.y1);
+    u = any ? Union(u, b) : b;
+    any = true;
 }
 
 Vec2 Turn(Vec2 v, float radians) {

@@ -25,9 +25,7 @@ std::optional<Rect> SelectionOnScreen(const Board& board, const Selection& selec
         const Rect b = ItemBounds(*it);
         const Vec2 a = CameraToWindow(board.camera, {b.x0, b.y0}), z = CameraToWindow(board.camera, {b.x1, b.y1});
         const Rect r{std::min(a.x, z.x), std::min(a.y, z.y), std::max(a.x, z.x), std::max(a.y, z.y)};
-        box = box ? Rect{std::min(box->x0, r.x0), std::min(box->y0, r.y0), std::max(box->x1, r.x1),
-                         std::max(box->y1, r.y1)}
-                  : r;
+        box = box ? Union(*box, r) : r;
     }
     return box;
 }
