@@ -24,6 +24,7 @@
 #include "media/load_state.h"
 #include "render/renderer.h"
 #include "ui/fonts.h"
+#include "ui/context_menu.h"
 #include "ui/dialog_queue.h"
 #include "ui/item_toolbar.h"
 #include "ui/panel_state.h"
@@ -69,6 +70,7 @@ struct App {
     uint64_t tabId = 1;  // the active tab
     PanelState panels;
     ToolbarState toolbar;
+    MenuState menu;
     BoardInputState input;
     KeyTrickle keys;
     DialogState dialogs;
@@ -123,6 +125,10 @@ struct App {
     // The floating panels of the frame, in their fixed order.
     void DrawPanels(const struct UiContext& ui);
     void DrawItemToolbar(const struct UiContext& ui);
+    void DrawContextMenu(const struct UiContext& ui);
+    void RunMenuCommand(MenuCommand command, uint64_t target);
+    // Undo (or redo) one step, with its message when there is none.
+    void StepHistory(bool undo);
     bool ScreenshotMode() const { return options.ScreenshotMode(); }
 };
 

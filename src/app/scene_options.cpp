@@ -81,6 +81,10 @@ void App::ApplySceneOptions() {
     if (options.lock)
         for (const auto& p : board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;
+    if (options.context) {
+        const std::vector<Item*> chosen = SelectedItems(board, selection);
+        OpenContextMenu(menu, selection, {win.width * 0.5f, win.height * 0.5f}, chosen.empty() ? nullptr : chosen.front());
+    }
 }
 
 }  // namespace vela

@@ -10,6 +10,7 @@
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/model_view_commands.h"
+#include "ui/context_menu.h"
 #include "media/image_asset.h"
 #include "media/video_asset.h"
 #include "render/model_view_controls.h"
@@ -140,12 +141,27 @@ void App::HandleBoardPointer() {
     if (input.rightPressed) {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
             input.rightPressed = false;
+            const float s = win.uiScale;
+            const Item* hit = board.Pick(CameraToBoard(board.camera, input.rightPress), 6 * s / board.camera.zoom);
+            OpenContextMenu(menu, selection, input.rightPress, hit);
+            RequestRedraw();
         } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
             input.rightPressed = false;
             input.panning = true;
             input.panButton = ImGuiMouseButton_Right;
         }
     }
+}
+
+void App::StepHistory(bool undo) {
+    const UndoResult r = undo ? Undo(history, board) : Redo(history, board);
+    if (!r.changed) {
+        ShowStatus(r.message);
+        return;
+    }
+    glides.clear();
+    std::erase_if(selection, [&](uint64_t id) { return board.Find(id) == nullptr; });
+    MarkChanged();
 }
 
 void App::HandleLeftPress(Vec2 mouse) {
@@ -214,7 +230,7 @@ void App::HandleLeftPress(Vec2 mouse) {
 
 void App::HandleKeyboard() {
     ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput || !dialogs.queue.empty()) return;
+    if (io.WantTextInput || !dialogs.queue.empty() || menu.open) return;
     Camera& cam = board.camera;
     const float s = win.uiScale;
 
@@ -323,16 +339,7 @@ void App::HandleKeyboard() {
         }
         const bool redo = Pressed(GLFW_KEY_Y, true) || (Shift() && Pressed(GLFW_KEY_Z, true));
         const bool undo = !Shift() && Pressed(GLFW_KEY_Z, true);
-        if (undo || redo) {
-            UndoResult r = undo ? Undo(history, board) : Redo(history, board);
-            if (r.changed) glides.clear();
-            if (!r.changed) {
-                ShowStatus(r.message);
-            } else {
-                std::erase_if(selection, [&](uint64_t id) { return board.Find(id) == nullptr; });
-                MarkChanged();
-            }
-        }
+        if (undo || redo) StepHistory(undo);
     }
 }
 

@@ -24,6 +24,7 @@ void App::DrawPanels(const UiContext& ui) {
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
 
     DrawItemToolbar(ui);
+    DrawContextMenu(ui);
     if (panels.viewsOpen) {
         ViewsPanelAction act = DrawViewsPanel(ui, board, kRailWidth * ui.s);
         if (act.close) panels.viewsOpen = false;

@@ -145,5 +145,30 @@ TEST_F(Scenes, ItemToolbarFollowsASelectedModelOrVideo) {
     EXPECT_GT(BottomBandChanges(video, videoChosen), 3000);
 }
 
+// Pixels of the danger rows' pink-red label text (not the pure red of the test picture).
+int DangerText(const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[0] >= 140 && c[1] >= 70 && c[1] <= 130 && c[2] >= 75 && c[2] <= 140 && c[0] - c[1] >= 50) ++n;
+        }
+    return n;
+}
+
+TEST_F(Scenes, ContextMenuShowsTheItemEntriesOrTheBoardEntries) {
+    const Picture plain = Shot("plain.png", {red});
+    const Picture item = Shot("item-menu.png", {"--select-last", "--context", red});
+    const Picture boardMenu = Shot("board-menu.png", {"--context", red});
+    // The item menu ends with the danger row "Delete" in its red; the board menu has no such row.
+    const int before = DangerText(plain);  // a few edge pixels of the picture's badge
+    EXPECT_GT(DangerText(item), before + 40);
+    EXPECT_LE(DangerText(boardMenu), before + 5);
+    // Both are a tall popup panel over the board.
+    const int panel = Count(plain, 42, 43, 49, 8);
+    EXPECT_GT(Count(item, 42, 43, 49, 8), panel + 40000);
+    EXPECT_GT(Count(boardMenu, 42, 43, 49, 8), panel + 30000);
+}
+
 }  // namespace
 }  // namespace vela::test

@@ -190,5 +190,35 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
                                                     << mainThread;
 }
 
+TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
+        GTEST_SKIP() << "xdotool or ImageMagick missing";
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
+    BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());  // killed at the end: the board is unsaved
+    ASSERT_GT(app.pid, 0);
+    WaitForWindow();
+    Picture screen;
+    for (int i = 0; i < 60 && RedLeftEdge(screen, 400) < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        screen = Screen(home / "loaded.png");
+        if (screen.Empty()) screen = Picture{};
+    }
+    ASSERT_GE(RedLeftEdge(screen, 400), 0) << "the picture is on screen";
+
+    // Rows of the menu at UI scale 1: 5 padding, the 44 header, a 9 separator, then 28 per row
+    // and 9 per separator. A picture's menu: Pin, Duplicate | Rotate, Flip H, Flip V, Reset |
+    // Bring to front, Send to back, Zoom to this | Delete.
+    Xdotool({"mousemove", "300", "200", "sleep", "0.2", "click", "3", "sleep", "0.6", "mousemove", "400", "551", "sleep",
+             "0.4", "click", "1", "sleep", "0.8"});
+    screen = Screen(home / "deleted.png");
+    EXPECT_LT(RedLeftEdge(screen, 400), 0) << "Delete took the picture away";
+
+    // On the empty board the board menu opens: Add files | Undo.
+    Xdotool({"mousemove", "300", "200", "sleep", "0.2", "click", "3", "sleep", "0.6", "mousemove", "400", "309", "sleep",
+             "0.4", "click", "1", "sleep", "0.8"});
+    screen = Screen(home / "undone.png");
+    EXPECT_GE(RedLeftEdge(screen, 400), 0) << "Undo brought it back";
+}
+
 }  // namespace
 }  // namespace vela::test

@@ -1,0 +1,204 @@
+#include "ui/context_menu.h"
+
+#include <cstdio>
+
+#include "media/image_asset.h"
+#include "media/model_asset.h"
+#include "media/video_asset.h"
+#include "ui/icons.h"
+
+namespace vela {
+namespace {
+
+// Titles of 35 bytes or more are cut to 32 bytes and "…".
+std::string CutTitle(const std::string& title) {
+    if (title.size() < 35) return title;
+    size_t end = 32;
+    while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;  // keep whole characters
+    return title.substr(0, end) + "\xE2\x80\xA6";
+}
+
+std::string Format(const char* format, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+bool Pinnable(const Item& it) {
+    return it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Note ||
+           it.kind == ItemKind::Video;
+}
+
+struct EntryList {
+    std::vector<MenuEntry> entries;
+    MenuEntry& Add(MenuCommand command, std::string label, uint16_t icon, std::string shortcut = {}) {
+        entries.push_back({command, std::move(label), std::move(shortcut), icon});
+        return entries.back();
+    }
+    void Separator() {
+        if (!entries.empty()) entries.back().separatorAfter = true;
+    }
+};
+
+}  // namespace
+
+void OpenContextMenu(MenuState& menu, Selection& selection, Vec2 point, const Item* underPointer) {
+    menu.requested = true;
+    menu.point = point;
+    menu.target = underPointer ? underPointer->id : 0;
+    if (underPointer && !IsSelected(selection, underPointer->id)) Select(selection, underPointer->id, false);
+}
+
+MenuHeader ContextMenuHeader(const Board& board, const Selection& selection, const Item* target,
+                             const std::string& boardTitle) {
+    MenuHeader h;
+    const size_t count = SelectedItems(board, selection).size();
+    if (!target) {
+        h.icon = icon::kLayoutGrid;
+        h.title = boardTitle;
+        h.subtitle = std::to_string(board.items.size()) + " items on this board";
+    } else if (count >= 2) {
+        h.icon = icon::kLayers;
+        h.title = std::to_string(count) + " items";
+        h.subtitle = "Selection";
+    } else {
+        const Item& it = *target;
+        switch (it.kind) {
+            case ItemKind::Picture: {
+                h.icon = icon::kImage;
+                h.picture = it.image ? &it : nullptr;
+                h.title = it.name;
+                if (it.image) {
+                    const ImageAsset& a = *it.image;
+                    const double frames = a.IsAnimated() ? static_cast<double>(a.delays.size()) : 1.0;
+                    const double mib = 4.0 * a.width * a.height * frames / (1024.0 * 1024.0);
+                    h.subtitle = Format("%s \xC2\xB7 %d \xC3\x97 %d \xC2\xB7 %.1f MB", a.IsAnimated() ? "GIF" : "Image",
+                                        a.width, a.height, mib);
+                } else {
+                    h.subtitle = "Image";
+                }
+                break;
+            }
+            case ItemKind::Model: {
+                h.icon = icon::kBox;
+                h.title = it.name;
+                const size_t triangles = it.model ? it.model->data.indices.size() / 3 : 0;
+                h.subtitle = triangles ? "3D model \xC2\xB7 " + std::to_string(triangles) + " triangles" : "3D model";
+                break;
+            }
+            case ItemKind::Note:
+                h.icon = icon::kStickyNote;
+                h.title = FirstLine(it.text);
+                h.subtitle = "Note";
+                break;
+            case ItemKind::Drawing:
+                h.icon = icon::kPen;
+                h.title = h.subtitle = "Drawing";
+                break;
+            case ItemKind::Group: {
+                h.icon = icon::kGroup;
+                h.title = it.name;
+                h.subtitle = "Group \xC2\xB7 " + std::to_string(board.MembersOf(it.id).size()) + " items";
+                break;
+            }
+            case ItemKind::Table:
+                h.icon = icon::kTable;
+                h.title = it.name;
+                h.subtitle = "Table";
+                break;
+            case ItemKind::Video: {
+                h.icon = icon::kFilm;
+                h.picture = it.video && it.video->texture.name ? &it : nullptr;
+                h.title = it.name;
+                const int w = it.video ? it.video->width : 0, hgt = it.video ? it.video->height : 0;
+                const int seconds = it.video ? static_cast<int>(it.video->duration) : 0;
+                h.subtitle = Format("Video \xC2\xB7 %d \xC3\x97 %d \xC2\xB7 %d:%02d", w, hgt, seconds / 60, seconds % 60);
+                break;
+            }
+            case ItemKind::Palette:
+                h.icon = icon::kSwatchBook;
+                h.title = "Palette";
+                h.subtitle = "Palette \xC2\xB7 " + std::to_string(it.colours.size()) + " colours";
+                break;
+            default:
+                break;
+        }
+    }
+    h.title = CutTitle(h.title);
+    if (h.title.empty()) h.title = h.subtitle;
+    return h;
+}
+
+std::vector<MenuEntry> ItemMenuEntries(const Board& board, const Selection& selection, const Item& target) {
+    EntryList l;
+    const size_t count = SelectedItems(board, selection).size();
+    if (target.kind == ItemKind::Model) {
+        static constexpr const char* kShading[3] = {"Lit", "Clay", "Normals"};
+        static constexpr MenuCommand kCommands[3] = {MenuCommand::Lit, MenuCommand::Clay, MenuCommand::Normals};
+        static constexpr uint16_t kIcons[3] = {icon::kSun, icon::kCircle, icon::kAxis3d};
+        for (int k = 0; k < 3; ++k) l.Add(kCommands[k], kShading[k], kIcons[k], std::to_string(k + 1)).checked = target.shading == k;
+        l.Separator();
+        l.Add(MenuCommand::Wireframe, "Wireframe", icon::kGrid, "W").checked = target.wireframe;
+        l.Add(MenuCommand::Turntable, "Turntable", icon::kRotate3d, "T").checked = target.turntable;
+        l.Add(MenuCommand::ResetView, "Reset view", icon::kRotateCcw, "R");
+        l.Separator();
+    }
+    if (target.kind == ItemKind::Video) {
+        const bool playable = target.video && target.video->decoder && !target.video->decoder->failed.load();
+        if (playable) {
+            const bool paused = target.video->decoder->paused.load();
+            l.Add(MenuCommand::PlayPause, paused ? "Play" : "Pause", paused ? icon::kPlay : icon::kPause, "K");
+        }
+        l.Add(MenuCommand::GrabFrame, "Grab this frame as a picture", icon::kImageDown, "Shift+K");
+        l.Separator();
+    }
+    if (target.kind == ItemKind::Note) {
+        l.Add(MenuCommand::Pulse, "Pulse", icon::kRadio).checked = target.pulse;
+        l.Separator();
+    }
+    if (Pinnable(target)) l.Add(MenuCommand::Pin, target.pinned ? "Unpin" : "Pin in place", target.pinned ? icon::kPinOff : icon::kPin).checked = target.pinned;
+    if (target.kind == ItemKind::Model) l.Add(MenuCommand::LockView, "Lock 3D view", icon::kLock).checked = target.viewLocked;
+    l.Add(MenuCommand::Duplicate, "Duplicate", icon::kCopyPlus, "Ctrl+D");
+    l.Separator();
+    l.Add(MenuCommand::Rotate90, "Rotate 90\xC2\xB0 right", icon::kRotateCw, "Shift+]");
+    l.Add(MenuCommand::FlipHorizontal, "Flip horizontal", icon::kFlipHorizontal, "H");
+    l.Add(MenuCommand::FlipVertical, "Flip vertical", icon::kFlipVertical, "V");
+    l.Add(MenuCommand::ResetRotationAndSize, "Reset rotation and size", icon::kRefresh);
+    l.Separator();
+    l.Add(MenuCommand::BringToFront, "Bring to front", icon::kBringToFront);
+    l.Add(MenuCommand::SendToBack, "Send to back", icon::kSendToBack);
+    l.Add(MenuCommand::ZoomTo, "Zoom to this", icon::kZoomIn, target.kind == ItemKind::Picture ? "Double-click" : "");
+    l.Separator();
+    const char* remove = count >= 2 ? "Delete selected"
+                         : target.kind == ItemKind::Group ? "Delete group and its contents"
+                                                          : "Delete";
+    l.Add(MenuCommand::Delete, remove, icon::kTrash, "Del");
+    return l.entries;
+}
+
+std::vector<MenuEntry> BoardMenuEntries(const Board& board, const BoardMenuFacts& facts) {
+    EntryList l;
+    const bool hasItems = !board.items.empty();
+    l.Add(MenuCommand::AddFiles, "Add files...", icon::kImagePlus, "Ctrl+I");
+    l.Separator();
+    l.Add(MenuCommand::Undo, "Undo", icon::kUndo, "Ctrl+Z").enabled = facts.canUndo;
+    l.Add(MenuCommand::Redo, "Redo", icon::kRedo, "Ctrl+Shift+Z").enabled = facts.canRedo;
+    l.Separator();
+    l.Add(MenuCommand::SaveView, "Save this view", icon::kBookmark, "Ctrl+Shift+1..9");
+    l.Add(MenuCommand::OpenBoard, "Open board / PureRef...", icon::kFolderOpen, "Ctrl+O");
+    l.Add(MenuCommand::Save, "Save", icon::kSave, "Ctrl+S");
+    l.Add(MenuCommand::SaveAs, "Save as...", icon::kSave, "Ctrl+Shift+S");
+    l.Separator();
+    l.Add(MenuCommand::FitAll, "Fit all", icon::kScan, "F").enabled = hasItems;
+    l.Add(MenuCommand::SelectAll, "Select all", icon::kPointer, "Ctrl+A").enabled = hasItems;
+    l.Separator();
+    l.Add(MenuCommand::Shortcuts, "Keyboard shortcuts", icon::kKeyboard, "F1");
+    l.Add(MenuCommand::About, "About Pinwall", icon::kInfo);
+    return l.entries;
+}
+
+bool IsDangerLabel(const std::string& label) { return label.rfind("Delete", 0) == 0 || label.rfind("Remove", 0) == 0; }
+
+}  // namespace vela

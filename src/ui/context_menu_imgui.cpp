@@ -1,0 +1,88 @@
+#include <algorithm>
+
+#include "media/image_asset.h"
+#include "media/video_asset.h"
+#include "ui/context_menu.h"
+#include "ui/context_menu_draw.h"
+#include "ui/theme.h"
+#include "ui/widget_paint.h"
+#include "ui/widgets.h"
+
+namespace vela {
+namespace {
+
+using namespace paint;
+
+constexpr const char* kPopupId = "##context";
+
+// The 28 s box at the header's left: the picture's visible part kept to its aspect, or the icon.
+void HeaderBox(const UiContext& ui, ImDrawList* dl, ImVec2 origin, const MenuHeader& h) {
+    const float s = ui.s;
+    const ImVec2 min{origin.x + 7 * s, origin.y + 8 * s}, max{min.x + 28 * s, min.y + 28 * s};
+    const GpuTexture* texture = nullptr;
+    if (h.picture && h.picture->kind == ItemKind::Picture && h.picture->image) texture = &h.picture->image->texture;
+    if (h.picture && h.picture->kind == ItemKind::Video && h.picture->video) texture = &h.picture->video->texture;
+    if (texture && texture->name) {
+        const UvRect uv = VisibleUv(*h.picture);
+        const float pw = std::max(1.0f, std::abs(uv.uMax - uv.uMin) * texture->width);
+        const float ph = std::max(1.0f, std::abs(uv.vMax - uv.vMin) * texture->height);
+        const float k = 28 * s / std::max(pw, ph);
+        const ImVec2 c{0.5f * (min.x + max.x), 0.5f * (min.y + max.y)};
+        const ImVec2 a{c.x - 0.5f * pw * k, c.y - 0.5f * ph * k}, b{c.x + 0.5f * pw * k, c.y + 0.5f * ph * k};
+        dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture->name)), a, b,
+                            {uv.uMin, uv.vMin}, {uv.uMax, uv.vMax}, IM_COL32_WHITE, 5 * s);
+        dl->AddRect(a, b, ToU32(White(0.08f)), 5 * s);
+        return;
+    }
+    dl->AddRectFilled(min, max, ToU32(White(0.06f)), 5 * s);
+    dl->AddRect(min, max, ToU32(White(0.08f)), 5 * s);
+    IconGlyph(ui, dl, h.icon, {0.5f * (min.x + max.x), 0.5f * (min.y + max.y)}, ToU32(colours::kSecondaryText), 15);
+}
+
+}  // namespace
+
+MenuCommand DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
+                            const std::vector<MenuEntry>& entries, bool closeRequested) {
+    const float s = ui.s;
+    if (menu.requested) {
+        menu.requested = false;
+        ImGui::OpenPopup(kPopupId);
+    }
+    ImGui::SetNextWindowPos({menu.point.x, menu.point.y}, ImGuiCond_Appearing);
+    ImGui::SetNextWindowBgAlpha(0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {5 * s, 5 * s});
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {8 * s, 0});
+    const bool open = ImGui::BeginPopup(kPopupId, ImGuiWindowFlags_NoSavedSettings);
+    menu.open = open;
+    if (!open) {
+        ImGui::PopStyleVar(2);
+        return MenuCommand::None;
+    }
+
+    PaintWindowPanel(ui, PanelStyle::Popup, 3);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImFont* titleFont = Font(ui, 12.5f, true);
+    ImFont* subtitleFont = Font(ui, 11.5f);
+    const float width = std::max({246 * s, 56 * s + TextWidth(titleFont, header.title.c_str()),
+                                  56 * s + TextWidth(subtitleFont, header.subtitle.c_str())});
+    HeaderBox(ui, dl, origin, header);
+    TextCentredY(dl, titleFont, origin.x + 45 * s, origin.y + 16 * s, colours::kBrightText, header.title.c_str());
+    TextCentredY(dl, subtitleFont, origin.x + 45 * s, origin.y + 31 * s, colours::kDimText, header.subtitle.c_str());
+    ImGui::Dummy({width, 44 * s});
+    MenuSeparator(ui);
+
+    MenuCommand chosen = MenuCommand::None;
+    for (const MenuEntry& e : entries) {
+        if (MenuRow(ui, e.icon, e.label.c_str(), e.shortcut.empty() ? nullptr : e.shortcut.c_str(), e.checked, e.enabled,
+                    IsDangerLabel(e.label)))
+            chosen = e.command;
+        if (e.separatorAfter) MenuSeparator(ui);
+    }
+    if (closeRequested || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    ImGui::PopStyleVar(2);
+    return chosen;
+}
+
+}  // namespace vela

@@ -1,0 +1,97 @@
+#include "ui/context_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/item_fixtures.h"
+
+namespace vela {
+namespace {
+
+using test::Box;
+
+const MenuEntry* Find(const std::vector<MenuEntry>& entries, MenuCommand command) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const MenuEntry& e) { return e.command == command; });
+    return it == entries.end() ? nullptr : &*it;
+}
+
+struct ContextMenu : ::testing::Test {
+    Board board;
+    uint64_t note = 0, model = 0, drawing = 0, other = 0;
+    void SetUp() override {
+        Item n = Box(ItemKind::Note, 0, 0, 50, 20);
+        n.text = "Shopping list\nmilk";
+        note = board.Add(n)->id;
+        Item m = Box(ItemKind::Model, 100, 0, 50, 50);
+        m.name = "a very long model name that goes on and on.glb";
+        m.shading = 1;
+        m.pinned = true;
+        model = board.Add(m)->id;
+        drawing = board.Add(Box(ItemKind::Drawing, 200, 0))->id;
+        other = board.Add(Box(ItemKind::Note, 300, 0))->id;
+    }
+};
+
+TEST_F(ContextMenu, RightClickTargetsTheItemAndKeepsASelectionItBelongsTo) {
+    MenuState menu;
+    Selection selection{note, drawing, other};
+    OpenContextMenu(menu, selection, {5, 6}, board.Find(model));
+    EXPECT_TRUE(menu.requested);
+    EXPECT_EQ(menu.target, model);
+    EXPECT_EQ(selection, (Selection{model})) << "an unselected target becomes the only selected item";
+    selection = {note, drawing, other};
+    OpenContextMenu(menu, selection, {5, 6}, board.Find(drawing));
+    EXPECT_EQ(selection, (Selection{note, drawing, other}));
+    OpenContextMenu(menu, selection, {5, 6}, nullptr);
+    EXPECT_EQ(menu.target, 0u);
+}
+
+TEST_F(ContextMenu, HeadersNameTheTarget) {
+    struct Case {
+        Selection selection;
+        uint64_t target;
+        std::string title, subtitle;
+    } cases[] = {
+        {{}, 0, "Moodboard", "4 items on this board"},
+        {{note, drawing, other}, note, "3 items", "Selection"},
+        {{note}, note, "Shopping list", "Note"},
+        {{other}, other, "Note", "Note"},  // an empty title takes the subtitle
+        {{drawing}, drawing, "Drawing", "Drawing"},
+        {{model}, model, "a very long model name that goes\xE2\x80\xA6", "3D model"},
+    };
+    for (const Case& c : cases) {
+        const MenuHeader h = ContextMenuHeader(board, c.selection, c.target ? board.Find(c.target) : nullptr, "Moodboard");
+        EXPECT_EQ(h.title, c.title);
+        EXPECT_EQ(h.subtitle, c.subtitle);
+    }
+}
+
+TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
+    const std::vector<MenuEntry> modelMenu = ItemMenuEntries(board, {model}, *board.Find(model));
+    ASSERT_TRUE(Find(modelMenu, MenuCommand::Clay));
+    EXPECT_TRUE(Find(modelMenu, MenuCommand::Clay)->checked) << "the current shading is checked";
+    EXPECT_FALSE(Find(modelMenu, MenuCommand::Lit)->checked);
+    EXPECT_EQ(Find(modelMenu, MenuCommand::Pin)->label, "Unpin");
+    EXPECT_TRUE(Find(modelMenu, MenuCommand::LockView));
+    EXPECT_EQ(modelMenu.back().label, "Delete");
+    EXPECT_EQ(modelMenu.back().shortcut, "Del");
+
+    const std::vector<MenuEntry> drawingMenu = ItemMenuEntries(board, {drawing}, *board.Find(drawing));
+    EXPECT_FALSE(Find(drawingMenu, MenuCommand::Pin)) << "drawings are not pinned";
+    EXPECT_FALSE(Find(drawingMenu, MenuCommand::Lit));
+    const std::vector<MenuEntry> several = ItemMenuEntries(board, {note, drawing}, *board.Find(note));
+    EXPECT_EQ(several.back().label, "Delete selected");
+    EXPECT_EQ(Find(several, MenuCommand::Pin)->label, "Pin in place");
+    EXPECT_TRUE(IsDangerLabel(several.back().label));
+    EXPECT_FALSE(IsDangerLabel("Duplicate"));
+
+    const std::vector<MenuEntry> fresh = BoardMenuEntries(Board{}, {"Untitled", false, true});
+    EXPECT_FALSE(Find(fresh, MenuCommand::Undo)->enabled) << "no undo history";
+    EXPECT_TRUE(Find(fresh, MenuCommand::Redo)->enabled);
+    EXPECT_FALSE(Find(fresh, MenuCommand::FitAll)->enabled) << "nothing to fit on an empty board";
+    EXPECT_TRUE(Find(BoardMenuEntries(board, {}), MenuCommand::SelectAll)->enabled);
+}
+
+}  // namespace
+}  // namespace vela
