@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "media/plain_pnm.h"
+
 namespace vela {
 
 namespace {
@@ -66,6 +68,11 @@ bool IsSixteenBitPnm(const uint8_t* data, size_t size) {
 
 std::optional<PixelSize> PictureSize(const uint8_t* data, size_t size) {
     if (!data || !LengthAccepted(size)) return std::nullopt;
+    if (IsPlainOrBitmapPnm(data, size)) {
+        const auto declared = PlainPnmSize(data, size);
+        if (!declared) return std::nullopt;
+        return PixelSize{declared->first, declared->second};
+    }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return std::nullopt;
     if (width <= 0 || height <= 0) return std::nullopt;
@@ -81,6 +88,7 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
         const uint64_t rgbaBytes = 4ull * static_cast<uint64_t>(probed->width) * static_cast<uint64_t>(probed->height);
         if (rgbaBytes > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
     }
+    if (IsPlainOrBitmapPnm(data, size)) return DecodePlainPnm(data, size);
     int width = 0, height = 0, channels = 0;
     if (!PngChunksFit(data, size)) return std::nullopt;
     const bool pnm16 = IsSixteenBitPnm(data, size);
