@@ -13,19 +13,9 @@ namespace {
 using test::Box;
 
 Item Comment(uint64_t model, uint32_t number, std::string text = "") {
-    Item note = MakeNote(std::move(text), {0, 0}, 18);
-    auto mark = std::make_shared<ModelMark>();
-    mark->number = number;
-    note.mark = mark;
-    note.attachedTo = model;
-    return note;
+    return test::AsComment(MakeNote(std::move(text), {0, 0}, 18), model, number);
 }
 
-std::vector<uint64_t> Order(const Board& board) {
-    std::vector<uint64_t> ids;
-    for (const auto& item : board.items) ids.push_back(item->id);
-    return ids;
-}
 
 TEST(BoardTest, AddHandsOutIdsThatAreNeverReused) {
     Board board;
@@ -103,7 +93,7 @@ TEST_F(InsertBatchTest, RemapsReferencesInsideTheBatch) {
     const std::vector<uint64_t> ids =
         board.InsertBatch({table, cellMember, palette, model, comment, anonymous}, false);
     EXPECT_EQ(ids, (std::vector<uint64_t>{4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(Order(board), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(board.nextId, 10u);
     EXPECT_EQ(board.Find(5)->parent, 4u);
     EXPECT_EQ(board.Find(5)->cellColumn, 1);
@@ -192,10 +182,10 @@ TEST(BoardTest, EraseCascade) {
     EXPECT_EQ(board.Find(inTable)->cellColumn, -1);
     EXPECT_EQ(board.Find(inTable)->cellRow, -1);
 
-    const auto before = Order(board);
+    const auto before = test::ItemOrder(board);
     board.Erase(12345);
     board.Erase(0);
-    EXPECT_EQ(Order(board), before);
+    EXPECT_EQ(test::ItemOrder(board), before);
 }
 
 TEST(BoardTest, ZOrderMovesOneItemAndKeepsTheRest) {
@@ -203,14 +193,14 @@ TEST(BoardTest, ZOrderMovesOneItemAndKeepsTheRest) {
     for (int i = 0; i < 5; ++i) board.Add(Box(ItemKind::Note));
     Item* second = board.Find(2);
     board.BringToFront(2);
-    EXPECT_EQ(Order(board), (std::vector<uint64_t>{1, 3, 4, 5, 2}));
+    EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{1, 3, 4, 5, 2}));
     board.SendToBack(4);
-    EXPECT_EQ(Order(board), (std::vector<uint64_t>{4, 1, 3, 5, 2}));
+    EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{4, 1, 3, 5, 2}));
     board.SendToBack(4);
     board.BringToFront(2);
     board.BringToFront(99);
     board.SendToBack(0);
-    EXPECT_EQ(Order(board), (std::vector<uint64_t>{4, 1, 3, 5, 2}));
+    EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{4, 1, 3, 5, 2}));
     EXPECT_EQ(board.Find(2), second);
 }
 

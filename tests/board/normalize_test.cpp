@@ -17,11 +17,7 @@ using test::Box;
 std::vector<Rgba> Colours(int n) { return std::vector<Rgba>(n, Rgba{0.5f, 0.5f, 0.5f, 1}); }
 
 Item Comment(uint64_t model, uint32_t number, std::string text, float h) {
-    Item note = MakeNote(std::move(text), {-500, -500}, 18);
-    auto mark = std::make_shared<ModelMark>();
-    mark->number = number;
-    note.mark = mark;
-    note.attachedTo = model;
+    Item note = test::AsComment(MakeNote(std::move(text), {-500, -500}, 18), model, number);
     note.w = 80;
     note.h = h;
     return note;

@@ -18,19 +18,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 using test::Box;
 
 Item Comment(uint64_t model) {
-    Item note = Box(ItemKind::Note, 0, 0, 40, 20);
-    auto mark = std::make_shared<ModelMark>();
-    mark->number = 1;
-    note.mark = mark;
-    note.attachedTo = model;
-    return note;
+    return test::AsComment(Box(ItemKind::Note, 0, 0, 40, 20), model, 1);
 }
 
-std::vector<uint64_t> Order(const Board& board) {
-    std::vector<uint64_t> ids;
-    for (const auto& item : board.items) ids.push_back(item->id);
-    return ids;
-}
 
 // ---- Delete ---------------------------------------------------------------------------------
 
@@ -81,7 +71,7 @@ TEST(DeleteSelectionTest, GroupsGoWithTheirMembersAndNothingSelectedDoesNothing)
 
     Selection selection{group};
     ASSERT_TRUE(DeleteSelection(board, history, selection));
-    EXPECT_EQ(Order(board), (std::vector<uint64_t>{keep}));
+    EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{keep}));
 }
 
 // ---- Duplicate ------------------------------------------------------------------------------
@@ -301,9 +291,9 @@ TEST(ZOrderTest, FrontInOrderAndBackInReverseOrder) {
     const uint64_t d = board.Add(Box(ItemKind::Note, 0, 0, 10, 10))->id;
     UndoHistory history;
     ASSERT_TRUE(BringSelectionToFront(board, history, {c, a}));
-    EXPECT_EQ(Order(board), (std::vector<uint64_t>{b, d, c, a}));
+    EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{b, d, c, a}));
     ASSERT_TRUE(SendSelectionToBack(board, history, {d, a}));
-    EXPECT_EQ(Order(board), (std::vector<uint64_t>{d, a, b, c}));
+    EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{d, a, b, c}));
     EXPECT_EQ(history.undo.size(), 2u);
     EXPECT_FALSE(BringSelectionToFront(board, history, {}));
     EXPECT_EQ(history.undo.size(), 2u);

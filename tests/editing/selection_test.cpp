@@ -14,12 +14,7 @@ namespace {
 using test::Box;
 
 Item Comment(uint64_t model, uint32_t number) {
-    Item note = Box(ItemKind::Note, 0, 0, 20, 10);
-    auto mark = std::make_shared<ModelMark>();
-    mark->number = number;
-    note.mark = mark;
-    note.attachedTo = model;
-    return note;
+    return test::AsComment(Box(ItemKind::Note, 0, 0, 20, 10), model, number);
 }
 
 TEST(SelectionTest, SelectAddsOnceAndReplacesWithoutAdd) {

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "board/board.h"
 #include "board/item.h"
+#include "editing/model_mark.h"
 
 namespace vela::test {
 
@@ -16,6 +20,22 @@ inline Item Box(uint8_t kind, float x = 0, float y = 0, float w = 10, float h = 
     item.h = h;
     item.parent = parent;
     return item;
+}
+
+// The note made a comment on the model: it carries a mark with the number.
+inline Item AsComment(Item note, uint64_t model, uint32_t number) {
+    auto mark = std::make_shared<ModelMark>();
+    mark->number = number;
+    note.mark = mark;
+    note.attachedTo = model;
+    return note;
+}
+
+// The board's item ids from back to front.
+inline std::vector<uint64_t> ItemOrder(const Board& board) {
+    std::vector<uint64_t> ids;
+    for (const auto& item : board.items) ids.push_back(item->id);
+    return ids;
 }
 
 }  // namespace vela::test
