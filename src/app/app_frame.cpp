@@ -24,7 +24,10 @@ void App::Frame(float dt) {
     // 1. Sizes; a minimised window draws nothing.
     glfwGetWindowSize(win.window, &win.width, &win.height);
     glfwGetFramebufferSize(win.window, &win.fbWidth, &win.fbHeight);
-    if (win.width < 1 || win.height < 1) return;
+    if (win.width < 1 || win.height < 1) {
+        HandOnHeldKeys(*this);  // nothing will see them now; held keys must not keep the loop busy
+        return;
+    }
 
     // 2. Camera viewport and the palette settings the board lays out with.
     board.camera.viewW = static_cast<float>(win.width);
