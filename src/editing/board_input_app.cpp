@@ -105,6 +105,10 @@ void App::HandleBoardPointer() {
             case DragKind::Scale: UpdateScale(board, drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale); break;
             case DragKind::Rotate: UpdateRotate(board, drag, mouse, Shift()); break;
             case DragKind::RubberBand: UpdateRubberBand(board, selection, drag, mouse, Shift()); break;
+            case DragKind::TableLine:
+                if (DragTableLine(board, drag.tableLine, CameraToBoard(cam, mouse))) drag.moved = true;
+                ImGui::SetMouseCursor(drag.tableLine.column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+                break;
             default: break;
         }
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
@@ -115,6 +119,10 @@ void App::HandleBoardPointer() {
         return;
     }
     if (uiHasMouse) return;
+
+    // Over an inner table line the cursor shows which way it can be dragged.
+    if (auto line = TableLineAt(board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom))
+        ImGui::SetMouseCursor(line->column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
 
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
         HandleLeftPress(mouse);
@@ -212,6 +220,15 @@ void App::HandleLeftPress(Vec2 mouse) {
             MarkChanged();
             return;
         }
+    }
+    // An inner line of a table under the pointer: drag it.
+    if (auto line = TableLineAt(board, CameraToBoard(board.camera, mouse), 5 * s / board.camera.zoom)) {
+        PushUndo(history, board);
+        drag = DragState{};
+        drag.kind = DragKind::TableLine;
+        drag.press = mouse;
+        drag.tableLine = *line;
+        return;
     }
     const HandleHover handle = HoverHandle(board, selection, mouse, s);
     if (handle.handle >= 0) {

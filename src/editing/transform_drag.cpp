@@ -332,6 +332,8 @@ std::vector<uint64_t> DraggedIds(const DragState& drag) {
         for (const MoveStart& e : drag.startEntries) ids.push_back(e.id);
     if (drag.kind == DragKind::Scale || drag.kind == DragKind::Rotate)
         for (const Item& copy : drag.startItems) ids.push_back(copy.id);
+    // The table whose line moves is left alone by the table layout until the line is let go.
+    if (drag.kind == DragKind::TableLine) ids.push_back(drag.tableLine.tableId);
     return ids;
 }
 

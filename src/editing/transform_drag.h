@@ -12,6 +12,7 @@
 #include "board/undo.h"
 #include "editing/selection.h"
 #include "editing/snapping.h"
+#include "editing/table_line_drag.h"
 
 namespace vela {
 
@@ -64,6 +65,8 @@ struct DragState {
     Selection selectedAtStart;
     // Rubber band: the band in board units.
     Rect band;
+    // Table line: the split being dragged.
+    TableLineHit tableLine;
     // Snap guides of the current frame.
     std::vector<GuideLine> guides;
 };

@@ -220,5 +220,42 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     EXPECT_GE(RedLeftEdge(screen, 400), 0) << "Undo brought it back";
 }
 
+// Rows (between y0 and y1) where a table line crosses column x: light grey pixels.
+std::vector<int> LineRows(const Picture& p, int x, int y0, int y1) {
+    std::vector<int> rows;
+    for (int y = y0; y < y1; ++y)
+        if (ChannelDistance(p.At(x, y), 134, 138, 146) < 30) rows.push_back(y);
+    return rows;
+}
+
+TEST_F(Input, DraggingATableLineMovesIt) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
+        GTEST_SKIP() << "xdotool or ImageMagick missing";
+    // A board wrapped in a table of 2 columns and 4 rows; the pictures fill the first row.
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#ff2020", home / "red.png"}).exitCode, 0);
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x200", "xc:#2020ff", home / "blue.png"}).exitCode, 0);
+    ASSERT_EQ(Pinwall({"--shot", home / "t.png", "--table", "--save", home / "table.wall", home / "red.png",
+                       home / "blue.png"})
+                  .exitCode,
+              0);
+    BackgroundProgram app(PinwallExe(), {home / "table.wall"}, Env());
+    ASSERT_GT(app.pid, 0);
+    WaitForWindow();
+    const Picture before = Screen(home / "before.png");
+    ASSERT_FALSE(before.Empty());
+    // The empty rows' lines below the pictures, down column x = 400.
+    const std::vector<int> rows = LineRows(before, 400, 450, 700);
+    ASSERT_FALSE(rows.empty()) << "no table line found";
+    const int line = rows.front() + 1;
+    Xdotool({"mousemove", "400", std::to_string(line), "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mousemove",
+             "400", std::to_string(line + 20), "sleep", "0.2", "mousemove", "400", std::to_string(line + 40), "sleep",
+             "0.3", "mouseup", "1", "sleep", "0.6"});
+    const Picture after = Screen(home / "after.png");
+    const std::vector<int> moved = LineRows(after, 400, 450, 700);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved.front(), rows.front() + 40, 3) << "the line follows the pointer";
+    EXPECT_FALSE(LineRows(after, 400, rows.back() - 2, rows.back() + 3).empty()) << "the next line stays";
+}
+
 }  // namespace
 }  // namespace vela::test
