@@ -121,6 +121,7 @@ void App::Frame(float dt) {
     overlay.loading = load.loader.pending.load() > 0;
     overlay.selection = &selection;
     overlay.drag = &drag;
+    overlay.rotateCursor = input.rotateHover || drag.kind == DragKind::Rotate;
     if (!ScreenshotMode() && !ImGui::GetIO().WantCaptureMouse) {
         double mx = 0, my = 0;
         glfwGetCursorPos(win.window, &mx, &my);

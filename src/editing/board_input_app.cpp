@@ -51,6 +51,7 @@ void App::HandleBoardPointer() {
     Camera& cam = board.camera;
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
     const bool uiHasMouse = io.WantCaptureMouse;
+    input.rotateHover = false;
 
     // A model view drag acts on its model until its button is released, wherever the pointer goes.
     if (input.modelDrag != 0) {
@@ -102,8 +103,14 @@ void App::HandleBoardPointer() {
         const bool snapOn = settings.snap;
         switch (drag.kind) {
             case DragKind::Move: UpdateMove(board, drag, mouse, snapOn, Alt(), win.uiScale); break;
-            case DragKind::Scale: UpdateScale(board, drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale); break;
-            case DragKind::Rotate: UpdateRotate(board, drag, mouse, Shift()); break;
+            case DragKind::Scale:
+                UpdateScale(board, drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale);
+                ImGui::SetMouseCursor(input.scaleCursor);
+                break;
+            case DragKind::Rotate:
+                UpdateRotate(board, drag, mouse, Shift());
+                ImGui::SetMouseCursor(ImGuiMouseCursor_None);
+                break;
             case DragKind::RubberBand: UpdateRubberBand(board, selection, drag, mouse, Shift()); break;
             case DragKind::TableLine:
                 if (DragTableLine(board, drag.tableLine, CameraToBoard(cam, mouse))) drag.moved = true;
@@ -120,9 +127,15 @@ void App::HandleBoardPointer() {
     }
     if (uiHasMouse) return;
 
-    // Over an inner table line the cursor shows which way it can be dragged.
-    if (auto line = TableLineAt(board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom))
+    // Over an inner table line the cursor shows which way it can be dragged; over a corner handle,
+    // the diagonal it scales along; in a rotate zone the board draws its own rotate cursor.
+    if (auto line = TableLineAt(board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom)) {
         ImGui::SetMouseCursor(line->column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+    } else if (const HandleHover h = HoverHandle(board, selection, mouse, win.uiScale); h.handle >= 0) {
+        input.rotateHover = h.rotateZone;
+        input.scaleCursor = h.resizeNwSe ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;
+        ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : input.scaleCursor);
+    }
 
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
         HandleLeftPress(mouse);

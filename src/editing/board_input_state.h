@@ -19,6 +19,8 @@ struct BoardInputState {
     int modelDrag = 0;              // 6 orbit, 7 pan, 8 zoom (Alt + left, middle, right)
     int modelDragButton = -1;
     uint64_t modelDragId = 0;
+    bool rotateHover = false;       // the pointer is in a rotate zone: the overlay draws the rotate cursor
+    int scaleCursor = 0;            // the interface library's cursor of the hovered scale handle
     std::string itemLabel;          // shown for 1.6 s after a flight to an item
     double itemLabelTime = -1;      // when the fly label was set
 };

@@ -23,6 +23,7 @@ struct OverlayInputs {
     const std::vector<uint64_t>* selection = nullptr;
     std::optional<Vec2> mouse;   // window point; none when a panel has the mouse or no select tool
     const DragState* drag = nullptr;  // guide lines, the rubber band and the rotation readout
+    bool rotateCursor = false;   // draw the rotate cursor at the mouse (the system cursor is hidden)
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);

@@ -9,7 +9,9 @@
 #include "media/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_overlay.h"
+#include "ui/icons.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace vela {
 namespace {
@@ -263,6 +265,18 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
                 radius = it->fill.a > 0 ? std::clamp(it->fontSize * 0.175f * cam.zoom, 1.0f, 5 * s) + 2 * s : 3 * s;
             Outline(dl, *it, cam, 4 * s, radius, Col(0.3725f, 0.5804f, 1.0f, alpha), 1.5f * s);
         }
+        // A selected table's inner lines can be dragged: a small handle on the middle of each.
+        for (uint64_t id : *in.selection) {
+            const Item* t = board.Find(id);
+            if (!t || t->kind != ItemKind::Table || t->hidden) continue;
+            auto handle = [&](Vec2 local) {
+                const Vec2 p = CameraToWindow(cam, LocalToBoard(*t, local));
+                dl->AddCircleFilled({p.x, p.y}, 3.5f * s, Col(1, 1, 1, 1), 12);
+                dl->AddCircle({p.x, p.y}, 3.5f * s, Col(0.3725f, 0.5804f, 1.0f, 1), 12, 1.5f * s);
+            };
+            for (float c : t->columns) handle({c, 0.5f});
+            for (float r : t->rows) handle({0.5f, r});
+        }
         // Corner handles of the selection box.
         if (auto box = SelectionBoxOf(board, *in.selection)) {
             const bool anyMovable = std::any_of(in.selection->begin(), in.selection->end(), [&](uint64_t id) {
@@ -301,6 +315,13 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
                               (ts.y + 8 * s) * 0.5f);
             dl->AddText(font, font->FontSize, {p.x + 7 * s, p.y + 4 * s}, Col(1, 1, 1, 1), text);
         }
+    }
+    // The rotate cursor: a turning arrow with a dark halo so it reads on any picture.
+    if (in.rotateCursor && in.mouse) {
+        const UiContext ui{in.fonts, s, 0};
+        const ImVec2 at{in.mouse->x, in.mouse->y};
+        dl->AddCircleFilled(at, 11 * s, Col(0.08f, 0.08f, 0.09f, 0.55f), 20);
+        IconGlyph(ui, dl, icon::kRotateCw, at, Col(1, 1, 1, 1), 16);
     }
 }
 
