@@ -122,7 +122,10 @@ void App::Frame(float dt) {
     overlay.selection = &selection;
     overlay.drag = &drag;
     overlay.rotateCursor = input.rotateHover || drag.kind == DragKind::Rotate;
-    if (!ScreenshotMode() && !ImGui::GetIO().WantCaptureMouse) {
+    if (options.hover) {
+        // Hover decorations as if the mouse stood at the window centre (for screenshots of them).
+        overlay.mouse = Vec2{win.width * 0.5f, win.height * 0.5f};
+    } else if (!ScreenshotMode() && !ImGui::GetIO().WantCaptureMouse) {
         double mx = 0, my = 0;
         glfwGetCursorPos(win.window, &mx, &my);
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};

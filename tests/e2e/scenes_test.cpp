@@ -170,5 +170,21 @@ TEST_F(Scenes, ContextMenuShowsTheItemEntriesOrTheBoardEntries) {
     EXPECT_GT(Count(boardMenu, 42, 43, 49, 8), panel + 30000);
 }
 
+TEST_F(Scenes, HoverDrawsThePinButtonAndPixelSizeAtTheCentre) {
+    const Picture plain = Shot("plain.png", {red});
+    const Picture hover = Shot("hover.png", {"--hover", red});
+    const Box box = BoxOf(plain, 255, 0, 0, 10);
+    ASSERT_GE(box.x1, 0);
+    // Dark pixels inside the picture: its badge only, or also the pin disc and the size pill.
+    auto dark = [&](const Picture& p) {
+        int n = 0;
+        for (int y = box.y0; y <= box.y1; ++y)
+            for (int x = box.x0; x <= box.x1; ++x)
+                if (p.At(x, y)[0] < 90) ++n;
+        return n;
+    };
+    EXPECT_GT(dark(hover), dark(plain) + 300);
+}
+
 }  // namespace
 }  // namespace vela::test
