@@ -318,10 +318,9 @@ void App::HandleKeyboard() {
 
     // Model views: shading, wire overlay, turntable and reset for the selected models.
     if (plain) {
-        constexpr ModelViewCommand kShading[3] = {ModelViewCommand::Lit, ModelViewCommand::Clay, ModelViewCommand::Normals};
         bool changed = false;
         for (int k = 0; k < 3; ++k)
-            if (Pressed(GLFW_KEY_1 + k)) changed |= ApplyModelView(board, selection, kShading[k]);
+            if (Pressed(GLFW_KEY_1 + k)) changed |= ApplyModelView(board, selection, ShadingCommand(k));
         if (Pressed(GLFW_KEY_W)) changed |= ApplyModelView(board, selection, ModelViewCommand::Wireframe);
         if (Pressed(GLFW_KEY_T)) changed |= ApplyModelView(board, selection, ModelViewCommand::Turntable);
         if (Pressed(GLFW_KEY_R)) changed |= ApplyModelView(board, selection, ModelViewCommand::Reset);

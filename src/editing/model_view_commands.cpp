@@ -4,6 +4,10 @@
 
 namespace vela {
 
+ModelViewCommand ShadingCommand(int shading) {
+    return shading == 1 ? ModelViewCommand::Clay : shading == 2 ? ModelViewCommand::Normals : ModelViewCommand::Lit;
+}
+
 bool ApplyModelView(Board& board, const Selection& selection, ModelViewCommand command) {
     bool changed = false;
     for (Item* m : SelectedItems(board, selection)) {

@@ -28,10 +28,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
 
     const ToolbarAction act = vela::DrawItemToolbar(ui, toolbar, view, *box, W, H);
     bool changed = false;
-    if (act.shading >= 0) {
-        constexpr ModelViewCommand kShading[3] = {ModelViewCommand::Lit, ModelViewCommand::Clay, ModelViewCommand::Normals};
-        changed |= ApplyModelView(board, selection, kShading[act.shading]);
-    }
+    if (act.shading >= 0) changed |= ApplyModelView(board, selection, ShadingCommand(act.shading));
     if (act.toggleWireframe) changed |= ApplyModelView(board, selection, ModelViewCommand::Wireframe);
     if (act.toggleTurntable) changed |= ApplyModelView(board, selection, ModelViewCommand::Turntable);
     if (act.resetView) changed |= ApplyModelView(board, selection, ModelViewCommand::Reset);
