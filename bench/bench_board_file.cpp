@@ -32,20 +32,20 @@
 #include "board/board.h"
 #include "board/item.h"
 #include "formats/board_file.h"
-#include "media/image_asset.h"
-#include "media/picture_decode.h"
-#include "media/jpeg_encode.h"
-#include "media/picture_import.h"
-#include "media/png_encode.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/picture_decode.h"
+#include "media/picture/jpeg_encode.h"
+#include "import/picture_import.h"
+#include "media/picture/png_encode.h"
 #include "platform/files.h"
 #include "bench_support.h"
 
 namespace {
 
-using vela::bench::Clock;
-using vela::bench::DiskTempFolder;
-using vela::bench::PeakRssMiB;
-using vela::bench::SecondsBetween;
+using pinwall::bench::Clock;
+using pinwall::bench::DiskTempFolder;
+using pinwall::bench::PeakRssMiB;
+using pinwall::bench::SecondsBetween;
 
 constexpr int kPictures = 200;
 // 910 x 910 pixels of colour noise make a JPEG of about 2 MB at this quality; JPEG because the
@@ -88,10 +88,10 @@ struct Fixture {
     bool onDisk = false;
     std::vector<std::string> paths;  // the picture files
     uint64_t pictureBytes = 0;
-    std::vector<vela::Item> items;
-    vela::Camera camera;
-    vela::BoardHeader header;
-    std::vector<vela::BoardView> views;
+    std::vector<pinwall::Item> items;
+    pinwall::Camera camera;
+    pinwall::BoardHeader header;
+    std::vector<pinwall::BoardView> views;
     std::vector<uint8_t> thumbnail;
     size_t boardSize = 0;
     size_t boardCapacity = 0;  // of the vector SerializeBoard returns
@@ -109,7 +109,7 @@ struct Fixture {
         std::fprintf(stderr, "Making %d JPEG pictures of %d x %d in %s (%s) ...\n", kPictures, kSide, kSide,
                      folder.c_str(), onDisk ? "on disk" : "memory file system");
 
-        vela::RgbaImage img;
+        pinwall::RgbaImage img;
         img.width = kSide;
         img.height = kSide;
         img.pixels.resize(4ull * kSide * kSide);
@@ -125,23 +125,23 @@ struct Fixture {
                 img.pixels[p + 2] = static_cast<uint8_t>((seed >> 8) + i);
                 img.pixels[p + 3] = 255;
             }
-            std::vector<uint8_t> jpeg = vela::EncodeJpeg(img, kQuality);
+            std::vector<uint8_t> jpeg = pinwall::EncodeJpeg(img, kQuality);
             paths.push_back(folder + "/picture" + std::to_string(i) + ".jpg");
-            if (jpeg.empty() || !vela::WriteFilePlain(paths.back(), jpeg)) {
+            if (jpeg.empty() || !pinwall::WriteFilePlain(paths.back(), jpeg)) {
                 error = "cannot make the picture files";
                 return;
             }
             pictureBytes += jpeg.size();
             // As the loader imports a picture file.
-            vela::Item item;
+            pinwall::Item item;
             uint64_t saved = 0;
             std::string message;
-            if (!vela::ImportPicture(std::move(jpeg), paths.back(), 0, item, saved, message)) {
+            if (!pinwall::ImportPicture(std::move(jpeg), paths.back(), 0, item, saved, message)) {
                 error = "cannot import a picture: " + message;
                 return;
             }
             // On a board the decoded pixels are freed once they are on the GPU.
-            item.image->decoded = vela::RgbaImage{};
+            item.image->decoded = pinwall::RgbaImage{};
             item.id = static_cast<uint64_t>(i + 1);
             item.x = static_cast<float>((i % kColumns) * (kSide + 40));
             item.y = static_cast<float>((i / kColumns) * (kSide + 40));
@@ -155,7 +155,7 @@ struct Fixture {
         camera.zoom = 0.05f;
         header = {"bench", "bench", 1700000000, 1700000000};
         views = {{"all", middleX, middleY, 0.05f}};
-        vela::RgbaImage thumb;
+        pinwall::RgbaImage thumb;
         thumb.width = 360;
         thumb.height = 225;
         thumb.pixels.resize(4ull * 360 * 225);
@@ -165,7 +165,7 @@ struct Fixture {
             thumb.pixels[p + 2] = 96;
             thumb.pixels[p + 3] = 255;
         }
-        thumbnail = vela::EncodePng(thumb);
+        thumbnail = pinwall::EncodePng(thumb);
 
         const std::vector<uint8_t> bytes = Serialize();
         boardSize = bytes.size();
@@ -177,16 +177,16 @@ struct Fixture {
         std::filesystem::remove_all(folder, ec);
     }
 
-    std::vector<const vela::Item*> Refs() const {
-        std::vector<const vela::Item*> refs;
-        for (const vela::Item& item : items) refs.push_back(&item);
+    std::vector<const pinwall::Item*> Refs() const {
+        std::vector<const pinwall::Item*> refs;
+        for (const pinwall::Item& item : items) refs.push_back(&item);
         return refs;
     }
 
     // What the save job hands the serialiser (the progress goes to the job's progress bar).
     std::vector<uint8_t> Serialize() const {
         std::atomic<float> progress{0};
-        return vela::SerializeBoard(Refs(), camera, views, thumbnail, header,
+        return pinwall::SerializeBoard(Refs(), camera, views, thumbnail, header,
                                     [&progress](float p) { progress = 0.75f * p; });
     }
 };
@@ -210,7 +210,7 @@ bool SaveTo(const Fixture& f, const std::string& path, double* serializeSeconds,
     std::vector<uint8_t> bytes = f.Serialize();
     const Clock::time_point serialized = Clock::now();
     std::atomic<float> progress{0};
-    const bool ok = vela::WriteFileAtomic(path, bytes, [&progress](float p) { progress = 0.75f + 0.25f * p; });
+    const bool ok = pinwall::WriteFileAtomic(path, bytes, [&progress](float p) { progress = 0.75f + 0.25f * p; });
     const Clock::time_point written = Clock::now();
     if (serializeSeconds) *serializeSeconds = SecondsBetween(start, serialized);
     if (writeSeconds) *writeSeconds = SecondsBetween(serialized, written);
@@ -218,13 +218,13 @@ bool SaveTo(const Fixture& f, const std::string& path, double* serializeSeconds,
 }
 
 // Opens the board file as the loader does: the read is the first quarter of its progress.
-bool Open(const Fixture& f, vela::BoardLoad& load, double* readSeconds, double* parseSeconds) {
+bool Open(const Fixture& f, pinwall::BoardLoad& load, double* readSeconds, double* parseSeconds) {
     std::atomic<float> progress{0};
     const Clock::time_point start = Clock::now();
-    vela::FileBytes file = vela::ReadWholeFile(f.boardPath, [&progress](float p) { progress = 0.25f * p; });
+    pinwall::FileBytes file = pinwall::ReadWholeFile(f.boardPath, [&progress](float p) { progress = 0.25f * p; });
     const Clock::time_point read = Clock::now();
     std::string message;
-    const bool ok = file.ok && vela::ParseBoard(file.bytes, load, message,
+    const bool ok = file.ok && pinwall::ParseBoard(file.bytes, load, message,
                                                 [&progress](float p) { progress = 0.25f + 0.75f * p; });
     const Clock::time_point parsed = Clock::now();
     if (readSeconds) *readSeconds = SecondsBetween(start, read);
@@ -300,7 +300,7 @@ void CopyWrite(benchmark::State& state) {
     FillNoise(buffer, 11);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        if (!vela::WriteFileAtomic(f.copyPath, buffer)) {
+        if (!pinwall::WriteFileAtomic(f.copyPath, buffer)) {
             state.SkipWithError("cannot write the copy");
             return;
         }
@@ -347,7 +347,7 @@ void CopyRead(benchmark::State& state) {
         DropFromCache(f.copyPath);
         std::atomic<float> progress{0};
         const Clock::time_point start = Clock::now();
-        vela::FileBytes file = vela::ReadWholeFile(f.copyPath, [&progress](float p) { progress = 0.25f * p; });
+        pinwall::FileBytes file = pinwall::ReadWholeFile(f.copyPath, [&progress](float p) { progress = 0.25f * p; });
         state.SetIterationTime(SecondsBetween(start, Clock::now()));
         if (!file.ok || file.bytes.size() != f.boardSize) {
             state.SkipWithError("cannot read the copy back");
@@ -366,13 +366,13 @@ void PlainDecode(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& p : f.paths) DropFromCache(p);
         std::vector<std::vector<uint8_t>> files;
-        std::vector<vela::RgbaImage> images;
+        std::vector<pinwall::RgbaImage> images;
         files.reserve(f.paths.size());
         images.reserve(f.paths.size());
         const Clock::time_point start = Clock::now();
         for (const std::string& p : f.paths) {
-            vela::FileBytes file = vela::ReadWholeFile(p);
-            std::optional<vela::RgbaImage> image = vela::DecodePicture(file.bytes);
+            pinwall::FileBytes file = pinwall::ReadWholeFile(p);
+            std::optional<pinwall::RgbaImage> image = pinwall::DecodePicture(file.bytes);
             if (!image || image->width != kSide) {
                 state.SkipWithError("a picture file did not decode");
                 return;
@@ -394,7 +394,7 @@ void OpenBoard(benchmark::State& state) {
         DropFromCache(f.boardPath);
         double r = 0, p = 0;
         {
-            vela::BoardLoad load;
+            pinwall::BoardLoad load;
             if (!Open(f, load, &r, &p)) {
                 state.SkipWithError("the saved board did not open whole");
                 return;
@@ -410,7 +410,7 @@ void OpenBoard(benchmark::State& state) {
     state.counters["parse_s"] = parse / n;
     DropFromCache(f.boardPath);
     const ChildPeak peak = MeasureInChild([&f] {
-        vela::BoardLoad load;
+        pinwall::BoardLoad load;
         return Open(f, load, nullptr, nullptr);
     });
     if (!peak.ok) {

@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "media/jpeg_encode.h"
-#include "media/loader.h"
+#include "media/picture/jpeg_encode.h"
+#include "import/loader.h"
 #include "platform/files.h"
 #include "bench_support.h"
 
 namespace {
 
-using vela::bench::PeakRssMiB;
+using pinwall::bench::PeakRssMiB;
 
 constexpr int kCount = 50;
 
@@ -28,7 +28,7 @@ struct Fixture {
     Fixture() {
         folder = std::filesystem::temp_directory_path() / ("pinwall-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        vela::RgbaImage img;
+        pinwall::RgbaImage img;
         img.width = 4000;
         img.height = 3000;
         img.pixels.resize(4ull * img.width * img.height);
@@ -41,10 +41,10 @@ struct Fixture {
             img.pixels[i + 2] = static_cast<uint8_t>(128 + (seed >> 27));
             img.pixels[i + 3] = 255;
         }
-        std::vector<uint8_t> jpeg = vela::EncodeJpeg(img, 90);
+        std::vector<uint8_t> jpeg = pinwall::EncodeJpeg(img, 90);
         for (int i = 0; i < kCount; ++i) {
             paths.push_back(folder + "/photo" + std::to_string(i) + ".jpg");
-            vela::WriteFileAtomic(paths.back(), jpeg);
+            pinwall::WriteFileAtomic(paths.back(), jpeg);
         }
     }
     ~Fixture() {
@@ -62,7 +62,7 @@ void PlainDecode(benchmark::State& state) {
     Fixture& f = Files();
     for (auto _ : state) {
         for (const std::string& p : f.paths) {
-            vela::FileBytes file = vela::ReadWholeFile(p);
+            pinwall::FileBytes file = pinwall::ReadWholeFile(p);
             int w = 0, h = 0, n = 0;
             stbi_uc* px = stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &w, &h, &n, 4);
             benchmark::DoNotOptimize(px);
@@ -75,14 +75,14 @@ BENCHMARK(PlainDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void ThroughLoader(benchmark::State& state) {
     Fixture& f = Files();
-    vela::Loader loader;
+    pinwall::Loader loader;
     loader.Start();
     for (auto _ : state) {
         loader.AddFiles(f.paths, false, 420);
         int taken = 0;
         // The main thread adopts results as they come, so decoded pixels do not pile up.
         while (taken < kCount) {
-            std::vector<vela::LoadResult> results = loader.TakeResults();
+            std::vector<pinwall::LoadResult> results = loader.TakeResults();
             taken += static_cast<int>(results.size());
             if (results.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

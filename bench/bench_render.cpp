@@ -18,8 +18,8 @@ namespace {
 
 struct GlContext {
     GLFWwindow* window = nullptr;
-    vela::Renderer renderer;
-    vela::GpuTexture texture;
+    pinwall::Renderer renderer;
+    pinwall::GpuTexture texture;
     unsigned fbo = 0, colour = 0, depth = 0;
     bool ok = false;
 
@@ -45,7 +45,7 @@ struct GlContext {
         if (!renderer.Init("#version 450 core")) return;
         std::vector<uint8_t> px(64 * 64 * 4);
         for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7);
-        vela::UploadPicture(texture, 64, 64, px.data());
+        pinwall::UploadPicture(texture, 64, 64, px.data());
         ok = true;
     }
 };
@@ -57,9 +57,9 @@ GlContext& Gl() {
 
 // An empty board in a 1280 x 800 window and default settings: what every frame draws first.
 struct EmptyBoard {
-    vela::Board board;
-    vela::Settings settings;
-    vela::BoardDrawInputs in{&settings, 1.0f, 0.0f};
+    pinwall::Board board;
+    pinwall::Settings settings;
+    pinwall::BoardDrawInputs in{&settings, 1.0f, 0.0f};
     EmptyBoard() {
         board.camera.viewW = 1280;
         board.camera.viewH = 800;
@@ -79,11 +79,11 @@ void EmptyBoardFrame(benchmark::State& state) {
     if (!context) return;
     GlContext& gl = *context;
     EmptyBoard empty;
-    const vela::Board& board = empty.board;
-    const vela::BoardDrawInputs& in = empty.in;
+    const pinwall::Board& board = empty.board;
+    const pinwall::BoardDrawInputs& in = empty.in;
     for (auto _ : state) {
         gl.renderer.BeginFrame(1280, 800, 1.0f);
-        vela::DrawBoard(gl.renderer, board, in);
+        pinwall::DrawBoard(gl.renderer, board, in);
         glFinish();
     }
 }
@@ -94,21 +94,21 @@ void QuadsAndStrokesFrame(benchmark::State& state) {
     if (!context) return;
     GlContext& gl = *context;
     EmptyBoard empty;
-    const vela::Board& board = empty.board;
-    const vela::BoardDrawInputs& in = empty.in;
-    std::vector<vela::CardBox> boxes;
+    const pinwall::Board& board = empty.board;
+    const pinwall::BoardDrawInputs& in = empty.in;
+    std::vector<pinwall::CardBox> boxes;
     for (int i = 0; i < 2000; ++i)
         boxes.push_back({static_cast<float>((i * 37) % 1280), static_cast<float>((i * 53) % 800), 48, 36,
                          0.01f * static_cast<float>(i % 30)});
-    std::vector<vela::StrokeSegment> strokes;
+    std::vector<pinwall::StrokeSegment> strokes;
     for (int i = 0; i < 200; ++i) {
         const float x = static_cast<float>((i * 61) % 1200), y = static_cast<float>((i * 29) % 760);
         strokes.push_back({{x, y}, {x + 60, y + 25}, 2.0f, {1, 0.36f, 0.32f, 0.8f}});
     }
     for (auto _ : state) {
         gl.renderer.BeginFrame(1280, 800, 1.0f);
-        vela::DrawBoard(gl.renderer, board, in);
-        for (const vela::CardBox& b : boxes) gl.renderer.DrawTexturedQuad(gl.texture, b, {}, 1.0f, 0.0f);
+        pinwall::DrawBoard(gl.renderer, board, in);
+        for (const pinwall::CardBox& b : boxes) gl.renderer.DrawTexturedQuad(gl.texture, b, {}, 1.0f, 0.0f);
         gl.renderer.DrawStrokes(strokes, true);
         glFinish();
     }

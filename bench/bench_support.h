@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vela::bench {
+namespace pinwall::bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,4 +51,4 @@ inline std::string DiskTempFolder(bool& onDisk) {
     return fallback.empty() ? "." : fallback;
 }
 
-}  // namespace vela::bench
+}  // namespace pinwall::bench

@@ -29,8 +29,8 @@ extern "C" {
 #include <thread>
 #include <vector>
 
-#include "media/video_decoder.h"
-#include "media/video_reader.h"
+#include "media/video/video_decoder.h"
+#include "media/video/video_reader.h"
 #include "platform/files.h"
 #include "bench_support.h"
 
@@ -38,10 +38,10 @@ extern char** environ;
 
 namespace {
 
-using vela::bench::Clock;
-using vela::bench::DiskTempFolder;
-using vela::bench::PeakRssMiB;
-using vela::bench::SecondsBetween;
+using pinwall::bench::Clock;
+using pinwall::bench::DiskTempFolder;
+using pinwall::bench::PeakRssMiB;
+using pinwall::bench::SecondsBetween;
 
 constexpr int kSeconds = 10;
 constexpr int kFps = 30;
@@ -119,14 +119,14 @@ struct Fixture {
             error = "ffmpeg could not make the test video";
             return;
         }
-        vela::FileBytes file = vela::ReadWholeFile(path);
+        pinwall::FileBytes file = pinwall::ReadWholeFile(path);
         if (!file.ok || file.bytes.empty()) {
             error = "cannot read the test video";
             return;
         }
         data = std::make_shared<const std::vector<uint8_t>>(std::move(file.bytes));
         std::string message;
-        std::unique_ptr<vela::VideoReader> reader = vela::OpenVideoReader(data, ".mp4", message);
+        std::unique_ptr<pinwall::VideoReader> reader = pinwall::OpenVideoReader(data, ".mp4", message);
         if (!reader) {
             error = "the reader cannot open the test video: " + message;
             return;
@@ -198,17 +198,17 @@ void ReaderDecode(benchmark::State& state) {
         const double cpuBefore = ProcessCpuSeconds();
         const Clock::time_point start = Clock::now();
         std::string message;
-        std::unique_ptr<vela::VideoReader> reader = vela::OpenVideoReader(f.data, ".mp4", message);
+        std::unique_ptr<pinwall::VideoReader> reader = pinwall::OpenVideoReader(f.data, ".mp4", message);
         if (!reader) {
             state.SkipWithError(("OpenVideoReader: " + message).c_str());
             return;
         }
         frames = 0;
         for (;;) {
-            const vela::VideoRead got = vela::ReadVideoFrame(*reader);
-            if (got == vela::VideoRead::End) break;
+            const pinwall::VideoRead got = pinwall::ReadVideoFrame(*reader);
+            if (got == pinwall::VideoRead::End) break;
             int width = 0, height = 0;
-            if (got == vela::VideoRead::Error || !vela::ConvertVideoFrame(*reader, frame, width, height)) {
+            if (got == pinwall::VideoRead::Error || !pinwall::ConvertVideoFrame(*reader, frame, width, height)) {
                 state.SkipWithError("the reader failed in the middle of the video");
                 return;
             }
@@ -245,10 +245,10 @@ void DecoderPlayback(benchmark::State& state) {
         int skipped = 0;  // gaps of more than one frame between consecutive delivered frames
         double maxLate = 0;
         double firstFrameAfter = -1;
-        double duration = vela::kDefaultFrameDuration;
+        double duration = pinwall::kDefaultFrameDuration;
         bool failed = false;
         {
-            vela::VideoDecoder decoder(f.data, ".mp4");
+            pinwall::VideoDecoder decoder(f.data, ".mp4");
             decoder.SetPaused(false);
             std::vector<uint8_t> frame;
             int width = 0, height = 0;

@@ -10,31 +10,31 @@
 
 #include "formats/board_file.h"
 
-static std::vector<uint8_t> Write(const vela::BoardLoad& load) {
-    std::vector<const vela::Item*> items;
-    for (const vela::Item& item : load.items) items.push_back(&item);
-    std::optional<vela::Camera> camera;
+static std::vector<uint8_t> Write(const pinwall::BoardLoad& load) {
+    std::vector<const pinwall::Item*> items;
+    for (const pinwall::Item& item : load.items) items.push_back(&item);
+    std::optional<pinwall::Camera> camera;
     if (load.hasCamera) camera = load.camera;
-    return vela::SerializeBoard(items, camera, load.views, load.thumbnail, load.header);
+    return pinwall::SerializeBoard(items, camera, load.views, load.thumbnail, load.header);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
 
     std::vector<uint8_t> thumbnail;
-    vela::BoardHeader header;
-    vela::ReadBoardHeader(bytes, thumbnail, &header);
+    pinwall::BoardHeader header;
+    pinwall::ReadBoardHeader(bytes, thumbnail, &header);
 
-    vela::BoardLoad load;
+    pinwall::BoardLoad load;
     std::string message;
-    const bool opened = vela::ParseBoard(bytes, load, message);
+    const bool opened = pinwall::ParseBoard(bytes, load, message);
     if (!opened) return 0;
 
     // What was read is in range: written and read back it keeps every item, and writing that
     // again gives the same bytes.
     const std::vector<uint8_t> again = Write(load);
-    vela::BoardLoad reread;
-    if (!vela::ParseBoard(again, reread, message) || reread.items.size() != load.items.size()) std::abort();
+    pinwall::BoardLoad reread;
+    if (!pinwall::ParseBoard(again, reread, message) || reread.items.size() != load.items.size()) std::abort();
     if (Write(reread) != again) std::abort();
     return 0;
 }

@@ -21,7 +21,7 @@
 #include "editing/nudge_burst.h"
 #include "editing/transform_drag.h"
 #include "formats/settings.h"
-#include "media/load_state.h"
+#include "import/load_state.h"
 #include "render/renderer.h"
 #include "ui/fonts.h"
 #include "ui/context_menu.h"
@@ -30,7 +30,7 @@
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
 
-namespace vela {
+namespace pinwall {
 
 // Paths dropped on the window, waiting for the next frame.
 struct DropState {
@@ -132,4 +132,4 @@ struct App {
     bool ScreenshotMode() const { return options.ScreenshotMode(); }
 };
 
-}  // namespace vela
+}  // namespace pinwall

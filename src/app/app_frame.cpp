@@ -8,17 +8,17 @@
 
 #include "app/app.h"
 #include "app/window_callbacks.h"
-#include "media/asset_activation.h"
-#include "media/video_watch.h"
+#include "render/asset_activation.h"
+#include "media/video/video_watch.h"
 #include "render/board_drawing.h"
-#include "render/model_view_controls.h"
-#include "render/board_overlay.h"
+#include "editing/model_view_controls.h"
+#include "ui/board_overlay.h"
 #include "ui/job_card_draw.h"
 #include "ui/loading_card.h"
 #include "ui/panels.h"
 #include "ui/status_messages_draw.h"
 
-namespace vela {
+namespace pinwall {
 
 void App::Frame(float dt) {
     // 1. Sizes; a minimised window draws nothing.
@@ -54,6 +54,7 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
+    ActivateArrivals(board);
     UpdateVideoWatchers(board);
     RefreshVideoTextures(board);
 
@@ -98,6 +99,9 @@ void App::Frame(float dt) {
 
     // 17. Status messages age.
     AgeStatus(status, dt);
+
+    // Items that arrived through input, undo or the job: their textures before drawing.
+    ActivateArrivals(board);
 
     // 18-19. Target and frame start.
     if (ScreenshotMode() && shot.msaaFbo)
@@ -154,4 +158,4 @@ void App::Frame(float dt) {
     HandOnHeldKeys(*this);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -17,12 +17,12 @@
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
 #include "platform/files.h"
-#include "media/asset_activation.h"
-#include "media/video_decoder.h"
+#include "render/asset_activation.h"
+#include "media/video/video_decoder.h"
 #include "ui/app_icon.h"
 #include "ui/theme.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr int kWindowWidth = 1280;
@@ -187,13 +187,12 @@ bool App::Init(int argc, char** argv) {
 
 void App::CreateFirstTab() {
     board = Board{};
-    board.activateAssets = ActivateItemAssets;
     doc = DocumentState{};
 }
 
 bool App::BuildFonts() {
     ApplyTheme(win.uiScale);
-    return vela::BuildFonts(fonts, win.uiScale);
+    return pinwall::BuildFonts(fonts, win.uiScale);
 }
 
 void App::OpenFilesAtCentre(const std::vector<std::string>& paths) {
@@ -210,4 +209,4 @@ void App::UpdateWindowTitle() {
     if (win.window) glfwSetWindowTitle(win.window, WindowTitle(doc.title, doc.dirty).c_str());
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -11,12 +11,12 @@
 #include "app/app.h"
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
-#include "media/asset_activation.h"
-#include "media/video_watch.h"
-#include "media/image_asset.h"
-#include "media/video_asset.h"
+#include "render/asset_activation.h"
+#include "media/video/video_watch.h"
+#include "media/picture/image_asset.h"
+#include "media/video/video_asset.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 // A termination request from the session (SIGTERM, or Ctrl+C in a terminal) is taken as a request
@@ -29,7 +29,7 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 
 bool App::Busy() const {
     if (!status.empty() || load.loader.pending.load() > 0 || flight.active || !glides.empty() || !keys.waiting.empty() || input.panning ||
-        drag.kind != DragKind::None || input.modelDrag != 0 || JobRunning(jobs) || jobs.display.showing)
+        drag.kind != DragKind::None || input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing)
         return true;
     for (const auto& p : board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;
@@ -129,4 +129,4 @@ int App::RunSelfTestNow() {
     return r.failed == 0 ? 0 : 1;
 }
 
-}  // namespace vela
+}  // namespace pinwall

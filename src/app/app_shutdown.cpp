@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "formats/settings_file.h"
 
-namespace vela {
+namespace pinwall {
 
 void App::Shutdown() {
     // 1. The background job.
@@ -43,4 +43,4 @@ void App::Shutdown() {
     win.glfwReady = false;
 }
 
-}  // namespace vela
+}  // namespace pinwall

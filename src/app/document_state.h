@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vela {
+namespace pinwall {
 
 // Where the active board lives on disk and whether it has unsaved changes.
 struct DocumentState {
@@ -14,4 +14,4 @@ struct DocumentState {
     double dirtySince = 0;  // frame time when the board first became dirty
 };
 
-}  // namespace vela
+}  // namespace pinwall

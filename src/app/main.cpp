@@ -3,7 +3,7 @@
 int main(int argc, char** argv) {
     int code = 0;
     {
-        vela::App app;
+        pinwall::App app;
         if (app.Init(argc, argv)) {
             app.Run();
             code = app.loop.exitCode;

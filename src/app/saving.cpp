@@ -5,13 +5,15 @@
 #include <ctime>
 
 #include "app/app.h"
+#include "render/asset_activation.h"
 #include "app/window_callbacks.h"
 #include "formats/board_file.h"
+#include "import/file_types.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "render/board_thumbnail.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr const char* kBoardFilter = "Pinwall board (*.wall)";
@@ -59,6 +61,7 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
     if (board.header.createdAt == 0) board.header.createdAt = now;
     board.header.savedBy = author;
     board.header.savedAt = now;
+    ActivateArrivals(board);
     std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, board, settings);
 
     // Value copies for the job thread; the assets are shared and not changed while shared.
@@ -148,8 +151,7 @@ void App::OpenBoardDialog() {
 void App::AddFilesDialog() {
     const std::vector<std::string> paths = OpenFilesDialog(
         "Images, videos, 3D models, boards (*.png, *.jpg, *.mp4, *.fbx, *.glb, *.wall ...)",
-        "*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.gif;*.psd;*.hdr;*.mp4;*.mov;*.m4v;*.wmv;*.avi;*.mkv;*.webm;*.glb;*.gltf;"
-        "*.fbx;*.obj;*.pur;*.wall");
+        LoadableFilesPattern());
     if (!paths.empty()) QueueFiles(paths, {}, false);
 }
 
@@ -180,4 +182,4 @@ void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path) {
     UpdateWindowTitle();
 }
 
-}  // namespace vela
+}  // namespace pinwall

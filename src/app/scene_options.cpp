@@ -7,7 +7,7 @@
 #include "board/views.h"
 #include "editing/commands.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 // Wraps every item in a new table at the back: Pictures and Videos go into its cells in board order.
@@ -87,4 +87,4 @@ void App::ApplySceneOptions() {
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "media/png_encode.h"
+#include "media/picture/png_encode.h"
 #include "platform/files.h"
 
-namespace vela {
+namespace pinwall {
 
 bool CreateScreenshotTarget(ScreenshotState& s, int width, int height) {
     if (width <= 0 || height <= 0) return false;
@@ -78,4 +78,4 @@ void DestroyScreenshotTarget(ScreenshotState& s) {
     s = ScreenshotState{};
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vela {
+namespace pinwall {
 
 struct ScreenshotState {
     unsigned msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
@@ -17,4 +17,4 @@ void BindScreenshotTarget(const ScreenshotState& s);
 bool WriteScreenshot(const ScreenshotState& s, const std::string& path);
 void DestroyScreenshotTarget(ScreenshotState& s);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 std::atomic<bool> g_wake{false};
@@ -100,4 +100,4 @@ void WakeMainLoop() {
 
 bool TakeWakeRequest() { return g_wake.exchange(false); }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -2,7 +2,7 @@
 
 struct GLFWwindow;
 
-namespace vela {
+namespace pinwall {
 
 // GLFW's error line on the standard error stream; while quiet, errors are held back (the start-up
 // tries context versions that may fail before one succeeds).
@@ -24,4 +24,4 @@ void HandOnHeldKeys(struct App& app);
 void WakeMainLoop();
 bool TakeWakeRequest();
 
-}  // namespace vela
+}  // namespace pinwall

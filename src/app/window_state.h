@@ -2,7 +2,7 @@
 
 struct GLFWwindow;
 
-namespace vela {
+namespace pinwall {
 
 struct WindowState {
     GLFWwindow* window = nullptr;
@@ -14,4 +14,4 @@ struct WindowState {
     int glMajor = 0, glMinor = 0;  // the context version obtained
 };
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,22 +4,15 @@
 #include <unordered_map>
 #include <utility>
 
-#include "editing/model_mark.h"
+#include "board/model_mark.h"
 
-namespace vela {
-
-namespace {
-
-bool IsComment(const Item& item) { return item.kind == ItemKind::Note && item.mark != nullptr; }
-
-}  // namespace
+namespace pinwall {
 
 Item* Board::Add(Item item) {
     item.id = nextId++;
     items.push_back(std::make_unique<Item>(std::move(item)));
-    Item& stored = *items.back();
-    if (activateAssets) activateAssets(stored);
-    return &stored;
+    arrivals.push_back(items.back()->id);
+    return items.back().get();
 }
 
 std::vector<uint64_t> Board::InsertBatch(std::vector<Item> batch, bool keepOutsideReferences) {
@@ -50,8 +43,8 @@ std::vector<uint64_t> Board::InsertBatch(std::vector<Item> batch, bool keepOutsi
         if (item.parent == 0) item.cellColumn = item.cellRow = -1;
     }
     for (Item& item : batch) {
+        arrivals.push_back(item.id);
         items.push_back(std::make_unique<Item>(std::move(item)));
-        if (activateAssets) activateAssets(*items.back());
     }
     Normalize();
     return result;
@@ -88,7 +81,7 @@ void Board::Erase(uint64_t id) {
             if (item->attachedTo == gone) {
                 item->attachedTo = 0;
                 // Comments die with their model.
-                if (IsComment(*item)) pending.push_back(item->id);
+                if (IsCommentNote(*item)) pending.push_back(item->id);
             }
         }
     }
@@ -138,7 +131,7 @@ std::vector<Item*> Board::CommentsOf(uint64_t modelId) const {
     std::vector<Item*> result;
     if (modelId == 0) return result;
     for (const auto& item : items)
-        if (IsComment(*item) && item->attachedTo == modelId) result.push_back(item.get());
+        if (IsCommentNote(*item) && item->attachedTo == modelId) result.push_back(item.get());
     std::stable_sort(result.begin(), result.end(),
                      [](const Item* a, const Item* b) { return a->mark->number < b->mark->number; });
     return result;
@@ -147,6 +140,13 @@ std::vector<Item*> Board::CommentsOf(uint64_t modelId) const {
 void Board::Clear() {
     items.clear();
     views.clear();
+    arrivals.clear();
 }
 
-}  // namespace vela
+std::vector<uint64_t> Board::TakeArrivals() {
+    std::vector<uint64_t> taken;
+    taken.swap(arrivals);
+    return taken;
+}
+
+}  // namespace pinwall

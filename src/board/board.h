@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +9,7 @@
 #include "board/geometry.h"
 #include "board/item.h"
 
-namespace vela {
+namespace pinwall {
 
 // A saved camera position.
 struct BoardView {
@@ -47,9 +46,9 @@ struct Board {
     std::vector<uint64_t> heldTables;
     uint64_t nextId = 1;
 
-    // Set by the windowed layer: uploads textures and meshes and starts video decoders for an
-    // item entering the board. Called by Add and InsertBatch when set.
-    std::function<void(Item&)> activateAssets;
+    // Ids of the items stored by Add, InsertBatch and undo since the windowed layer last took
+    // them: their textures and meshes wait to be uploaded and their videos to start.
+    std::vector<uint64_t> arrivals;
 
     // Stores the item on top with a fresh id and returns it.
     Item* Add(Item item);
@@ -75,6 +74,8 @@ struct Board {
     void Normalize();
     // Deletes all items and views.
     void Clear();
+    // Hands over the ids stored since the last call (some may be gone again).
+    std::vector<uint64_t> TakeArrivals();
 
     // The passes of Normalize, in its order.
     void LayOutPalettes();
@@ -86,4 +87,4 @@ struct Board {
     void RepairMembership();
 };
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace vela {
+namespace pinwall {
 
 float ClampZoom(float zoom) {
     if (!std::isfinite(zoom)) return 1.0f;
@@ -139,4 +139,4 @@ std::string GroupLabel(const std::string& name, int index1Based, int count) {
     return ItemLabel(name) + "   " + std::to_string(index1Based) + " / " + std::to_string(count);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -9,7 +9,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 inline constexpr float kMinZoom = 0.01f;
 inline constexpr float kMaxZoom = 64.0f;
@@ -74,4 +74,4 @@ int NextGroupIndex(const std::vector<uint64_t>& order, uint64_t lastGroupId, int
 // The label after "next group": the name (or "Group"), three spaces and "i / n".
 std::string GroupLabel(const std::string& name, int index1Based, int count);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vela {
+namespace pinwall {
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -29,10 +29,16 @@ inline Rect Union(const Rect& a, const Rect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+// Grows u to hold b; the first rectangle (any still false) replaces u.
+inline void Unite(Rect& u, bool& any, const Rect& b) {
+    u = any ? Union(u, b) : b;
+    any = true;
+}
+
 // Colour with straight alpha, each channel 0..1.
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 1;
     bool operator==(const Rgba&) const = default;
 };
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,9 +3,9 @@
 
 #include "board/board.h"
 #include "board/item.h"
-#include "editing/stroke_data.h"
+#include "board/stroke_data.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -82,4 +82,4 @@ Item* Board::Pick(Vec2 p, float tolerance) {
     return pass([](uint8_t k) { return k == ItemKind::Group; }, 0);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,44 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "editing/stroke_data.h"
-#include "media/image_asset.h"
-#include "media/video_asset.h"
+#include "board/stroke_data.h"
 
-namespace vela {
-
-Item MakePictureItem(std::shared_ptr<ImageAsset> asset, std::string name) {
-    Item item;
-    item.kind = ItemKind::Picture;
-    item.name = std::move(name);
-    if (asset) {
-        item.w = static_cast<float>(asset->width);
-        item.h = static_cast<float>(asset->height);
-    }
-    item.image = std::move(asset);
-    return item;
-}
-
-Item MakeModelItem(std::shared_ptr<ModelAsset> asset, std::string name, float side) {
-    Item item;
-    item.kind = ItemKind::Model;
-    item.name = std::move(name);
-    item.w = item.h = side;
-    item.model = std::move(asset);
-    return item;
-}
-
-Item MakeVideoItem(std::shared_ptr<VideoAsset> asset, std::string name) {
-    Item item;
-    item.kind = ItemKind::Video;
-    item.name = std::move(name);
-    if (asset) {
-        item.w = static_cast<float>(asset->width);
-        item.h = static_cast<float>(asset->height);
-    }
-    item.video = std::move(asset);
-    return item;
-}
+namespace pinwall {
 
 Item MakeNote(std::string text, Vec2 position, float fontSize) {
     Item item;
@@ -136,14 +101,6 @@ std::optional<TableCell> TableCellAt(const Item& table, Vec2 p) {
     return cell;
 }
 
-bool HasContent(const Item& item) {
-    switch (item.kind) {
-        case ItemKind::Picture: return item.image != nullptr;
-        case ItemKind::Model: return item.model != nullptr;
-        case ItemKind::Drawing: return item.strokes != nullptr;
-        case ItemKind::Video: return item.video && HoldsFileData(*item.video);
-        default: return true;
-    }
-}
+bool IsCommentNote(const Item& item) { return item.kind == ItemKind::Note && item.mark != nullptr; }
 
-}  // namespace vela
+}  // namespace pinwall

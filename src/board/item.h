@@ -10,7 +10,7 @@
 
 #include "board/geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 struct ImageAsset;
 struct VideoAsset;
@@ -90,9 +90,6 @@ struct TableCell {
 };
 
 // Constructors; every other field keeps its default.
-Item MakePictureItem(std::shared_ptr<ImageAsset> asset, std::string name);
-Item MakeModelItem(std::shared_ptr<ModelAsset> asset, std::string name, float side);
-Item MakeVideoItem(std::shared_ptr<VideoAsset> asset, std::string name);
 Item MakeNote(std::string text, Vec2 position, float fontSize);
 Item MakePalette(uint64_t targetId, std::vector<Rgba> colours);
 Item MakeTable(Rect rect, int rowCount, int columnCount, Rgba colour, float lineWidth);
@@ -120,10 +117,10 @@ std::optional<TableCell> TableCellAt(const Item& table, Vec2 p);
 // edge filling column by column, top to bottom.
 Rect PaletteSwatch(const Item& palette, int index, float gapFraction);
 
-// False for a Picture, Model, Drawing or Video that lacks what it shows; such items are not saved.
-bool HasContent(const Item& item);
-
 // Whether a click at p with the given tolerance (board units) touches the item.
 bool HitTest(const Item& item, Vec2 p, float tolerance);
 
-}  // namespace vela
+// A comment note: a Note that holds a mark (it follows the model named by attachedTo).
+bool IsCommentNote(const Item& item);
+
+}  // namespace pinwall

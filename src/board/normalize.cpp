@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "board/board.h"
-#include "editing/model_mark.h"
+#include "board/model_mark.h"
 
-namespace vela {
+namespace pinwall {
 
 void Board::Normalize() {
     // Repairing membership first lets the layouts below trust every parent they see.
@@ -111,4 +111,4 @@ void Board::FitGroupFrames() {
     for (uint64_t id : empty) Erase(id);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 Rect PaletteSwatch(const Item& palette, int index, float gapFraction) {
     const float e = std::max(0.001f, palette.swatchSize);
@@ -75,4 +75,4 @@ void Board::LayOutPalettes() {
     for (uint64_t id : empty) Erase(id);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -130,4 +130,4 @@ void Board::LayOutTables() {
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

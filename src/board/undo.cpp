@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -75,7 +75,7 @@ void RestoreSnapshot(Board& board, const Snapshot& snapshot) {
             auto it = live.find(item->id);
             if (it != live.end()) GiveLiveView(*item, it->second);
         }
-        if (board.activateAssets) board.activateAssets(*item);
+        board.arrivals.push_back(item->id);
         board.nextId = std::max(board.nextId, item->id + 1);
         board.items.push_back(std::move(item));
     }
@@ -91,4 +91,4 @@ UndoResult Redo(UndoHistory& history, Board& board) {
     return Swap(history.redo, history.undo, board, "Nothing to redo");
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 inline constexpr size_t kUndoLimit = 200;
 
@@ -51,4 +51,4 @@ void RestoreSnapshot(Board& board, const Snapshot& snapshot);
 UndoResult Undo(UndoHistory& history, Board& board);
 UndoResult Redo(UndoHistory& history, Board& board);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,6 +1,6 @@
 #include "board/views.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool DeleteView(Board& board, int slot) {
     return true;
 }
 
-}  // namespace vela
+}  // namespace pinwall

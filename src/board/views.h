@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 struct SaveViewResult {
     int slot = -1;        // the slot that now holds the camera (0-based)
@@ -29,4 +29,4 @@ std::string NoViewMessage(int slot);
 // view. The caller pushes an undo snapshot before and marks the board changed after.
 bool DeleteView(Board& board, int slot);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 void MoveItemAndPalettes(Board& board, Item& item, float dx, float dy) {
@@ -102,4 +102,4 @@ void PackRows(Board& board, const std::vector<uint64_t>& ids, Vec2 centre, bool 
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

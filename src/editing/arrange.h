@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 // An item's footprint: its rotated bounds united with those of its visible attached palettes.
 Rect Footprint(const Board& board, const Item& item);
@@ -17,4 +17,4 @@ Rect Footprint(const Board& board, const Item& item);
 // scaled about their centres to the median height.
 void PackRows(Board& board, const std::vector<uint64_t>& ids, Vec2 centre, bool equaliseHeights);
 
-}  // namespace vela
+}  // namespace pinwall

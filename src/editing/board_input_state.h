@@ -4,8 +4,9 @@
 #include <string>
 
 #include "board/geometry.h"
+#include "editing/transform_drag.h"
 
-namespace vela {
+namespace pinwall {
 
 // Pointer and key state of the board between frames that is not part of a drag of items.
 struct BoardInputState {
@@ -16,7 +17,7 @@ struct BoardInputState {
     bool spaceHeld = false;
     bool spaceUsed = false;         // the held Space started a pan or came with Ctrl/Alt: no flight
     uint64_t lastGroupId = 0;       // last group flown to with Space
-    int modelDrag = 0;              // 6 orbit, 7 pan, 8 zoom (Alt + left, middle, right)
+    DragKind modelDrag = DragKind::None;  // orbit, pan or zoom (Alt + left, middle, right)
     int modelDragButton = -1;
     uint64_t modelDragId = 0;
     bool rotateHover = false;       // the pointer is in a rotate zone: the overlay draws the rotate cursor
@@ -25,4 +26,4 @@ struct BoardInputState {
     double itemLabelTime = -1;      // when the fly label was set
 };
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,10 +5,10 @@
 #include <unordered_set>
 
 #include "editing/transform_drag.h"
-#include "media/image_asset.h"
-#include "media/video_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/video/video_asset.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -179,4 +179,4 @@ bool Nudge(Board& board, UndoHistory& history, NudgeBurst& burst, const Selectio
     return true;
 }
 
-}  // namespace vela
+}  // namespace pinwall

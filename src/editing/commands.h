@@ -10,7 +10,7 @@
 #include "editing/nudge_burst.h"
 #include "editing/selection.h"
 
-namespace vela {
+namespace pinwall {
 
 // Deletes the expanded selection (table members stay on the board and become free) and the
 // selected groups; comments die with their model. Clears the selection.
@@ -44,4 +44,4 @@ bool SendSelectionToBack(Board& board, UndoHistory& history, const Selection& se
 bool Nudge(Board& board, UndoHistory& history, NudgeBurst& burst, const Selection& selection, Vec2 deltaWindow,
            double now);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,18 +4,13 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
 std::string GroupName(const Item& group) { return group.name.empty() ? std::string("Group") : group.name; }
 
 bool Overlap(const Rect& a, const Rect& b) { return a.x0 <= b.x1 && a.x1 >= b.x0 && a.y0 <= b.y1 && a.y1 >= b.y0; }
-
-void Unite(Rect& u, bool& any, const Rect& b) {
-    u = any ? Union(u, b) : b;
-    any = true;
-}
 
 // Whether the group has a member that stayed where it was.
 bool HasUnmovedMember(const Board& board, uint64_t groupId, const std::unordered_set<uint64_t>& moved) {
@@ -103,4 +98,4 @@ std::vector<std::string> UpdateMembershipAfterMove(Board& board, const std::vect
     return messages;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 // Updates table cells and table and group membership of the moved items by where their centres
 // landed, then normalizes the board. Returns the status messages to show, one per change, in
@@ -15,4 +15,4 @@ namespace vela {
 // "Added to " followed by the group's name (or "Group").
 std::vector<std::string> UpdateMembershipAfterMove(Board& board, const std::vector<uint64_t>& movedIds);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,8 +1,8 @@
 #include "editing/model_view_commands.h"
 
-#include "render/model_view_controls.h"
+#include "editing/model_view_controls.h"
 
-namespace vela {
+namespace pinwall {
 
 ModelViewCommand ShadingCommand(int shading) {
     return shading == 1 ? ModelViewCommand::Clay : shading == 2 ? ModelViewCommand::Normals : ModelViewCommand::Lit;
@@ -42,4 +42,4 @@ bool ToggleModelViewLock(Board& board, UndoHistory& history, const Selection& se
     return true;
 }
 
-}  // namespace vela
+}  // namespace pinwall

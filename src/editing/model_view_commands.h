@@ -6,7 +6,7 @@
 #include "board/undo.h"
 #include "editing/selection.h"
 
-namespace vela {
+namespace pinwall {
 
 enum class ModelViewCommand { Lit, Clay, Normals, Wireframe, Turntable, Reset };
 
@@ -21,4 +21,4 @@ bool ApplyModelView(Board& board, const Selection& selection, ModelViewCommand c
 // model's lock. Locking stops the turntable. Takes one undo step; returns whether anything changed.
 bool ToggleModelViewLock(Board& board, UndoHistory& history, const Selection& selection);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vela {
+namespace pinwall {
 
 void StartGlide(MoveGlides& glides, const Item& item, Vec2 to) {
     std::erase_if(glides, [&](const MoveGlide& g) { return g.id == item.id; });
@@ -28,4 +28,4 @@ void FinishGlides(MoveGlides& glides, Board& board) {
     glides.clear();
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 inline constexpr float kGlideSeconds = 0.42f;
 
@@ -29,4 +29,4 @@ void AdvanceGlides(MoveGlides& glides, Board& board, float dt);
 // Puts every gliding item at its target at once (before a drag or a save reads positions).
 void FinishGlides(MoveGlides& glides, Board& board);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vela {
+namespace pinwall {
 
 bool NudgeStartsUndoStep(NudgeBurst& burst, double now, const std::vector<uint64_t>& selection) {
     // The order in which items were selected does not make it another selection.
@@ -20,4 +20,4 @@ void EndNudgeBurst(NudgeBurst& burst) {
     burst.ids.clear();
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 inline constexpr double kNudgeBurstGap = 0.6;  // seconds
 
@@ -22,4 +22,4 @@ bool NudgeStartsUndoStep(NudgeBurst& burst, double now, const std::vector<uint64
 // Ends the running burst; called by any other edit, so the next nudge records its own step.
 void EndNudgeBurst(NudgeBurst& burst);
 
-}  // namespace vela
+}  // namespace pinwall

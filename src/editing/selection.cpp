@@ -5,7 +5,7 @@
 #include <numbers>
 #include <unordered_set>
 
-namespace vela {
+namespace pinwall {
 
 void Select(Selection& selection, uint64_t id, bool add) {
     if (!add) selection.clear();
@@ -118,8 +118,4 @@ Vec2 RotateAbout(Vec2 p, Vec2 centre, float radians) {
     return centre + Vec2{c * d.x - s * d.y, s * d.x + c * d.y};
 }
 
-bool IsCommentNote(const Item& item) {
-    return item.kind == ItemKind::Note && item.mark != nullptr;
-}
-
-}  // namespace vela
+}  // namespace pinwall

@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 // Ids in the order they were selected, without duplicates. Ids that no longer name an item are
 // skipped wherever the selection is read.
@@ -52,7 +52,4 @@ float WrapAngle(float radians);
 // p turned by the angle about the centre.
 Vec2 RotateAbout(Vec2 p, Vec2 centre, float radians);
 
-// A comment note: a Note that holds a mark (it follows the model named by attachedTo).
-bool IsCommentNote(const Item& item);
-
-}  // namespace vela
+}  // namespace pinwall

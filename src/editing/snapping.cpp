@@ -6,7 +6,7 @@
 
 #include "board/camera.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::vector<GuideLine> GuidesFor(const std::vector<Rect>& candidates, std::span<
     return guides;
 }
 
-}  // namespace vela
+}  // namespace pinwall

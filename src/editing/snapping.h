@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 // A guide segment in board units.
 struct GuideLine {
@@ -48,4 +48,4 @@ std::vector<GuideLine> GuidesFor(const std::vector<Rect>& candidates, std::span<
 std::vector<float> VerticalLines(Rect box);
 std::vector<float> HorizontalLines(Rect box);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vela {
+namespace pinwall {
 
 std::optional<TableLineHit> TableLineAt(const Board& board, Vec2 boardPoint, float reach) {
     for (auto it = board.items.rbegin(); it != board.items.rend(); ++it) {
@@ -45,4 +45,4 @@ bool DragTableLine(Board& board, const TableLineHit& line, Vec2 boardPoint) {
     return true;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 // Splits stay this far (a fraction of the table) from their neighbours and the table's edges.
 inline constexpr float kSplitGap = 0.02f;
@@ -25,4 +25,4 @@ std::optional<TableLineHit> TableLineAt(const Board& board, Vec2 boardPoint, flo
 // it (and from the edges). Returns whether it moved.
 bool DragTableLine(Board& board, const TableLineHit& line, Vec2 boardPoint);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -7,14 +7,9 @@
 #include "board/camera.h"
 #include "editing/membership.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
-
-void Unite(Rect& u, bool& any, const Rect& b) {
-    u = any ? Union(u, b) : b;
-    any = true;
-}
 
 Vec2 Turn(Vec2 v, float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
@@ -37,7 +32,7 @@ std::unordered_set<uint64_t> StartIds(const DragState& drag) {
     return ids;
 }
 
-bool BeginTransform(Board& board, UndoHistory& history, const Selection& selection, DragState& drag, int kind,
+bool BeginTransform(Board& board, UndoHistory& history, const Selection& selection, DragState& drag, DragKind kind,
                     int handle, Vec2 pressWindow) {
     const std::optional<SelectionBox> box = SelectionBoxOf(board, selection);
     if (!box) return false;
@@ -341,7 +336,7 @@ DragEnd EndDrag(Board& board, UndoHistory& history, DragState& drag) {
     DragEnd end;
     end.pressedId = drag.pressedId;
     end.pressedWasOnlySelected = drag.pressedWasOnlySelected;
-    const int kind = drag.kind;
+    const DragKind kind = drag.kind;
     if (kind == DragKind::Move || kind == DragKind::Scale || kind == DragKind::Rotate || kind == DragKind::TableLine) {
         if (drag.moved) {
             end.moved = true;
@@ -355,4 +350,4 @@ DragEnd EndDrag(Board& board, UndoHistory& history, DragState& drag) {
     return end;
 }
 
-}  // namespace vela
+}  // namespace pinwall

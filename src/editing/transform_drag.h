@@ -14,22 +14,22 @@
 #include "editing/snapping.h"
 #include "editing/table_line_drag.h"
 
-namespace vela {
+namespace pinwall {
 
-namespace DragKind {
-inline constexpr int None = 0;
-inline constexpr int Pan = 1;
-inline constexpr int Move = 2;
-inline constexpr int Scale = 3;
-inline constexpr int Rotate = 4;
-inline constexpr int RubberBand = 5;
-inline constexpr int ModelOrbit = 6;
-inline constexpr int ModelPan = 7;
-inline constexpr int ModelZoom = 8;
-// 9 to 12: the drawing and table creation tools.
-inline constexpr int TableLine = 13;
-inline constexpr int WindowMove = 14;
-}  // namespace DragKind
+enum class DragKind {
+    None = 0,
+    Pan = 1,
+    Move = 2,
+    Scale = 3,
+    Rotate = 4,
+    RubberBand = 5,
+    ModelOrbit = 6,
+    ModelPan = 7,
+    ModelZoom = 8,
+    // 9 to 12: the drawing and table creation tools.
+    TableLine = 13,
+    WindowMove = 14,
+};
 
 inline constexpr float kMoveStartDistance = 4.0f;  // window units before a move moves anything
 inline constexpr float kMovedDistance = 2.0f;      // window units that make a drag count as an edit
@@ -45,7 +45,7 @@ struct MoveStart {
 };
 
 struct DragState {
-    int kind = DragKind::None;
+    DragKind kind = DragKind::None;
     Vec2 press;                // window units
     bool moved = false;        // the drag changed something and keeps its undo step
     bool moveStarted = false;  // the pointer left the press point far enough to move
@@ -148,4 +148,4 @@ DragEnd EndDrag(Board& board, UndoHistory& history, DragState& drag);
 // items, or whose target is in `moving`, are left alone.
 void ReattachMoved(Board& board, const std::vector<uint64_t>& ids, const std::vector<uint64_t>& moving);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -13,7 +13,7 @@
 #include "board/board.h"
 #include "board/item.h"
 
-namespace vela {
+namespace pinwall {
 
 inline constexpr uint32_t kBoardFileVersion = 10;
 // The thumbnail blob starts right after magic, version, hasCamera and the camera.
@@ -67,4 +67,4 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
 bool ReadBoardHeader(std::span<const uint8_t> bytes, std::vector<uint8_t>& thumbnail,
                      BoardHeader* header = nullptr);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,19 +6,19 @@
 #include <cstring>
 #include <optional>
 
-#include "editing/model_mark.h"
-#include "editing/stroke_data.h"
+#include "board/model_mark.h"
+#include "board/stroke_data.h"
 #include "formats/board_file.h"
 #include "formats/byte_reader.h"
 #include "formats/legacy_comment_strokes.h"
 #include "formats/model_record.h"
-#include "media/image_asset.h"
-#include "media/make_image_asset.h"
-#include "media/make_video_asset.h"
-#include "media/model_asset.h"
-#include "media/video_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/make_image_asset.h"
+#include "media/video/make_video_asset.h"
+#include "media/model/model_asset.h"
+#include "media/video/video_asset.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -517,4 +517,4 @@ bool ReadBoardHeader(std::span<const uint8_t> bytes, std::vector<uint8_t>& thumb
     return true;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,16 +3,17 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "editing/model_mark.h"
-#include "editing/stroke_data.h"
+#include "board/model_mark.h"
+#include "board/stroke_data.h"
 #include "formats/board_file.h"
 #include "formats/byte_writer.h"
 #include "formats/model_record.h"
-#include "media/image_asset.h"
-#include "media/model_asset.h"
-#include "media/video_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/model/model_asset.h"
+#include "media/video/video_asset.h"
+#include "media/media_items.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -316,4 +317,4 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
     return std::move(w.out);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::vector<uint8_t> ByteReader::Blob() {
     return std::vector<uint8_t>(view.begin(), view.end());
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -13,7 +13,7 @@
 
 #include "board/geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 struct ByteReader {
     std::span<const uint8_t> bytes;
@@ -58,4 +58,4 @@ struct ByteReader {
     size_t Reservable(uint64_t count, uint64_t minElementSize) const;
 };
 
-}  // namespace vela
+}  // namespace pinwall

@@ -9,7 +9,7 @@
 
 #include "board/geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 struct ByteWriter {
     std::vector<uint8_t> out;
@@ -61,4 +61,4 @@ private:
     }
 };
 
-}  // namespace vela
+}  // namespace pinwall

@@ -8,7 +8,7 @@
 #include "formats/byte_reader.h"
 #include "formats/byte_writer.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<uint8_t> PackChunkedZlib(std::span<const std::span<const uint8_t>> parts) {
     uint64_t total = 0;
@@ -97,4 +97,4 @@ bool UnpackChunkedZlib(std::span<const uint8_t> stored, uint64_t rawSize,
     return r.ok && total == rawSize;
 }
 
-}  // namespace vela
+}  // namespace pinwall

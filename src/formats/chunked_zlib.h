@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 inline constexpr uint64_t kZlibChunkBytes = 33554432;  // 32 MiB of raw bytes per chunk
 inline constexpr int kZlibLevel = 5;
@@ -23,4 +23,4 @@ std::vector<uint8_t> PackChunkedZlib(std::span<const std::span<const uint8_t>> p
 bool UnpackChunkedZlib(std::span<const uint8_t> stored, uint64_t rawSize,
                        const std::function<bool(std::span<const uint8_t>)>& sink);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/model_camera.h"
+#include "board/model_camera.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<CommentStroke> ConvertLegacyCommentStrokes(const ModelMark& mark, const LegacyCommentStrokes& old,
                                                        const ModelData& model, float cardW, float cardH) {
@@ -42,4 +42,4 @@ std::vector<CommentStroke> ConvertLegacyCommentStrokes(const ModelMark& mark, co
     return out;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
-#include "editing/model_mark.h"
-#include "media/model_data.h"
+#include "board/model_mark.h"
+#include "media/model/model_data.h"
 
-namespace vela {
+namespace pinwall {
 
 struct LegacyCommentStrokes {
     std::vector<std::vector<std::array<float, 3>>> strokes;  // model-space points
@@ -23,4 +23,4 @@ struct LegacyCommentStrokes {
 std::vector<CommentStroke> ConvertLegacyCommentStrokes(const ModelMark& mark, const LegacyCommentStrokes& old,
                                                        const ModelData& model, float cardW, float cardH);
 
-}  // namespace vela
+}  // namespace pinwall

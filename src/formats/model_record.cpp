@@ -7,9 +7,9 @@
 #include <span>
 
 #include "formats/chunked_zlib.h"
-#include "media/model_vertices.h"
+#include "media/model/model_vertices.h"
 
-namespace vela {
+namespace pinwall {
 
 static_assert(std::endian::native == std::endian::little, "geometry is copied as stored, little-endian");
 
@@ -178,4 +178,4 @@ bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out) {
     return true;
 }
 
-}  // namespace vela
+}  // namespace pinwall

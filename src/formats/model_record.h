@@ -6,9 +6,9 @@
 
 #include "formats/byte_reader.h"
 #include "formats/byte_writer.h"
-#include "media/model_data.h"
+#include "media/model/model_data.h"
 
-namespace vela {
+namespace pinwall {
 
 // The largest geometry a record may hold: 16 GiB.
 inline constexpr uint64_t kMaxModelGeometryBytes = 17179869184ull;
@@ -27,4 +27,4 @@ void WriteModelRecord(ByteWriter& w, const ModelData& data);
 // record from version 8 or older has its identical vertices merged.
 bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 
 #include "board/geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 struct Settings {
     Rgba background{0.106f, 0.11f, 0.122f, 1.0f};
@@ -46,4 +46,4 @@ struct Settings {
     float libraryThumb = 230;
 };
 
-}  // namespace vela
+}  // namespace pinwall

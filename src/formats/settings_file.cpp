@@ -9,7 +9,7 @@
 
 #include "platform/files.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 enum class Kind { Colour, Integer, Number, Flag, Text };
@@ -294,4 +294,4 @@ bool SaveSettings(const Settings& settings)
     return WriteFileAtomic(folder + kFileName, std::string_view(SerializeSettings(settings)));
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 
 #include "formats/settings.h"
 
-namespace vela {
+namespace pinwall {
 
 // Applies every recognised "key = value" line of the text to the record; values are clamped to
 // their ranges, and lines that do not parse leave their setting as it was.
@@ -22,4 +22,4 @@ bool LoadSettings(Settings& settings);
 // Replaces settings.ini atomically. False when the folder is unknown or the write failed.
 bool SaveSettings(const Settings& settings);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -32,4 +32,4 @@ uint64_t ContentHash(const uint8_t* data, size_t size, uint64_t seed) {
     return b ^ (b >> 33);
 }
 
-}  // namespace vela
+}  // namespace pinwall

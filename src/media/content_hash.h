@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 inline constexpr uint64_t kContentHashSeed = 0x9e3779b97f4a7c15ull;
 
@@ -15,4 +15,4 @@ inline uint64_t ContentHash(const std::vector<uint8_t>& bytes, uint64_t seed) {
     return ContentHash(bytes.data(), bytes.size(), seed);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,8 +1,8 @@
 #include "media/share_asset.h"
 
-#include "media/image_asset.h"
+#include "media/picture/image_asset.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace {
 
@@ -35,4 +35,4 @@ bool ShareAssetFor(const std::vector<std::unique_ptr<Item>>& items, Item& newIte
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

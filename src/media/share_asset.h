@@ -7,7 +7,7 @@
 
 #include "board/item.h"
 
-namespace vela {
+namespace pinwall {
 
 // Runs before newItem is added to a board (import and board loading). Scans the items in order and
 // stops at the first other Picture whose asset is a different object with the same hash and byte
@@ -16,4 +16,4 @@ namespace vela {
 // the item now shares an asset that was already on the board.
 bool ShareAssetFor(const std::vector<std::unique_ptr<Item>>& items, Item& newItem);
 
-}  // namespace vela
+}  // namespace pinwall

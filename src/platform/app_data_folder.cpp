@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 bool IsFolder(const std::string& path)
@@ -130,4 +130,4 @@ std::string AppDataFolder()
     return folder + "/";
 }
 
-}  // namespace vela
+}  // namespace pinwall

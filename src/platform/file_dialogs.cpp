@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr char kSeparator = '\x1f';
@@ -116,4 +116,4 @@ std::string PickFolderDialog(const std::string& title) {
     return RunZenity(args, out) ? out : std::string();
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 // patterns: "*.png;*.jpg" as the file filters are written throughout the program.
 std::vector<std::string> OpenFilesDialog(const std::string& description, const std::string& patterns);
@@ -18,4 +18,4 @@ std::string PickFolderDialog(const std::string& title);
 // The zenity arguments for a file filter: "Images (*.png) | *.png *.jpg".
 std::string ZenityFilter(const std::string& description, const std::string& patterns);
 
-}  // namespace vela
+}  // namespace pinwall

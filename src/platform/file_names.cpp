@@ -1,7 +1,7 @@
 // The name and extension parts of a path.
 #include "platform/files.h"
 
-namespace vela {
+namespace pinwall {
 
 std::string FileName(std::string_view path)
 {
@@ -21,4 +21,4 @@ std::string FileExtension(std::string_view path)
     return extension;
 }
 
-}  // namespace vela
+}  // namespace pinwall

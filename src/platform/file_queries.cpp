@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vela {
+namespace pinwall {
 
 bool FileExists(const std::string& path)
 {
@@ -17,4 +17,4 @@ bool DeleteFilePath(const std::string& path)
     return !path.empty() && unlink(path.c_str()) == 0;
 }
 
-}  // namespace vela
+}  // namespace pinwall

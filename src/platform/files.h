@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 // Called with the fraction done (0..1) after each slice of a long read or write.
 using ProgressFn = std::function<void(float)>;
@@ -81,4 +81,4 @@ std::string UserName();
 // warning dialog when a display and zenity are available. Waits until the dialog is closed.
 void WarningBox(const std::string& text);
 
-}  // namespace vela
+}  // namespace pinwall

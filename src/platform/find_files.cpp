@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr size_t kMaxEntries = 20000;
@@ -56,4 +56,4 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::vector<
     return found;
 }
 
-}  // namespace vela
+}  // namespace pinwall

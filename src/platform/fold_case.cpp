@@ -1,7 +1,7 @@
 // Case folding of Latin and Cyrillic capitals for path comparison and search.
 #include "platform/files.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 void AppendUtf8(std::string& out, uint32_t c)
@@ -66,4 +66,4 @@ std::string FoldCase(std::string_view text)
     return out;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr uint64_t kMaxFileSize = 4294967296ull;  // 4 GiB
@@ -109,4 +109,4 @@ FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes)
     return result;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace vela {
+namespace pinwall {
 
 std::string TempFolder()
 {
@@ -32,4 +32,4 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-}  // namespace vela
+}  // namespace pinwall

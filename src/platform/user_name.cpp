@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace vela {
+namespace pinwall {
 
 std::string UserName()
 {
@@ -28,4 +28,4 @@ std::string UserName()
     return user ? user : "";
 }
 
-}  // namespace vela
+}  // namespace pinwall

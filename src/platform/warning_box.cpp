@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace vela {
+namespace pinwall {
 
 void WarningBox(const std::string& text)
 {
@@ -33,4 +33,4 @@ void WarningBox(const std::string& text)
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

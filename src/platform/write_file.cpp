@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr size_t kProgressSlice = size_t(8) << 20;
@@ -123,4 +123,4 @@ bool WriteFilePlain(const std::string& path, std::span<const uint8_t> bytes)
     return ok;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,6 +1,6 @@
 #include "render/board_background.h"
 
-namespace vela {
+namespace pinwall {
 
 bool BackgroundIsDark(Rgba c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.5f; }
 
@@ -28,4 +28,4 @@ BackgroundParams MakeBackgroundParams(const Settings& s, const Board& board, con
     return p;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,7 +5,7 @@
 #include "formats/settings.h"
 #include "render/renderer.h"
 
-namespace vela {
+namespace pinwall {
 
 // A light background draws a dark grid; luminance 0.3 R + 0.59 G + 0.11 B below 0.5 is dark.
 bool BackgroundIsDark(Rgba background);
@@ -14,4 +14,4 @@ bool BackgroundIsDark(Rgba background);
 BackgroundParams MakeBackgroundParams(const Settings& settings, const Board& board, const Camera& camera,
                                       float uiScale);
 
-}  // namespace vela
+}  // namespace pinwall

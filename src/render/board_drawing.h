@@ -5,7 +5,7 @@
 #include "formats/settings.h"
 #include "render/renderer.h"
 
-namespace vela {
+namespace pinwall {
 
 struct BoardDrawInputs {
     const Settings* settings = nullptr;
@@ -16,4 +16,4 @@ struct BoardDrawInputs {
 
 void DrawBoard(Renderer& renderer, const Board& board, const BoardDrawInputs& in);
 
-}  // namespace vela
+}  // namespace pinwall

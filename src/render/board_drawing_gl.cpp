@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "media/image_asset.h"
-#include "media/picture_frames.h"
-#include "media/model_asset.h"
-#include "media/video_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/picture_frames.h"
+#include "media/model/model_asset.h"
+#include "media/video/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_drawing.h"
 #include "render/table_strokes.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 CardBox BoxOf(const Item& it, const Camera& cam) {
@@ -132,4 +132,4 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     r.DrawStrokes(strokeBatch, false);
 }
 
-}  // namespace vela
+}  // namespace pinwall

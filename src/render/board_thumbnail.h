@@ -7,11 +7,11 @@
 #include "formats/settings.h"
 #include "render/renderer.h"
 
-namespace vela {
+namespace pinwall {
 
 // Renders the whole board, fitted, into a picture of the given size (no grid, no frame, opaque
 // background) and returns it as PNG bytes; empty when the board has no items.
 std::vector<uint8_t> RenderBoardThumbnail(Renderer& renderer, const Board& board, const Settings& settings,
                                           int width = 360, int height = 225);
 
-}  // namespace vela
+}  // namespace pinwall

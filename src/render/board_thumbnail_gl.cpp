@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "board/camera.h"
-#include "media/png_encode.h"
+#include "media/picture/png_encode.h"
 #include "render/board_drawing.h"
 #include "render/board_thumbnail.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const Settings& settings, int width,
                                           int height) {
@@ -60,4 +60,4 @@ std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const
     return png;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 
 #include "render/renderer.h"
 
-namespace vela {
+namespace pinwall {
 
 bool UploadModel(GpuModel& m, const ModelData& data, const std::vector<RgbaImage>* images) {
     ReleaseModel(m);
@@ -65,4 +65,4 @@ void ReleaseModel(GpuModel& m) {
     m = GpuModel{};
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,7 +3,7 @@
 
 #include "render/renderer.h"
 
-namespace vela {
+namespace pinwall {
 
 bool QuadVisible(const CardBox& box, float scale, int fbWidth, int fbHeight) {
     const float c = std::cos(box.angle), s = std::sin(box.angle);
@@ -15,4 +15,4 @@ bool QuadVisible(const CardBox& box, float scale, int fbWidth, int fbHeight) {
     return !(x1 < 0 || y1 < 0 || x0 > fbWidth || y0 > fbHeight);
 }
 
-}  // namespace vela
+}  // namespace pinwall

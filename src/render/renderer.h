@@ -7,26 +7,14 @@
 #include <vector>
 
 #include "board/geometry.h"
-#include "media/model_data.h"
-#include "media/rgba_image.h"
-#include "render/card_box.h"
-#include "render/model_camera.h"
+#include "media/gpu_handles.h"
+#include "media/model/model_data.h"
+#include "media/picture/rgba_image.h"
+#include "board/card_box.h"
+#include "board/model_camera.h"
 #include "render/stroke_geometry.h"
 
-namespace vela {
-
-struct GpuTexture {
-    unsigned name = 0;
-    int width = 0, height = 0;
-};
-
-struct GpuModel {
-    unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
-    std::vector<SubMesh> subMeshes;
-    std::vector<GpuTexture> textures;  // one per model image, in the model's image order
-    float centre[3] = {0, 0, 0};
-    float radius = 0;
-};
+namespace pinwall {
 
 struct UvRect4 {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -81,9 +69,9 @@ void ReleaseModel(GpuModel& model);
 // Quads whose rotated bounds lie wholly outside the framebuffer are skipped before any GL call.
 bool QuadVisible(const CardBox& box, float scale, int fbWidth, int fbHeight);
 
-}  // namespace vela
+}  // namespace pinwall
 
-namespace vela {
+namespace pinwall {
 // Deletes the GPU objects retired since the last call (main thread, context current).
 void DeleteRetiredGpuObjects();
-}  // namespace vela
+}  // namespace pinwall

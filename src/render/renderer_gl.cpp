@@ -7,7 +7,7 @@
 #include "render/renderer.h"
 #include "render/shader_sources.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 GLuint CompileStage(GLenum type, const std::string& source) {
@@ -311,4 +311,4 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
     glViewport(0, 0, fbWidth, fbHeight);
 }
 
-}  // namespace vela
+}  // namespace pinwall

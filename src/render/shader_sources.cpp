@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vela {
+namespace pinwall {
 
 const ShaderSource kQuadShader = {
     R"(#version 460 core
@@ -267,4 +267,4 @@ std::string WithGlslVersion(const char* source, const std::string& versionLine) 
     return versionLine + newline;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vela {
+namespace pinwall {
 
 struct ShaderSource {
     const char* vertex;
@@ -19,4 +19,4 @@ extern const ShaderSource kModelShader;
 // The source with its first line replaced by versionLine.
 std::string WithGlslVersion(const char* source, const std::string& versionLine);
 
-}  // namespace vela
+}  // namespace pinwall

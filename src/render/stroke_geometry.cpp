@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vela {
+namespace pinwall {
 
 void BuildStrokeVertices(const std::vector<StrokeSegment>& segments, float scale, std::vector<StrokeVertex>& out) {
     out.clear();
@@ -24,4 +24,4 @@ void BuildStrokeVertices(const std::vector<StrokeSegment>& segments, float scale
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,7 +5,7 @@
 
 #include "board/geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 // One segment with round caps: ends a and b, radius = half the line width (window units).
 struct StrokeSegment {
@@ -27,4 +27,4 @@ static_assert(sizeof(StrokeVertex) == 44);
 // anti-aliasing; scale turns window units into framebuffer pixels.
 void BuildStrokeVertices(const std::vector<StrokeSegment>& segments, float scale, std::vector<StrokeVertex>& out);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editing/stroke_data.h"
+#include "board/stroke_data.h"
 #include "render/board_background.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 // Adds the line a-b, cut into dashes of length d with gaps of 0.8 d when d > 0.
@@ -80,4 +80,4 @@ void AppendDrawingSegments(const Item& d, const Camera& cam, std::vector<StrokeS
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "render/stroke_geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 // A table's outline (rounded, never dashed) and inner split lines (dashed when asked) as segments
 // in window units, for the zoom z, UI scale s and drawing alpha a.
@@ -15,4 +15,4 @@ void AppendTableSegments(const Item& table, const Camera& camera, float uiScale,
 // A drawing's stroke as segments in window units.
 void AppendDrawingSegments(const Item& drawing, const Camera& camera, std::vector<StrokeSegment>& out);
 
-}  // namespace vela
+}  // namespace pinwall

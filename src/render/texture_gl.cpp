@@ -5,7 +5,7 @@
 
 #include "render/renderer.h"
 
-namespace vela {
+namespace pinwall {
 
 bool UploadPicture(GpuTexture& t, int width, int height, const uint8_t* rgba) {
     ReleaseTexture(t);
@@ -72,11 +72,11 @@ void ReleaseTexture(GpuTexture& t) {
     t = GpuTexture{};
 }
 
-}  // namespace vela
+}  // namespace pinwall
 
-#include "render/texture_retirement.h"
+#include "media/texture_retirement.h"
 
-namespace vela {
+namespace pinwall {
 
 void DeleteRetiredGpuObjects() {
     RetiredGpuObjects r = TakeRetiredGpuObjects();
@@ -86,4 +86,4 @@ void DeleteRetiredGpuObjects() {
         glDeleteVertexArrays(static_cast<GLsizei>(r.vertexArrays.size()), r.vertexArrays.data());
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -7,7 +7,7 @@
 #include "ui/icons.h"
 #include "ui/theme.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 ImU32 U(float r, float g, float b, float a) { return ImGui::ColorConvertFloat4ToU32({r, g, b, a}); }
@@ -167,4 +167,4 @@ AboutAction DrawAboutWindow(const UiContext& ui, const AboutInputs& in, float W,
     return act;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 // Coverage 0..1 of a pixel centre by a rounded square of the given size and radius.
@@ -56,4 +56,4 @@ RgbaImage MakeAppIcon(int size) {
     return img;
 }
 
-}  // namespace vela
+}  // namespace pinwall

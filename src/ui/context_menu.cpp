@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "media/image_asset.h"
-#include "media/model_asset.h"
-#include "media/video_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/model/model_asset.h"
+#include "media/video/video_asset.h"
 #include "ui/icons.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 // Titles of 35 bytes or more are cut to 32 bytes and "…".
@@ -201,4 +201,4 @@ std::vector<MenuEntry> BoardMenuEntries(const Board& board, const BoardMenuFacts
 
 bool IsDangerLabel(const std::string& label) { return label.rfind("Delete", 0) == 0 || label.rfind("Remove", 0) == 0; }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -9,7 +9,7 @@
 #include "board/board.h"
 #include "editing/selection.h"
 
-namespace vela {
+namespace pinwall {
 
 enum class MenuCommand {
     None,
@@ -66,4 +66,4 @@ std::vector<MenuEntry> BoardMenuEntries(const Board& board, const BoardMenuFacts
 // A label that starts with "Delete" or "Remove" is drawn as a danger row.
 bool IsDangerLabel(const std::string& label);
 
-}  // namespace vela
+}  // namespace pinwall

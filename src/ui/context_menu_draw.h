@@ -5,11 +5,11 @@
 #include "ui/context_menu.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 
 // Opens the popup when requested and draws it: the header, then the entries. Returns the entry
 // chosen this frame (choosing closes the menu). Escape, a click outside or closeRequested close it.
 MenuCommand DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
                             const std::vector<MenuEntry>& entries, bool closeRequested);
 
-}  // namespace vela
+}  // namespace pinwall

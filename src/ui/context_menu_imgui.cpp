@@ -1,14 +1,14 @@
 #include <algorithm>
 
-#include "media/image_asset.h"
-#include "media/video_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/video/video_asset.h"
 #include "ui/context_menu.h"
 #include "ui/context_menu_draw.h"
 #include "ui/theme.h"
 #include "ui/widget_paint.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using namespace paint;
@@ -85,4 +85,4 @@ MenuCommand DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHead
     return chosen;
 }
 
-}  // namespace vela
+}  // namespace pinwall

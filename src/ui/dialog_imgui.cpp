@@ -10,7 +10,7 @@
 #include "ui/theme.h"
 #include "ui/widget_math.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 ImWchar IconFor(const std::string& label) {
@@ -135,4 +135,4 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
     return chosen;
 }
 
-}  // namespace vela
+}  // namespace pinwall

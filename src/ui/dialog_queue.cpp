@@ -1,6 +1,6 @@
 #include "ui/dialog_queue.h"
 
-namespace vela {
+namespace pinwall {
 
 bool IsDontLabel(const std::string& label) { return label.rfind("Don't", 0) == 0; }
 
@@ -29,4 +29,4 @@ int DialogDontChoice(const DialogRequest& d) {
     return found;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 struct DialogRequest {
     std::string title;
@@ -29,4 +29,4 @@ int DialogEscapeChoice(const DialogRequest& d);
 int DialogDontChoice(const DialogRequest& d);
 bool IsDontLabel(const std::string& label);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,6 +1,6 @@
 #include "ui/font_names.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -29,4 +29,4 @@ std::string FontFileStem(std::string_view fileName) {
     return std::string(fileName.substr(0, fileName.find('.')));
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vela {
+namespace pinwall {
 
 // The name a font file lists under: "JetBrainsMono-Bold" becomes "JetBrains Mono Bold",
 // "Roboto2" becomes "Roboto 2", "Open_Sans-Light" becomes "Open Sans Light".
@@ -12,4 +12,4 @@ std::string FontDisplayName(std::string_view fileStem);
 // The file name up to its first ".".
 std::string FontFileStem(std::string_view fileName);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -7,7 +7,7 @@
 
 struct ImFont;
 
-namespace vela {
+namespace pinwall {
 
 struct BoardFont {
     std::string name;
@@ -46,4 +46,4 @@ ImFont* IconFont(const FontSet& fonts, float px);
 // The board font listed under name; the regular interface font's board entry when none is.
 ImFont* BoardFontNamed(const FontSet& fonts, const std::string& name);
 
-}  // namespace vela
+}  // namespace pinwall

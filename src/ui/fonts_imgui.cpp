@@ -9,7 +9,7 @@
 #include "ui/font_names.h"
 #include "ui/fonts.h"
 
-namespace vela {
+namespace pinwall {
 
 extern const unsigned char kIconFontData[];
 extern const std::size_t kIconFontSize;
@@ -217,4 +217,4 @@ ImFont* BoardFontNamed(const FontSet& fonts, const std::string& name) {
     return fonts.boardFonts.empty() ? UiFont(fonts, 13.5f) : fonts.boardFonts.front().font;
 }
 
-}  // namespace vela
+}  // namespace pinwall

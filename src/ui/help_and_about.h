@@ -4,7 +4,7 @@
 
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 
 // The shortcut overlay (F1). Returns false when it asks to close.
 bool DrawHelpOverlay(const UiContext& ui, float windowW, float windowH);
@@ -26,4 +26,4 @@ AboutAction DrawAboutWindow(const UiContext& ui, const AboutInputs& in, float wi
 // The application logo: a rounded square with the pin, drawn at any size.
 void DrawLogo(ImDrawList* dl, ImVec2 min, float size, float alpha);
 
-}  // namespace vela
+}  // namespace pinwall

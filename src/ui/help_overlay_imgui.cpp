@@ -3,7 +3,7 @@
 #include "ui/help_and_about.h"
 #include "ui/theme.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 struct Row {
@@ -133,4 +133,4 @@ bool DrawHelpOverlay(const UiContext& ui, float W, float H) {
     return open;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vela::icon {
+namespace pinwall::icon {
 inline constexpr uint16_t kBookmark = 0xE064;
 inline constexpr uint16_t kBox = 0xE065;
 inline constexpr uint16_t kCheck = 0xE070;
@@ -73,4 +73,4 @@ inline constexpr uint16_t kScanSearch = 0xE53B;
 inline constexpr uint16_t kImageDown = 0xE540;
 inline constexpr uint16_t kRows = 0xE58E;
 inline constexpr uint16_t kSwatchBook = 0xE5A3;
-}  // namespace vela::icon
+}  // namespace pinwall::icon

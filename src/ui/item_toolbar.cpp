@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "board/camera.h"
-#include "media/image_asset.h"
+#include "media/picture/image_asset.h"
 
-namespace vela {
+namespace pinwall {
 
 ToolbarKind ToolbarKindFor(const Board& board, const Selection& selection) {
     const std::vector<const Item*> items = SelectedItems(board, selection);
@@ -51,4 +51,4 @@ std::string PlayTimeLabel(double seconds) {
     return text;
 }
 
-}  // namespace vela
+}  // namespace pinwall

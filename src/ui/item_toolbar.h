@@ -10,7 +10,7 @@
 #include "board/geometry.h"
 #include "editing/selection.h"
 
-namespace vela {
+namespace pinwall {
 
 struct UiContext;
 
@@ -67,4 +67,4 @@ struct ToolbarAction {
 ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const ToolbarView& view, const Rect& selection,
                               float windowW, float windowH);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -7,7 +7,7 @@
 #include "ui/widget_paint.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr const char* kNavigationHelp =
@@ -105,4 +105,4 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
     return act;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,6 +1,6 @@
 #include "ui/job_card.h"
 
-namespace vela {
+namespace pinwall {
 
 std::string ShortenDetail(const std::string& detail, const std::function<float(const std::string&)>& width,
                           float maxWidth) {
@@ -9,4 +9,4 @@ std::string ShortenDetail(const std::string& detail, const std::function<float(c
     return d;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-namespace vela {
+namespace pinwall {
 
 // The detail shortened from its end, four bytes at a time, until it fits the width.
 std::string ShortenDetail(const std::string& detail, const std::function<float(const std::string&)>& width,
                           float maxWidth);
 
-}  // namespace vela
+}  // namespace pinwall

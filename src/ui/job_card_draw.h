@@ -4,11 +4,11 @@
 #include "ui/job_card.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 
 // The progress card of a background job and its result badge, at the bottom right. Clears the
 // showing flag of a quick job that finished before its card ever appeared.
 void DrawJobCard(const UiContext& ui, JobDisplay& display, bool running, double now, bool screenshot, float windowW,
                  float windowH);
 
-}  // namespace vela
+}  // namespace pinwall

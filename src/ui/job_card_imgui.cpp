@@ -8,7 +8,7 @@
 #include "ui/job_card_draw.h"
 #include "ui/theme.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 ImU32 U(Rgba c, float alpha) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a * alpha}); }
@@ -81,4 +81,4 @@ void DrawJobCard(const UiContext& ui, JobDisplay& d, bool running, double now, b
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

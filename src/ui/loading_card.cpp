@@ -3,7 +3,7 @@
 
 #include "ui/loading_card.h"
 
-namespace vela {
+namespace pinwall {
 
 std::string LoadingTitle(int total, int done) {
     if (total < 2) return "Loading";
@@ -22,4 +22,4 @@ std::string ShortenedFileName(const std::string& name) {
     return name.size() >= 35 ? name.substr(0, 31) + "..." : name;
 }
 
-}  // namespace vela
+}  // namespace pinwall

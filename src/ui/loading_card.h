@@ -4,7 +4,7 @@
 
 #include "ui/fonts.h"
 
-namespace vela {
+namespace pinwall {
 
 struct LoadingCardInputs {
     int pending = 0, total = 0, done = 0;
@@ -24,4 +24,4 @@ std::string LoadingTitle(int total, int done);
 float LoadingFraction(int total, int done, float progress);
 std::string ShortenedFileName(const std::string& name);
 
-}  // namespace vela
+}  // namespace pinwall

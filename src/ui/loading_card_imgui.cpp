@@ -7,7 +7,7 @@
 #include "ui/loading_card.h"
 #include "ui/theme.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 ImU32 U(Rgba c, float a = -1) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, a < 0 ? c.a : a}); }
@@ -61,4 +61,4 @@ void DrawLoadingCard(const LoadingCardInputs& in, const FontSet& fonts, float s,
     dl->AddText(regular11, regular11->FontSize, {bx1 - hs.x, by0 - 5 * s - hs.y}, U(colours::kSecondaryText, 0.8f), hint);
 }
 
-}  // namespace vela
+}  // namespace pinwall

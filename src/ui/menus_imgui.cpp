@@ -9,7 +9,7 @@
 #include "ui/widget_paint.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 
 using namespace paint;
 
@@ -169,8 +169,8 @@ FlyoutKeys KeysFor(ImGuiID id) {
             ImHashStr("y0", 0, id),   ImHashStr("x1", 0, id),      ImHashStr("y1", 0, id)};
 }
 
-const ImGuiID kFlyoutParentStorage = ImHashStr("vela.flyout.parent");
-const ImGuiID kFlyoutParentKey = ImHashStr("vela.flyout.key");
+const ImGuiID kFlyoutParentStorage = ImHashStr("pinwall.flyout.parent");
+const ImGuiID kFlyoutParentKey = ImHashStr("pinwall.flyout.key");
 
 bool NearRect(ImVec2 p, ImVec2 min, ImVec2 max, float margin) {
     return p.x >= min.x - margin && p.x <= max.x + margin && p.y >= min.y - margin && p.y <= max.y + margin;
@@ -249,4 +249,4 @@ void CloseHoverFlyout() {
     parent->SetBool(KeysFor(static_cast<ImGuiID>(own->GetInt(kFlyoutParentKey))).open, false);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -8,7 +8,7 @@
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr int kMaxCornerSegments = 12;
@@ -144,4 +144,4 @@ void PaintWindowPanel(const UiContext& ui, PanelStyle style, int shadowLevel) {
     dl->PopClipRect();
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vela {
+namespace pinwall {
 
 // Which of the floating panels are open.
 struct PanelState {
@@ -12,4 +12,4 @@ struct PanelState {
     bool libraryOpen = false;
 };
 
-}  // namespace vela
+}  // namespace pinwall

@@ -10,7 +10,7 @@
 #include "ui/widget_paint.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 
 using namespace paint;
 
@@ -188,4 +188,4 @@ bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float
     return changed;
 }
 
-}  // namespace vela
+}  // namespace pinwall

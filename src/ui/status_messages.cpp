@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vela {
+namespace pinwall {
 
 void PushStatus(std::vector<StatusMessage>& messages, std::string text, bool error) {
     messages.push_back({std::move(text), 0.0f, error});
@@ -18,4 +18,4 @@ void AgeStatus(std::vector<StatusMessage>& messages, float dt) {
 
 float StatusAlpha(float age) { return std::clamp(std::min({1.0f, 8 * age, 3 * (kStatusLifetime - age)}), 0.0f, 1.0f); }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 struct StatusMessage {
     std::string text;
@@ -22,4 +22,4 @@ void AgeStatus(std::vector<StatusMessage>& messages, float dt);
 // Fades in over 1/8 s and out over the last third of a second.
 float StatusAlpha(float age);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -5,7 +5,7 @@
 #include "ui/status_messages_draw.h"
 #include "ui/theme.h"
 
-namespace vela {
+namespace pinwall {
 
 void DrawStatusMessages(const std::vector<StatusMessage>& messages, const FontSet& fonts, float s, float W, float H,
                         bool toolActive) {
@@ -32,4 +32,4 @@ void DrawStatusMessages(const std::vector<StatusMessage>& messages, const FontSe
     }
 }
 
-}  // namespace vela
+}  // namespace pinwall

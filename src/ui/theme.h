@@ -3,7 +3,7 @@
 
 #include "board/geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 namespace colours {
 inline constexpr Rgba kBrightText{0.925f, 0.929f, 0.937f, 1};
@@ -23,4 +23,4 @@ inline constexpr Rgba kDisabledIcon{0.29f, 0.302f, 0.333f, 1};
 // Sets the interface library's style and colours and scales its sizes by uiScale.
 void ApplyTheme(float uiScale);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -2,7 +2,7 @@
 
 #include "ui/theme.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 ImVec4 V(Rgba c) { return {c.r, c.g, c.b, c.a}; }
@@ -57,4 +57,4 @@ void ApplyTheme(float uiScale) {
     st.ScaleAllSizes(uiScale);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -8,15 +8,15 @@
 #include "ui/widget_paint.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 
 using namespace paint;
 
 namespace {
 
 constexpr float kTooltipDelay = 0.45f;  // seconds of hovering before a tooltip shows
-const ImGuiID kTipItemKey = ImHashStr("vela.tooltip.item");
-const ImGuiID kTipTimeKey = ImHashStr("vela.tooltip.time");
+const ImGuiID kTipItemKey = ImHashStr("pinwall.tooltip.item");
+const ImGuiID kTipTimeKey = ImHashStr("pinwall.tooltip.time");
 
 }  // namespace
 
@@ -94,4 +94,4 @@ void Tooltip(const UiContext& ui, const char* text) {
     ImGui::EndTooltip();
 }
 
-}  // namespace vela
+}  // namespace pinwall

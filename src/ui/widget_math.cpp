@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 float Clamp(float v, float a, float b) {
@@ -133,4 +133,4 @@ Rgba Darken(Rgba c, float fraction) { return {c.r * (1 - fraction), c.g * (1 - f
 
 Rgba WithAlpha(Rgba c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -7,7 +7,7 @@
 
 #include "board/geometry.h"
 
-namespace vela {
+namespace pinwall {
 
 // One frame of a hover ease: moves value toward 1 (on) or 0 (off) with the time constant of the
 // rise time (on) or the fall time (off); within 0.002 of the target it snaps to it. A frame time of
@@ -64,4 +64,4 @@ Rgba Lighten(Rgba c, float fraction);      // toward white
 Rgba Darken(Rgba c, float fraction);       // toward black
 Rgba WithAlpha(Rgba c, float alpha);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -10,7 +10,7 @@
 #include "ui/widget_math.h"
 #include "ui/widgets.h"
 
-namespace vela::paint {
+namespace pinwall::paint {
 
 inline Rgba White(float alpha) { return {1, 1, 1, alpha}; }
 inline Rgba Black(float alpha) { return {0, 0, 0, alpha}; }
@@ -44,4 +44,4 @@ inline void TextCentredY(ImDrawList* dl, ImFont* font, float x, float y, Rgba co
 
 inline ImVec2 Offset(ImVec2 p, float dx, float dy) { return {p.x + dx, p.y + dy}; }
 
-}  // namespace vela::paint
+}  // namespace pinwall::paint

@@ -15,7 +15,7 @@
 #include "board/geometry.h"
 #include "ui/fonts.h"
 
-namespace vela {
+namespace pinwall {
 
 // What every control needs: the fonts, the UI scale and this frame's time step.
 struct UiContext {
@@ -115,4 +115,4 @@ void CloseHoverFlyout();
 // Icon tile and bold title opening a section of a settings panel.
 void SectionHeader(const UiContext& ui, ImWchar icon, const char* title);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -9,7 +9,7 @@
 #include "ui/widget_paint.h"
 #include "ui/widgets.h"
 
-namespace vela {
+namespace pinwall {
 
 using namespace paint;
 
@@ -289,4 +289,4 @@ void SectionHeader(const UiContext& ui, ImWchar icon, const char* title) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 1 * s);
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,10 +4,10 @@
 #include <numbers>
 
 #include "board/board.h"
-#include "editing/model_mark.h"
+#include "board/model_mark.h"
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::Box;
@@ -40,14 +40,17 @@ TEST(BoardTest, AddHandsOutIdsThatAreNeverReused) {
     EXPECT_EQ(board.Add(Box(ItemKind::Note))->id, 105u);
 }
 
-TEST(BoardTest, AddAndInsertBatchActivateTheStoredItems) {
+TEST(BoardTest, AddAndInsertBatchListTheStoredItemsAsArrivals) {
     Board board;
-    std::vector<std::pair<uint64_t, Item*>> activated;
-    board.activateAssets = [&](Item& item) { activated.push_back({item.id, &item}); };
-    board.Add(Box(ItemKind::Picture));
-    board.InsertBatch({Box(ItemKind::Picture), Box(ItemKind::Note)}, false);
-    ASSERT_EQ(activated.size(), 3u);
-    for (const auto& [id, item] : activated) EXPECT_EQ(board.Find(id), item);
+    const uint64_t first = board.Add(Box(ItemKind::Picture))->id;
+    const std::vector<uint64_t> batch = board.InsertBatch({Box(ItemKind::Picture), Box(ItemKind::Note)}, false);
+    const std::vector<uint64_t> arrived = board.TakeArrivals();
+    ASSERT_EQ(arrived.size(), 3u);
+    EXPECT_EQ(arrived[0], first);
+    EXPECT_EQ(arrived[1], batch[0]);
+    EXPECT_EQ(arrived[2], batch[1]);
+    for (uint64_t id : arrived) EXPECT_NE(board.Find(id), nullptr);
+    EXPECT_TRUE(board.TakeArrivals().empty());
 }
 
 TEST(BoardTest, ClearRemovesItemsAndViews) {
@@ -258,4 +261,4 @@ TEST(BoardTest, QueriesByReference) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

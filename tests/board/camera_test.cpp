@@ -6,7 +6,7 @@
 
 #include "board/camera.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 Camera MakeCamera(float x, float y, float zoom, float w = 1000, float h = 800) {
@@ -246,4 +246,4 @@ TEST(GroupNavigationTest, LabelsShowNameOrGroupAndThePosition) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

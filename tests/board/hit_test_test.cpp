@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "board/board.h"
-#include "editing/stroke_data.h"
+#include "board/stroke_data.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 Item Box(uint8_t kind, float x, float y, float w, float h, float rotation = 0) {
@@ -166,4 +166,4 @@ TEST_F(PickTest, TopmostOfTheSamePassWins) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -5,12 +5,13 @@
 #include <numbers>
 
 #include "board/item.h"
-#include "editing/stroke_data.h"
-#include "media/image_asset.h"
-#include "media/model_asset.h"
-#include "media/video_asset.h"
+#include "board/stroke_data.h"
+#include "media/picture/image_asset.h"
+#include "media/model/model_asset.h"
+#include "media/video/video_asset.h"
+#include "media/media_items.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 Item Box(float x, float y, float w, float h, float rotation = 0) {
@@ -249,4 +250,4 @@ TEST(ItemTest, HasContentNeedsTheAssetOfTheKind) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "board/board.h"
-#include "editing/model_mark.h"
+#include "board/model_mark.h"
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::Box;
@@ -519,4 +519,4 @@ TEST(NormalizeTest, InvariantsHoldOnRandomBoards) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

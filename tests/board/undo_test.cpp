@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "board/undo.h"
-#include "editing/stroke_data.h"
+#include "board/stroke_data.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 Item Box(uint8_t kind, float x, float w = 10) {
@@ -123,8 +123,6 @@ TEST(UndoTest, ModelKeepsItsLiveViewAcrossUndo) {
 
 TEST(UndoTest, UndoingADeletionBringsItemsBackWithTheirIds) {
     Board board;
-    int activated = 0;
-    board.activateAssets = [&](Item&) { ++activated; };
     Item group;
     group.kind = ItemKind::Group;
     const uint64_t groupId = board.Add(group)->id;
@@ -142,11 +140,11 @@ TEST(UndoTest, UndoingADeletionBringsItemsBackWithTheirIds) {
     board.Erase(groupId);
     board.Erase(drawingId);
     board.views.clear();
-    activated = 0;
+    board.TakeArrivals();
 
     ASSERT_TRUE(Undo(history, board).changed);
     EXPECT_EQ(Ids(board), before);
-    EXPECT_EQ(activated, 3);
+    EXPECT_EQ(board.TakeArrivals(), before);
     EXPECT_EQ(board.Find(drawingId)->parent, groupId);
     EXPECT_EQ(board.Find(drawingId)->strokes, strokes);  // shared, not copied
     ASSERT_EQ(board.views.size(), 1u);
@@ -174,4 +172,4 @@ TEST(UndoTest, NextIdStaysAboveEveryIdEverUsed) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

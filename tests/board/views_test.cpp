@@ -3,7 +3,7 @@
 #include "board/undo.h"
 #include "board/views.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 class ViewsTest : public ::testing::Test {
@@ -80,4 +80,4 @@ TEST_F(ViewsTest, UndoAfterSavingAViewTakesItAway) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

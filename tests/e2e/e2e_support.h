@@ -5,7 +5,7 @@
 
 #include "support/run_program.h"
 
-namespace vela::test {
+namespace pinwall::test {
 
 inline const char* PinwallExe() { return PINWALL_EXE; }
 
@@ -27,4 +27,4 @@ inline int ChannelDistance(const uint8_t* px, int r, int g, int b) {
     return std::abs(px[0] - r) + std::abs(px[1] - g) + std::abs(px[2] - b);
 }
 
-}  // namespace vela::test
+}  // namespace pinwall::test

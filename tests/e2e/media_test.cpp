@@ -10,7 +10,7 @@
 #include "e2e/e2e_support.h"
 #include "formats/board_file.h"
 
-namespace vela::test {
+namespace pinwall::test {
 namespace {
 
 int CountNear(const Picture& p, int r, int g, int b, int tolerance) {
@@ -169,4 +169,4 @@ TEST_F(Media, KillingTheProgramDuringASaveLeavesThePreviousFileIntact) {
 }
 
 }  // namespace
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -4,7 +4,7 @@
 
 #include "e2e/e2e_support.h"
 
-namespace vela::test {
+namespace pinwall::test {
 namespace {
 
 struct Colour {
@@ -106,4 +106,4 @@ TEST_F(Pictures, BrokenFilesGiveMessagesAndTheRestStillLands) {
 }
 
 }  // namespace
-}  // namespace vela::test
+}  // namespace pinwall::test

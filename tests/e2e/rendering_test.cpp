@@ -3,7 +3,7 @@
 
 #include "e2e/e2e_support.h"
 
-namespace vela::test {
+namespace pinwall::test {
 namespace {
 
 // Pixels in the rectangle that differ from the default background by more than the tolerance.
@@ -102,4 +102,4 @@ TEST_F(Rendering, ViewsPanelAndAboutWindowShowText) {
 }
 
 }  // namespace
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -3,7 +3,7 @@
 
 #include "e2e/e2e_support.h"
 
-namespace vela::test {
+namespace pinwall::test {
 namespace {
 
 int Count(const Picture& p, int r, int g, int b, int tolerance) {
@@ -187,4 +187,4 @@ TEST_F(Scenes, HoverDrawsThePinButtonAndPixelSizeAtTheCentre) {
 }
 
 }  // namespace
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace vela::test {
+namespace pinwall::test {
 namespace {
 
 using Startup = E2eRun;
@@ -76,4 +76,4 @@ TEST_F(Startup, BadOptionsExitWithCodeTwoAndOneLine) {
 }
 
 }  // namespace
-}  // namespace vela::test
+}  // namespace pinwall::test

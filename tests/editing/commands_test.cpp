@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "editing/commands.h"
-#include "editing/model_mark.h"
-#include "media/image_asset.h"
-#include "media/video_asset.h"
+#include "board/model_mark.h"
+#include "media/picture/image_asset.h"
+#include "media/video/video_asset.h"
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -327,4 +327,4 @@ TEST(NudgeTest, MovesByWindowUnitsKeepsPinnedItemsAndGroupsRepeats) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

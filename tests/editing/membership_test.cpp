@@ -6,7 +6,7 @@
 #include "editing/membership.h"
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::Box;
@@ -140,4 +140,4 @@ TEST(MembershipTest, DroppedInsideAGroupFrameJoinsIt) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 struct ModelViews : ::testing::Test {
@@ -56,4 +56,4 @@ TEST_F(ModelViews, ResetSkipsLockedModelsAndLockingStopsTheTurntable) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

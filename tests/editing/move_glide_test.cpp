@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(MoveGlide, EasesOutToTheTargetAndEnds) {
@@ -48,4 +48,4 @@ TEST(MoveGlide, RetargetingDeletedItemsAndFinishing) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

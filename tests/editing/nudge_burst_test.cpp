@@ -3,7 +3,7 @@
 #include "board/undo.h"
 #include "editing/nudge_burst.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(NudgeBurstTest, OnlyANewBurstStartsAnUndoStep) {
@@ -58,4 +58,4 @@ TEST(NudgeBurstTest, HeldArrowKeyIsUndoneInOneStep) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

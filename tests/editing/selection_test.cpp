@@ -4,11 +4,11 @@
 #include <memory>
 #include <numbers>
 
-#include "editing/model_mark.h"
+#include "board/model_mark.h"
 #include "editing/selection.h"
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::Box;
@@ -108,4 +108,4 @@ TEST(SelectionTest, WrapAngleKeepsHalfOpenRange) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 // A 400 x 200 table at the origin with column lines at 100 and 300 and a row line at 100.
@@ -64,4 +64,4 @@ TEST_F(TableLines, DraggingKeepsTheLineBetweenItsNeighbours) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -7,7 +7,7 @@
 #include "editing/transform_drag.h"
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -515,4 +515,4 @@ TEST(HoverHandleTest, NoHandlesForPinnedSelectionsAndNoRotationForPalettes) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -15,8 +15,9 @@
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
 #include "formats/byte_writer.h"
+#include "media/media_items.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::Picture;
@@ -660,4 +661,4 @@ TEST(ByteReaderTest, ReadsPastTheEndFailForGood) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

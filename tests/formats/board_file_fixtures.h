@@ -12,20 +12,21 @@
 
 #include "board/board.h"
 #include "board/item.h"
-#include "editing/model_mark.h"
-#include "editing/stroke_data.h"
+#include "board/model_mark.h"
+#include "board/stroke_data.h"
 #include "formats/board_file.h"
 #include "formats/byte_reader.h"
 #include "formats/model_record.h"
-#include "media/image_asset.h"
-#include "media/make_image_asset.h"
-#include "media/make_video_asset.h"
-#include "media/model_asset.h"
-#include "media/picture_fixtures.h"
-#include "media/video_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/make_image_asset.h"
+#include "media/video/make_video_asset.h"
+#include "media/model/model_asset.h"
+#include "media/picture/picture_fixtures.h"
+#include "media/video/video_asset.h"
 #include "support/run_program.h"
+#include "media/media_items.h"
 
-namespace vela::test {
+namespace pinwall::test {
 
 inline std::vector<uint8_t> SolidPng(int width, int height, Rgba8 colour) {
     return EncodePng(SolidImage(width, height, colour));
@@ -328,4 +329,4 @@ inline std::vector<uint8_t> Serialize(const SampleBoard& b) {
     return SerializeBoard(Pointers(b.items), b.camera, b.views, b.thumbnail, b.header);
 }
 
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -7,8 +7,9 @@
 
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
+#include "media/media_items.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::MakeSampleBoard;
@@ -425,4 +426,4 @@ TEST(BoardFileTest, ProgressRisesToOne) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -13,7 +13,7 @@
 #include "formats/byte_writer.h"
 #include "formats/model_record.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::SolidPng;
@@ -585,4 +585,4 @@ TEST(BoardFileVersionsTest, OlderVersionsReadWithTheirUpgradeRules) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -10,7 +10,7 @@
 #include "formats/byte_writer.h"
 #include "formats/chunked_zlib.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 std::vector<uint8_t> Unpack(std::span<const uint8_t> stored, uint64_t rawSize, bool& ok) {
@@ -100,4 +100,4 @@ TEST(ChunkedZlibTest, AnyValidStreamsAreReadAndInconsistentOnesRefused) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::ReadText;
@@ -277,4 +277,4 @@ TEST(SettingsFile, NoApplicationDataFolderKeepsDefaultsAndFailsToSave)
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

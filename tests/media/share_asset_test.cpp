@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "board/item.h"
-#include "media/make_image_asset.h"
-#include "media/picture_fixtures.h"
+#include "media/picture/make_image_asset.h"
+#include "media/picture/picture_fixtures.h"
 #include "media/share_asset.h"
+#include "media/media_items.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 std::shared_ptr<ImageAsset> AssetOf(const RgbaImage& image, const std::string& sourcePath) {
@@ -82,4 +83,4 @@ TEST_F(ShareAssetTest, DifferentPicturesAndSameObjectsAreLeftAlone) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::ReadText;
@@ -92,4 +92,4 @@ TEST(AppDataFolder, DoesNotMigrateIntoAnExistingFolder)
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

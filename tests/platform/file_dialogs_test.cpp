@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 // A stand-in zenity earlier on PATH that answers what the test wants and records its arguments.
@@ -63,4 +63,4 @@ TEST(FileDialogs, MultipleSelectionAndCancel) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

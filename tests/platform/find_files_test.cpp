@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::ScratchFolder;
@@ -73,4 +73,4 @@ TEST(FindFiles, StopsAfterTwentyThousandEntries)
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

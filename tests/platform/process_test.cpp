@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::ReadText;
@@ -93,4 +93,4 @@ TEST(WarningBox, OnlyStandardErrorWithoutDisplayOrZenity)
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

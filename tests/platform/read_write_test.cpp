@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::ReadText;
@@ -243,4 +243,4 @@ TEST(FileExists, TrueOnlyForNonFolders)
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace vela::test {
+namespace pinwall::test {
 
 // A fresh folder under /tmp, removed with everything in it when the object goes.
 struct ScratchFolder {
@@ -77,4 +77,4 @@ inline std::string ReadText(const std::string& path)
     return buffer.str();
 }
 
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(FileNames, ExtensionAndName)
@@ -73,4 +73,4 @@ TEST(FoldCase, TruncatedSequenceAtTheEndStaysInBounds)
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "render/model_camera.h"
+#include "board/model_camera.h"
 #include "render/renderer.h"
 #include "render/shader_sources.h"
 #include "render/stroke_geometry.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(StrokeGeometry, SixVerticesCoverTheSegmentAndItsCaps) {
@@ -89,4 +89,4 @@ TEST(ModelCamera, RayThroughTheCentreLooksAtTheTarget) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

@@ -7,9 +7,9 @@
 
 #include "board/board.h"
 #include "board/item.h"
-#include "editing/model_mark.h"
+#include "board/model_mark.h"
 
-namespace vela::test {
+namespace pinwall::test {
 
 inline Item Box(uint8_t kind, float x = 0, float y = 0, float w = 10, float h = 10, uint64_t parent = 0) {
     Item item;
@@ -38,4 +38,4 @@ inline std::vector<uint64_t> ItemOrder(const Board& board) {
     return ids;
 }
 
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace vela::test {
+namespace pinwall::test {
 
 namespace {
 
@@ -183,4 +183,4 @@ Picture LoadPicture(const std::string& path) {
     return p;
 }
 
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace vela::test {
+namespace pinwall::test {
 
 struct ProgramResult {
     int exitCode = -1;      // -1 when it did not exit normally
@@ -58,4 +58,4 @@ struct Picture {
 };
 Picture LoadPicture(const std::string& path);
 
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -6,7 +6,7 @@
 
 #include "support/item_fixtures.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 using test::Box;
@@ -94,4 +94,4 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

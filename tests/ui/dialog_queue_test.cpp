@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(DialogQueue, SavePromptOrderAndKeys) {
@@ -22,4 +22,4 @@ TEST(DialogQueue, WithoutCancelEscapeAnswersMinusOne) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

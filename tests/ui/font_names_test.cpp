@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(FontNames, DisplayNames) {
@@ -27,4 +27,4 @@ TEST(FontNames, StemStopsAtFirstDot) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

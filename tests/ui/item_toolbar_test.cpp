@@ -4,7 +4,7 @@
 
 #include "board/camera.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(ItemToolbar, SitsUnderTheSelectionOrAboveItNearTheBottom) {
@@ -71,4 +71,4 @@ TEST(ItemToolbar, PlayTimes) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

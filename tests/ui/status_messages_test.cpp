@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(StatusMessages, AFifthMessagePushesTheOldestOut) {
@@ -28,11 +28,11 @@ TEST(StatusMessages, AgeAndFade) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall
 
 #include "ui/loading_card.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(LoadingCard, TitleFractionAndName) {
@@ -46,4 +46,4 @@ TEST(LoadingCard, TitleFractionAndName) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

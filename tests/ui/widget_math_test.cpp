@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 TEST(EaseStep, MovesByTheTimeConstantOfItsDirection) {
@@ -151,4 +151,4 @@ TEST(Colours, SwatchMatchAndDarkness) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace pinwall

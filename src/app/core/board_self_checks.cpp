@@ -3,7 +3,7 @@
 #include "app/core/self_test.h"
 #include "board/board.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<SelfCheck> BoardSelfChecks() {
     return {
@@ -56,4 +56,4 @@ std::vector<SelfCheck> BoardSelfChecks() {
     };
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 bool ParseInt(const std::string& text, int& out) {
@@ -230,4 +230,4 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     return result;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 struct CommandLine {
     std::vector<std::string> files;  // arguments that are not options, in order
@@ -69,4 +69,4 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
 // Returns 0 when the text names no kind.
 int ParseItemKindName(const std::string& text);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,7 +1,7 @@
 #include "app/core/self_test.h"
 #include "formats/settings_file.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<SelfCheck> FormatSelfChecks() {
     return {
@@ -24,4 +24,4 @@ std::vector<SelfCheck> FormatSelfChecks() {
     };
 }
 
-}  // namespace vela
+}  // namespace pinwall

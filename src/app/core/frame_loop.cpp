@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vela {
+namespace pinwall {
 
 LoopDecision DecideLoopStep(const FrameLoopState& state, bool busy, bool pinOnTop) {
     LoopDecision d;
@@ -33,4 +33,4 @@ float FrameDelta(double now, double previous) {
     return static_cast<float>(std::clamp(now - previous, 0.0, 0.1));
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,7 +1,7 @@
 // The idle rule of the frame loop: draw while something moves, otherwise sleep in the event wait.
 #pragma once
 
-namespace vela {
+namespace pinwall {
 
 struct FrameLoopState {
     int redraw = 0;  // frames still to draw without waiting
@@ -40,4 +40,4 @@ void RequestAtLeast(FrameLoopState& state, int frames);
 // make animations jump.
 float FrameDelta(double now, double previous);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vela {
+namespace pinwall {
 
 bool JobRunning(const JobState& s) { return s.running != nullptr; }
 
@@ -53,4 +53,4 @@ void JoinJob(JobState& s) {
     s.running.reset();
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -8,16 +8,12 @@
 #include <string>
 #include <thread>
 
-namespace vela {
+namespace pinwall {
 
-namespace JobKind {
-inline constexpr int Save = 0;
-inline constexpr int Export = 1;
-inline constexpr int Other = 2;
-}  // namespace JobKind
+enum class JobKind { Save, Export, Other };
 
 struct Job {
-    int kind = JobKind::Other;
+    JobKind kind = JobKind::Other;
     std::string title;   // "Saving", "Exporting", ...
     std::string detail;  // what is worked on
     std::thread thread;
@@ -30,7 +26,7 @@ struct Job {
 
 // What the job card shows.
 struct JobDisplay {
-    int kind = 0;
+    JobKind kind = JobKind::Other;
     std::string title, detail;
     float progress = 0;  // never goes backwards
     bool ok = false;
@@ -60,4 +56,4 @@ bool PollJob(JobState& s, double now);
 // Joins a running job's thread (at shutdown).
 void JoinJob(JobState& s);
 
-}  // namespace vela
+}  // namespace pinwall

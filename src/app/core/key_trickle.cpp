@@ -1,6 +1,6 @@
 #include "app/core/key_trickle.h"
 
-namespace vela {
+namespace pinwall {
 namespace {
 
 constexpr int kRelease = 0;
@@ -33,4 +33,4 @@ std::vector<KeyEvent> TakeKeyEventsForFrame(KeyTrickle& t) {
     return out;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 struct KeyEvent {
     int key = 0;
@@ -29,4 +29,4 @@ bool AdmitKeyEvent(KeyTrickle& trickle, const KeyEvent& event);
 // handed on now, in order. The rest wait for later frames.
 std::vector<KeyEvent> TakeKeyEventsForFrame(KeyTrickle& trickle);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,7 +1,7 @@
 #include "app/core/self_test.h"
 #include "platform/files.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<SelfCheck> PlatformSelfChecks() {
     return {
@@ -15,4 +15,4 @@ std::vector<SelfCheck> PlatformSelfChecks() {
     };
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -1,6 +1,6 @@
 #include "app/core/self_test.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<SelfCheck> BuiltInSelfChecks() {
     std::vector<SelfCheck> all;
@@ -26,4 +26,4 @@ SelfTestResult RunSelfTest(const std::vector<SelfCheck>& checks, std::FILE* out)
     return result;
 }
 
-}  // namespace vela
+}  // namespace pinwall

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vela {
+namespace pinwall {
 
 struct SelfCheck {
     std::string name;
@@ -31,4 +31,4 @@ std::vector<SelfCheck> PlatformSelfChecks();
 // "N passed, N failed" to out.
 SelfTestResult RunSelfTest(const std::vector<SelfCheck>& checks, std::FILE* out);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -3,7 +3,7 @@
 #include "app/core/self_test.h"
 #include "app/core/window_title.h"
 
-namespace vela {
+namespace pinwall {
 
 std::vector<SelfCheck> ShellSelfChecks() {
     return {
@@ -32,4 +32,4 @@ std::vector<SelfCheck> ShellSelfChecks() {
     };
 }
 
-}  // namespace vela
+}  // namespace pinwall

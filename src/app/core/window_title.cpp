@@ -1,6 +1,6 @@
 #include "app/core/window_title.h"
 
-namespace vela {
+namespace pinwall {
 
 std::string WindowTitle(const std::string& boardTitle, bool dirty) {
     std::string title = boardTitle;
@@ -9,4 +9,4 @@ std::string WindowTitle(const std::string& boardTitle, bool dirty) {
     return title;
 }
 
-}  // namespace vela
+}  // namespace pinwall

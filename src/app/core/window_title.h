@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace vela {
+namespace pinwall {
 
 // "<board title> •  —  Pinwall": the dot marks unsaved changes.
 std::string WindowTitle(const std::string& boardTitle, bool dirty);
 
-}  // namespace vela
+}  // namespace pinwall

@@ -13,7 +13,7 @@
 
 #include "e2e/e2e_support.h"
 
-namespace vela::test {
+namespace pinwall::test {
 namespace {
 
 void Xdotool(const std::vector<std::string>& args) { RunProgram("/usr/bin/xdotool", args, {}, 30); }
@@ -258,4 +258,4 @@ TEST_F(Input, DraggingATableLineMovesIt) {
 }
 
 }  // namespace
-}  // namespace vela::test
+}  // namespace pinwall::test

@@ -1,0 +1,133 @@
+// Turning finished loads into items on the board, once per frame on the main thread.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/app.h"
+#include "board/camera.h"
+#include "editing/arrange.h"
+#include "media/picture/image_asset.h"
+#include "media/video/video_asset.h"
+#include "platform/files.h"
+
+namespace pinwall {
+
+void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint) {
+    if (paths.empty()) return;
+    const float size = 420 * win.uiScale / board.camera.zoom;
+    const Vec2 anchor = atPoint ? CameraToBoard(board.camera, windowPoint) : Vec2{board.camera.x, board.camera.y};
+    if (paths.size() == 1) {
+        const std::string ext = FileExtension(FileName(paths[0]));
+        if (ext == ".wall" || ext == ".pur") {
+            const uint64_t batch = load.loader.AddFiles(paths, true, size);
+            load.batches[batch] = MakeBatchState(board.camera, anchor, 1, tabId);
+            return;
+        }
+    }
+    const uint64_t batch = load.loader.AddFiles(paths, false, size);
+    load.batches[batch] = MakeBatchState(board.camera, anchor, static_cast<int32_t>(paths.size()), tabId);
+}
+
+void App::AdoptLoadResults() {
+    int32_t pendingAfter = 0;
+    std::vector<LoadResult> results = load.loader.TakeResults(pendingAfter);
+    for (LoadResult& r : results) {
+        RequestRedraw();
+        auto found = load.batches.find(r.batch);
+        if (found == load.batches.end())
+            found = load.batches.emplace(r.batch, MakeBatchState(board.camera, {board.camera.x, board.camera.y}, 1, tabId))
+                        .first;
+        BatchState& batch = found->second;
+        batch.received += 1;
+
+        if (r.kind == LoadKind::Error) {
+            ShowStatus(r.error, true);
+        } else {
+            if (!r.warning.empty()) ShowStatus(r.warning, true);
+            if (r.kind == LoadKind::Board && r.openAsBoard) {
+                if (!doc.dirty) {
+                    OpenLoadedBoard(std::move(r.board), r.path);
+                } else {
+                    // The board on screen has unsaved changes: ask before it is replaced.
+                    auto loaded = std::make_shared<BoardLoad>(std::move(r.board));
+                    const std::string path = r.path;
+                    AskToSave([this, loaded, path](int choice) {
+                        if (choice == 0)
+                            SaveThen([this, loaded, path](bool ok) {
+                                if (ok) OpenLoadedBoard(std::move(*loaded), path);
+                            });
+                        else if (choice == 1)
+                            OpenLoadedBoard(std::move(*loaded), path);
+                    });
+                }
+            } else if (r.kind == LoadKind::Board) {
+                // A board added to the current one (pasted items): its items join as one result.
+                if (!batch.undoRecorded) {
+                    PushUndo(history, board);
+                    batch.undoRecorded = true;
+                }
+                std::vector<uint64_t> ids = board.InsertBatch(std::move(r.board.items), false);
+                PlaceInBatchRow(board, batch, ids);
+                batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
+                selection.clear();
+                for (uint64_t id : batch.itemIds) {
+                    const Item* it = board.Find(id);
+                    if (it && it->parent == 0) selection.push_back(id);
+                }
+                MarkChanged();
+            }
+            if (r.kind == LoadKind::Item) {
+                if (!batch.undoRecorded) {
+                    PushUndo(history, board);
+                    batch.undoRecorded = true;
+                }
+                std::vector<Item> items;
+                items.push_back(std::move(r.item));
+                std::vector<uint64_t> ids = board.InsertBatch(std::move(items), false);
+                if (r.bytesSaved > 0) {
+                    batch.bytesSaved += r.bytesSaved;
+                    batch.optimised += 1;
+                }
+                PlaceInBatchRow(board, batch, ids);
+                batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
+                batch.mediaIds.insert(batch.mediaIds.end(), ids.begin(), ids.end());
+                if (batch.expected == 1) {
+                    for (uint64_t id : ids) {
+                        Item* it = board.Find(id);
+                        if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
+                            it->playing = true;
+                        if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
+                            it->video->decoder->SetPaused(false);
+                    }
+                }
+                selection.clear();
+                for (uint64_t id : batch.itemIds) {
+                    const Item* it = board.Find(id);
+                    if (it && it->parent == 0) selection.push_back(id);
+                }
+                MarkChanged();
+                if (batch.itemIds.size() == board.items.size()) FitRect(board.camera, board.Bounds(), 60 * win.uiScale);
+            }
+        }
+        if (batch.arrange && batch.received >= batch.expected) {
+            if (batch.itemIds.size() >= 2) {
+                PackRows(board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
+                board.Normalize();
+                if (batch.itemIds.size() == board.items.size())
+                    FitRect(board.camera, board.Bounds(), 60 * win.uiScale);
+            }
+            batch.arrange = false;
+        }
+        if (batch.optimised > 0 && batch.received >= batch.expected) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%d big picture%s optimized: %.1f MB saved  (Settings > Files)",
+                          batch.optimised, batch.optimised == 1 ? "" : "s",
+                          static_cast<double>(batch.bytesSaved) / (1024.0 * 1024.0));
+            ShowStatus(text, false);
+            batch.optimised = 0;
+        }
+    }
+    // Only when every result of every batch has been taken can the batches be forgotten.
+    if (pendingAfter == 0) load.batches.clear();
+}
+
+}  // namespace pinwall

@@ -1,0 +1,71 @@
+// The floating panels, in the frame's fixed order, and what their answers do to the App.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "app/app.h"
+#include "board/views.h"
+#include "ui/views_panel.h"
+#include "ui/dialog_draw.h"
+#include "ui/help_and_about.h"
+#include "ui/panels.h"
+
+namespace pinwall {
+namespace {
+constexpr float kRailWidth = 44;  // window units at UI scale 1
+}  // namespace
+
+void App::ShowDialog(std::string title, std::string text, std::vector<std::string> buttons,
+                     std::function<void(int)> onChosen, int defaultIndex) {
+    dialogs.queue.push_back({std::move(title), std::move(text), std::move(buttons), defaultIndex, std::move(onChosen)});
+    RequestRedraw();
+}
+
+void App::DrawPanels(const UiContext& ui) {
+    const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
+
+    DrawItemToolbar(ui);
+    DrawContextMenu(ui);
+    if (panels.viewsOpen) {
+        ViewsPanelAction act = DrawViewsPanel(ui, board, kRailWidth * ui.s);
+        if (act.close) panels.viewsOpen = false;
+        if (act.renamed) MarkChanged();
+        if (act.goTo >= 0)
+            if (auto v = GoToViewTarget(board, act.goTo)) StartFlight(flight, board.camera, v->x, v->y, v->zoom);
+        if (act.save >= -1) {
+            PushUndo(history, board);
+            ShowStatus(SaveView(board, act.save).message);
+            MarkChanged();
+        }
+        if (act.remove >= 0) {
+            PushUndo(history, board);
+            DeleteView(board, act.remove);
+            MarkChanged();
+        }
+    }
+    if (panels.helpOpen && !DrawHelpOverlay(ui, W, H)) panels.helpOpen = false;
+    if (DrawZoomReadout(ui, board)) {
+        CancelFlight(flight);
+        ZoomAt(board.camera, {board.camera.viewW * 0.5f, board.camera.viewH * 0.5f}, 1.0f);
+    }
+    if (panels.aboutOpen) {
+        const double now = glfwGetTime();
+        if (panels.aboutOpenTime < 0) panels.aboutOpenTime = now;
+        AboutInputs in{settings.authorName, now, panels.aboutOpenTime, ScreenshotMode()};
+        AboutAction act = DrawAboutWindow(ui, in, W, H);
+        if (act.close || act.changeAuthor) {
+            panels.aboutOpen = false;
+            panels.aboutOpenTime = -1;
+        }
+        if (act.changeAuthor) panels.settingsOpen = true;
+    }
+    const int chosen = DrawDialog(ui, dialogs, glfwGetTime(), ScreenshotMode(), W, H);
+    if (chosen != -2) {
+        DialogRequest done = std::move(dialogs.queue.front());
+        dialogs.queue.pop_front();
+        dialogs.openTime = -1;
+        RequestRedraw();
+        if (done.onChosen) done.onChosen(chosen);
+    }
+}
+
+}  // namespace pinwall

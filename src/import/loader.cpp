@@ -1,0 +1,245 @@
+#include "import/loader.h"
+
+#include <algorithm>
+
+#include "media/video/make_video_asset.h"
+#include "media/model/model_asset.h"
+#include "media/model/model_load.h"
+#include "import/file_types.h"
+#include "import/picture_import.h"
+#include "platform/files.h"
+#include "media/media_items.h"
+
+namespace pinwall {
+
+std::string LoadExtension(const std::string& path) { return FileExtension(FileName(path)); }
+
+void Loader::Start() {
+    if (thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        stop = false;
+    }
+    thread = std::thread([this] { ThreadMain(); });
+}
+
+void Loader::Stop() {
+    {
+        std::lock_guard<std::mutex> g(lock);
+        stop = true;
+        pending -= static_cast<int32_t>(queue.size());
+        queue.clear();
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+    std::lock_guard<std::mutex> g(lock);
+    results.clear();
+}
+
+uint64_t Loader::AddFiles(const std::vector<std::string>& paths, bool openAsBoard, float displaySize) {
+    uint64_t batch = 0;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        batch = nextBatch++;
+        if (pending.load() == 0) {
+            total = 0;
+            done = 0;
+        }
+        int32_t index = 0;
+        for (const std::string& p : paths) {
+            LoadJob job;
+            job.batch = batch;
+            job.index = index++;
+            job.path = p;
+            job.openAsBoard = openAsBoard;
+            job.displaySize = displaySize;
+            queue.push_back(std::move(job));
+        }
+        pending += static_cast<int32_t>(paths.size());
+        total += static_cast<int32_t>(paths.size());
+    }
+    wake.notify_one();
+    return batch;
+}
+
+uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
+    uint64_t batch = 0;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        batch = nextBatch++;
+        if (pending.load() == 0) {
+            total = 0;
+            done = 0;
+        }
+        LoadJob job;
+        job.batch = batch;
+        job.path = name;
+        job.data = std::move(bytes);
+        job.inMemory = true;
+        job.displaySize = 0;
+        queue.push_back(std::move(job));
+        pending += 1;
+        total += 1;
+    }
+    wake.notify_one();
+    return batch;
+}
+
+std::vector<LoadResult> Loader::TakeResults() {
+    std::lock_guard<std::mutex> g(lock);
+    std::vector<LoadResult> out = std::move(results);
+    results.clear();
+    return out;
+}
+
+std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter) {
+    std::lock_guard<std::mutex> g(lock);
+    std::vector<LoadResult> out = std::move(results);
+    results.clear();
+    pendingAfter = pending.load();
+    return out;
+}
+
+void Loader::Cancel() {
+    std::lock_guard<std::mutex> g(lock);
+    cancelThreshold = nextBatch;
+    pending -= static_cast<int32_t>(queue.size());
+    queue.clear();
+    results.clear();
+}
+
+std::string Loader::CurrentName() {
+    std::lock_guard<std::mutex> g(lock);
+    return currentName;
+}
+
+void Loader::ThreadMain() {
+    while (true) {
+        LoadJob job;
+        {
+            std::unique_lock<std::mutex> g(lock);
+            wake.wait(g, [this] { return stop || !queue.empty(); });
+            if (stop) return;
+            job = std::move(queue.front());
+            queue.pop_front();
+            currentName = job.inMemory ? job.path : FileName(job.path);
+            progress = 0;
+        }
+        LoadResult result = ProcessLoadJob(job, optimiseSide.load(), [this](float p) { progress = p; });
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (job.batch >= cancelThreshold) results.push_back(std::move(result));
+            // The job ends while the lock is held, so a reader of pending that then takes the
+            // results always finds this job's result among them.
+            pending -= 1;
+            done += 1;
+            if (queue.empty()) currentName.clear();
+        }
+        if (notify) notify();
+    }
+}
+
+namespace {
+
+// Maps a stage's own progress into the slice [lo, hi] of the job's progress.
+std::function<void(float)> Slice(const std::function<void(float)>& progress, float lo, float hi) {
+    return [progress, lo, hi](float p) {
+        if (progress) progress(lo + (hi - lo) * std::clamp(p, 0.0f, 1.0f));
+    };
+}
+
+}  // namespace
+
+LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::function<void(float)>& progress) {
+    LoadResult r;
+    r.kind = LoadKind::Error;
+    r.batch = job.batch;
+    r.index = job.index;
+    r.path = job.path;
+    r.name = job.inMemory ? job.path : FileName(job.path);
+    if (progress) progress(0);
+
+    if (job.inMemory) {
+        std::string message;
+        if (!ParseBoard(job.data, r.board, message, progress)) {
+            r.error = message.empty() ? "Cannot open " + r.name : message;
+            return r;
+        }
+        r.kind = LoadKind::Board;
+        r.warning = message;
+        return r;
+    }
+    const std::string ext = LoadExtension(job.path);
+    const FileType type = FileTypeOf(ext);
+    if (type == FileType::Board || type == FileType::PureRef) {
+        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.25f));
+        if (!file.ok) {
+            r.error = "Cannot read " + r.name;
+            return r;
+        }
+        if (type == FileType::PureRef) {
+            r.error = "Cannot open " + r.name;  // PureRef boards are read by the PureRef importer
+            return r;
+        }
+        std::string message;
+        if (!ParseBoard(file.bytes, r.board, message, Slice(progress, 0.25f, 1.0f))) {
+            r.error = message.empty() ? "Cannot open " + r.name : message;
+            return r;
+        }
+        r.kind = LoadKind::Board;
+        r.openAsBoard = job.openAsBoard;
+        r.warning = message;
+        return r;
+    }
+    if (type == FileType::Picture) {
+        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.3f));
+        if (!file.ok) {
+            r.error = "Cannot read " + r.name;
+            return r;
+        }
+        std::string message;
+        Item item;
+        if (!ImportPicture(std::move(file.bytes), job.path, optimiseSide, item, r.bytesSaved, message)) {
+            r.error = r.name + ": " + message;
+            return r;
+        }
+        if (progress) progress(1);
+        r.kind = LoadKind::Item;
+        r.item = std::move(item);
+        return r;
+    }
+    if (type == FileType::Video) {
+        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.9f));
+        if (!file.ok) {
+            r.error = "Cannot read " + r.name;
+            return r;
+        }
+        std::string message;
+        std::shared_ptr<VideoAsset> asset = MakeVideoAsset(std::move(file.bytes), ext, message);
+        if (!asset) {
+            r.error = r.name + ": " + message;
+            return r;
+        }
+        r.kind = LoadKind::Item;
+        r.item = MakeVideoItem(asset, r.name);
+        if (progress) progress(1);
+        return r;
+    }
+    if (type == FileType::Model) {
+        ModelData data;
+        std::string message;
+        if (!LoadModel(job.path, data, message, Slice(progress, 0.0f, 0.8f))) {
+            r.error = r.name + ": " + message;
+            return r;
+        }
+        // Optimising embedded model pictures joins here with picture optimisation.
+        r.kind = LoadKind::Item;
+        r.item = MakeModelItem(MakeModelAsset(std::move(data)), r.name, job.displaySize);
+        if (progress) progress(1);
+        return r;
+    }
+    r.error = r.name + ": unsupported file type";
+    return r;
+}
+
+}  // namespace pinwall

@@ -1,0 +1,91 @@
+// The background loader: one thread reads and decodes every file that enters a board and hands
+// the results back to the main thread through a queue.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board.h"
+#include "formats/board_file.h"
+
+namespace pinwall {
+
+struct LoadJob {
+    uint64_t batch = 0;
+    int32_t index = 0;
+    std::string path;           // file path, or the display name of an in-memory job
+    std::vector<uint8_t> data;  // contents of an in-memory job
+    bool inMemory = false;
+    bool openAsBoard = false;
+    float displaySize = 420;  // edge of a new 3D model card, board units
+};
+
+enum class LoadKind { Item, Board, Error };
+
+struct LoadResult {
+    LoadKind kind = LoadKind::Error;
+    uint64_t batch = 0;
+    int32_t index = 0;
+    std::string path;
+    std::string name;
+    Item item;
+    BoardLoad board;
+    bool openAsBoard = false;
+    std::string error;
+    std::string warning;
+    uint64_t bytesSaved = 0;
+};
+
+// Turns one job into one result; the loader thread's work, also callable directly. progress
+// receives 0..1 for the job.
+LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::function<void(float)>& progress);
+
+struct Loader {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<LoadJob> queue;
+    std::vector<LoadResult> results;
+    bool stop = false;
+    uint64_t nextBatch = 1;
+    uint64_t cancelThreshold = 0;
+    std::atomic<int32_t> pending{0};
+    std::atomic<int32_t> total{0};
+    std::atomic<int32_t> done{0};
+    std::atomic<float> progress{0};
+    std::string currentName;
+    std::atomic<int32_t> optimiseSide{0};
+    // Called on the loader thread after each job so that the main loop wakes up.
+    std::function<void()> notify;
+
+    Loader() = default;
+    Loader(const Loader&) = delete;
+    Loader& operator=(const Loader&) = delete;
+    ~Loader() { Stop(); }
+
+    void Start();
+    void Stop();
+    uint64_t AddFiles(const std::vector<std::string>& paths, bool openAsBoard, float displaySize);
+    uint64_t AddData(std::vector<uint8_t> bytes, const std::string& name);
+    std::vector<LoadResult> TakeResults();
+    // Takes the finished results and, in the same step, how many jobs are still queued or running:
+    // a job that finishes just after the call is counted as pending, never lost between the two.
+    std::vector<LoadResult> TakeResults(int32_t& pendingAfter);
+    void Cancel();
+    std::string CurrentName();
+
+private:
+    void ThreadMain();
+};
+
+// The lower-cased extension of a path's file name, from its last "." ("" when it has none).
+std::string LoadExtension(const std::string& path);
+
+}  // namespace pinwall

@@ -1,0 +1,36 @@
+// A 3D model in one flat, renderer-ready form: every mesh instance baked into model space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/geometry.h"
+
+namespace pinwall {
+
+struct ModelVertex {
+    float px = 0, py = 0, pz = 0;
+    float nx = 0, ny = 0, nz = 0;
+    float u = 0, v = 0;
+};
+static_assert(sizeof(ModelVertex) == 32);
+
+// One index range drawn with one material.
+struct SubMesh {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Rgba baseColour{1, 1, 1, 1};
+    int32_t textureIndex = -1;  // into the model's images; negative for none
+};
+
+struct ModelData {
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> indices;  // triangle list
+    std::vector<SubMesh> subMeshes;
+    std::vector<std::string> images;  // encoded picture files, in first-use order
+    float boundsMin[3] = {0, 0, 0};
+    float boundsMax[3] = {0, 0, 0};
+};
+
+}  // namespace pinwall

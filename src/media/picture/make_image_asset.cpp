@@ -1,0 +1,66 @@
+#include "media/picture/make_image_asset.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#include "media/content_hash.h"
+#include "media/picture/gif_decode.h"
+#include "media/picture/picture_decode.h"
+
+namespace pinwall {
+
+namespace {
+
+bool TooLarge(int width, int height) { return width > kMaxPictureSide || height > kMaxPictureSide; }
+
+}  // namespace
+
+std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::string& error) {
+    error.clear();
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
+        error = kBrokenImageMessage;
+        return nullptr;
+    }
+    // The header is read first so that an oversized picture is refused before its pixels are.
+    if (auto probed = PictureSize(bytes); probed && TooLarge(probed->width, probed->height)) {
+        error = kImageTooLargeMessage;
+        return nullptr;
+    }
+
+    auto asset = std::make_shared<ImageAsset>();
+    if (bytes.size() > 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0) {
+        if (std::optional<GifAnimation> gif = DecodeGif(bytes)) {
+            asset->decoded = std::move(gif->frames.front());
+            asset->frames.assign(std::make_move_iterator(gif->frames.begin() + 1),
+                                 std::make_move_iterator(gif->frames.end()));
+            asset->delays = std::move(gif->delays);
+            int64_t total = 0;
+            for (int32_t delay : asset->delays) total += delay;
+            // Many long frames could add up past what the field holds; a duration clamped this
+            // far still plays every frame the clock can reach.
+            asset->durationMs = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+        }
+    }
+    if (asset->decoded.Empty()) {
+        std::optional<RgbaImage> still = DecodePicture(bytes);
+        if (!still) {
+            error = kBrokenImageMessage;
+            return nullptr;
+        }
+        asset->decoded = std::move(*still);
+    }
+    if (TooLarge(asset->decoded.width, asset->decoded.height)) {
+        error = kImageTooLargeMessage;
+        return nullptr;
+    }
+
+    asset->width = asset->decoded.width;
+    asset->height = asset->decoded.height;
+    asset->hash = ContentHash(bytes, kContentHashSeed);
+    asset->bytes = std::move(bytes);
+    return asset;
+}
+
+}  // namespace pinwall

@@ -1,0 +1,33 @@
+// Still-picture decoding and header probing (PNG, JPEG, BMP, TGA, PSD composite, HDR, PIC, PNM and
+// the first frame of a GIF).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "media/picture/rgba_image.h"
+
+namespace pinwall {
+
+struct PixelSize {
+    int width = 0, height = 0;
+};
+
+// The pixel size read from the file header, without decoding the pixels. Nothing when the header
+// is not one of a known format or the bytes are empty or 2 GiB or longer.
+std::optional<PixelSize> PictureSize(const uint8_t* data, size_t size);
+inline std::optional<PixelSize> PictureSize(const std::vector<uint8_t>& bytes) {
+    return PictureSize(bytes.data(), bytes.size());
+}
+
+// Decodes to 8-bit RGBA (16-bit channels reduced to 8 bits, HDR mapped to 8 bits). Nothing for
+// empty input, input of 2^31 bytes or more, pixels whose RGBA size does not fit in 2^31 - 1 bytes,
+// or bytes the decoder cannot read.
+std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size);
+inline std::optional<RgbaImage> DecodePicture(const std::vector<uint8_t>& bytes) {
+    return DecodePicture(bytes.data(), bytes.size());
+}
+
+}  // namespace pinwall

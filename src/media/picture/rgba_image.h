@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "media/picture/pixel_buffer.h"
+
+namespace pinwall {
+
+// 8-bit RGBA pixels, straight alpha, rows top first. An empty image has width 0.
+struct RgbaImage {
+    int width = 0, height = 0;
+    PixelBuffer pixels;
+    bool Empty() const { return width <= 0; }
+};
+
+}  // namespace pinwall

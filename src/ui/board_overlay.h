@@ -1,0 +1,31 @@
+// The overlay drawn over the board and under every panel: outlines, badges, hints and labels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "board/board.h"
+#include "editing/transform_drag.h"
+#include "formats/settings.h"
+#include "ui/fonts.h"
+
+namespace pinwall {
+
+struct OverlayInputs {
+    const Settings* settings = nullptr;
+    const FontSet* fonts = nullptr;
+    float uiScale = 1;
+    float windowW = 0, windowH = 0;
+    bool maximised = false;
+    bool loading = false;        // files are waiting in the loader
+    bool libraryOpen = false;
+    const std::vector<uint64_t>* selection = nullptr;
+    std::optional<Vec2> mouse;   // window point; none when a panel has the mouse or no select tool
+    const DragState* drag = nullptr;  // guide lines, the rubber band and the rotation readout
+    bool rotateCursor = false;   // draw the rotate cursor at the mouse (the system cursor is hidden)
+};
+
+void DrawBoardOverlay(const Board& board, const OverlayInputs& in);
+
+}  // namespace pinwall

@@ -1,0 +1,104 @@
+#include "app/core/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace pinwall {
+namespace {
+
+CommandLineResult Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
+
+TEST(CommandLine, FilesAndOptionsMix) {
+    auto r = Parse({"a.png", "--shot", "out.png", "", "b.jpg", "--select-all", "--grid", "2"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.files, (std::vector<std::string>{"a.png", "b.jpg"}));
+    EXPECT_EQ(r.options.shotPath, "out.png");
+    EXPECT_TRUE(r.options.ScreenshotMode());
+    EXPECT_TRUE(r.options.selectAll);
+    EXPECT_EQ(r.options.grid, 2);
+}
+
+TEST(CommandLine, ValueClamps) {
+    struct Case {
+        std::vector<std::string> args;
+        int CommandLine::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"--grid", "9"}, &CommandLine::grid, 5},
+        {{"--grid", "-1"}, &CommandLine::grid, -1},  // leaves the setting unchanged
+        {{"--grid", "0"}, &CommandLine::grid, 0},
+        {{"--library-view", "7"}, &CommandLine::libraryView, 1},
+        {{"--library-view", "-3"}, &CommandLine::libraryView, 0},
+        {{"--style", "5"}, &CommandLine::style, 2},
+        {{"--style", "-5"}, &CommandLine::style, 0},
+        {{"--mark", "100000"}, &CommandLine::mark, 99},
+        {{"--similar"}, &CommandLine::similarIndex, 0},
+        {{"--similar-n", "3"}, &CommandLine::similarIndex, 3},
+        {{"--similar-n", "-3"}, &CommandLine::similarIndex, 0},
+        {{"--fly", "2"}, &CommandLine::fly, 2},
+        {{"--frame-kind", "model", "1"}, &CommandLine::frameKind, 2},
+        {{"--frame-kind", "7", "-4"}, &CommandLine::frameIndex, 0},
+    };
+    for (const Case& c : cases) {
+        auto r = Parse(c.args);
+        ASSERT_TRUE(r.ok) << c.args[0] << ": " << r.error;
+        EXPECT_EQ(r.options.*c.field, c.expected) << c.args[0];
+    }
+}
+
+TEST(CommandLine, WindowPositionAndFloats) {
+    auto r = Parse({"--window-pos", "100", "10", "--rotate", "-22.5", "--zoom", "2.5"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.hasWindowPos);
+    EXPECT_EQ(r.options.windowX, 100);
+    EXPECT_EQ(r.options.windowY, 10);
+    EXPECT_TRUE(r.options.hasRotate);
+    EXPECT_FLOAT_EQ(r.options.rotateDegrees, -22.5f);
+    EXPECT_TRUE(r.options.hasZoom);
+    EXPECT_FLOAT_EQ(r.options.zoomFactor, 2.5f);
+}
+
+TEST(CommandLine, ErrorsNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mention;
+    };
+    const Case cases[] = {
+        {{"--shot"}, "--shot needs a value"},
+        {{"--grid"}, "--grid needs a value"},
+        {{"--grid", "lots"}, "--grid needs a whole number"},
+        {{"--grid", "3x"}, "--grid needs a whole number"},
+        {{"--window-pos", "5"}, "--window-pos needs a value"},
+        {{"--window-pos", "5", "y"}, "--window-pos needs a whole number"},
+        {{"--rotate", "nan"}, "--rotate needs a number"},
+        {{"--rotate", "inf"}, "--rotate needs a number"},
+        {{"--zoom", "0"}, "--zoom needs a factor above 0"},
+        {{"--frame-kind", "teapot", "0"}, "--frame-kind needs an item kind"},
+        {{"--frame-kind", "picture"}, "--frame-kind needs a value"},
+        {{"--no-such-option"}, "unknown option --no-such-option"},
+        {{"a.png", "--shot", "x.png", "--mark", "two"}, "--mark needs a whole number"},
+    };
+    for (const Case& c : cases) {
+        auto r = Parse(c.args);
+        EXPECT_FALSE(r.ok) << c.args[0];
+        EXPECT_NE(r.error.find(c.mention), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, SingleDashAndDoubleDashAreFiles) {
+    auto r = Parse({"-", "--", "-x.png"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.files.size(), 3u);
+}
+
+TEST(CommandLine, ItemKindNames) {
+    EXPECT_EQ(ParseItemKindName("picture"), 1);
+    EXPECT_EQ(ParseItemKindName("palette"), 8);
+    EXPECT_EQ(ParseItemKindName("3"), 3);
+    EXPECT_EQ(ParseItemKindName("9"), 0);
+    EXPECT_EQ(ParseItemKindName("Picture"), 0);
+}
+
+}  // namespace
+}  // namespace pinwall

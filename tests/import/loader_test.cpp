@@ -1,0 +1,115 @@
+// The loader thread: results come back for every queued file, in one batch, with the errors
+// worded for the user, and a cancel drops what is queued without losing count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "import/loader.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/png_encode.h"
+#include "support/run_program.h"
+
+namespace pinwall {
+namespace {
+
+using test::TempDir;
+
+std::string PngBytes(int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 200);
+    const std::vector<uint8_t> png = EncodePng(rgba.data(), width, height);
+    return std::string(png.begin(), png.end());
+}
+
+// Collects results until `count` arrived or the deadline passed, waking on the loader's notify.
+struct Collector {
+    std::mutex lock;
+    std::condition_variable woken;
+    int notified = 0;
+
+    std::vector<LoadResult> Wait(Loader& loader, size_t count) {
+        std::vector<LoadResult> all;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (all.size() < count && std::chrono::steady_clock::now() < deadline) {
+            {
+                std::unique_lock<std::mutex> g(lock);
+                woken.wait_until(g, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200)));
+            }
+            for (LoadResult& r : loader.TakeResults()) all.push_back(std::move(r));
+        }
+        return all;
+    }
+};
+
+TEST(LoaderTest, EveryFileOfABatchComesBackWithItsIndexAndError) {
+    TempDir dir;
+    ASSERT_TRUE(test::WriteBytes(dir / "a.png", PngBytes(30, 20)));
+    ASSERT_TRUE(test::WriteBytes(dir / "b.png", "not a picture"));
+    ASSERT_TRUE(test::WriteBytes(dir / "c.txt", "text"));
+    ASSERT_TRUE(test::WriteBytes(dir / "d.png", PngBytes(8, 9)));
+
+    Loader loader;
+    Collector collector;
+    loader.notify = [&] {
+        std::lock_guard<std::mutex> g(collector.lock);
+        ++collector.notified;
+        collector.woken.notify_all();
+    };
+    loader.Start();
+    const uint64_t batch = loader.AddFiles({dir / "a.png", dir / "b.png", dir / "c.txt", dir / "d.png"}, false, 420);
+    std::vector<LoadResult> results = collector.Wait(loader, 4);
+    loader.Stop();
+
+    ASSERT_EQ(results.size(), 4u);
+    std::sort(results.begin(), results.end(), [](const LoadResult& x, const LoadResult& y) { return x.index < y.index; });
+    for (const LoadResult& r : results) EXPECT_EQ(r.batch, batch);
+    EXPECT_EQ(results[0].kind, LoadKind::Item);
+    ASSERT_NE(results[0].item.image, nullptr);
+    EXPECT_EQ(results[0].item.image->width, 30);
+    EXPECT_EQ(results[0].item.h, 20.0f);
+    EXPECT_EQ(results[1].kind, LoadKind::Error);
+    EXPECT_EQ(results[1].error.rfind("b.png: ", 0), 0u) << results[1].error;
+    EXPECT_EQ(results[2].kind, LoadKind::Error);
+    EXPECT_EQ(results[2].error, "c.txt: unsupported file type");
+    EXPECT_EQ(results[3].kind, LoadKind::Item);
+    EXPECT_EQ(loader.pending.load(), 0);
+    EXPECT_EQ(loader.done.load(), 4);
+    EXPECT_GE(collector.notified, 4);
+}
+
+TEST(LoaderTest, CancelDropsQueuedJobsAndKeepsTheCountsRight) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        paths.push_back(dir / ("p" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(test::WriteBytes(paths.back(), PngBytes(64, 64)));
+    }
+    Loader loader;
+    loader.Start();
+    loader.AddFiles(paths, false, 420);
+    loader.Cancel();
+    // A job already running when the cancel came finishes, but its result is dropped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (loader.pending.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(loader.pending.load(), 0);
+    EXPECT_TRUE(loader.TakeResults().empty());
+
+    // The loader goes on with what is queued after the cancel.
+    const uint64_t batch = loader.AddFiles({paths[0]}, false, 420);
+    Collector collector;
+    std::vector<LoadResult> results = collector.Wait(loader, 1);
+    loader.Stop();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].batch, batch);
+    EXPECT_EQ(results[0].kind, LoadKind::Item);
+}
+
+}  // namespace
+}  // namespace pinwall
