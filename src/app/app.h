@@ -126,7 +126,6 @@ struct App {
     void DrawPanels(const struct UiContext& ui);
     void DrawItemToolbar(const struct UiContext& ui);
     void DrawContextMenu(const struct UiContext& ui);
-    void RunMenuCommand(MenuCommand command, uint64_t target);
     // Undo (or redo) one step, with its message when there is none.
     void StepHistory(bool undo);
     bool ScreenshotMode() const { return options.ScreenshotMode(); }

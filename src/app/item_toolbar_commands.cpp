@@ -1,6 +1,6 @@
 // The item toolbar in the frame: shown for the selection when no drag runs, its answers applied.
 #include "app/app.h"
-#include "editing/model_view_commands.h"
+#include "app/command_table.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "ui/item_toolbar.h"
@@ -27,17 +27,16 @@ void App::DrawItemToolbar(const UiContext& ui) {
     }
 
     const ToolbarAction act = pinwall::DrawItemToolbar(ui, toolbar, view, *box, W, H);
-    bool changed = false;
-    if (act.shading >= 0) changed |= ApplyModelView(board, selection, ShadingCommand(act.shading));
-    if (act.toggleWireframe) changed |= ApplyModelView(board, selection, ModelViewCommand::Wireframe);
-    if (act.toggleTurntable) changed |= ApplyModelView(board, selection, ModelViewCommand::Turntable);
-    if (act.resetView) changed |= ApplyModelView(board, selection, ModelViewCommand::Reset);
-    if (act.toggleLock) changed |= ToggleModelViewLock(board, history, selection);
-    if (changed) MarkChanged();
-    if (act.togglePlay) ToggleSelectedPlayback();
-    if (act.step != 0) StepSelectedVideos(act.step);
+    static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
+    if (act.shading >= 0 && act.shading < 3) RunCommand(*this, kShading[act.shading]);
+    if (act.toggleWireframe) RunCommand(*this, CommandId::Wireframe);
+    if (act.toggleTurntable) RunCommand(*this, CommandId::Turntable);
+    if (act.resetView) RunCommand(*this, CommandId::ResetView);
+    if (act.toggleLock) RunCommand(*this, CommandId::LockView);
+    if (act.togglePlay) RunCommand(*this, CommandId::PlayPause);
+    if (act.step != 0) RunCommand(*this, act.step < 0 ? CommandId::PreviousFrame : CommandId::NextFrame);
     if (act.seek >= 0 && item->kind == ItemKind::Video && item->video->decoder) item->video->decoder->Seek(act.seek);
-    if (act.grabFrame) GrabVideoFrame(item->id);
+    if (act.grabFrame) RunCommand(*this, CommandId::GrabFrame, item->id);
 }
 
 }  // namespace pinwall

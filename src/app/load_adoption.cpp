@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "render/asset_activation.h"
 #include "board/camera.h"
 #include "editing/arrange.h"
 #include "media/picture/image_asset.h"
@@ -83,6 +84,7 @@ void App::AdoptLoadResults() {
                 std::vector<Item> items;
                 items.push_back(std::move(r.item));
                 std::vector<uint64_t> ids = board.InsertBatch(std::move(items), false);
+                ActivateArrivals(board);  // a single video starts playing below: its decoder first
                 if (r.bytesSaved > 0) {
                     batch.bytesSaved += r.bytesSaved;
                     batch.optimised += 1;

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/app.h"
+#include "app/help_sections.h"
 #include "board/views.h"
 #include "ui/views_panel.h"
 #include "ui/dialog_draw.h"
@@ -42,7 +43,7 @@ void App::DrawPanels(const UiContext& ui) {
             MarkChanged();
         }
     }
-    if (panels.helpOpen && !DrawHelpOverlay(ui, W, H)) panels.helpOpen = false;
+    if (panels.helpOpen && !DrawHelpOverlay(ui, HelpSections(), W, H)) panels.helpOpen = false;
     if (DrawZoomReadout(ui, board)) {
         CancelFlight(flight);
         ZoomAt(board.camera, {board.camera.viewW * 0.5f, board.camera.viewH * 0.5f}, 1.0f);

@@ -26,22 +26,6 @@ std::string Format(const char* format, auto... values) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-bool Pinnable(const Item& it) {
-    return it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Note ||
-           it.kind == ItemKind::Video;
-}
-
-struct EntryList {
-    std::vector<MenuEntry> entries;
-    MenuEntry& Add(MenuCommand command, std::string label, uint16_t icon, std::string shortcut = {}) {
-        entries.push_back({command, std::move(label), std::move(shortcut), icon});
-        return entries.back();
-    }
-    void Separator() {
-        if (!entries.empty()) entries.back().separatorAfter = true;
-    }
-};
-
 }  // namespace
 
 void OpenContextMenu(MenuState& menu, Selection& selection, Vec2 point, const Item* underPointer) {
@@ -129,74 +113,6 @@ MenuHeader ContextMenuHeader(const Board& board, const Selection& selection, con
     h.title = CutTitle(h.title);
     if (h.title.empty()) h.title = h.subtitle;
     return h;
-}
-
-std::vector<MenuEntry> ItemMenuEntries(const Board& board, const Selection& selection, const Item& target) {
-    EntryList l;
-    const size_t count = SelectedItems(board, selection).size();
-    if (target.kind == ItemKind::Model) {
-        static constexpr const char* kShading[3] = {"Lit", "Clay", "Normals"};
-        static constexpr MenuCommand kCommands[3] = {MenuCommand::Lit, MenuCommand::Clay, MenuCommand::Normals};
-        static constexpr uint16_t kIcons[3] = {icon::kSun, icon::kCircle, icon::kAxis3d};
-        for (int k = 0; k < 3; ++k) l.Add(kCommands[k], kShading[k], kIcons[k], std::to_string(k + 1)).checked = target.shading == k;
-        l.Separator();
-        l.Add(MenuCommand::Wireframe, "Wireframe", icon::kGrid, "W").checked = target.wireframe;
-        l.Add(MenuCommand::Turntable, "Turntable", icon::kRotate3d, "T").checked = target.turntable;
-        l.Add(MenuCommand::ResetView, "Reset view", icon::kRotateCcw, "R");
-        l.Separator();
-    }
-    if (target.kind == ItemKind::Video) {
-        const bool playable = target.video && target.video->decoder && !target.video->decoder->failed.load();
-        if (playable) {
-            const bool paused = target.video->decoder->paused.load();
-            l.Add(MenuCommand::PlayPause, paused ? "Play" : "Pause", paused ? icon::kPlay : icon::kPause, "K");
-        }
-        l.Add(MenuCommand::GrabFrame, "Grab this frame as a picture", icon::kImageDown, "Shift+K");
-        l.Separator();
-    }
-    if (target.kind == ItemKind::Note) {
-        l.Add(MenuCommand::Pulse, "Pulse", icon::kRadio).checked = target.pulse;
-        l.Separator();
-    }
-    if (Pinnable(target)) l.Add(MenuCommand::Pin, target.pinned ? "Unpin" : "Pin in place", target.pinned ? icon::kPinOff : icon::kPin).checked = target.pinned;
-    if (target.kind == ItemKind::Model) l.Add(MenuCommand::LockView, "Lock 3D view", icon::kLock).checked = target.viewLocked;
-    l.Add(MenuCommand::Duplicate, "Duplicate", icon::kCopyPlus, "Ctrl+D");
-    l.Separator();
-    l.Add(MenuCommand::Rotate90, "Rotate 90\xC2\xB0 right", icon::kRotateCw, "Shift+]");
-    l.Add(MenuCommand::FlipHorizontal, "Flip horizontal", icon::kFlipHorizontal, "H");
-    l.Add(MenuCommand::FlipVertical, "Flip vertical", icon::kFlipVertical, "V");
-    l.Add(MenuCommand::ResetRotationAndSize, "Reset rotation and size", icon::kRefresh);
-    l.Separator();
-    l.Add(MenuCommand::BringToFront, "Bring to front", icon::kBringToFront);
-    l.Add(MenuCommand::SendToBack, "Send to back", icon::kSendToBack);
-    l.Add(MenuCommand::ZoomTo, "Zoom to this", icon::kZoomIn, target.kind == ItemKind::Picture ? "Double-click" : "");
-    l.Separator();
-    const char* remove = count >= 2 ? "Delete selected"
-                         : target.kind == ItemKind::Group ? "Delete group and its contents"
-                                                          : "Delete";
-    l.Add(MenuCommand::Delete, remove, icon::kTrash, "Del");
-    return l.entries;
-}
-
-std::vector<MenuEntry> BoardMenuEntries(const Board& board, const BoardMenuFacts& facts) {
-    EntryList l;
-    const bool hasItems = !board.items.empty();
-    l.Add(MenuCommand::AddFiles, "Add files...", icon::kImagePlus, "Ctrl+I");
-    l.Separator();
-    l.Add(MenuCommand::Undo, "Undo", icon::kUndo, "Ctrl+Z").enabled = facts.canUndo;
-    l.Add(MenuCommand::Redo, "Redo", icon::kRedo, "Ctrl+Shift+Z").enabled = facts.canRedo;
-    l.Separator();
-    l.Add(MenuCommand::SaveView, "Save this view", icon::kBookmark, "Ctrl+Shift+1..9");
-    l.Add(MenuCommand::OpenBoard, "Open board / PureRef...", icon::kFolderOpen, "Ctrl+O");
-    l.Add(MenuCommand::Save, "Save", icon::kSave, "Ctrl+S");
-    l.Add(MenuCommand::SaveAs, "Save as...", icon::kSave, "Ctrl+Shift+S");
-    l.Separator();
-    l.Add(MenuCommand::FitAll, "Fit all", icon::kScan, "F").enabled = hasItems;
-    l.Add(MenuCommand::SelectAll, "Select all", icon::kPointer, "Ctrl+A").enabled = hasItems;
-    l.Separator();
-    l.Add(MenuCommand::Shortcuts, "Keyboard shortcuts", icon::kKeyboard, "F1");
-    l.Add(MenuCommand::About, "About Pinwall", icon::kInfo);
-    return l.entries;
 }
 
 bool IsDangerLabel(const std::string& label) { return label.rfind("Delete", 0) == 0 || label.rfind("Remove", 0) == 0; }

@@ -11,17 +11,8 @@
 
 namespace pinwall {
 
-enum class MenuCommand {
-    None,
-    // Items.
-    Lit, Clay, Normals, Wireframe, Turntable, ResetView, PlayPause, GrabFrame, Pulse, Pin, LockView, Duplicate,
-    Rotate90, FlipHorizontal, FlipVertical, ResetRotationAndSize, BringToFront, SendToBack, ZoomTo, Delete,
-    // The board.
-    AddFiles, Undo, Redo, SaveView, OpenBoard, Save, SaveAs, FitAll, SelectAll, Shortcuts, About,
-};
-
+// One row of the menu as drawn.
 struct MenuEntry {
-    MenuCommand command = MenuCommand::None;
     std::string label;
     std::string shortcut;  // empty for none
     uint16_t icon = 0;
@@ -45,23 +36,12 @@ struct MenuState {
     uint64_t target = 0;     // the item under the pointer, 0 for the board itself
 };
 
-// What the board menu needs to know beyond the board.
-struct BoardMenuFacts {
-    std::string boardTitle;
-    bool canUndo = false;
-    bool canRedo = false;
-};
-
 // Right click without travel: the item under the pointer becomes the target; an unselected
 // target becomes the only selected item, a selected one keeps the selection as it is.
 void OpenContextMenu(MenuState& menu, Selection& selection, Vec2 point, const Item* underPointer);
 
 MenuHeader ContextMenuHeader(const Board& board, const Selection& selection, const Item* target,
                              const std::string& boardTitle);
-
-// The entries for an item target (the selection acts), or the board's own entries.
-std::vector<MenuEntry> ItemMenuEntries(const Board& board, const Selection& selection, const Item& target);
-std::vector<MenuEntry> BoardMenuEntries(const Board& board, const BoardMenuFacts& facts);
 
 // A label that starts with "Delete" or "Remove" is drawn as a danger row.
 bool IsDangerLabel(const std::string& label);

@@ -41,7 +41,7 @@ void HeaderBox(const UiContext& ui, ImDrawList* dl, ImVec2 origin, const MenuHea
 
 }  // namespace
 
-MenuCommand DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
+int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
                             const std::vector<MenuEntry>& entries, bool closeRequested) {
     const float s = ui.s;
     if (menu.requested) {
@@ -56,7 +56,7 @@ MenuCommand DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHead
     menu.open = open;
     if (!open) {
         ImGui::PopStyleVar(2);
-        return MenuCommand::None;
+        return -1;
     }
 
     PaintWindowPanel(ui, PanelStyle::Popup, 3);
@@ -72,11 +72,12 @@ MenuCommand DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHead
     ImGui::Dummy({width, 44 * s});
     MenuSeparator(ui);
 
-    MenuCommand chosen = MenuCommand::None;
-    for (const MenuEntry& e : entries) {
+    int chosen = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const MenuEntry& e = entries[i];
         if (MenuRow(ui, e.icon, e.label.c_str(), e.shortcut.empty() ? nullptr : e.shortcut.c_str(), e.checked, e.enabled,
                     IsDangerLabel(e.label)))
-            chosen = e.command;
+            chosen = static_cast<int>(i);
         if (e.separatorAfter) MenuSeparator(ui);
     }
     if (closeRequested || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) ImGui::CloseCurrentPopup();

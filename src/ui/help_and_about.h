@@ -1,13 +1,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/widgets.h"
 
 namespace pinwall {
 
-// The shortcut overlay (F1). Returns false when it asks to close.
-bool DrawHelpOverlay(const UiContext& ui, float windowW, float windowH);
+struct HelpRow {
+    std::string keys;
+    std::string meaning;
+};
+
+struct HelpSection {
+    std::string title;
+    std::vector<HelpRow> rows;
+    bool newColumn = false;  // starts the second column
+};
+
+// The shortcut overlay (F1) with the given sections. Returns false when it asks to close.
+bool DrawHelpOverlay(const UiContext& ui, const std::vector<HelpSection>& sections, float windowW, float windowH);
 
 struct AboutInputs {
     std::string authorName;   // the name new boards are saved with

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "support/item_fixtures.h"
 
 namespace pinwall {
 namespace {
 
 using test::Box;
-
-const MenuEntry* Find(const std::vector<MenuEntry>& entries, MenuCommand command) {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const MenuEntry& e) { return e.command == command; });
-    return it == entries.end() ? nullptr : &*it;
-}
 
 struct ContextMenu : ::testing::Test {
     Board board;
@@ -65,32 +58,6 @@ TEST_F(ContextMenu, HeadersNameTheTarget) {
         EXPECT_EQ(h.title, c.title);
         EXPECT_EQ(h.subtitle, c.subtitle);
     }
-}
-
-TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
-    const std::vector<MenuEntry> modelMenu = ItemMenuEntries(board, {model}, *board.Find(model));
-    ASSERT_TRUE(Find(modelMenu, MenuCommand::Clay));
-    EXPECT_TRUE(Find(modelMenu, MenuCommand::Clay)->checked) << "the current shading is checked";
-    EXPECT_FALSE(Find(modelMenu, MenuCommand::Lit)->checked);
-    EXPECT_EQ(Find(modelMenu, MenuCommand::Pin)->label, "Unpin");
-    EXPECT_TRUE(Find(modelMenu, MenuCommand::LockView));
-    EXPECT_EQ(modelMenu.back().label, "Delete");
-    EXPECT_EQ(modelMenu.back().shortcut, "Del");
-
-    const std::vector<MenuEntry> drawingMenu = ItemMenuEntries(board, {drawing}, *board.Find(drawing));
-    EXPECT_FALSE(Find(drawingMenu, MenuCommand::Pin)) << "drawings are not pinned";
-    EXPECT_FALSE(Find(drawingMenu, MenuCommand::Lit));
-    const std::vector<MenuEntry> several = ItemMenuEntries(board, {note, drawing}, *board.Find(note));
-    EXPECT_EQ(several.back().label, "Delete selected");
-    EXPECT_EQ(Find(several, MenuCommand::Pin)->label, "Pin in place");
-    EXPECT_TRUE(IsDangerLabel(several.back().label));
-    EXPECT_FALSE(IsDangerLabel("Duplicate"));
-
-    const std::vector<MenuEntry> fresh = BoardMenuEntries(Board{}, {"Untitled", false, true});
-    EXPECT_FALSE(Find(fresh, MenuCommand::Undo)->enabled) << "no undo history";
-    EXPECT_TRUE(Find(fresh, MenuCommand::Redo)->enabled);
-    EXPECT_FALSE(Find(fresh, MenuCommand::FitAll)->enabled) << "nothing to fit on an empty board";
-    EXPECT_TRUE(Find(BoardMenuEntries(board, {}), MenuCommand::SelectAll)->enabled);
 }
 
 }  // namespace

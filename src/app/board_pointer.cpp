@@ -1,5 +1,5 @@
-// Board input: the pointer and the keyboard, each frame, handed to the camera, the selection and
-// the editing commands.
+// Pointer input on the board, each frame, handed to the camera, the selection and the editing
+// commands.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -21,7 +21,6 @@ namespace {
 bool Ctrl() { return ImGui::GetIO().KeyCtrl; }
 bool Shift() { return ImGui::GetIO().KeyShift; }
 bool Alt() { return ImGui::GetIO().KeyAlt; }
-bool Pressed(int key, bool repeat = false) { return ImGui::IsKeyPressed(key, repeat); }
 
 }  // namespace
 
@@ -256,120 +255,6 @@ void App::HandleLeftPress(Vec2 mouse) {
         return;
     }
     BeginRubberBand(selection, drag, mouse, Shift());
-}
-
-void App::HandleKeyboard() {
-    ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput || !dialogs.queue.empty() || menu.open) return;
-    Camera& cam = board.camera;
-    const float s = win.uiScale;
-
-    if (Pressed(GLFW_KEY_F1)) panels.helpOpen = !panels.helpOpen;
-
-    if (Pressed(GLFW_KEY_ESCAPE)) {
-        if (load.loader.pending.load() > 0) {
-            load.loader.Cancel();
-            ShowStatus("Loading cancelled");
-        } else if (panels.helpOpen) {
-            panels.helpOpen = false;
-        } else if (panels.aboutOpen) {
-            panels.aboutOpen = false;
-        } else if (panels.viewsOpen) {
-            panels.viewsOpen = false;
-        } else {
-            selection.clear();
-        }
-    }
-
-    // Editing keys.
-    const bool plain = !Ctrl() && !Alt();
-    if (plain && (Pressed(GLFW_KEY_DELETE) || Pressed(GLFW_KEY_BACKSPACE)) && DeleteSelection(board, history, selection))
-        MarkChanged();
-    if (Ctrl() && !Shift() && Pressed(GLFW_KEY_A)) SelectAll(board, selection);
-    if (Ctrl() && Pressed(GLFW_KEY_D) && DuplicateSelection(board, history, selection)) MarkChanged();
-    if (plain && !selection.empty()) {
-        const float step = (Shift() ? 90.0f : 15.0f) * 3.14159265f / 180.0f;
-        if (Pressed(GLFW_KEY_LEFT_BRACKET, true) && RotateSelection(board, history, selection, -step)) MarkChanged();
-        if (Pressed(GLFW_KEY_RIGHT_BRACKET, true) && RotateSelection(board, history, selection, step)) MarkChanged();
-        if (Pressed(GLFW_KEY_H) && FlipSelection(board, history, selection, true)) MarkChanged();
-        if (Pressed(GLFW_KEY_V) && FlipSelection(board, history, selection, false)) MarkChanged();
-        const float d = Shift() ? 10.0f : 1.0f;
-        Vec2 nudge;
-        if (Pressed(GLFW_KEY_LEFT, true)) nudge.x -= d;
-        if (Pressed(GLFW_KEY_RIGHT, true)) nudge.x += d;
-        if (Pressed(GLFW_KEY_UP, true)) nudge.y -= d;
-        if (Pressed(GLFW_KEY_DOWN, true)) nudge.y += d;
-        if ((nudge.x != 0 || nudge.y != 0) && Nudge(board, history, nudges, selection, nudge, glfwGetTime()))
-            MarkChanged();
-    }
-
-    // Videos and animated pictures: K plays and pauses, Shift+K grabs frames, "," and "." step.
-    if (plain && Pressed(GLFW_KEY_K)) {
-        if (Shift()) {
-            const Selection chosen = selection;
-            for (uint64_t id : chosen)
-                if (const Item* it = board.Find(id); it && it->kind == ItemKind::Video) GrabVideoFrame(id);
-        } else {
-            ToggleSelectedPlayback();
-        }
-    }
-    if (plain && Pressed(GLFW_KEY_COMMA, true)) StepSelectedVideos(-1);
-    if (plain && Pressed(GLFW_KEY_PERIOD, true)) StepSelectedVideos(1);
-
-    // Model views: shading, wire overlay, turntable and reset for the selected models.
-    if (plain) {
-        bool changed = false;
-        for (int k = 0; k < 3; ++k)
-            if (Pressed(GLFW_KEY_1 + k)) changed |= ApplyModelView(board, selection, ShadingCommand(k));
-        if (Pressed(GLFW_KEY_W)) changed |= ApplyModelView(board, selection, ModelViewCommand::Wireframe);
-        if (Pressed(GLFW_KEY_T)) changed |= ApplyModelView(board, selection, ModelViewCommand::Turntable);
-        if (Pressed(GLFW_KEY_R)) changed |= ApplyModelView(board, selection, ModelViewCommand::Reset);
-        if (changed) MarkChanged();
-    }
-
-    // Files.
-    if (Ctrl() && !Shift() && Pressed(GLFW_KEY_S)) SaveThen(nullptr);
-    if (Ctrl() && Shift() && Pressed(GLFW_KEY_S)) SaveAs();
-    if (Ctrl() && Pressed(GLFW_KEY_O)) OpenBoardDialog();
-    if (Ctrl() && Pressed(GLFW_KEY_I)) AddFilesDialog();
-
-    if (Ctrl() && Pressed(GLFW_KEY_0)) ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);
-    if (!Ctrl() && !Alt() && (Pressed(GLFW_KEY_F) || Pressed(GLFW_KEY_HOME))) {
-        Rect r;
-        bool any = false;
-        if (Pressed(GLFW_KEY_F)) {
-            for (uint64_t id : selection) {
-                const Item* it = board.Find(id);
-                if (!it) continue;
-                const Rect b = ItemBounds(*it);
-                r = any ? Union(r, b) : b;
-                any = true;
-            }
-        }
-        if (!any && !board.items.empty()) r = board.Bounds(), any = true;
-        if (any) {
-            CancelFlight(flight);
-            FitRect(cam, r, 40 * s);
-        }
-    }
-    if (Ctrl()) {
-        for (int i = 0; i < 9; ++i) {
-            if (!Pressed(GLFW_KEY_1 + i)) continue;
-            if (Shift()) {
-                PushUndo(history, board);
-                SaveViewResult saved = SaveView(board, i);
-                ShowStatus(saved.message);
-                MarkChanged();
-            } else if (auto view = GoToViewTarget(board, i)) {
-                StartFlight(flight, cam, view->x, view->y, view->zoom);
-            } else {
-                ShowStatus(NoViewMessage(i));
-            }
-        }
-        const bool redo = Pressed(GLFW_KEY_Y, true) || (Shift() && Pressed(GLFW_KEY_Z, true));
-        const bool undo = !Shift() && Pressed(GLFW_KEY_Z, true);
-        if (undo || redo) StepHistory(undo);
-    }
 }
 
 }  // namespace pinwall

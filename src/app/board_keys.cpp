@@ -1,0 +1,18 @@
+// Keys on the board, each frame: every key chord of the command table runs its command.
+#include <imgui.h>
+
+#include "app/app.h"
+#include "app/command_table.h"
+
+namespace pinwall {
+
+void App::HandleKeyboard() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput || !dialogs.queue.empty() || menu.open) return;
+    const uint8_t mods = (io.KeyCtrl ? kCtrl : 0) | (io.KeyShift ? kShift : 0) | (io.KeyAlt ? kAlt : 0);
+    for (const Command& c : CommandTable())
+        for (const KeyChord& k : c.keys)
+            if (k.key != 0 && k.mods == mods && ImGui::IsKeyPressed(k.key, k.repeat)) RunCommand(*this, c.id);
+}
+
+}  // namespace pinwall

@@ -1,0 +1,260 @@
+#include "app/command_table.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <numbers>
+
+#include "app/app.h"
+#include "board/views.h"
+#include "editing/commands.h"
+#include "editing/model_view_commands.h"
+#include "ui/icons.h"
+
+namespace pinwall {
+namespace {
+
+using Run = void (*)(App&, uint64_t);
+using Enabled = bool (*)(const App&, uint64_t);
+
+bool Always(const App&, uint64_t) { return true; }
+bool HasSelection(const App& app, uint64_t) { return !app.selection.empty(); }
+bool HasItems(const App& app, uint64_t) { return !app.board.items.empty(); }
+bool CanUndo(const App& app, uint64_t) { return !app.history.undo.empty(); }
+bool CanRedo(const App& app, uint64_t) { return !app.history.redo.empty(); }
+bool ModelViewUnlocked(const App& app, uint64_t target) {
+    const Item* it = target ? app.board.Find(target) : nullptr;
+    return !it || !it->viewLocked;
+}
+
+// Runs an editing command that answers whether it changed saved board data.
+void Changed(App& app, bool changed) {
+    if (changed) app.MarkChanged();
+}
+
+void ModelView(App& app, ModelViewCommand command) { Changed(app, ApplyModelView(app.board, app.selection, command)); }
+
+void Rotate(App& app, float degrees) {
+    Changed(app, RotateSelection(app.board, app.history, app.selection, degrees * std::numbers::pi_v<float> / 180));
+}
+
+void NudgeBy(App& app, Vec2 d) {
+    Changed(app, Nudge(app.board, app.history, app.nudges, app.selection, d, glfwGetTime()));
+}
+
+void Fit(App& app, bool selectionFirst) {
+    Rect r;
+    bool any = false;
+    if (selectionFirst)
+        for (uint64_t id : app.selection)
+            if (const Item* it = app.board.Find(id)) Unite(r, any, ItemBounds(*it));
+    if (!any && !app.board.items.empty()) r = app.board.Bounds(), any = true;
+    if (!any) return;
+    CancelFlight(app.flight);
+    FitRect(app.board.camera, r, 40 * app.win.uiScale);
+}
+
+template <int Slot>
+void GoToView(App& app, uint64_t) {
+    if (auto view = GoToViewTarget(app.board, Slot))
+        StartFlight(app.flight, app.board.camera, view->x, view->y, view->zoom);
+    else
+        app.ShowStatus(NoViewMessage(Slot));
+}
+
+template <int Slot>
+void SaveViewIn(App& app, uint64_t) {
+    PushUndo(app.history, app.board);
+    app.ShowStatus(SaveView(app.board, Slot).message);
+    app.MarkChanged();
+}
+
+void TogglePin(App& app, uint64_t target) {
+    const Item* it = app.board.Find(target);
+    if (!it) return;
+    const bool pin = !it->pinned;
+    PushUndo(app.history, app.board);
+    for (Item* selected : SelectedItems(app.board, app.selection)) selected->pinned = pin;
+    app.MarkChanged();
+}
+
+void TogglePulse(App& app, uint64_t target) {
+    if (!app.board.Find(target)) return;
+    PushUndo(app.history, app.board);
+    Item* it = app.board.Find(target);
+    it->pulse = !it->pulse;
+    app.MarkChanged();
+}
+
+void Escape(App& app, uint64_t) {
+    if (app.load.loader.pending.load() > 0) {
+        app.load.loader.Cancel();
+        app.ShowStatus("Loading cancelled");
+    } else if (app.panels.helpOpen) {
+        app.panels.helpOpen = false;
+    } else if (app.panels.aboutOpen) {
+        app.panels.aboutOpen = false;
+    } else if (app.panels.viewsOpen) {
+        app.panels.viewsOpen = false;
+    } else {
+        app.selection.clear();
+    }
+}
+
+void GrabSelectedFrames(App& app, uint64_t target) {
+    if (target) {
+        app.GrabVideoFrame(target);
+        return;
+    }
+    const Selection chosen = app.selection;
+    for (uint64_t id : chosen)
+        if (const Item* it = app.board.Find(id); it && it->kind == ItemKind::Video) app.GrabVideoFrame(id);
+}
+
+constexpr KeyChord Key(int key, uint8_t mods = 0, bool repeat = false) { return {key, mods, repeat}; }
+
+#define VIEW_SLOT(n)                                                                                         \
+    {CommandId::GoToView##n, "Go to view " #n, icon::kBookmark, "Ctrl+" #n, {Key(GLFW_KEY_##n, kCtrl)}, Always, \
+     GoToView<n - 1>},                                                                                       \
+        {CommandId::SaveView##n, "Save the view in slot " #n, icon::kBookmark, "Ctrl+Shift+" #n,              \
+         {Key(GLFW_KEY_##n, kCtrl | kShift)}, Always, SaveViewIn<n - 1>}
+
+const Command kCommands[] = {
+    {CommandId::Lit, "Lit", icon::kSun, "1", {Key(GLFW_KEY_1)}, Always,
+     [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Lit); }},
+    {CommandId::Clay, "Clay", icon::kCircle, "2", {Key(GLFW_KEY_2)}, Always,
+     [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Clay); }},
+    {CommandId::Normals, "Normals", icon::kAxis3d, "3", {Key(GLFW_KEY_3)}, Always,
+     [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Normals); }},
+    {CommandId::Wireframe, "Wireframe", icon::kGrid, "W", {Key(GLFW_KEY_W)}, Always,
+     [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Wireframe); }},
+    {CommandId::Turntable, "Turntable", icon::kRotate3d, "T", {Key(GLFW_KEY_T)}, Always,
+     [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Turntable); }},
+    {CommandId::ResetView, "Reset view", icon::kRotateCcw, "R", {Key(GLFW_KEY_R)}, ModelViewUnlocked,
+     [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Reset); }},
+    {CommandId::LockView, "Lock 3D view", icon::kLock, "", {}, Always,
+     [](App& a, uint64_t t) {
+         Changed(a, t ? ToggleModelViewLock(a.board, a.history, {t}) : ToggleModelViewLock(a.board, a.history, a.selection));
+     }},
+    {CommandId::PlayPause, "Play / pause", icon::kPlay, "K", {Key(GLFW_KEY_K)}, Always,
+     [](App& a, uint64_t) { a.ToggleSelectedPlayback(); }},
+    {CommandId::GrabFrame, "Grab this frame as a picture", icon::kImageDown, "Shift+K", {Key(GLFW_KEY_K, kShift)},
+     Always, GrabSelectedFrames},
+    {CommandId::PreviousFrame, "Previous frame", icon::kStepBack, ",", {Key(GLFW_KEY_COMMA, 0, true)}, Always,
+     [](App& a, uint64_t) { a.StepSelectedVideos(-1); }},
+    {CommandId::NextFrame, "Next frame", icon::kStepForward, ".", {Key(GLFW_KEY_PERIOD, 0, true)}, Always,
+     [](App& a, uint64_t) { a.StepSelectedVideos(1); }},
+    {CommandId::Pulse, "Pulse", icon::kRadio, "", {}, Always, TogglePulse},
+    {CommandId::Pin, "Pin in place", icon::kPin, "", {}, Always, TogglePin},
+    {CommandId::Duplicate, "Duplicate", icon::kCopyPlus, "Ctrl+D", {Key(GLFW_KEY_D, kCtrl)}, Always,
+     [](App& a, uint64_t) { Changed(a, DuplicateSelection(a.board, a.history, a.selection)); }},
+    {CommandId::RotateLeft, "Rotate 15\xC2\xB0 left", icon::kRotateCcw, "[", {Key(GLFW_KEY_LEFT_BRACKET, 0, true)},
+     HasSelection, [](App& a, uint64_t) { Rotate(a, -15); }},
+    {CommandId::RotateRight, "Rotate 15\xC2\xB0 right", icon::kRotateCw, "]", {Key(GLFW_KEY_RIGHT_BRACKET, 0, true)},
+     HasSelection, [](App& a, uint64_t) { Rotate(a, 15); }},
+    {CommandId::RotateLeftQuarter, "Rotate 90\xC2\xB0 left", icon::kRotateCcw, "Shift+[",
+     {Key(GLFW_KEY_LEFT_BRACKET, kShift, true)}, HasSelection, [](App& a, uint64_t) { Rotate(a, -90); }},
+    {CommandId::RotateRightQuarter, "Rotate 90\xC2\xB0 right", icon::kRotateCw, "Shift+]",
+     {Key(GLFW_KEY_RIGHT_BRACKET, kShift, true)}, HasSelection, [](App& a, uint64_t) { Rotate(a, 90); }},
+    {CommandId::FlipHorizontal, "Flip horizontal", icon::kFlipHorizontal, "H", {Key(GLFW_KEY_H), Key(GLFW_KEY_H, kShift)},
+     HasSelection, [](App& a, uint64_t) { Changed(a, FlipSelection(a.board, a.history, a.selection, true)); }},
+    {CommandId::FlipVertical, "Flip vertical", icon::kFlipVertical, "V", {Key(GLFW_KEY_V), Key(GLFW_KEY_V, kShift)},
+     HasSelection, [](App& a, uint64_t) { Changed(a, FlipSelection(a.board, a.history, a.selection, false)); }},
+    {CommandId::ResetRotationAndSize, "Reset rotation and size", icon::kRefresh, "", {}, Always,
+     [](App& a, uint64_t) { Changed(a, ResetRotationAndSize(a.board, a.history, a.selection)); }},
+    {CommandId::BringToFront, "Bring to front", icon::kBringToFront, "", {}, Always,
+     [](App& a, uint64_t) { Changed(a, BringSelectionToFront(a.board, a.history, a.selection)); }},
+    {CommandId::SendToBack, "Send to back", icon::kSendToBack, "", {}, Always,
+     [](App& a, uint64_t) { Changed(a, SendSelectionToBack(a.board, a.history, a.selection)); }},
+    {CommandId::ZoomTo, "Zoom to this", icon::kZoomIn, "", {}, Always,
+     [](App& a, uint64_t t) {
+         if (const Item* it = a.board.Find(t)) {
+             const Camera to = FlyToItemTarget(a.board.camera, *it, a.win.uiScale);
+             StartFlight(a.flight, a.board.camera, to.x, to.y, to.zoom);
+         }
+     }},
+    {CommandId::Delete, "Delete", icon::kTrash, "Del",
+     {Key(GLFW_KEY_DELETE), Key(GLFW_KEY_BACKSPACE)}, Always,
+     [](App& a, uint64_t) { Changed(a, DeleteSelection(a.board, a.history, a.selection)); }},
+    {CommandId::NudgeLeft, "Nudge left", 0, "\xE2\x86\x90", {Key(GLFW_KEY_LEFT, 0, true)}, HasSelection,
+     [](App& a, uint64_t) { NudgeBy(a, {-1, 0}); }},
+    {CommandId::NudgeRight, "Nudge right", 0, "\xE2\x86\x92", {Key(GLFW_KEY_RIGHT, 0, true)}, HasSelection,
+     [](App& a, uint64_t) { NudgeBy(a, {1, 0}); }},
+    {CommandId::NudgeUp, "Nudge up", 0, "\xE2\x86\x91", {Key(GLFW_KEY_UP, 0, true)}, HasSelection,
+     [](App& a, uint64_t) { NudgeBy(a, {0, -1}); }},
+    {CommandId::NudgeDown, "Nudge down", 0, "\xE2\x86\x93", {Key(GLFW_KEY_DOWN, 0, true)}, HasSelection,
+     [](App& a, uint64_t) { NudgeBy(a, {0, 1}); }},
+    {CommandId::NudgeLeftFar, "Nudge left by 10", 0, "Shift+\xE2\x86\x90", {Key(GLFW_KEY_LEFT, kShift, true)},
+     HasSelection, [](App& a, uint64_t) { NudgeBy(a, {-10, 0}); }},
+    {CommandId::NudgeRightFar, "Nudge right by 10", 0, "Shift+\xE2\x86\x92", {Key(GLFW_KEY_RIGHT, kShift, true)},
+     HasSelection, [](App& a, uint64_t) { NudgeBy(a, {10, 0}); }},
+    {CommandId::NudgeUpFar, "Nudge up by 10", 0, "Shift+\xE2\x86\x91", {Key(GLFW_KEY_UP, kShift, true)}, HasSelection,
+     [](App& a, uint64_t) { NudgeBy(a, {0, -10}); }},
+    {CommandId::NudgeDownFar, "Nudge down by 10", 0, "Shift+\xE2\x86\x93", {Key(GLFW_KEY_DOWN, kShift, true)},
+     HasSelection, [](App& a, uint64_t) { NudgeBy(a, {0, 10}); }},
+    {CommandId::AddFiles, "Add files...", icon::kImagePlus, "Ctrl+I", {Key(GLFW_KEY_I, kCtrl)}, Always,
+     [](App& a, uint64_t) { a.AddFilesDialog(); }},
+    {CommandId::Undo, "Undo", icon::kUndo, "Ctrl+Z", {Key(GLFW_KEY_Z, kCtrl, true)}, CanUndo,
+     [](App& a, uint64_t) { a.StepHistory(true); }},
+    {CommandId::Redo, "Redo", icon::kRedo, "Ctrl+Shift+Z",
+     {Key(GLFW_KEY_Z, kCtrl | kShift, true), Key(GLFW_KEY_Y, kCtrl, true)}, CanRedo,
+     [](App& a, uint64_t) { a.StepHistory(false); }},
+    {CommandId::SaveView, "Save this view", icon::kBookmark, "Ctrl+Shift+1..9", {}, Always, SaveViewIn<-1>},
+    {CommandId::OpenBoard, "Open board / PureRef...", icon::kFolderOpen, "Ctrl+O", {Key(GLFW_KEY_O, kCtrl)}, Always,
+     [](App& a, uint64_t) { a.OpenBoardDialog(); }},
+    {CommandId::Save, "Save", icon::kSave, "Ctrl+S", {Key(GLFW_KEY_S, kCtrl)}, Always,
+     [](App& a, uint64_t) { a.SaveThen(nullptr); }},
+    {CommandId::SaveAs, "Save as...", icon::kSave, "Ctrl+Shift+S", {Key(GLFW_KEY_S, kCtrl | kShift)}, Always,
+     [](App& a, uint64_t) { a.SaveAs(); }},
+    {CommandId::FitAll, "Fit all", icon::kScan, "F", {}, HasItems,
+     [](App& a, uint64_t) {
+         a.selection.clear();
+         Fit(a, false);
+     }},
+    {CommandId::FitSelection, "Fit the selection", icon::kScan, "F", {Key(GLFW_KEY_F)}, Always,
+     [](App& a, uint64_t) { Fit(a, true); }},
+    {CommandId::FitEverything, "Fit everything", icon::kScan, "Home", {Key(GLFW_KEY_HOME)}, Always,
+     [](App& a, uint64_t) { Fit(a, false); }},
+    {CommandId::ActualSize, "Actual size", icon::kZoomIn, "Ctrl+0", {Key(GLFW_KEY_0, kCtrl)}, Always,
+     [](App& a, uint64_t) {
+         Camera& cam = a.board.camera;
+         ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);
+     }},
+    {CommandId::SelectAll, "Select all", icon::kPointer, "Ctrl+A", {Key(GLFW_KEY_A, kCtrl)}, HasItems,
+     [](App& a, uint64_t) { SelectAll(a.board, a.selection); }},
+    {CommandId::Shortcuts, "Keyboard shortcuts", icon::kKeyboard, "F1", {Key(GLFW_KEY_F1)}, Always,
+     [](App& a, uint64_t) { a.panels.helpOpen = !a.panels.helpOpen; }},
+    {CommandId::About, "About Pinwall", icon::kInfo, "", {}, Always, [](App& a, uint64_t) { a.panels.aboutOpen = true; }},
+    {CommandId::Escape, "Cancel / close / deselect", 0, "Esc", {Key(GLFW_KEY_ESCAPE)}, Always, Escape},
+    VIEW_SLOT(1), VIEW_SLOT(2), VIEW_SLOT(3), VIEW_SLOT(4), VIEW_SLOT(5), VIEW_SLOT(6), VIEW_SLOT(7), VIEW_SLOT(8),
+    VIEW_SLOT(9),
+};
+
+#undef VIEW_SLOT
+
+}  // namespace
+
+std::span<const Command> CommandTable() { return kCommands; }
+
+const Command& CommandById(CommandId id) {
+    for (const Command& c : kCommands)
+        if (c.id == id) return c;
+    return kCommands[0];  // every id has a row (the table test checks it)
+}
+
+bool RunCommand(App& app, CommandId id, uint64_t target) {
+    const Command& c = CommandById(id);
+    if (!c.enabled(app, target)) return false;
+    c.run(app, target);
+    app.RequestRedraw();
+    return true;
+}
+
+const Command* CommandForChord(int key, uint8_t mods, bool held) {
+    for (const Command& c : kCommands)
+        for (const KeyChord& k : c.keys)
+            if (k.key != 0 && k.key == key && k.mods == mods && (!held || k.repeat)) return &c;
+    return nullptr;
+}
+
+}  // namespace pinwall

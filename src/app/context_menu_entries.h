@@ -1,0 +1,22 @@
+// Which commands the context menu lists for its target, in order, with their state: an item
+// target (the selection acts) or the board itself.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/command_table.h"
+#include "board/item.h"
+#include "ui/context_menu.h"
+
+namespace pinwall {
+
+struct CommandEntry {
+    CommandId id;
+    MenuEntry row;  // label, icon and shortcut from the command table, with this target's state
+};
+
+std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target);
+std::vector<CommandEntry> BoardMenuEntries(const App& app);
+
+}  // namespace pinwall

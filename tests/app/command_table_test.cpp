@@ -1,0 +1,130 @@
+// The command table and the context menu entries read from it.
+#include "app/command_table.h"
+
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "app/app.h"
+#include "app/context_menu_entries.h"
+#include "support/item_fixtures.h"
+
+namespace pinwall {
+namespace {
+
+using test::Box;
+
+TEST(CommandTable, EveryCommandHasOneRowAndEveryChordOneCommand) {
+    std::set<CommandId> ids;
+    std::set<std::pair<int, uint8_t>> chords;
+    for (const Command& c : CommandTable()) {
+        EXPECT_TRUE(ids.insert(c.id).second) << c.label << " is declared twice";
+        EXPECT_NE(c.label, nullptr);
+        EXPECT_NE(c.run, nullptr) << c.label;
+        EXPECT_NE(c.enabled, nullptr) << c.label;
+        for (const KeyChord& k : c.keys) {
+            if (k.key == 0) continue;
+            EXPECT_TRUE(chords.insert({k.key, k.mods}).second) << c.label << ": its chord runs another command too";
+            EXPECT_STRNE(c.keyText, "") << c.label << " has a key but shows none";
+        }
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(CommandId::SaveView9) + 1) << "a command without a row";
+}
+
+TEST(CommandTable, ChordsFindTheirCommandsExactly) {
+    struct Case {
+        int key;
+        uint8_t mods;
+        bool held;
+        const Command* expected;
+    } cases[] = {
+        {GLFW_KEY_S, kCtrl, false, &CommandById(CommandId::Save)},
+        {GLFW_KEY_S, kCtrl | kShift, false, &CommandById(CommandId::SaveAs)},
+        {GLFW_KEY_Y, kCtrl, false, &CommandById(CommandId::Redo)},
+        {GLFW_KEY_Z, kCtrl, true, &CommandById(CommandId::Undo)},  // undo repeats while held
+        {GLFW_KEY_S, kCtrl, true, nullptr},                        // saving does not
+        {GLFW_KEY_S, kCtrl | kAlt, false, nullptr},                // extra modifiers match nothing
+        {GLFW_KEY_4, kCtrl | kShift, false, &CommandById(CommandId::SaveView4)},
+        {GLFW_KEY_K, kShift, false, &CommandById(CommandId::GrabFrame)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommandForChord(c.key, c.mods, c.held), c.expected) << c.key;
+}
+
+const MenuEntry* Find(const std::vector<CommandEntry>& entries, CommandId id) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const CommandEntry& e) { return e.id == id; });
+    return it == entries.end() ? nullptr : &it->row;
+}
+
+struct ContextMenu : ::testing::Test {
+    App app;
+    uint64_t note = 0, model = 0, drawing = 0, other = 0;
+    void SetUp() override {
+        Board& board = app.board;
+        Item n = Box(ItemKind::Note, 0, 0, 50, 20);
+        n.text = "Shopping list\nmilk";
+        note = board.Add(n)->id;
+        Item m = Box(ItemKind::Model, 100, 0, 50, 50);
+        m.name = "a very long model name that goes on and on.glb";
+        m.shading = 1;
+        m.pinned = true;
+        model = board.Add(m)->id;
+        drawing = board.Add(Box(ItemKind::Drawing, 200, 0))->id;
+        other = board.Add(Box(ItemKind::Note, 300, 0))->id;
+    }
+    std::vector<CommandEntry> ItemMenu(Selection selection, uint64_t target) {
+        app.selection = std::move(selection);
+        return ItemMenuEntries(app, *app.board.Find(target));
+    }
+};
+
+TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
+    const std::vector<CommandEntry> modelMenu = ItemMenu({model}, model);
+    ASSERT_TRUE(Find(modelMenu, CommandId::Clay));
+    EXPECT_TRUE(Find(modelMenu, CommandId::Clay)->checked) << "the current shading is checked";
+    EXPECT_FALSE(Find(modelMenu, CommandId::Lit)->checked);
+    EXPECT_EQ(Find(modelMenu, CommandId::Pin)->label, "Unpin");
+    EXPECT_TRUE(Find(modelMenu, CommandId::LockView));
+    EXPECT_EQ(modelMenu.back().row.label, "Delete");
+    EXPECT_EQ(modelMenu.back().row.shortcut, "Del");
+    EXPECT_EQ(Find(modelMenu, CommandId::RotateRightQuarter)->shortcut, "Shift+]") << "shortcuts come from the table";
+
+    const std::vector<CommandEntry> drawingMenu = ItemMenu({drawing}, drawing);
+    EXPECT_FALSE(Find(drawingMenu, CommandId::Pin)) << "drawings are not pinned";
+    EXPECT_FALSE(Find(drawingMenu, CommandId::Lit));
+    const std::vector<CommandEntry> several = ItemMenu({note, drawing}, note);
+    EXPECT_EQ(several.back().row.label, "Delete selected");
+    EXPECT_EQ(Find(several, CommandId::Pin)->label, "Pin in place");
+    EXPECT_TRUE(IsDangerLabel(several.back().row.label));
+    EXPECT_FALSE(IsDangerLabel("Duplicate"));
+
+    App fresh;
+    fresh.history.redo.emplace_back();
+    const std::vector<CommandEntry> freshMenu = BoardMenuEntries(fresh);
+    EXPECT_FALSE(Find(freshMenu, CommandId::Undo)->enabled) << "no undo history";
+    EXPECT_TRUE(Find(freshMenu, CommandId::Redo)->enabled);
+    EXPECT_FALSE(Find(freshMenu, CommandId::FitAll)->enabled) << "nothing to fit on an empty board";
+    EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::SelectAll)->enabled);
+}
+
+TEST_F(ContextMenu, ChosenEntriesRunTheirCommands) {
+    app.selection = {note, drawing};
+    ASSERT_TRUE(RunCommand(app, CommandId::Duplicate));
+    EXPECT_EQ(app.board.items.size(), 6u);
+    EXPECT_EQ(app.history.undo.size(), 1u);
+    EXPECT_TRUE(app.doc.dirty);
+    ASSERT_TRUE(RunCommand(app, CommandId::Undo));
+    EXPECT_EQ(app.board.items.size(), 4u);
+    app.selection = {model};
+    ASSERT_TRUE(RunCommand(app, CommandId::Pin, model));
+    EXPECT_FALSE(app.board.Find(model)->pinned) << "a pinned target is unpinned";
+    app.selection.clear();
+    EXPECT_FALSE(RunCommand(app, CommandId::FlipHorizontal)) << "nothing selected: not enabled";
+}
+
+}  // namespace
+}  // namespace pinwall
