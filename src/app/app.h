@@ -10,7 +10,7 @@
 #include "app/core/frame_loop.h"
 #include "app/core/job.h"
 #include "app/core/key_trickle.h"
-#include "app/document_state.h"
+#include "app/core/board_tab.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
 #include "board/board.h"
@@ -54,20 +54,12 @@ struct App {
     WindowState win;
     LoopState loop;
     DropState drops;
-    Board board;  // the active tab's board
-    DocumentState doc;
+    BoardTab tab;  // the open board
     ScreenshotState shot;
     Renderer renderer;
     FontSet fonts;
-    Selection selection;
-    DragState drag;
-    MoveGlides glides;
-    NudgeBurst nudges;
-    UndoHistory history;
-    CameraFlight flight;
     LoadState load;
     std::vector<StatusMessage> status;
-    uint64_t tabId = 1;  // the active tab
     PanelState panels;
     ToolbarState toolbar;
     MenuState menu;

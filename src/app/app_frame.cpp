@@ -30,11 +30,11 @@ void App::Frame(float dt) {
     }
 
     // 2. Camera viewport and the palette settings the board lays out with.
-    board.camera.viewW = static_cast<float>(win.width);
-    board.camera.viewH = static_cast<float>(win.height);
-    board.paletteSize = settings.paletteSize;
-    board.paletteGap = settings.paletteGap;
-    board.paletteColumns = settings.paletteColumns;
+    tab.board.camera.viewW = static_cast<float>(win.width);
+    tab.board.camera.viewH = static_cast<float>(win.height);
+    tab.board.paletteSize = settings.paletteSize;
+    tab.board.paletteGap = settings.paletteGap;
+    tab.board.paletteColumns = settings.paletteColumns;
 
     // 3. Frame time, frozen in screenshot mode so animations hold still.
     loop.frameTime = ScreenshotMode() ? 0.0f : static_cast<float>(glfwGetTime());
@@ -54,9 +54,9 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
-    ActivateArrivals(board);
-    UpdateVideoWatchers(board);
-    RefreshVideoTextures(board);
+    ActivateArrivals(tab.board);
+    UpdateVideoWatchers(tab.board);
+    RefreshVideoTextures(tab.board);
 
     // 8. The background job.
     if (PollJob(jobs, glfwGetTime())) {
@@ -81,27 +81,27 @@ void App::Frame(float dt) {
     }
 
     // A drag or a save reads positions: items still gliding land first.
-    if (drag.kind != DragKind::None) FinishGlides(glides, board);
+    if (tab.drag.kind != DragKind::None) FinishGlides(tab.glides, tab.board);
 
     // 13. Items taking part in a drag are left alone by the table layout.
-    board.heldTables = DraggedIds(drag);
+    tab.board.heldTables = DraggedIds(tab.drag);
 
     // 14. Consistency pass.
-    board.Normalize();
+    tab.board.Normalize();
 
     // 15. Renames join here with notes and groups.
 
     // 16. Animations.
-    if (flight.active) AdvanceFlight(flight, board.camera, dt);
-    AdvanceGlides(glides, board, dt);
-    for (const auto& p : board.items)
+    if (tab.flight.active) AdvanceFlight(tab.flight, tab.board.camera, dt);
+    AdvanceGlides(tab.glides, tab.board, dt);
+    for (const auto& p : tab.board.items)
         if (p->kind == ItemKind::Model) AdvanceTurntable(*p, dt);
 
     // 17. Status messages age.
     AgeStatus(status, dt);
 
     // Items that arrived through input, undo or the job: their textures before drawing.
-    ActivateArrivals(board);
+    ActivateArrivals(tab.board);
 
     // 18-19. Target and frame start.
     if (ScreenshotMode() && shot.msaaFbo)
@@ -114,7 +114,7 @@ void App::Frame(float dt) {
 
     // 20. The board, its overlay, then the panels.
     BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
-    DrawBoard(renderer, board, drawInputs);
+    DrawBoard(renderer, tab.board, drawInputs);
     OverlayInputs overlay;
     overlay.settings = &settings;
     overlay.fonts = &fonts;
@@ -123,9 +123,9 @@ void App::Frame(float dt) {
     overlay.windowH = static_cast<float>(win.height);
     overlay.maximised = glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED) != 0;
     overlay.loading = load.loader.pending.load() > 0;
-    overlay.selection = &selection;
-    overlay.drag = &drag;
-    overlay.rotateCursor = input.rotateHover || drag.kind == DragKind::Rotate;
+    overlay.selection = &tab.selection;
+    overlay.drag = &tab.drag;
+    overlay.rotateCursor = input.rotateHover || tab.drag.kind == DragKind::Rotate;
     if (options.hover) {
         // Hover decorations as if the mouse stood at the window centre (for screenshots of them).
         overlay.mouse = Vec2{win.width * 0.5f, win.height * 0.5f};
@@ -134,7 +134,7 @@ void App::Frame(float dt) {
         glfwGetCursorPos(win.window, &mx, &my);
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
-    DrawBoardOverlay(board, overlay);
+    DrawBoardOverlay(tab.board, overlay);
     UiContext ui{&fonts, win.uiScale, dt};
     DrawPanels(ui);
     LoadingCardInputs card;

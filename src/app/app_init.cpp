@@ -155,8 +155,8 @@ bool App::Init(int argc, char** argv) {
 
     // 22. Camera viewport.
     glfwGetWindowSize(win.window, &win.width, &win.height);
-    board.camera.viewW = static_cast<float>(std::max(1, win.width));
-    board.camera.viewH = static_cast<float>(std::max(1, win.height));
+    tab.board.camera.viewW = static_cast<float>(std::max(1, win.width));
+    tab.board.camera.viewH = static_cast<float>(std::max(1, win.height));
 
     // 23. Files named on the command line, as if dropped at the window centre.
     if (!options.files.empty()) OpenFilesAtCentre(options.files);
@@ -167,7 +167,7 @@ bool App::Init(int argc, char** argv) {
     if (ScreenshotMode()) {
         while (load.loader.pending.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Frame(1.0f / 60.0f);
-        selection.clear();
+        tab.selection.clear();
         ApplySceneOptions();
         glfwGetFramebufferSize(win.window, &win.fbWidth, &win.fbHeight);
         if (!CreateScreenshotTarget(shot, win.fbWidth, win.fbHeight)) {
@@ -185,10 +185,7 @@ bool App::Init(int argc, char** argv) {
     return true;
 }
 
-void App::CreateFirstTab() {
-    board = Board{};
-    doc = DocumentState{};
-}
+void App::CreateFirstTab() { tab = BoardTab{}; }
 
 bool App::BuildFonts() {
     ApplyTheme(win.uiScale);
@@ -206,7 +203,7 @@ void App::OpenDroppedPaths() {
 }
 
 void App::UpdateWindowTitle() {
-    if (win.window) glfwSetWindowTitle(win.window, WindowTitle(doc.title, doc.dirty).c_str());
+    if (win.window) glfwSetWindowTitle(win.window, WindowTitle(tab.doc.title, tab.doc.dirty).c_str());
 }
 
 }  // namespace pinwall

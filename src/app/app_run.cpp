@@ -28,10 +28,10 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || flight.active || !glides.empty() || !keys.waiting.empty() || input.panning ||
-        drag.kind != DragKind::None || input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing)
+    if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() || !keys.waiting.empty() || input.panning ||
+        tab.drag.kind != DragKind::None || input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing)
         return true;
-    for (const auto& p : board.items)
+    for (const auto& p : tab.board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;
     const double now = glfwGetTime();
     if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
@@ -39,8 +39,8 @@ bool App::Busy() const {
     if (!dialogs.queue.empty() && (dialogs.openTime < 0 || now - dialogs.openTime < 0.2)) return true;
     if (panels.aboutOpen && (panels.aboutOpenTime < 0 || now - panels.aboutOpenTime < 0.2)) return true;
     // An animated picture that plays and is at least partly in view.
-    const Camera& cam = board.camera;
-    for (const auto& p : board.items) {
+    const Camera& cam = tab.board.camera;
+    for (const auto& p : tab.board.items) {
         const Item& it = *p;
         const bool playingGif = it.kind == ItemKind::Picture && it.playing && it.image && it.image->IsAnimated();
         const bool playingVideo = it.kind == ItemKind::Video && it.video && it.video->decoder &&
@@ -56,10 +56,10 @@ void App::ShowStatus(const std::string& text, bool error) {
 }
 
 void App::MarkChanged() {
-    doc.editCounter += 1;
-    if (!doc.dirty) {
-        doc.dirty = true;
-        doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
+    tab.doc.editCounter += 1;
+    if (!tab.doc.dirty) {
+        tab.doc.dirty = true;
+        tab.doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
         UpdateWindowTitle();
     }
 }
@@ -68,11 +68,11 @@ void App::MarkChanged() {
 void App::Run() {
     if (ScreenshotMode()) {
         // Every video shows a decoded frame (3 s at most).
-        UpdateVideoWatchers(board);
+        UpdateVideoWatchers(tab.board);
         for (int i = 0; i < 300; ++i) {
-            RefreshVideoTextures(board);
+            RefreshVideoTextures(tab.board);
             bool waiting = false;
-            for (const auto& p : board.items)
+            for (const auto& p : tab.board.items)
                 if (p->kind == ItemKind::Video && p->video && p->video->decoder && !p->video->texture.name &&
                     !p->video->decoder->failed.load() && p->video->decoder->watched.load())
                     waiting = true;

@@ -18,9 +18,9 @@ void App::Shutdown() {
     // 3. The loader.
     load.loader.Stop();
     // 4. History and boards.
-    history = UndoHistory{};
-    selection.clear();
-    board.Clear();
+    tab.history = UndoHistory{};
+    tab.selection.clear();
+    tab.board.Clear();
     // 5. The library is saved here once it exists.
     // 6. GPU objects.
     if (win.window) {

@@ -25,17 +25,17 @@ bool Alt() { return ImGui::GetIO().KeyAlt; }
 }  // namespace
 
 void App::FlyToNextGroup(int direction) {
-    const std::vector<uint64_t> order = GroupReadingOrder(board);
+    const std::vector<uint64_t> order = GroupReadingOrder(tab.board);
     if (order.empty()) {
         ShowStatus("No groups on this board yet: select references and press Ctrl+G");
         return;
     }
     const int next = NextGroupIndex(order, input.lastGroupId, direction);
-    const Item* group = board.Find(order[next]);
+    const Item* group = tab.board.Find(order[next]);
     if (!group) return;
     input.lastGroupId = group->id;
-    const Camera target = FlyToItemTarget(board.camera, *group, win.uiScale);
-    StartFlight(flight, board.camera, target.x, target.y, target.zoom);
+    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale);
+    StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
     input.itemLabel = GroupLabel(group->name, next + 1, static_cast<int>(order.size()));
     input.itemLabelTime = glfwGetTime();
 }
@@ -47,14 +47,14 @@ void App::HandleBoardPointer() {
     if (space && !input.spaceHeld) input.spaceUsed = Ctrl() || Alt();
     if (!space && input.spaceHeld && !input.spaceUsed && !input.panning) FlyToNextGroup(Shift() ? -1 : 1);
     input.spaceHeld = space;
-    Camera& cam = board.camera;
+    Camera& cam = tab.board.camera;
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
     const bool uiHasMouse = io.WantCaptureMouse;
     input.rotateHover = false;
 
     // A model view drag acts on its model until its button is released, wherever the pointer goes.
     if (input.modelDrag != DragKind::None) {
-        Item* m = board.Find(input.modelDragId);
+        Item* m = tab.board.Find(input.modelDragId);
         if (!ImGui::IsMouseDown(input.modelDragButton) || !m) {
             input.modelDrag = DragKind::None;
         } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
@@ -68,7 +68,7 @@ void App::HandleBoardPointer() {
     }
     // With Alt, a press or the wheel over a model works its own view.
     if (Alt() && !uiHasMouse) {
-        Item* hit = board.Pick(CameraToBoard(cam, mouse), 6 * win.uiScale / cam.zoom);
+        Item* hit = tab.board.Pick(CameraToBoard(cam, mouse), 6 * win.uiScale / cam.zoom);
         if (hit && hit->kind == ItemKind::Model && !hit->viewLocked) {
             const int buttons[3] = {ImGuiMouseButton_Left, ImGuiMouseButton_Middle, ImGuiMouseButton_Right};
             const DragKind kinds[3] = {DragKind::ModelOrbit, DragKind::ModelPan, DragKind::ModelZoom};
@@ -91,34 +91,34 @@ void App::HandleBoardPointer() {
         if (!ImGui::IsMouseDown(input.panButton)) {
             input.panning = false;
         } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
-            CancelFlight(flight);
+            CancelFlight(tab.flight);
             Pan(cam, {io.MouseDelta.x, io.MouseDelta.y});
         }
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
         return;
     }
     // A running drag of items continues wherever the pointer goes, even over panels.
-    if (drag.kind != DragKind::None) {
+    if (tab.drag.kind != DragKind::None) {
         const bool snapOn = settings.snap;
-        switch (drag.kind) {
-            case DragKind::Move: UpdateMove(board, drag, mouse, snapOn, Alt(), win.uiScale); break;
+        switch (tab.drag.kind) {
+            case DragKind::Move: UpdateMove(tab.board, tab.drag, mouse, snapOn, Alt(), win.uiScale); break;
             case DragKind::Scale:
-                UpdateScale(board, drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale);
+                UpdateScale(tab.board, tab.drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale);
                 ImGui::SetMouseCursor(input.scaleCursor);
                 break;
             case DragKind::Rotate:
-                UpdateRotate(board, drag, mouse, Shift());
+                UpdateRotate(tab.board, tab.drag, mouse, Shift());
                 ImGui::SetMouseCursor(ImGuiMouseCursor_None);
                 break;
-            case DragKind::RubberBand: UpdateRubberBand(board, selection, drag, mouse, Shift()); break;
+            case DragKind::RubberBand: UpdateRubberBand(tab.board, tab.selection, tab.drag, mouse, Shift()); break;
             case DragKind::TableLine:
-                if (DragTableLine(board, drag.tableLine, CameraToBoard(cam, mouse))) drag.moved = true;
-                ImGui::SetMouseCursor(drag.tableLine.column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+                if (DragTableLine(tab.board, tab.drag.tableLine, CameraToBoard(cam, mouse))) tab.drag.moved = true;
+                ImGui::SetMouseCursor(tab.drag.tableLine.column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
                 break;
             default: break;
         }
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-            DragEnd end = EndDrag(board, history, drag);
+            DragEnd end = EndDrag(tab.board, tab.history, tab.drag);
             if (end.moved) MarkChanged();
             for (const std::string& m : end.messages) ShowStatus(m);
         }
@@ -128,9 +128,9 @@ void App::HandleBoardPointer() {
 
     // Over an inner table line the cursor shows which way it can be dragged; over a corner handle,
     // the diagonal it scales along; in a rotate zone the board draws its own rotate cursor.
-    if (auto line = TableLineAt(board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom)) {
+    if (auto line = TableLineAt(tab.board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom)) {
         ImGui::SetMouseCursor(line->column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
-    } else if (const HandleHover h = HoverHandle(board, selection, mouse, win.uiScale); h.handle >= 0) {
+    } else if (const HandleHover h = HoverHandle(tab.board, tab.selection, mouse, win.uiScale); h.handle >= 0) {
         input.rotateHover = h.rotateZone;
         input.scaleCursor = h.resizeNwSe ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;
         ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : input.scaleCursor);
@@ -138,11 +138,11 @@ void App::HandleBoardPointer() {
 
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
         HandleLeftPress(mouse);
-        if (drag.kind != DragKind::None) return;
+        if (tab.drag.kind != DragKind::None) return;
     }
 
     if (io.MouseWheel != 0) {
-        CancelFlight(flight);
+        CancelFlight(tab.flight);
         ZoomAt(cam, mouse, cam.zoom * std::pow(1.15f, io.MouseWheel));
     }
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
@@ -162,8 +162,8 @@ void App::HandleBoardPointer() {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
             input.rightPressed = false;
             const float s = win.uiScale;
-            const Item* hit = board.Pick(CameraToBoard(board.camera, input.rightPress), 6 * s / board.camera.zoom);
-            OpenContextMenu(menu, selection, input.rightPress, hit);
+            const Item* hit = tab.board.Pick(CameraToBoard(tab.board.camera, input.rightPress), 6 * s / tab.board.camera.zoom);
+            OpenContextMenu(menu, tab.selection, input.rightPress, hit);
             RequestRedraw();
         } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
             input.rightPressed = false;
@@ -174,19 +174,19 @@ void App::HandleBoardPointer() {
 }
 
 void App::StepHistory(bool undo) {
-    const UndoResult r = undo ? Undo(history, board) : Redo(history, board);
+    const UndoResult r = undo ? Undo(tab.history, tab.board) : Redo(tab.history, tab.board);
     if (!r.changed) {
         ShowStatus(r.message);
         return;
     }
-    glides.clear();
-    std::erase_if(selection, [&](uint64_t id) { return board.Find(id) == nullptr; });
+    tab.glides.clear();
+    std::erase_if(tab.selection, [&](uint64_t id) { return tab.board.Find(id) == nullptr; });
     MarkChanged();
 }
 
 void App::HandleLeftPress(Vec2 mouse) {
     const float s = win.uiScale;
-    Item* hit = board.Pick(CameraToBoard(board.camera, mouse), 6 * s / board.camera.zoom);
+    Item* hit = tab.board.Pick(CameraToBoard(tab.board.camera, mouse), 6 * s / tab.board.camera.zoom);
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && hit) {
         switch (hit->kind) {
             case ItemKind::Picture:
@@ -213,8 +213,8 @@ void App::HandleLeftPress(Vec2 mouse) {
             return;
         }
         if (hit->kind != ItemKind::Note && hit->kind != ItemKind::Video) {
-            CancelFlight(flight);
-            FitRect(board.camera, ItemBounds(*hit), 24 * s);
+            CancelFlight(tab.flight);
+            FitRect(tab.board.camera, ItemBounds(*hit), 24 * s);
             return;
         }
     }
@@ -222,11 +222,11 @@ void App::HandleLeftPress(Vec2 mouse) {
     if (hit && std::fabs(hit->rotation) <= 1e-4f && !hit->hidden &&
         (hit->kind == ItemKind::Picture || hit->kind == ItemKind::Model || hit->kind == ItemKind::Note ||
          hit->kind == ItemKind::Video)) {
-        const float w = hit->w * board.camera.zoom, h = hit->h * board.camera.zoom;
-        const Vec2 bottomLeft = CameraToWindow(board.camera, {hit->x, hit->y + hit->h});
+        const float w = hit->w * tab.board.camera.zoom, h = hit->h * tab.board.camera.zoom;
+        const Vec2 bottomLeft = CameraToWindow(tab.board.camera, {hit->x, hit->y + hit->h});
         const float cx = bottomLeft.x + 24 * s, cy = bottomLeft.y - 24 * s;
         if (w >= 90 * s && h >= 60 * s && std::fabs(mouse.x - cx) <= 14 * s && std::fabs(mouse.y - cy) <= 14 * s) {
-            PushUndo(history, board);
+            PushUndo(tab.history, tab.board);
             hit->pinned = !hit->pinned;
             ShowStatus(hit->pinned ? "Pinned: it stays where it is" : "Unpinned");
             MarkChanged();
@@ -234,27 +234,27 @@ void App::HandleLeftPress(Vec2 mouse) {
         }
     }
     // An inner line of a table under the pointer: drag it.
-    if (auto line = TableLineAt(board, CameraToBoard(board.camera, mouse), 5 * s / board.camera.zoom)) {
-        PushUndo(history, board);
-        drag = DragState{};
-        drag.kind = DragKind::TableLine;
-        drag.press = mouse;
-        drag.tableLine = *line;
+    if (auto line = TableLineAt(tab.board, CameraToBoard(tab.board.camera, mouse), 5 * s / tab.board.camera.zoom)) {
+        PushUndo(tab.history, tab.board);
+        tab.drag = DragState{};
+        tab.drag.kind = DragKind::TableLine;
+        tab.drag.press = mouse;
+        tab.drag.tableLine = *line;
         return;
     }
-    const HandleHover handle = HoverHandle(board, selection, mouse, s);
+    const HandleHover handle = HoverHandle(tab.board, tab.selection, mouse, s);
     if (handle.handle >= 0) {
         if (handle.rotateZone)
-            BeginRotate(board, history, selection, drag, handle.handle, mouse);
+            BeginRotate(tab.board, tab.history, tab.selection, tab.drag, handle.handle, mouse);
         else
-            BeginScale(board, history, selection, drag, handle.handle, mouse);
+            BeginScale(tab.board, tab.history, tab.selection, tab.drag, handle.handle, mouse);
         return;
     }
     if (hit) {
-        PressOnItem(board, history, selection, drag, hit->id, mouse, Shift() || Ctrl());
+        PressOnItem(tab.board, tab.history, tab.selection, tab.drag, hit->id, mouse, Shift() || Ctrl());
         return;
     }
-    BeginRubberBand(selection, drag, mouse, Shift());
+    BeginRubberBand(tab.selection, tab.drag, mouse, Shift());
 }
 
 }  // namespace pinwall

@@ -18,12 +18,12 @@ using Run = void (*)(App&, uint64_t);
 using Enabled = bool (*)(const App&, uint64_t);
 
 bool Always(const App&, uint64_t) { return true; }
-bool HasSelection(const App& app, uint64_t) { return !app.selection.empty(); }
-bool HasItems(const App& app, uint64_t) { return !app.board.items.empty(); }
-bool CanUndo(const App& app, uint64_t) { return !app.history.undo.empty(); }
-bool CanRedo(const App& app, uint64_t) { return !app.history.redo.empty(); }
+bool HasSelection(const App& app, uint64_t) { return !app.tab.selection.empty(); }
+bool HasItems(const App& app, uint64_t) { return !app.tab.board.items.empty(); }
+bool CanUndo(const App& app, uint64_t) { return !app.tab.history.undo.empty(); }
+bool CanRedo(const App& app, uint64_t) { return !app.tab.history.redo.empty(); }
 bool ModelViewUnlocked(const App& app, uint64_t target) {
-    const Item* it = target ? app.board.Find(target) : nullptr;
+    const Item* it = target ? app.tab.board.Find(target) : nullptr;
     return !it || !it->viewLocked;
 }
 
@@ -32,56 +32,56 @@ void Changed(App& app, bool changed) {
     if (changed) app.MarkChanged();
 }
 
-void ModelView(App& app, ModelViewCommand command) { Changed(app, ApplyModelView(app.board, app.selection, command)); }
+void ModelView(App& app, ModelViewCommand command) { Changed(app, ApplyModelView(app.tab.board, app.tab.selection, command)); }
 
 void Rotate(App& app, float degrees) {
-    Changed(app, RotateSelection(app.board, app.history, app.selection, degrees * std::numbers::pi_v<float> / 180));
+    Changed(app, RotateSelection(app.tab.board, app.tab.history, app.tab.selection, degrees * std::numbers::pi_v<float> / 180));
 }
 
 void NudgeBy(App& app, Vec2 d) {
-    Changed(app, Nudge(app.board, app.history, app.nudges, app.selection, d, glfwGetTime()));
+    Changed(app, Nudge(app.tab.board, app.tab.history, app.tab.nudges, app.tab.selection, d, glfwGetTime()));
 }
 
 void Fit(App& app, bool selectionFirst) {
     Rect r;
     bool any = false;
     if (selectionFirst)
-        for (uint64_t id : app.selection)
-            if (const Item* it = app.board.Find(id)) Unite(r, any, ItemBounds(*it));
-    if (!any && !app.board.items.empty()) r = app.board.Bounds(), any = true;
+        for (uint64_t id : app.tab.selection)
+            if (const Item* it = app.tab.board.Find(id)) Unite(r, any, ItemBounds(*it));
+    if (!any && !app.tab.board.items.empty()) r = app.tab.board.Bounds(), any = true;
     if (!any) return;
-    CancelFlight(app.flight);
-    FitRect(app.board.camera, r, 40 * app.win.uiScale);
+    CancelFlight(app.tab.flight);
+    FitRect(app.tab.board.camera, r, 40 * app.win.uiScale);
 }
 
 template <int Slot>
 void GoToView(App& app, uint64_t) {
-    if (auto view = GoToViewTarget(app.board, Slot))
-        StartFlight(app.flight, app.board.camera, view->x, view->y, view->zoom);
+    if (auto view = GoToViewTarget(app.tab.board, Slot))
+        StartFlight(app.tab.flight, app.tab.board.camera, view->x, view->y, view->zoom);
     else
         app.ShowStatus(NoViewMessage(Slot));
 }
 
 template <int Slot>
 void SaveViewIn(App& app, uint64_t) {
-    PushUndo(app.history, app.board);
-    app.ShowStatus(SaveView(app.board, Slot).message);
+    PushUndo(app.tab.history, app.tab.board);
+    app.ShowStatus(SaveView(app.tab.board, Slot).message);
     app.MarkChanged();
 }
 
 void TogglePin(App& app, uint64_t target) {
-    const Item* it = app.board.Find(target);
+    const Item* it = app.tab.board.Find(target);
     if (!it) return;
     const bool pin = !it->pinned;
-    PushUndo(app.history, app.board);
-    for (Item* selected : SelectedItems(app.board, app.selection)) selected->pinned = pin;
+    PushUndo(app.tab.history, app.tab.board);
+    for (Item* selected : SelectedItems(app.tab.board, app.tab.selection)) selected->pinned = pin;
     app.MarkChanged();
 }
 
 void TogglePulse(App& app, uint64_t target) {
-    if (!app.board.Find(target)) return;
-    PushUndo(app.history, app.board);
-    Item* it = app.board.Find(target);
+    if (!app.tab.board.Find(target)) return;
+    PushUndo(app.tab.history, app.tab.board);
+    Item* it = app.tab.board.Find(target);
     it->pulse = !it->pulse;
     app.MarkChanged();
 }
@@ -97,7 +97,7 @@ void Escape(App& app, uint64_t) {
     } else if (app.panels.viewsOpen) {
         app.panels.viewsOpen = false;
     } else {
-        app.selection.clear();
+        app.tab.selection.clear();
     }
 }
 
@@ -106,9 +106,9 @@ void GrabSelectedFrames(App& app, uint64_t target) {
         app.GrabVideoFrame(target);
         return;
     }
-    const Selection chosen = app.selection;
+    const Selection chosen = app.tab.selection;
     for (uint64_t id : chosen)
-        if (const Item* it = app.board.Find(id); it && it->kind == ItemKind::Video) app.GrabVideoFrame(id);
+        if (const Item* it = app.tab.board.Find(id); it && it->kind == ItemKind::Video) app.GrabVideoFrame(id);
 }
 
 constexpr KeyChord Key(int key, uint8_t mods = 0, bool repeat = false) { return {key, mods, repeat}; }
@@ -134,7 +134,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Reset); }},
     {CommandId::LockView, "Lock 3D view", icon::kLock, "", {}, Always,
      [](App& a, uint64_t t) {
-         Changed(a, t ? ToggleModelViewLock(a.board, a.history, {t}) : ToggleModelViewLock(a.board, a.history, a.selection));
+         Changed(a, t ? ToggleModelViewLock(a.tab.board, a.tab.history, {t}) : ToggleModelViewLock(a.tab.board, a.tab.history, a.tab.selection));
      }},
     {CommandId::PlayPause, "Play / pause", icon::kPlay, "K", {Key(GLFW_KEY_K)}, Always,
      [](App& a, uint64_t) { a.ToggleSelectedPlayback(); }},
@@ -147,7 +147,7 @@ const Command kCommands[] = {
     {CommandId::Pulse, "Pulse", icon::kRadio, "", {}, Always, TogglePulse},
     {CommandId::Pin, "Pin in place", icon::kPin, "", {}, Always, TogglePin},
     {CommandId::Duplicate, "Duplicate", icon::kCopyPlus, "Ctrl+D", {Key(GLFW_KEY_D, kCtrl)}, Always,
-     [](App& a, uint64_t) { Changed(a, DuplicateSelection(a.board, a.history, a.selection)); }},
+     [](App& a, uint64_t) { Changed(a, DuplicateSelection(a.tab.board, a.tab.history, a.tab.selection)); }},
     {CommandId::RotateLeft, "Rotate 15\xC2\xB0 left", icon::kRotateCcw, "[", {Key(GLFW_KEY_LEFT_BRACKET, 0, true)},
      HasSelection, [](App& a, uint64_t) { Rotate(a, -15); }},
     {CommandId::RotateRight, "Rotate 15\xC2\xB0 right", icon::kRotateCw, "]", {Key(GLFW_KEY_RIGHT_BRACKET, 0, true)},
@@ -157,25 +157,25 @@ const Command kCommands[] = {
     {CommandId::RotateRightQuarter, "Rotate 90\xC2\xB0 right", icon::kRotateCw, "Shift+]",
      {Key(GLFW_KEY_RIGHT_BRACKET, kShift, true)}, HasSelection, [](App& a, uint64_t) { Rotate(a, 90); }},
     {CommandId::FlipHorizontal, "Flip horizontal", icon::kFlipHorizontal, "H", {Key(GLFW_KEY_H), Key(GLFW_KEY_H, kShift)},
-     HasSelection, [](App& a, uint64_t) { Changed(a, FlipSelection(a.board, a.history, a.selection, true)); }},
+     HasSelection, [](App& a, uint64_t) { Changed(a, FlipSelection(a.tab.board, a.tab.history, a.tab.selection, true)); }},
     {CommandId::FlipVertical, "Flip vertical", icon::kFlipVertical, "V", {Key(GLFW_KEY_V), Key(GLFW_KEY_V, kShift)},
-     HasSelection, [](App& a, uint64_t) { Changed(a, FlipSelection(a.board, a.history, a.selection, false)); }},
+     HasSelection, [](App& a, uint64_t) { Changed(a, FlipSelection(a.tab.board, a.tab.history, a.tab.selection, false)); }},
     {CommandId::ResetRotationAndSize, "Reset rotation and size", icon::kRefresh, "", {}, Always,
-     [](App& a, uint64_t) { Changed(a, ResetRotationAndSize(a.board, a.history, a.selection)); }},
+     [](App& a, uint64_t) { Changed(a, ResetRotationAndSize(a.tab.board, a.tab.history, a.tab.selection)); }},
     {CommandId::BringToFront, "Bring to front", icon::kBringToFront, "", {}, Always,
-     [](App& a, uint64_t) { Changed(a, BringSelectionToFront(a.board, a.history, a.selection)); }},
+     [](App& a, uint64_t) { Changed(a, BringSelectionToFront(a.tab.board, a.tab.history, a.tab.selection)); }},
     {CommandId::SendToBack, "Send to back", icon::kSendToBack, "", {}, Always,
-     [](App& a, uint64_t) { Changed(a, SendSelectionToBack(a.board, a.history, a.selection)); }},
+     [](App& a, uint64_t) { Changed(a, SendSelectionToBack(a.tab.board, a.tab.history, a.tab.selection)); }},
     {CommandId::ZoomTo, "Zoom to this", icon::kZoomIn, "", {}, Always,
      [](App& a, uint64_t t) {
-         if (const Item* it = a.board.Find(t)) {
-             const Camera to = FlyToItemTarget(a.board.camera, *it, a.win.uiScale);
-             StartFlight(a.flight, a.board.camera, to.x, to.y, to.zoom);
+         if (const Item* it = a.tab.board.Find(t)) {
+             const Camera to = FlyToItemTarget(a.tab.board.camera, *it, a.win.uiScale);
+             StartFlight(a.tab.flight, a.tab.board.camera, to.x, to.y, to.zoom);
          }
      }},
     {CommandId::Delete, "Delete", icon::kTrash, "Del",
      {Key(GLFW_KEY_DELETE), Key(GLFW_KEY_BACKSPACE)}, Always,
-     [](App& a, uint64_t) { Changed(a, DeleteSelection(a.board, a.history, a.selection)); }},
+     [](App& a, uint64_t) { Changed(a, DeleteSelection(a.tab.board, a.tab.history, a.tab.selection)); }},
     {CommandId::NudgeLeft, "Nudge left", 0, "\xE2\x86\x90", {Key(GLFW_KEY_LEFT, 0, true)}, HasSelection,
      [](App& a, uint64_t) { NudgeBy(a, {-1, 0}); }},
     {CommandId::NudgeRight, "Nudge right", 0, "\xE2\x86\x92", {Key(GLFW_KEY_RIGHT, 0, true)}, HasSelection,
@@ -208,7 +208,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) { a.SaveAs(); }},
     {CommandId::FitAll, "Fit all", icon::kScan, "F", {}, HasItems,
      [](App& a, uint64_t) {
-         a.selection.clear();
+         a.tab.selection.clear();
          Fit(a, false);
      }},
     {CommandId::FitSelection, "Fit the selection", icon::kScan, "F", {Key(GLFW_KEY_F)}, Always,
@@ -217,11 +217,11 @@ const Command kCommands[] = {
      [](App& a, uint64_t) { Fit(a, false); }},
     {CommandId::ActualSize, "Actual size", icon::kZoomIn, "Ctrl+0", {Key(GLFW_KEY_0, kCtrl)}, Always,
      [](App& a, uint64_t) {
-         Camera& cam = a.board.camera;
+         Camera& cam = a.tab.board.camera;
          ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);
      }},
     {CommandId::SelectAll, "Select all", icon::kPointer, "Ctrl+A", {Key(GLFW_KEY_A, kCtrl)}, HasItems,
-     [](App& a, uint64_t) { SelectAll(a.board, a.selection); }},
+     [](App& a, uint64_t) { SelectAll(a.tab.board, a.tab.selection); }},
     {CommandId::Shortcuts, "Keyboard shortcuts", icon::kKeyboard, "F1", {Key(GLFW_KEY_F1)}, Always,
      [](App& a, uint64_t) { a.panels.helpOpen = !a.panels.helpOpen; }},
     {CommandId::About, "About Pinwall", icon::kInfo, "", {}, Always, [](App& a, uint64_t) { a.panels.aboutOpen = true; }},

@@ -7,10 +7,10 @@ namespace pinwall {
 
 void App::DrawContextMenu(const UiContext& ui) {
     if (!menu.requested && !menu.open) return;
-    Item* target = menu.target ? board.Find(menu.target) : nullptr;
+    Item* target = menu.target ? tab.board.Find(menu.target) : nullptr;
     // The item the menu was opened on went away (undone, deleted by a key): the menu goes too.
     const bool gone = menu.target != 0 && !target;
-    const MenuHeader header = ContextMenuHeader(board, selection, target, doc.title);
+    const MenuHeader header = ContextMenuHeader(tab.board, tab.selection, target, tab.doc.title);
     const std::vector<CommandEntry> entries = target ? ItemMenuEntries(*this, *target) : BoardMenuEntries(*this);
     std::vector<MenuEntry> rows;
     rows.reserve(entries.size());

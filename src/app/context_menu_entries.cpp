@@ -36,7 +36,7 @@ struct EntryList {
 
 std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     EntryList l{app, target.id};
-    const size_t count = SelectedItems(app.board, app.selection).size();
+    const size_t count = SelectedItems(app.tab.board, app.tab.selection).size();
     if (target.kind == ItemKind::Model) {
         static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
         for (int k = 0; k < 3; ++k) l.Add(kShading[k]).checked = target.shading == k;

@@ -8,14 +8,14 @@
 namespace pinwall {
 
 void App::DrawItemToolbar(const UiContext& ui) {
-    if (drag.kind != DragKind::None || selection.empty()) return;
+    if (tab.drag.kind != DragKind::None || tab.selection.empty()) return;
     ToolbarView view;
-    view.kind = ToolbarKindFor(board, selection);
+    view.kind = ToolbarKindFor(tab.board, tab.selection);
     if (view.kind == ToolbarKind::None) return;
-    const std::optional<Rect> box = SelectionOnScreen(board, selection);
+    const std::optional<Rect> box = SelectionOnScreen(tab.board, tab.selection);
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     if (!box || !BoxInWindow(*box, W, H)) return;
-    Item* item = SelectedItems(board, selection).front();
+    Item* item = SelectedItems(tab.board, tab.selection).front();
     view.item = item;
     if (item->kind == ItemKind::Picture) view.playing = item->playing;
     if (item->kind == ItemKind::Video) {

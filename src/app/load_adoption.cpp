@@ -14,18 +14,18 @@ namespace pinwall {
 
 void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint) {
     if (paths.empty()) return;
-    const float size = 420 * win.uiScale / board.camera.zoom;
-    const Vec2 anchor = atPoint ? CameraToBoard(board.camera, windowPoint) : Vec2{board.camera.x, board.camera.y};
+    const float size = 420 * win.uiScale / tab.board.camera.zoom;
+    const Vec2 anchor = atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
     if (paths.size() == 1) {
         const std::string ext = FileExtension(FileName(paths[0]));
         if (ext == ".wall" || ext == ".pur") {
             const uint64_t batch = load.loader.AddFiles(paths, true, size);
-            load.batches[batch] = MakeBatchState(board.camera, anchor, 1, tabId);
+            load.batches[batch] = MakeBatchState(tab.board.camera, anchor, 1, tab.id);
             return;
         }
     }
     const uint64_t batch = load.loader.AddFiles(paths, false, size);
-    load.batches[batch] = MakeBatchState(board.camera, anchor, static_cast<int32_t>(paths.size()), tabId);
+    load.batches[batch] = MakeBatchState(tab.board.camera, anchor, static_cast<int32_t>(paths.size()), tab.id);
 }
 
 void App::AdoptLoadResults() {
@@ -35,7 +35,7 @@ void App::AdoptLoadResults() {
         RequestRedraw();
         auto found = load.batches.find(r.batch);
         if (found == load.batches.end())
-            found = load.batches.emplace(r.batch, MakeBatchState(board.camera, {board.camera.x, board.camera.y}, 1, tabId))
+            found = load.batches.emplace(r.batch, MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
                         .first;
         BatchState& batch = found->second;
         batch.received += 1;
@@ -45,7 +45,7 @@ void App::AdoptLoadResults() {
         } else {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
             if (r.kind == LoadKind::Board && r.openAsBoard) {
-                if (!doc.dirty) {
+                if (!tab.doc.dirty) {
                     OpenLoadedBoard(std::move(r.board), r.path);
                 } else {
                     // The board on screen has unsaved changes: ask before it is replaced.
@@ -63,59 +63,59 @@ void App::AdoptLoadResults() {
             } else if (r.kind == LoadKind::Board) {
                 // A board added to the current one (pasted items): its items join as one result.
                 if (!batch.undoRecorded) {
-                    PushUndo(history, board);
+                    PushUndo(tab.history, tab.board);
                     batch.undoRecorded = true;
                 }
-                std::vector<uint64_t> ids = board.InsertBatch(std::move(r.board.items), false);
-                PlaceInBatchRow(board, batch, ids);
+                std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(r.board.items), false);
+                PlaceInBatchRow(tab.board, batch, ids);
                 batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
-                selection.clear();
+                tab.selection.clear();
                 for (uint64_t id : batch.itemIds) {
-                    const Item* it = board.Find(id);
-                    if (it && it->parent == 0) selection.push_back(id);
+                    const Item* it = tab.board.Find(id);
+                    if (it && it->parent == 0) tab.selection.push_back(id);
                 }
                 MarkChanged();
             }
             if (r.kind == LoadKind::Item) {
                 if (!batch.undoRecorded) {
-                    PushUndo(history, board);
+                    PushUndo(tab.history, tab.board);
                     batch.undoRecorded = true;
                 }
                 std::vector<Item> items;
                 items.push_back(std::move(r.item));
-                std::vector<uint64_t> ids = board.InsertBatch(std::move(items), false);
-                ActivateArrivals(board);  // a single video starts playing below: its decoder first
+                std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(items), false);
+                ActivateArrivals(tab.board);  // a single video starts playing below: its decoder first
                 if (r.bytesSaved > 0) {
                     batch.bytesSaved += r.bytesSaved;
                     batch.optimised += 1;
                 }
-                PlaceInBatchRow(board, batch, ids);
+                PlaceInBatchRow(tab.board, batch, ids);
                 batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
                 batch.mediaIds.insert(batch.mediaIds.end(), ids.begin(), ids.end());
                 if (batch.expected == 1) {
                     for (uint64_t id : ids) {
-                        Item* it = board.Find(id);
+                        Item* it = tab.board.Find(id);
                         if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
                             it->playing = true;
                         if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
                             it->video->decoder->SetPaused(false);
                     }
                 }
-                selection.clear();
+                tab.selection.clear();
                 for (uint64_t id : batch.itemIds) {
-                    const Item* it = board.Find(id);
-                    if (it && it->parent == 0) selection.push_back(id);
+                    const Item* it = tab.board.Find(id);
+                    if (it && it->parent == 0) tab.selection.push_back(id);
                 }
                 MarkChanged();
-                if (batch.itemIds.size() == board.items.size()) FitRect(board.camera, board.Bounds(), 60 * win.uiScale);
+                if (batch.itemIds.size() == tab.board.items.size()) FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
             }
         }
         if (batch.arrange && batch.received >= batch.expected) {
             if (batch.itemIds.size() >= 2) {
-                PackRows(board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
-                board.Normalize();
-                if (batch.itemIds.size() == board.items.size())
-                    FitRect(board.camera, board.Bounds(), 60 * win.uiScale);
+                PackRows(tab.board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
+                tab.board.Normalize();
+                if (batch.itemIds.size() == tab.board.items.size())
+                    FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
             }
             batch.arrange = false;
         }

@@ -27,26 +27,26 @@ void App::DrawPanels(const UiContext& ui) {
     DrawItemToolbar(ui);
     DrawContextMenu(ui);
     if (panels.viewsOpen) {
-        ViewsPanelAction act = DrawViewsPanel(ui, board, kRailWidth * ui.s);
+        ViewsPanelAction act = DrawViewsPanel(ui, tab.board, kRailWidth * ui.s);
         if (act.close) panels.viewsOpen = false;
         if (act.renamed) MarkChanged();
         if (act.goTo >= 0)
-            if (auto v = GoToViewTarget(board, act.goTo)) StartFlight(flight, board.camera, v->x, v->y, v->zoom);
+            if (auto v = GoToViewTarget(tab.board, act.goTo)) StartFlight(tab.flight, tab.board.camera, v->x, v->y, v->zoom);
         if (act.save >= -1) {
-            PushUndo(history, board);
-            ShowStatus(SaveView(board, act.save).message);
+            PushUndo(tab.history, tab.board);
+            ShowStatus(SaveView(tab.board, act.save).message);
             MarkChanged();
         }
         if (act.remove >= 0) {
-            PushUndo(history, board);
-            DeleteView(board, act.remove);
+            PushUndo(tab.history, tab.board);
+            DeleteView(tab.board, act.remove);
             MarkChanged();
         }
     }
     if (panels.helpOpen && !DrawHelpOverlay(ui, HelpSections(), W, H)) panels.helpOpen = false;
-    if (DrawZoomReadout(ui, board)) {
-        CancelFlight(flight);
-        ZoomAt(board.camera, {board.camera.viewW * 0.5f, board.camera.viewH * 0.5f}, 1.0f);
+    if (DrawZoomReadout(ui, tab.board)) {
+        CancelFlight(tab.flight);
+        ZoomAt(tab.board.camera, {tab.board.camera.viewW * 0.5f, tab.board.camera.viewH * 0.5f}, 1.0f);
     }
     if (panels.aboutOpen) {
         const double now = glfwGetTime();

@@ -36,7 +36,7 @@ bool App::SaveThen(std::function<void(bool)> then) {
         if (then) then(false);
         return false;
     }
-    if (doc.path.empty()) {
+    if (tab.doc.path.empty()) {
         const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall");
         if (path.empty()) {
             if (then) then(false);
@@ -44,7 +44,7 @@ bool App::SaveThen(std::function<void(bool)> then) {
         }
         return SaveToPath(path, std::move(then));
     }
-    return SaveToPath(doc.path, std::move(then));
+    return SaveToPath(tab.doc.path, std::move(then));
 }
 
 bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
@@ -53,25 +53,25 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
         if (then) then(false);
         return false;
     }
-    FinishGlides(glides, board);
-    board.Normalize();
+    FinishGlides(tab.glides, tab.board);
+    tab.board.Normalize();
     const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
     const std::string author = EffectiveAuthor();
-    if (board.header.createdBy.empty()) board.header.createdBy = author;
-    if (board.header.createdAt == 0) board.header.createdAt = now;
-    board.header.savedBy = author;
-    board.header.savedAt = now;
-    ActivateArrivals(board);
-    std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, board, settings);
+    if (tab.board.header.createdBy.empty()) tab.board.header.createdBy = author;
+    if (tab.board.header.createdAt == 0) tab.board.header.createdAt = now;
+    tab.board.header.savedBy = author;
+    tab.board.header.savedAt = now;
+    ActivateArrivals(tab.board);
+    std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, tab.board, settings);
 
     // Value copies for the job thread; the assets are shared and not changed while shared.
     auto items = std::make_shared<std::vector<Item>>();
-    for (const auto& p : board.items) items->push_back(*p);
-    const Camera camera = board.camera;
-    const std::vector<BoardView> views = board.views;
-    const BoardHeader header = board.header;
-    const uint64_t editCounter = doc.editCounter;
-    const uint64_t savedTab = tabId;
+    for (const auto& p : tab.board.items) items->push_back(*p);
+    const Camera camera = tab.board.camera;
+    const std::vector<BoardView> views = tab.board.views;
+    const BoardHeader header = tab.board.header;
+    const uint64_t editCounter = tab.doc.editCounter;
+    const uint64_t savedTab = tab.id;
     const std::string name = FileName(path);
 
     auto job = std::make_unique<Job>();
@@ -79,13 +79,13 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
     job->title = "Saving";
     job->detail = name;
     job->completion = [this, path, name, editCounter, savedTab, then](Job& done) {
-        const bool tabExists = savedTab == tabId;
+        const bool tabExists = savedTab == tab.id;
         if (!done.ok) {
             ShowStatus("Could not save " + name, true);
         } else if (tabExists) {
-            doc.path = path;
-            doc.title = name;
-            if (doc.editCounter == editCounter) doc.dirty = false;
+            tab.doc.path = path;
+            tab.doc.title = name;
+            if (tab.doc.editCounter == editCounter) tab.doc.dirty = false;
             UpdateWindowTitle();
             ShowStatus("Saved " + name);
         }
@@ -114,7 +114,7 @@ void App::SaveAs() {
 }
 
 void App::AskToSave(std::function<void(int)> answer) {
-    ShowDialog("Save changes to \"" + doc.title + "\"?",
+    ShowDialog("Save changes to \"" + tab.doc.title + "\"?",
                "Your edits since the last save will be lost if you close without saving.",
                {"Save", "Don't save", "Cancel"}, std::move(answer), 0);
 }
@@ -124,20 +124,20 @@ void App::RequestQuit() {
         jobs.quitAfterJob = true;
         return;
     }
-    if (!doc.dirty) {
+    if (!tab.doc.dirty) {
         loop.quitConfirmed = true;
         return;
     }
     if (!dialogs.queue.empty()) return;  // already asking
-    const uint64_t askedTab = tabId;
+    const uint64_t askedTab = tab.id;
     AskToSave([this, askedTab](int choice) {
-        if (askedTab != tabId) return;
+        if (askedTab != tab.id) return;
         if (choice == 0) {
             SaveThen([this](bool ok) {
                 if (ok) RequestQuit();
             });
         } else if (choice == 1) {
-            doc.dirty = false;
+            tab.doc.dirty = false;
             RequestQuit();
         }
     });
@@ -158,26 +158,26 @@ void App::AddFilesDialog() {
 void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path) {
     // Items that arrived on the board while it loaded are kept, after the opened ones.
     std::vector<Item> keep;
-    for (const auto& p : board.items) keep.push_back(*p);
+    for (const auto& p : tab.board.items) keep.push_back(*p);
     const bool hadItems = !keep.empty();
 
-    board.Clear();
-    board.nextId = 1;
+    tab.board.Clear();
+    tab.board.nextId = 1;
     if (loaded.hasCamera) {
-        board.camera.x = loaded.camera.x;
-        board.camera.y = loaded.camera.y;
-        board.camera.zoom = ClampZoom(loaded.camera.zoom);
+        tab.board.camera.x = loaded.camera.x;
+        tab.board.camera.y = loaded.camera.y;
+        tab.board.camera.zoom = ClampZoom(loaded.camera.zoom);
     }
-    board.views = std::move(loaded.views);
-    board.header = loaded.header;
-    board.InsertBatch(std::move(loaded.items), false);
-    if (hadItems) board.InsertBatch(std::move(keep), false);
-    selection.clear();
-    history = UndoHistory{};
-    if (!loaded.hasCamera && !board.items.empty()) FitRect(board.camera, board.Bounds(), 40 * win.uiScale);
-    doc.path = path;
-    doc.title = FileName(path);
-    doc.dirty = false;
+    tab.board.views = std::move(loaded.views);
+    tab.board.header = loaded.header;
+    tab.board.InsertBatch(std::move(loaded.items), false);
+    if (hadItems) tab.board.InsertBatch(std::move(keep), false);
+    tab.selection.clear();
+    tab.history = UndoHistory{};
+    if (!loaded.hasCamera && !tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 40 * win.uiScale);
+    tab.doc.path = path;
+    tab.doc.title = FileName(path);
+    tab.doc.dirty = false;
     if (hadItems) MarkChanged();
     UpdateWindowTitle();
 }

@@ -36,37 +36,37 @@ void WrapBoardInTable(Board& board, const Settings& s) {
 
 void App::ApplySceneOptions() {
     const float s = win.uiScale;
-    selection.clear();
-    if (options.table) WrapBoardInTable(board, settings);
+    tab.selection.clear();
+    if (options.table) WrapBoardInTable(tab.board, settings);
 
     // Fit the whole board.
-    if (!board.items.empty()) FitRect(board.camera, board.Bounds(), 70 * s);
+    if (!tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 70 * s);
 
     if (options.selectAll) {
-        selection.clear();
-        for (const auto& item : board.items) selection.push_back(item->id);
+        tab.selection.clear();
+        for (const auto& item : tab.board.items) tab.selection.push_back(item->id);
     }
     if (options.selectLast) {
-        selection.clear();
-        if (!board.items.empty()) selection.push_back(board.items.back()->id);
+        tab.selection.clear();
+        if (!tab.board.items.empty()) tab.selection.push_back(tab.board.items.back()->id);
     }
-    if (options.hasRotate) RotateSelection(board, history, selection, options.rotateDegrees * 3.14159265f / 180.0f);
+    if (options.hasRotate) RotateSelection(tab.board, tab.history, tab.selection, options.rotateDegrees * 3.14159265f / 180.0f);
     if (options.frameKind != 0) {
         int seen = 0;
-        for (const auto& p : board.items) {
+        for (const auto& p : tab.board.items) {
             if (p->kind != options.frameKind || seen++ != options.frameIndex) continue;
             Rect r = ItemBounds(*p);
             const float m = 0.6f * std::fabs(p->w);
-            FitRect(board.camera, {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}, 0);
+            FitRect(tab.board.camera, {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}, 0);
             break;
         }
     }
     if (options.views) {
-        SaveView(board, -1);
-        BoardView wide{"Overview", board.camera.x, board.camera.y, std::max(0.01f, board.camera.zoom * 0.5f)};
-        BoardView close{"Details", board.camera.x + 40, board.camera.y - 20, std::min(64.0f, board.camera.zoom * 2.5f)};
-        board.views.push_back(wide);
-        board.views.push_back(close);
+        SaveView(tab.board, -1);
+        BoardView wide{"Overview", tab.board.camera.x, tab.board.camera.y, std::max(0.01f, tab.board.camera.zoom * 0.5f)};
+        BoardView close{"Details", tab.board.camera.x + 40, tab.board.camera.y - 20, std::min(64.0f, tab.board.camera.zoom * 2.5f)};
+        tab.board.views.push_back(wide);
+        tab.board.views.push_back(close);
         panels.viewsOpen = true;
     }
     if (options.ask) {
@@ -75,15 +75,15 @@ void App::ApplySceneOptions() {
                    {"Save", "Don't save", "Cancel"}, nullptr, 0);
     }
     if (!options.savePath.empty()) {
-        doc.path = options.savePath;
+        tab.doc.path = options.savePath;
         SaveThen(nullptr);
     }
     if (options.lock)
-        for (const auto& p : board.items)
+        for (const auto& p : tab.board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;
     if (options.context) {
-        const std::vector<Item*> chosen = SelectedItems(board, selection);
-        OpenContextMenu(menu, selection, {win.width * 0.5f, win.height * 0.5f}, chosen.empty() ? nullptr : chosen.front());
+        const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
+        OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f}, chosen.empty() ? nullptr : chosen.front());
     }
 }
 

@@ -64,7 +64,7 @@ struct ContextMenu : ::testing::Test {
     App app;
     uint64_t note = 0, model = 0, drawing = 0, other = 0;
     void SetUp() override {
-        Board& board = app.board;
+        Board& board = app.tab.board;
         Item n = Box(ItemKind::Note, 0, 0, 50, 20);
         n.text = "Shopping list\nmilk";
         note = board.Add(n)->id;
@@ -77,8 +77,8 @@ struct ContextMenu : ::testing::Test {
         other = board.Add(Box(ItemKind::Note, 300, 0))->id;
     }
     std::vector<CommandEntry> ItemMenu(Selection selection, uint64_t target) {
-        app.selection = std::move(selection);
-        return ItemMenuEntries(app, *app.board.Find(target));
+        app.tab.selection = std::move(selection);
+        return ItemMenuEntries(app, *app.tab.board.Find(target));
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     EXPECT_FALSE(IsDangerLabel("Duplicate"));
 
     App fresh;
-    fresh.history.redo.emplace_back();
+    fresh.tab.history.redo.emplace_back();
     const std::vector<CommandEntry> freshMenu = BoardMenuEntries(fresh);
     EXPECT_FALSE(Find(freshMenu, CommandId::Undo)->enabled) << "no undo history";
     EXPECT_TRUE(Find(freshMenu, CommandId::Redo)->enabled);
@@ -112,17 +112,17 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
 }
 
 TEST_F(ContextMenu, ChosenEntriesRunTheirCommands) {
-    app.selection = {note, drawing};
+    app.tab.selection = {note, drawing};
     ASSERT_TRUE(RunCommand(app, CommandId::Duplicate));
-    EXPECT_EQ(app.board.items.size(), 6u);
-    EXPECT_EQ(app.history.undo.size(), 1u);
-    EXPECT_TRUE(app.doc.dirty);
+    EXPECT_EQ(app.tab.board.items.size(), 6u);
+    EXPECT_EQ(app.tab.history.undo.size(), 1u);
+    EXPECT_TRUE(app.tab.doc.dirty);
     ASSERT_TRUE(RunCommand(app, CommandId::Undo));
-    EXPECT_EQ(app.board.items.size(), 4u);
-    app.selection = {model};
+    EXPECT_EQ(app.tab.board.items.size(), 4u);
+    app.tab.selection = {model};
     ASSERT_TRUE(RunCommand(app, CommandId::Pin, model));
-    EXPECT_FALSE(app.board.Find(model)->pinned) << "a pinned target is unpinned";
-    app.selection.clear();
+    EXPECT_FALSE(app.tab.board.Find(model)->pinned) << "a pinned target is unpinned";
+    app.tab.selection.clear();
     EXPECT_FALSE(RunCommand(app, CommandId::FlipHorizontal)) << "nothing selected: not enabled";
 }
 

@@ -1,0 +1,31 @@
+// One open board and everything that belongs to it alone: its items and camera, where it lives on
+// disk, its undo history, the selection, a drag in progress, gliding items, a burst of nudges and
+// a camera flight.
+#pragma once
+
+#include <cstdint>
+
+#include "app/core/document_state.h"
+#include "board/board.h"
+#include "board/camera.h"
+#include "board/undo.h"
+#include "editing/move_glide.h"
+#include "editing/nudge_burst.h"
+#include "editing/selection.h"
+#include "editing/transform_drag.h"
+
+namespace pinwall {
+
+struct BoardTab {
+    uint64_t id = 1;  // names the tab to loads and prompts that finish later
+    Board board;
+    DocumentState doc;
+    UndoHistory history;
+    Selection selection;
+    DragState drag;
+    MoveGlides glides;
+    NudgeBurst nudges;
+    CameraFlight flight;
+};
+
+}  // namespace pinwall
