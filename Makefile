@@ -12,7 +12,9 @@ deps:
 build: deps
 	@bash scripts/build $(BUILD)
 
-run: build
+# The program alone: the tests are built by make test.
+run: deps
+	@bash scripts/build $(BUILD) pinwall
 	@bash scripts/run $(BUILD)
 
 test: build

@@ -87,6 +87,7 @@ struct App {
 
     // Saving and opening boards.
     std::string EffectiveAuthor() const;
+    struct AboutInputs AboutWindowInputs(double now) const;
     // The one entry for saving: asks for a path when the board has none; then runs after the save
     // with its outcome. Returns whether a save started.
     bool SaveThen(std::function<void(bool)> then);
@@ -95,7 +96,9 @@ struct App {
     void AskToSave(std::function<void(int)> answer);
     void OpenBoardDialog();
     void AddFilesDialog();
-    void OpenLoadedBoard(BoardLoad loaded, const std::string& path);
+    // Replaces the tab's board with the opened one; of the items on the tab only those with ids
+    // from keepFromId on (dropped while the board loaded) stay, after the opened ones.
+    void OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t keepFromId);
     void HandleBoardPointer();
     void FlyToNextGroup(int direction);
     void HandleLeftPress(Vec2 mouse);

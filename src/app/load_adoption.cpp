@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "import/file_types.h"
 #include "render/asset_activation.h"
 #include "board/camera.h"
 #include "editing/arrange.h"
@@ -17,10 +18,12 @@ void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bo
     const float size = 420 * win.uiScale / tab.board.camera.zoom;
     const Vec2 anchor = atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
     if (paths.size() == 1) {
-        const std::string ext = FileExtension(FileName(paths[0]));
-        if (ext == ".wall" || ext == ".pur") {
+        const FileType type = FileTypeOf(LoadExtension(paths[0]));
+        if (type == FileType::Board || type == FileType::PureRef) {
             const uint64_t batch = load.loader.AddFiles(paths, true, size);
-            load.batches[batch] = MakeBatchState(tab.board.camera, anchor, 1, tab.id);
+            BatchState state = MakeBatchState(tab.board.camera, anchor, 1, tab.id);
+            state.keepFromId = tab.board.nextId;
+            load.batches[batch] = state;
             return;
         }
     }
@@ -45,19 +48,20 @@ void App::AdoptLoadResults() {
         } else {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
             if (r.kind == LoadKind::Board && r.openAsBoard) {
+                const uint64_t keepFromId = batch.keepFromId;
                 if (!tab.doc.dirty) {
-                    OpenLoadedBoard(std::move(r.board), r.path);
+                    OpenLoadedBoard(std::move(r.board), r.path, keepFromId);
                 } else {
                     // The board on screen has unsaved changes: ask before it is replaced.
                     auto loaded = std::make_shared<BoardLoad>(std::move(r.board));
                     const std::string path = r.path;
-                    AskToSave([this, loaded, path](int choice) {
+                    AskToSave([this, loaded, path, keepFromId](int choice) {
                         if (choice == 0)
-                            SaveThen([this, loaded, path](bool ok) {
-                                if (ok) OpenLoadedBoard(std::move(*loaded), path);
+                            SaveThen([this, loaded, path, keepFromId](bool ok) {
+                                if (ok) OpenLoadedBoard(std::move(*loaded), path, keepFromId);
                             });
                         else if (choice == 1)
-                            OpenLoadedBoard(std::move(*loaded), path);
+                            OpenLoadedBoard(std::move(*loaded), path, keepFromId);
                     });
                 }
             } else if (r.kind == LoadKind::Board) {

@@ -21,6 +21,11 @@ void App::ShowDialog(std::string title, std::string text, std::vector<std::strin
     RequestRedraw();
 }
 
+AboutInputs App::AboutWindowInputs(double now) const {
+    // "Saving as": the name new boards are saved with, the account name when none is set.
+    return AboutInputs{EffectiveAuthor(), now, panels.aboutOpenTime, ScreenshotMode()};
+}
+
 void App::DrawPanels(const UiContext& ui) {
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
 
@@ -51,8 +56,7 @@ void App::DrawPanels(const UiContext& ui) {
     if (panels.aboutOpen) {
         const double now = glfwGetTime();
         if (panels.aboutOpenTime < 0) panels.aboutOpenTime = now;
-        AboutInputs in{settings.authorName, now, panels.aboutOpenTime, ScreenshotMode()};
-        AboutAction act = DrawAboutWindow(ui, in, W, H);
+        AboutAction act = DrawAboutWindow(ui, AboutWindowInputs(now), W, H);
         if (act.close || act.changeAuthor) {
             panels.aboutOpen = false;
             panels.aboutOpenTime = -1;

@@ -155,10 +155,10 @@ void App::AddFilesDialog() {
     if (!paths.empty()) QueueFiles(paths, {}, false);
 }
 
-void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path) {
-    // Items that arrived on the board while it loaded are kept, after the opened ones.
+void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t keepFromId) {
     std::vector<Item> keep;
-    for (const auto& p : tab.board.items) keep.push_back(*p);
+    for (const auto& p : tab.board.items)
+        if (p->id >= keepFromId) keep.push_back(*p);
     const bool hadItems = !keep.empty();
 
     tab.board.Clear();

@@ -24,6 +24,9 @@ struct BatchState {
     uint64_t bytesSaved = 0;
     int32_t optimised = 0;
     uint64_t tabId = 0;
+    // A board being opened keeps, of the items on the tab, only those with ids from here on: the
+    // ones dropped while it loaded.
+    uint64_t keepFromId = 0;
 };
 
 // Batch numbers are spread with FNV-1a over their 8 bytes.
