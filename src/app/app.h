@@ -10,6 +10,7 @@
 #include "app/core/frame_loop.h"
 #include "app/core/job.h"
 #include "app/core/key_trickle.h"
+#include "app/core/mouse_trickle.h"
 #include "app/core/board_tab.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
@@ -44,6 +45,7 @@ struct LoopState {
     bool closeRequested = false;
     bool eventArrived = false;               // set by every window callback
     float frameTime = 0;                     // seconds; frozen at 0 in screenshot mode
+    double wakeAt = -1;                      // clock time of a frame asked for by the interface
     int exitCode = 0;
     bool started = false;                    // Init finished
 };
@@ -65,6 +67,7 @@ struct App {
     MenuState menu;
     BoardInputState input;
     KeyTrickle keys;
+    MouseTrickle mouse;
     DialogState dialogs;
     JobState jobs;
 

@@ -39,9 +39,11 @@ void App::Frame(float dt) {
     // 3. Frame time, frozen in screenshot mode so animations hold still.
     loop.frameTime = ScreenshotMode() ? 0.0f : static_cast<float>(glfwGetTime());
 
-    // 4. Interface frame.
+    // 4. Interface frame. Whatever waits for a time asks again while it draws.
+    loop.wakeAt = -1;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    ApplyTrickledMouse(*this);
     ImGui::NewFrame();
 
     DeleteRetiredGpuObjects();
@@ -135,7 +137,7 @@ void App::Frame(float dt) {
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
     DrawBoardOverlay(tab.board, overlay);
-    UiContext ui{&fonts, win.uiScale, dt};
+    UiContext ui{&fonts, win.uiScale, dt, glfwGetTime(), &loop.wakeAt};
     DrawPanels(ui);
     LoadingCardInputs card;
     card.pending = load.loader.pending.load();

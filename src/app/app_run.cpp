@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +29,7 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() || !keys.waiting.empty() || input.panning ||
+    if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() || !keys.waiting.empty() || !mouse.waiting.empty() || input.panning ||
         tab.drag.kind != DragKind::None || input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing)
         return true;
     for (const auto& p : tab.board.items)
@@ -98,13 +99,17 @@ void App::Run() {
     while (true) {
         const bool busy = Busy();
         const bool pinOnTop = false;  // pin-on-top mode arrives with the window chrome
-        LoopDecision decision = DecideLoopStep(loop.frames, busy, pinOnTop);
+        const double untilWake = loop.wakeAt >= 0 ? std::max(0.0, loop.wakeAt - glfwGetTime()) : -1.0;
+        LoopDecision decision = DecideLoopStep(loop.frames, busy, pinOnTop, untilWake);
         loop.eventArrived = false;
         if (decision.poll)
             glfwPollEvents();
         else
             glfwWaitEventsTimeout(decision.waitTimeout);
-        const bool event = loop.eventArrived || TakeWakeRequest();
+        // A frame the interface asked for at a time (a tooltip's delay) is drawn like an event's.
+        const bool woke = loop.wakeAt >= 0 && glfwGetTime() >= loop.wakeAt;
+        if (woke) loop.wakeAt = -1;
+        const bool event = loop.eventArrived || TakeWakeRequest() || woke;
         const bool draw = FinishLoopTurn(loop.frames, decision, pinOnTop, event);
 
         if (g_quitSignal) {

@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
+#include <imgui.h>
 
 #include <atomic>
 #include <cstdio>
@@ -66,7 +67,14 @@ void InstallWindowCallbacks(GLFWwindow* window) {
         app->Frame(0.0f);
     });
     glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { MarkEvent(w); });
-    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { MarkEvent(w); });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+        App* app = AppOf(w);
+        if (!app) return;
+        double x = 0, y = 0;
+        glfwGetCursorPos(w, &x, &y);
+        AdmitMouseEvent(app->mouse, {button, action == GLFW_PRESS, {static_cast<float>(x), static_cast<float>(y)}});
+        app->loop.eventArrived = true;
+    });
     glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { MarkEvent(w); });
     glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { MarkEvent(w); });
     glfwSetCharCallback(window, [](GLFWwindow* w, unsigned) { MarkEvent(w); });
@@ -86,6 +94,13 @@ void InstallKeyTrickle(GLFWwindow* window) {
         else
             MarkEvent(w);
     });
+}
+
+void ApplyTrickledMouse(App& app) {
+    const MouseFrame frame = TakeMouseFrame(app.mouse);
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < kTrickledButtons; ++b) io.MouseDown[b] = frame.down[b];
+    if (frame.moved) io.MousePos = {frame.position.x, frame.position.y};
 }
 
 void HandOnHeldKeys(App& app) {

@@ -20,6 +20,10 @@ void InstallWindowCallbacks(GLFWwindow* window);
 void InstallKeyTrickle(GLFWwindow* window);
 void HandOnHeldKeys(struct App& app);
 
+// Gives the interface the mouse buttons as the trickle lets this frame see them (after the
+// interface's own new frame, which reads the buttons as they are now).
+void ApplyTrickledMouse(struct App& app);
+
 // Wakes the event wait from another thread as a real event.
 void WakeMainLoop();
 bool TakeWakeRequest();

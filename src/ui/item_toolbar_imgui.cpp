@@ -97,7 +97,9 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
                 break;
             case ToolbarKind::None: break;
         }
+        // The bar is placed by its last measured size: a new size places it again at once.
         const ImVec2 size = ImGui::GetWindowSize();
+        if (size.x != state.lastWidth || size.y != state.lastHeight) RequestFrameAt(ui, ui.now);
         state.lastWidth = size.x;
         state.lastHeight = size.y;
     }

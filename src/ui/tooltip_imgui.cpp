@@ -60,13 +60,16 @@ void Tooltip(const UiContext& ui, const char* text) {
         if (stored == static_cast<int>(item)) storage->SetInt(kTipItemKey, 0);
         return;
     }
-    float hoveredFor = 0;
-    if (stored == static_cast<int>(item))
-        hoveredFor = storage->GetFloat(kTipTimeKey, 0.0f) + ui.dt;
-    else
+    // The delay runs on the clock, not on frames drawn: a resting pointer draws none.
+    if (stored != static_cast<int>(item)) {
         storage->SetInt(kTipItemKey, static_cast<int>(item));
-    storage->SetFloat(kTipTimeKey, hoveredFor);
-    if (hoveredFor < kTooltipDelay) return;
+        storage->SetFloat(kTipTimeKey, static_cast<float>(ui.now));
+    }
+    const double since = storage->GetFloat(kTipTimeKey, static_cast<float>(ui.now));
+    if (ui.now - since < kTooltipDelay) {
+        RequestFrameAt(ui, since + kTooltipDelay);
+        return;
+    }
 
     const float s = ui.s;
     const TooltipSplit split = SplitTooltip(text);

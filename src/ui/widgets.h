@@ -22,7 +22,15 @@ struct UiContext {
     const FontSet* fonts = nullptr;
     float s = 1;    // UI scale
     float dt = 0;   // seconds since the previous frame (0 holds animations still)
+    double now = 0; // the clock, seconds
+    // Something drawn that changes later by itself (a tooltip's delay) asks for a frame then.
+    double* wakeAt = nullptr;
 };
+
+// Asks for a frame at the given time even when no input comes.
+inline void RequestFrameAt(const UiContext& ui, double time) {
+    if (ui.wakeAt && (*ui.wakeAt < 0 || time < *ui.wakeAt)) *ui.wakeAt = time;
+}
 
 enum class PanelStyle {
     Bar,      // bars and side panels

@@ -4,10 +4,11 @@
 
 namespace pinwall {
 
-LoopDecision DecideLoopStep(const FrameLoopState& state, bool busy, bool pinOnTop) {
+LoopDecision DecideLoopStep(const FrameLoopState& state, bool busy, bool pinOnTop, double untilWake) {
     LoopDecision d;
     d.poll = busy || state.redraw > 0;
     d.waitTimeout = pinOnTop ? kPinnedWaitSeconds : kIdleWaitSeconds;
+    if (untilWake >= 0) d.waitTimeout = std::min(d.waitTimeout, untilWake);
     return d;
 }
 
@@ -16,7 +17,10 @@ void AfterEventWait(FrameLoopState& state, bool pinOnTop, bool eventArrived) {
 }
 
 bool FinishLoopTurn(FrameLoopState& state, const LoopDecision& decision, bool pinOnTop, bool eventArrived) {
-    if (!decision.poll) AfterEventWait(state, pinOnTop, eventArrived);
+    if (!decision.poll)
+        AfterEventWait(state, pinOnTop, eventArrived);
+    else if (eventArrived && !pinOnTop)
+        RequestFrames(state);  // an event while drawing gets its frames too, not what was left
     CountFrame(state);
     return decision.poll || eventArrived;
 }

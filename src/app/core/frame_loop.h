@@ -17,7 +17,9 @@ constexpr double kIdleWaitSeconds = 0.5;
 constexpr double kPinnedWaitSeconds = 0.05;
 constexpr int kFramesAfterEvent = 3;
 
-LoopDecision DecideLoopStep(const FrameLoopState& state, bool busy, bool pinOnTop);
+// untilWake: seconds until a frame the interface asked for (a tooltip's delay), negative for none;
+// the wait ends by then.
+LoopDecision DecideLoopStep(const FrameLoopState& state, bool busy, bool pinOnTop, double untilWake = -1);
 
 // After the event wait returned. Only a real event (input, a drop, a wake-up posted by another
 // thread) asks for more frames; a wait that merely timed out draws nothing.

@@ -32,6 +32,25 @@ TEST(FrameLoop, AnEventDrawsThreeFramesThenIdles) {
     EXPECT_DOUBLE_EQ(d.waitTimeout, kIdleWaitSeconds);
 }
 
+TEST(FrameLoop, AnEventWhileDrawingGetsItsOwnThreeFrames) {
+    // A click whose press and release arrive during the last counted frame: without more frames
+    // the interface would hold the button down until the next event.
+    FrameLoopState state;
+    RequestAtLeast(state, 1);
+    LoopDecision d = DecideLoopStep(state, false, false);
+    ASSERT_TRUE(d.poll);
+    EXPECT_TRUE(FinishLoopTurn(state, d, false, true));
+    EXPECT_EQ(RunTurns(state, 10, false, false), 2) << "three frames in all, the event's own included";
+}
+
+TEST(FrameLoop, AWakeTimeShortensTheWait) {
+    FrameLoopState state;
+    EXPECT_DOUBLE_EQ(DecideLoopStep(state, false, false, 0.2).waitTimeout, 0.2);
+    EXPECT_DOUBLE_EQ(DecideLoopStep(state, false, false, 3.0).waitTimeout, kIdleWaitSeconds);
+    EXPECT_DOUBLE_EQ(DecideLoopStep(state, false, true, 0.2).waitTimeout, kPinnedWaitSeconds);
+    EXPECT_DOUBLE_EQ(DecideLoopStep(state, false, false, -1).waitTimeout, kIdleWaitSeconds) << "no wake time";
+}
+
 TEST(FrameLoop, BusyDrawsEveryTurnAndPinnedModeWaitsBriefly) {
     FrameLoopState state;
     EXPECT_EQ(RunTurns(state, 10, true, false), 10);

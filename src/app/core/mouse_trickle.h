@@ -1,0 +1,40 @@
+// Mouse buttons pressed and released between two frames: the interface library only looks at
+// which buttons are down when a frame starts, so a quick click could be seen half (a press with no
+// release, until the next event) and two quick clicks as one long press. The trickle queues each
+// button event with the pointer position it came with and hands each frame at most one change per
+// button, in arrival order: every press and every release gets a frame of its own.
+#pragma once
+
+#include <deque>
+
+#include "board/geometry.h"
+
+namespace pinwall {
+
+inline constexpr int kTrickledButtons = 5;
+
+struct MouseButtonEvent {
+    int button = 0;
+    bool pressed = false;
+    Vec2 position;  // window units, where the pointer was
+};
+
+struct MouseTrickle {
+    std::deque<MouseButtonEvent> waiting;
+    bool down[kTrickledButtons] = {};
+};
+
+// What a frame sees of the buttons.
+struct MouseFrame {
+    bool down[kTrickledButtons] = {};
+    bool moved = false;  // a change was taken: the pointer stands where it happened
+    Vec2 position;
+};
+
+void AdmitMouseEvent(MouseTrickle& trickle, const MouseButtonEvent& event);
+
+// Takes the changes this frame may see: from the front of the queue, while each is the first
+// change of its button in this frame.
+MouseFrame TakeMouseFrame(MouseTrickle& trickle);
+
+}  // namespace pinwall

@@ -1,0 +1,58 @@
+#include "app/core/mouse_trickle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pinwall {
+namespace {
+
+// The left button's state in each frame until the queue is empty, as "1" (down) and "0".
+std::string LeftFrames(MouseTrickle& t) {
+    std::string frames;
+    do frames += TakeMouseFrame(t).down[0] ? '1' : '0';
+    while (!t.waiting.empty());
+    return frames;
+}
+
+TEST(MouseTrickle, EveryPressAndReleaseGetsAFrameOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::vector<MouseButtonEvent> events;
+        std::string frames;
+    } cases[] = {
+        {"a click between two frames", {{0, true}, {0, false}}, "10"},
+        {"a double click between two frames", {{0, true}, {0, false}, {0, true}, {0, false}}, "1010"},
+        {"a press alone", {{0, true}}, "1"},
+        {"a lost release: the repeated press changes nothing", {{0, true}, {0, true}, {0, false}}, "10"},
+    };
+    for (const Case& c : cases) {
+        MouseTrickle t;
+        for (const MouseButtonEvent& e : c.events) AdmitMouseEvent(t, e);
+        EXPECT_EQ(LeftFrames(t), c.frames) << c.name;
+    }
+}
+
+TEST(MouseTrickle, ButtonsChangeTogetherButKeepTheirOrder) {
+    MouseTrickle t;
+    AdmitMouseEvent(t, {1, true, {10, 10}});
+    AdmitMouseEvent(t, {0, true, {20, 20}});
+    AdmitMouseEvent(t, {0, false, {30, 30}});
+    AdmitMouseEvent(t, {1, false, {40, 40}});
+    MouseFrame f = TakeMouseFrame(t);
+    EXPECT_TRUE(f.down[1]);
+    EXPECT_TRUE(f.down[0]) << "two buttons may change in one frame";
+    EXPECT_EQ(f.position.x, 20) << "the pointer stands where the last change happened";
+    f = TakeMouseFrame(t);
+    EXPECT_FALSE(f.down[0]);
+    EXPECT_FALSE(f.down[1]);
+    EXPECT_EQ(f.position.x, 40);
+    f = TakeMouseFrame(t);
+    EXPECT_FALSE(f.moved) << "nothing left: the frame takes the pointer as it is";
+    AdmitMouseEvent(t, {7, true});
+    EXPECT_TRUE(t.waiting.empty()) << "buttons beyond the fifth are not tracked";
+}
+
+}  // namespace
+}  // namespace pinwall
