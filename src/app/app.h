@@ -45,7 +45,8 @@ struct LoopState {
     bool closeRequested = false;
     bool eventArrived = false;               // set by every window callback
     float frameTime = 0;                     // seconds; frozen at 0 in screenshot mode
-    double wakeAt = -1;                      // clock time of a frame asked for by the interface
+    double wakeAt = -1;
+    uint64_t framesDrawn = 0;                      // clock time of a frame asked for by the interface
     int exitCode = 0;
     bool started = false;                    // Init finished
 };

@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/app.h"
+#include "app/frame_counter.h"
 #include "app/window_callbacks.h"
 #include "render/asset_activation.h"
 #include "media/video/video_watch.h"
@@ -156,6 +157,7 @@ void App::Frame(float dt) {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (!ScreenshotMode()) glfwSwapBuffers(win.window);
+    PublishFrameCount(win.window, ++loop.framesDrawn);
     // This frame has seen the keys pressed since the last one: their held releases may follow.
     HandOnHeldKeys(*this);
 }

@@ -66,13 +66,16 @@ void InstallWindowCallbacks(GLFWwindow* window) {
         app->loop.eventArrived = true;
         app->Frame(0.0f);
     });
-    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { MarkEvent(w); });
+    // The pointer as the events tell it, in their order: a button event takes its position from
+    // here, since asking the X server would give where the pointer is by now.
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+        if (App* app = AppOf(w)) app->mouse.pointer = {static_cast<float>(x), static_cast<float>(y)};
+        MarkEvent(w);
+    });
     glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
         App* app = AppOf(w);
         if (!app) return;
-        double x = 0, y = 0;
-        glfwGetCursorPos(w, &x, &y);
-        AdmitMouseEvent(app->mouse, {button, action == GLFW_PRESS, {static_cast<float>(x), static_cast<float>(y)}});
+        AdmitMouseEvent(app->mouse, {button, action == GLFW_PRESS, app->mouse.pointer});
         app->loop.eventArrived = true;
     });
     glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { MarkEvent(w); });

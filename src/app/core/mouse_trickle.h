@@ -20,6 +20,7 @@ struct MouseButtonEvent {
 };
 
 struct MouseTrickle {
+    Vec2 pointer;  // the latest pointer position the events told, in their order
     std::deque<MouseButtonEvent> waiting;
     bool down[kTrickledButtons] = {};
 };

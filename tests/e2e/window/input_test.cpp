@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "e2e/window/window_property.h"
 
 namespace pinwall::test {
 namespace {
@@ -30,12 +31,44 @@ int RedLeftEdge(const Picture& p, int y) {
     return -1;
 }
 
-void WaitForWindow() {
-    for (int i = 0; i < 100; ++i) {
-        if (!RunProgram("/usr/bin/xdotool", {"search", "--name", "Pinwall"}, {}, 10).out.empty()) break;
+using Clock = std::chrono::steady_clock;
+
+// The program's window id as xdotool prints it, once it shows and has drawn a frame (60 s at most);
+// "" when it never came. Windows made and dropped while the program tried context versions are
+// passed over.
+std::string WaitForWindow() {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+        std::istringstream ids(
+            RunProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "Pinwall"}, {}, 10).out);
+        for (std::string id; std::getline(ids, id);)
+            if (ReadCardinalProperty(id, "PINWALL_FRAMES") >= 0) return id;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the picture loads and the view settles
+    return "";
+}
+
+// Screenshots until the condition holds or the deadline passes; returns the last one.
+template <typename Condition>
+Picture ScreenUntil(const std::string& path, Condition condition, int seconds = 30) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    Picture p;
+    while (true) {
+        p = Screen(path);
+        if (!p.Empty() && condition(p)) return p;
+        if (Clock::now() >= deadline) return p;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+}
+
+// Frames the program has drawn (its window's PINWALL_FRAMES property; the program publishes it when
+// PINWALL_PUBLISH_FRAMES is set), or -1.
+long FramesDrawn(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_FRAMES"); }
+
+long FramesOver(const std::string& window, std::chrono::milliseconds time) {
+    const long before = FramesDrawn(window);
+    std::this_thread::sleep_for(time);
+    return FramesDrawn(window) - before;
 }
 
 // Runs of at least 20 pixels of the colour along a row.
@@ -70,8 +103,14 @@ void WaitUntilQuiet(int pid) {
     }
 }
 
-using Input = E2eRun;
-using Startup = E2eRun;
+struct Input : E2eRun {
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        auto env = E2eRun::Env();
+        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
+        return env;
+    }
+};
+using Startup = Input;
 
 TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
     BackgroundProgram app(PinwallExe(), {}, Env());
@@ -100,37 +139,35 @@ TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
     // only ask to save them.
     BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());
     ASSERT_GT(app.pid, 0);
-    WaitForWindow();
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty());
 
-    // The picture loads in the background: wait until it shows (30 s at most).
-    Picture before;
-    int edgeBefore = -1;
-    for (int i = 0; i < 60 && edgeBefore < 0; ++i) {
-        before = Screen(home / "before.png");
-        if (!before.Empty()) edgeBefore = RedLeftEdge(before, 400);
-        if (edgeBefore < 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the view has settled
+    // The picture loads in the background: wait until it shows and the view has settled.
+    Picture before = ScreenUntil(home / "before.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
+    WaitUntilQuiet(app.pid);
     before = Screen(home / "before.png");
-    edgeBefore = RedLeftEdge(before, 400);
+    const int edgeBefore = RedLeftEdge(before, 400);
     ASSERT_GE(edgeBefore, 0) << "the picture is on screen";
 
     Xdotool({"mousemove", "640", "400", "sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove", "660", "410",
              "sleep", "0.2", "mousemove", "700", "430", "sleep", "0.2", "mousemove", "760", "460", "sleep", "0.3",
-             "mouseup", "1", "sleep", "0.8"});
-    Picture after = Screen(home / "after.png");
-    const int edgeAfter = RedLeftEdge(after, 400);
-    EXPECT_NEAR(edgeAfter - edgeBefore, 120, 3);
+             "mouseup", "1"});
+    const Picture after = ScreenUntil(home / "after.png", [&](const Picture& p) {
+        return std::abs(RedLeftEdge(p, 400) - edgeBefore - 120) <= 3;
+    });
+    EXPECT_NEAR(RedLeftEdge(after, 400) - edgeBefore, 120, 3);
 
     // F1 opens the help: its panel covers the middle of the picture with dark pixels and text.
-    const std::string window = RunProgram("/usr/bin/xdotool", {"search", "--name", "Pinwall"}, {}, 10).out;
-    Xdotool({"windowfocus", window.substr(0, window.find('\n'))});
-    Xdotool({"key", "F1", "sleep", "0.8"});
-    Picture help = Screen(home / "help.png");
-    int dark = 0;
-    for (int x = 560; x < 720; ++x)
-        if (help.At(x, 400)[0] < 80) ++dark;
-    EXPECT_GT(dark, 100);
+    Xdotool({"windowfocus", window});
+    Xdotool({"key", "F1"});
+    auto darkRow = [](const Picture& p) {
+        int dark = 0;
+        for (int x = 560; x < 720; ++x)
+            if (p.At(x, 400)[0] < 80) ++dark;
+        return dark;
+    };
+    const Picture help = ScreenUntil(home / "help.png", [&](const Picture& p) { return darkRow(p) > 100; });
+    EXPECT_GT(darkRow(help), 100);
 }
 
 TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
@@ -144,47 +181,55 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
     BackgroundProgram app(PinwallExe(), {clip}, Env());  // killed at the end: the board is unsaved
     ASSERT_GT(app.pid, 0);
     const int pid = app.pid;
-    WaitForWindow();
-    Picture screen;
-    for (int i = 0; i < 60 && ColourRuns(screen, 400, 32, 224, 64) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        screen = Screen(home / "loaded.png");
-        if (screen.Empty()) continue;
-    }
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty());
+    auto greenRuns = [](int runs) { return [runs](const Picture& p) { return ColourRuns(p, 400, 32, 224, 64) == runs; }; };
+    Picture screen = ScreenUntil(home / "loaded.png", greenRuns(1));
     ASSERT_EQ(ColourRuns(screen, 400, 32, 224, 64), 1) << "the video's first frame is on screen";
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    const std::string window = RunProgram("/usr/bin/xdotool", {"search", "--name", "Pinwall"}, {}, 10).out;
-    Xdotool({"windowfocus", window.substr(0, window.find('\n'))});
+    Xdotool({"windowfocus", window});
 
-    // A video dropped alone plays at once, and while it plays in view the loop draws every frame.
-    const long playing = TicksOver(pid, pid, std::chrono::seconds(2));
-    EXPECT_GT(playing, ticksPerSecond * 2 / 50) << "a playing video in view should keep the loop drawing";
+    // A video dropped alone plays at once, and while it plays in view the loop keeps drawing (a
+    // 30 fps clip; a busy machine may draw fewer, but never none).
+    const long playing = FramesOver(window, std::chrono::seconds(3));
+    EXPECT_GT(playing, 4) << "a playing video in view should keep the loop drawing";
 
-    // K pauses it (it is selected after the drop); a paused video costs nothing: no thread turns.
-    Xdotool({"key", "k", "sleep", "0.3"});
+    // K pauses it (it is selected after the drop); a paused video costs nothing: the loop draws no
+    // frames and no thread turns.
+    Xdotool({"key", "k"});
     WaitUntilQuiet(pid);
+    EXPECT_LE(FramesOver(window, std::chrono::seconds(4)), 1) << "frames drawn over 4 s with a paused video";
     const long paused = TicksOver(pid, 0, std::chrono::seconds(4));
     EXPECT_LE(paused, ticksPerSecond * 4 / 50) << "CPU ticks over 4 s with a paused video: " << paused;
 
     // Select the video, grab its frame with Shift+K, and fit everything: two green blocks.
-    Xdotool({"mousemove", "640", "400", "click", "1", "sleep", "0.3", "key", "shift+k", "sleep", "0.5", "key", "Home",
-             "sleep", "1.2"});
-    screen = Screen(home / "grabbed.png");
+    Xdotool({"mousemove", "640", "400", "click", "1", "sleep", "0.3", "key", "shift+k", "sleep", "0.5", "key", "Home"});
+    screen = ScreenUntil(home / "grabbed.png", greenRuns(2));
     ASSERT_EQ(ColourRuns(screen, 400, 32, 224, 64), 2) << "the grabbed frame lies beside the video";
     int videoX = -1;
     for (int x = 0; x < screen.width && videoX < 0; ++x)
         if (ChannelDistance(screen.At(x, 400), 32, 224, 64) < 40) videoX = x + 60;
 
-    // Select the video again and play it (K).
-    Xdotool({"mousemove", std::to_string(videoX), "400", "click", "1", "sleep", "0.3", "key", "k", "sleep", "0.5"});
+    // Select the video again and play it (K): the loop draws again.
+    Xdotool({"mousemove", std::to_string(videoX), "400", "click", "1", "sleep", "0.3", "key", "k"});
+    const auto playDeadline = Clock::now() + std::chrono::seconds(20);
+    long replaying = 0;
+    while (Clock::now() < playDeadline && (replaying = FramesOver(window, std::chrono::seconds(2))) <= 3) {
+    }
+    EXPECT_GT(replaying, 3) << "K plays the video again";
 
     // Pan both blocks far out of view with the middle button: the video plays on, the loop sleeps.
     for (int i = 0; i < 3; ++i)
         Xdotool({"mousemove", "1250", "700", "mousedown", "2", "sleep", "0.2", "mousemove", "800", "700", "sleep", "0.1",
-                 "mousemove", "30", "700", "sleep", "0.2", "mouseup", "2", "sleep", "0.3"});
-    screen = Screen(home / "away.png");
+                 "mousemove", "30", "700", "sleep", "0.2", "mouseup", "2"});
+    screen = ScreenUntil(home / "away.png", greenRuns(0));
     EXPECT_EQ(ColourRuns(screen, 400, 32, 224, 64), 0) << "the blocks left the view";
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // status messages fade
+    // Once the status messages have faded the loop draws nothing (20 s at most to get there).
+    const auto quietDeadline = Clock::now() + std::chrono::seconds(20);
+    long away = 0;
+    while (Clock::now() < quietDeadline && (away = FramesOver(window, std::chrono::seconds(2))) > 1) {
+    }
+    EXPECT_LE(away, 1) << "frames drawn over 2 s with the video out of view";
     const long mainThread = TicksOver(pid, pid, std::chrono::seconds(4));
     EXPECT_LE(mainThread, ticksPerSecond * 4 / 50) << "main-thread CPU ticks over 4 s with the video out of view: "
                                                     << mainThread;
@@ -196,28 +241,59 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
     BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());  // killed at the end: the board is unsaved
     ASSERT_GT(app.pid, 0);
-    WaitForWindow();
-    Picture screen;
-    for (int i = 0; i < 60 && RedLeftEdge(screen, 400) < 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        screen = Screen(home / "loaded.png");
-        if (screen.Empty()) screen = Picture{};
-    }
+    ASSERT_FALSE(WaitForWindow().empty());
+    Picture screen = ScreenUntil(home / "loaded.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
     ASSERT_GE(RedLeftEdge(screen, 400), 0) << "the picture is on screen";
+    WaitUntilQuiet(app.pid);
+
+    // Right-clicks at (300, 200) and waits until the menu's panel covers (420, 300), then chooses
+    // the row at height y.
+    auto chooseFromMenu = [&](int y, const char* name) {
+        const Picture before = Screen(home / "before-menu.png");
+        const uint8_t* was = before.At(420, 300);
+        const int r = was[0], g = was[1], b = was[2];
+        Xdotool({"mousemove", "300", "200", "sleep", "0.2", "click", "3"});
+        const Picture open = ScreenUntil(home / (std::string(name) + "-menu.png"), [&](const Picture& p) {
+            return ChannelDistance(p.At(420, 300), r, g, b) > 30;
+        });
+        ASSERT_GT(ChannelDistance(open.At(420, 300), r, g, b), 30) << "the menu opened";
+        Xdotool({"mousemove", "400", std::to_string(y), "sleep", "0.3", "click", "1"});
+    };
 
     // Rows of the menu at UI scale 1: 5 padding, the 44 header, a 9 separator, then 28 per row
     // and 9 per separator. A picture's menu: Pin, Duplicate | Rotate, Flip H, Flip V, Reset |
     // Bring to front, Send to back, Zoom to this | Delete.
-    Xdotool({"mousemove", "300", "200", "sleep", "0.2", "click", "3", "sleep", "0.6", "mousemove", "400", "551", "sleep",
-             "0.4", "click", "1", "sleep", "0.8"});
-    screen = Screen(home / "deleted.png");
+    chooseFromMenu(551, "item");
+    screen = ScreenUntil(home / "deleted.png", [](const Picture& p) { return RedLeftEdge(p, 400) < 0; });
     EXPECT_LT(RedLeftEdge(screen, 400), 0) << "Delete took the picture away";
+    WaitUntilQuiet(app.pid);
 
     // On the empty board the board menu opens: Add files | Undo.
-    Xdotool({"mousemove", "300", "200", "sleep", "0.2", "click", "3", "sleep", "0.6", "mousemove", "400", "309", "sleep",
-             "0.4", "click", "1", "sleep", "0.8"});
-    screen = Screen(home / "undone.png");
+    chooseFromMenu(309, "board");
+    screen = ScreenUntil(home / "undone.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
     EXPECT_GE(RedLeftEdge(screen, 400), 0) << "Undo brought it back";
+}
+
+TEST_F(Input, QuickClicksAreSeenWhole) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
+        GTEST_SKIP() << "xdotool or ImageMagick missing";
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
+    BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());  // killed at the end: the board is unsaved
+    ASSERT_GT(app.pid, 0);
+    ASSERT_FALSE(WaitForWindow().empty());
+    ScreenUntil(home / "loaded.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
+    WaitUntilQuiet(app.pid);
+    const int edge = RedLeftEdge(Screen(home / "before.png"), 400);
+    ASSERT_GE(edge, 0) << "the picture is on screen";
+
+    // Press and release arrive together, then the pointer moves on with no button down: a click,
+    // never the start of a drag that the move would finish.
+    for (int i = 0; i < 4; ++i) {
+        Xdotool({"mousemove", "640", "400", "click", "1", "mousemove", "900", "560", "sleep", "0.2", "mousemove", "940",
+                 "600"});
+        WaitUntilQuiet(app.pid);
+    }
+    EXPECT_NEAR(RedLeftEdge(Screen(home / "clicked.png"), 400), edge, 1) << "quick clicks moved the picture";
 }
 
 // Rows (between y0 and y1) where a table line crosses column x: light grey pixels.
@@ -240,7 +316,9 @@ TEST_F(Input, DraggingATableLineMovesIt) {
               0);
     BackgroundProgram app(PinwallExe(), {home / "table.wall"}, Env());
     ASSERT_GT(app.pid, 0);
-    WaitForWindow();
+    ASSERT_FALSE(WaitForWindow().empty());
+    ScreenUntil(home / "before.png", [](const Picture& p) { return !LineRows(p, 400, 450, 700).empty(); });
+    WaitUntilQuiet(app.pid);
     const Picture before = Screen(home / "before.png");
     ASSERT_FALSE(before.Empty());
     // The empty rows' lines below the pictures, down column x = 400.
@@ -249,8 +327,11 @@ TEST_F(Input, DraggingATableLineMovesIt) {
     const int line = rows.front() + 1;
     Xdotool({"mousemove", "400", std::to_string(line), "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mousemove",
              "400", std::to_string(line + 20), "sleep", "0.2", "mousemove", "400", std::to_string(line + 40), "sleep",
-             "0.3", "mouseup", "1", "sleep", "0.6"});
-    const Picture after = Screen(home / "after.png");
+             "0.3", "mouseup", "1"});
+    const Picture after = ScreenUntil(home / "after.png", [&](const Picture& p) {
+        const std::vector<int> m = LineRows(p, 400, 450, 700);
+        return !m.empty() && std::abs(m.front() - rows.front() - 40) <= 3;
+    });
     const std::vector<int> moved = LineRows(after, 400, 450, 700);
     ASSERT_FALSE(moved.empty());
     EXPECT_NEAR(moved.front(), rows.front() + 40, 3) << "the line follows the pointer";
