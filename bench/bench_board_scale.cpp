@@ -10,6 +10,7 @@
 // stroke_3000000.wall (over the point cap) and huge_coordinates.wall there and exits, for
 // opening in the program itself.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,7 +140,8 @@ struct Opened {
 
 // What opening a board does up to its first frame, less the GPU: parse, insert (normalize),
 // look up every arrival; for drawings also the thinned levels and one frame's segments.
-Opened OpenBoard(const std::vector<uint8_t>& bytes) {
+// residentKiB, when given, receives the resident set with all of it still alive.
+Opened OpenBoard(const std::vector<uint8_t>& bytes, long* residentKiB = nullptr) {
     Opened o;
     pinwall::BoardLoad load;
     std::string message;
@@ -158,6 +160,7 @@ Opened OpenBoard(const std::vector<uint8_t>& bytes) {
         }
     o.segments = segments.size();
     o.ok = o.items == board.items.size();
+    if (residentKiB) *residentKiB = CurrentRssKiB();
     return o;
 }
 
@@ -169,12 +172,15 @@ long GrowthInChildKiB(const std::vector<uint8_t>& bytes) {
     if (pid < 0) return -1;
     if (pid == 0) {
         close(fds[0]);
+        // The child shares this process's pages, so its resident set starts at ours; what the
+        // open adds shows as growth while the board is still held. Freed heap pages go back
+        // first, or the open would fill them unseen.
+        malloc_trim(0);
         const long start = CurrentRssKiB();
+        long end = start;
         long figures[2] = {0, 0};
-        figures[1] = OpenBoard(bytes).ok ? 1 : 0;
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        figures[0] = u.ru_maxrss - start;
+        figures[1] = OpenBoard(bytes, &end).ok ? 1 : 0;
+        figures[0] = end - start;
         const ssize_t written = write(fds[1], figures, sizeof figures);
         _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
     }
