@@ -6,9 +6,9 @@
 //    run: linear growth keeps them near 1.
 //  - Strokes: one Drawing of 100,000 and of 1,000,000 points, opened the same way and drawn once
 //    (the thinned levels made on first sight and one frame's segments), against the smaller.
-// With --write-boards FOLDER the program writes grouped_200000.wall, stroke_1000000.wall,
-// stroke_3000000.wall (over the point cap) and huge_coordinates.wall there and exits, for
-// opening in the program itself.
+// With --write-boards FOLDER the program writes grouped_200000.wall, stroke_100000.wall,
+// stroke_1000000.wall, stroke_3000000.wall (over the point cap) and huge_coordinates.wall there
+// and exits, for opening in the program itself.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -288,6 +288,7 @@ private:
 bool WriteBoards(const std::string& folder) {
     const std::pair<const char*, std::vector<uint8_t>> boards[] = {
         {"grouped_200000.wall", GroupedBoard(200000)},
+        {"stroke_100000.wall", StrokeBoard(100000)},
         {"stroke_1000000.wall", StrokeBoard(1000000)},
         {"stroke_3000000.wall", StrokeBoard(3000000)},
         {"huge_coordinates.wall", HugeCoordinateBoard()},
