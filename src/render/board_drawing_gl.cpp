@@ -33,8 +33,11 @@ Rgba Scaled(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 // the levels are made once per change, never per frame.
 class StrokeDetailCache {
 public:
+    // Called once per board drawn: every 60th call lets go of the levels of strokes gone since.
+    void NextFrame() {
+        if (++frames_ % 60 == 0) std::erase_if(entries_, [](const auto& e) { return e.second.source.expired(); });
+    }
     const StrokeDetail* For(const std::shared_ptr<const StrokeData>& stroke) {
-        if (++calls_ % 4096 == 0) Prune();
         auto [it, fresh] = entries_.try_emplace(stroke.get());
         Entry& e = it->second;
         if (fresh || e.source.lock() != stroke) {  // a new stroke, or a new one at a freed address
@@ -50,9 +53,8 @@ private:
         std::weak_ptr<const StrokeData> source;
         StrokeDetail detail;
     };
-    void Prune() { std::erase_if(entries_, [](const auto& e) { return e.second.source.expired(); }); }
     std::unordered_map<const StrokeData*, Entry> entries_;
-    uint64_t calls_ = 0;
+    uint64_t frames_ = 0;
 };
 
 StrokeDetailCache& StrokeCache() {
@@ -111,6 +113,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     // Everything else in z-order; pen strokes are gathered into one batch drawn on top.
     std::vector<StrokeSegment> strokeBatch;
     StrokeDetailCache& strokeCache = StrokeCache();
+    strokeCache.NextFrame();
     for (const auto& p : board.items) {
         const Item& it = *p;
         if (it.hidden || !Drawable(it)) continue;
