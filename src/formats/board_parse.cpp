@@ -27,8 +27,10 @@ namespace {
 
 constexpr uint64_t kMinItemBytes = 21;
 constexpr float kTwoPi = 6.28318530717958647692f;
-// Stroke points and table-free fractions of an item (attach points, crops) lie within 0..1 when
-// the program made them; these keep hostile ones from carrying positions past the board.
+// Stroke points, crops and attach points are fractions of an item's size, 0..1 (attach points a
+// little past it) when the program made them; these bounds keep hostile ones from carrying
+// positions far past the board's coordinate limit. Pans and zooms inside a model card, font
+// sizes and angles get bounds of their own.
 constexpr float kFractionLimit = 1000.0f;
 constexpr float kAttachLimit = 100.0f;
 constexpr float kPanLimit = 1.0e6f;
