@@ -50,40 +50,53 @@ std::vector<uint64_t> Board::InsertBatch(std::vector<Item> batch, bool keepOutsi
     return result;
 }
 
-Item* Board::Find(uint64_t id) {
-    if (id == 0) return nullptr;
-    for (auto& item : items)
-        if (item->id == id) return item.get();
-    return nullptr;
-}
+Item* Board::Find(uint64_t id) { return const_cast<Item*>(std::as_const(*this).Find(id)); }
 
+// Constant time while the list is unchanged; after a change the first lookup of an item that
+// moved rebuilds the hints (linear), so lookups of every item after a batch insert stay linear
+// in all. An id that is not on the board costs one scan, as it always did.
 const Item* Board::Find(uint64_t id) const {
     if (id == 0) return nullptr;
+    if (auto hint = findHints.find(id); hint != findHints.end()) {
+        const size_t at = hint->second;
+        if (at < items.size() && items[at]->id == id) return items[at].get();
+    }
+    const Item* found = nullptr;
     for (const auto& item : items)
-        if (item->id == id) return item.get();
-    return nullptr;
+        if (item->id == id) {
+            found = item.get();
+            break;
+        }
+    if (!found) return nullptr;
+    findHints.clear();
+    findHints.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) findHints[items[i]->id] = i;
+    return found;
 }
 
 void Board::Erase(uint64_t id) {
-    std::vector<uint64_t> pending{id};
-    while (!pending.empty()) {
-        const uint64_t gone = pending.back();
-        pending.pop_back();
-        if (gone == 0) continue;
-        auto it = std::find_if(items.begin(), items.end(), [&](const auto& p) { return p->id == gone; });
-        if (it == items.end()) continue;
-        items.erase(it);
+    if (id != 0) EraseAll({id});
+}
+
+void Board::EraseAll(std::unordered_set<uint64_t> ids) {
+    ids.erase(0);
+    while (!ids.empty()) {
+        const size_t before = items.size();
+        std::erase_if(items, [&](const auto& p) { return ids.contains(p->id); });
+        if (items.size() == before) return;
+        std::unordered_set<uint64_t> next;
         for (auto& item : items) {
-            if (item->parent == gone) {
+            if (item->parent != 0 && ids.contains(item->parent)) {
                 item->parent = 0;
                 item->cellColumn = item->cellRow = -1;
             }
-            if (item->attachedTo == gone) {
+            if (item->attachedTo != 0 && ids.contains(item->attachedTo)) {
                 item->attachedTo = 0;
                 // Comments die with their model.
-                if (IsCommentNote(*item)) pending.push_back(item->id);
+                if (IsCommentNote(*item)) next.insert(item->id);
             }
         }
+        ids = std::move(next);
     }
 }
 

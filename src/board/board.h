@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "board/geometry.h"
@@ -60,6 +62,8 @@ struct Board {
     // Deletes the item; members lose their parent, attached items are set free and comments on
     // it are deleted too.
     void Erase(uint64_t id);
+    // Erase for many items at once, in one pass over the list per cascade step.
+    void EraseAll(std::unordered_set<uint64_t> ids);
     void BringToFront(uint64_t id);
     void SendToBack(uint64_t id);
     // Union of the rotated bounds of the visible items; all zero when there is none.
@@ -85,6 +89,11 @@ struct Board {
     // Groups leave any container, tables leave tables, a parent must name a Group or Table,
     // and only table members keep a cell.
     void RepairMembership();
+
+    // Where Find last saw each id: a hint checked on every use (the list may have changed in
+    // any way since) and rebuilt when an item is found away from its hint. Main thread only,
+    // like the rest of the board.
+    mutable std::unordered_map<uint64_t, size_t> findHints;
 };
 
 }  // namespace pinwall

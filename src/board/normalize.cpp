@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "board/board.h"
+#include "board/board_limits.h"
 #include "board/model_mark.h"
 
 namespace pinwall {
@@ -57,13 +60,22 @@ void Board::LayOutComments() {
         // A comment belongs to a model; without one it is a plain note.
         if (note.attachedTo == 0) note.mark.reset();
     }
+    // The comments of every model, gathered in one pass and put in comment order.
+    std::unordered_map<uint64_t, std::vector<Item*>> comments;
+    for (const auto& p : items)
+        if (IsCommentNote(*p) && p->attachedTo != 0) comments[p->attachedTo].push_back(p.get());
+    for (auto& [model, list] : comments)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Item* a, const Item* b) { return a->mark->number < b->mark->number; });
     for (const auto& p : items) {
         const Item& model = *p;
         if (model.kind != ItemKind::Model) continue;
+        auto found = comments.find(model.id);
+        if (found == comments.end()) continue;
         const Rect b = ItemBounds(model);
         const float s = std::max(0.001f, 0.015f * std::fabs(model.h));
         float y = b.y0;
-        for (Item* note : CommentsOf(model.id)) {
+        for (Item* note : found->second) {
             if (note->text.empty()) continue;
             note->rotation = 0;
             note->x = b.x1 + 2.5f * s;
@@ -82,18 +94,21 @@ void Board::FitGroupFrames() {
     for (const auto& p : items) {
         const Item& member = *p;
         if (member.parent == 0 || member.hidden || member.kind == ItemKind::Group) continue;
+        // A member out of drawable range (edited past it, or from an untrusted source) does
+        // not stretch its frame across the float range.
+        if (!DrawableBox(member.x, member.y, member.w, member.h)) continue;
         const Rect b = ItemBounds(member);
         Extent& e = extents[member.parent];
         e.box = e.any ? Union(e.box, b) : b;
         e.any = true;
     }
-    std::vector<uint64_t> empty;
+    std::unordered_set<uint64_t> empty;
     for (auto& p : items) {
         Item& group = *p;
         if (group.kind != ItemKind::Group) continue;
         auto it = extents.find(group.id);
         if (it == extents.end()) {
-            empty.push_back(group.id);
+            empty.insert(group.id);
             continue;
         }
         const Rect& m = it->second.box;
@@ -108,7 +123,7 @@ void Board::FitGroupFrames() {
         group.rotation = 0;
         group.flipX = group.flipY = false;
     }
-    for (uint64_t id : empty) Erase(id);
+    EraseAll(std::move(empty));
 }
 
 }  // namespace pinwall

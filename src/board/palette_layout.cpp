@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unordered_set>
+
 #include "board/board.h"
+#include "board/board_limits.h"
 
 namespace pinwall {
 
@@ -19,13 +22,13 @@ void Board::LayOutPalettes() {
     const float sizeFraction = paletteSize;
     const float gapFraction = paletteGap;
     const int32_t fixedColumns = paletteColumns;
-    std::vector<uint64_t> empty;
+    std::unordered_set<uint64_t> empty;
     for (auto& p : items) {
         Item& palette = *p;
         if (palette.kind != ItemKind::Palette) continue;
         // A palette without colours has nothing to lay out; it goes at the end of the pass.
         if (palette.colours.empty()) {
-            empty.push_back(palette.id);
+            empty.insert(palette.id);
             continue;
         }
         const Item* target = nullptr;
@@ -62,17 +65,17 @@ void Board::LayOutPalettes() {
         const int64_t r = n < l ? n : l;
         const int64_t c = (n + r - 1) / r;
         palette.paletteRows = static_cast<int32_t>(r);
-        palette.w = static_cast<float>(c - 1) * f + static_cast<float>(c) * e + 2 * f;
-        palette.h = static_cast<float>(r - 1) * f + static_cast<float>(r) * e + 2 * f;
+        palette.w = ClampFinite(static_cast<float>(c - 1) * f + static_cast<float>(c) * e + 2 * f, kBoardCoordinateLimit);
+        palette.h = ClampFinite(static_cast<float>(r - 1) * f + static_cast<float>(r) * e + 2 * f, kBoardCoordinateLimit);
         palette.rotation = 0;
         palette.flipX = palette.flipY = false;
         if (target) {
             const Vec2 corner = LocalToBoard(*target, {palette.attachU, palette.attachV});
-            palette.x = corner.x;
-            palette.y = corner.y;
+            palette.x = ClampFinite(corner.x, kBoardCoordinateLimit);
+            palette.y = ClampFinite(corner.y, kBoardCoordinateLimit);
         }
     }
-    for (uint64_t id : empty) Erase(id);
+    EraseAll(std::move(empty));
 }
 
 }  // namespace pinwall

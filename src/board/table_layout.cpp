@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "board/board.h"
+#include "board/board_limits.h"
 
 namespace pinwall {
 
@@ -59,18 +62,24 @@ std::vector<float> SplitsOf(const std::vector<float>& sizes, float total) {
 }  // namespace
 
 void Board::LayOutTables() {
-    auto held = [&](uint64_t id) { return std::find(heldTables.begin(), heldTables.end(), id) != heldTables.end(); };
+    const std::unordered_set<uint64_t> heldIds(heldTables.begin(), heldTables.end());
+    auto held = [&](uint64_t id) { return heldIds.contains(id); };
+    // Members of every table in z-order, gathered in one pass.
+    std::unordered_map<uint64_t, std::vector<Item*>> membersOf;
+    for (auto& p : items)
+        if (p->parent != 0 && !p->hidden) membersOf[p->parent].push_back(p.get());
     for (auto& tp : items) {
         Item& table = *tp;
         if (table.kind != ItemKind::Table || std::fabs(table.rotation) > 1e-4f || held(table.id)) continue;
-        if (!(table.w > 0 && table.h > 0)) continue;
+        if (!(table.w > 0 && table.h > 0) || !DrawableBox(table.x, table.y, table.w, table.h)) continue;
+        auto members = membersOf.find(table.id);
+        if (members == membersOf.end()) continue;
 
         const int32_t n = static_cast<int32_t>(table.columns.size()) + 1;
         const int32_t m = static_cast<int32_t>(table.rows.size()) + 1;
         std::map<std::pair<int32_t, int32_t>, CellContent> cells;
-        for (auto& p : items) {
+        for (Item* p : members->second) {
             Item& member = *p;
-            if (member.parent != table.id || member.hidden) continue;
             member.cellColumn = std::clamp(member.cellColumn, 0, n - 1);
             member.cellRow = std::clamp(member.cellRow, 0, m - 1);
             if (held(member.id)) continue;

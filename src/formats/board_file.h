@@ -12,6 +12,7 @@
 
 #include "board/board.h"
 #include "board/item.h"
+#include "formats/model_record.h"
 
 namespace pinwall {
 
@@ -25,10 +26,41 @@ inline constexpr const char* kDamagedBoardMessage = "The board file is damaged; 
 inline constexpr const char* kItemsNotLoadedSuffix = " item(s) could not be loaded";
 inline constexpr const char* kImagesNotLoadedSuffix = " image(s) could not be loaded";
 
-// Caps on what a record may carry; the writer never exceeds them.
+// What one board file may claim. Each cap lies far above what a person makes and far below what
+// exhausts memory; the writer never exceeds them for boards made in this program. A board over
+// a cap opens with what lies within it and the damaged-board message: lists are cut at the cap
+// (the rest is stepped over, so the record goes on reading from the right place), an item list
+// ends at the cap, a stroke over the cap is thinned evenly to it and a text is cut at the cap.
+//
+// Items per board: a busy board holds a few thousand; half a million items take some 300 MB.
+inline constexpr uint32_t kMaxStoredItems = 500000;
+// Points per drawing or comment stroke: the pen adds a point every 1.5 window units, so a
+// million points is 1.5 million units of unbroken pen travel (some thousand screen widths).
+inline constexpr uint32_t kMaxStrokePoints = 1000000;
+// Swatches per palette.
 inline constexpr uint32_t kMaxStoredColours = 4096;
+// Bytes of one note's text: 1 MiB, some 300 printed pages.
+inline constexpr uint32_t kMaxNoteTextBytes = 1u << 20;
+// Bytes of an item's name, a note's font name and a view's name (the longest file path).
+inline constexpr uint32_t kMaxNameBytes = 4096;
+// Strokes on one model comment.
 inline constexpr uint32_t kMaxStoredCommentStrokes = 100000;
+// Saved views per board.
 inline constexpr uint32_t kMaxStoredViews = 1000;
+// Model geometry is capped by kMaxModelGeometryBytes (formats/model_record.h). Positions and
+// sizes are clamped to kBoardCoordinateLimit (board/board_limits.h).
+
+// The caps ParseBoard applies; the defaults are the ones above (tests lower them).
+struct BoardLimits {
+    uint32_t items = kMaxStoredItems;
+    uint32_t strokePoints = kMaxStrokePoints;
+    uint32_t colours = kMaxStoredColours;
+    uint32_t noteTextBytes = kMaxNoteTextBytes;
+    uint32_t nameBytes = kMaxNameBytes;
+    uint32_t commentStrokes = kMaxStoredCommentStrokes;
+    uint32_t views = kMaxStoredViews;
+    uint64_t modelGeometryBytes = kMaxModelGeometryBytes;
+};
 
 // What ParseBoard fills: the items as full values in file order (ids 1, 2, 3 ... by their
 // position in the file, references already turned into those ids), the views, the camera when
@@ -57,8 +89,9 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items,
 // file was damaged but at least one item survived. message is empty, a warning (result true) or
 // the reason for refusing (result false). Pictures, models and videos are decoded here; animated
 // pictures start playing. progress (may be empty) receives 0..1.
+// Nothing the file claims is taken beyond limits (see BoardLimits above).
 bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& message,
-                const std::function<void(float)>& progress = {});
+                const std::function<void(float)>& progress = {}, const BoardLimits& limits = {});
 
 // Reads the thumbnail and, when header is given and the file has one (version 4 on), the header,
 // touching nothing after them: a prefix of the file that reaches past the header is enough.

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
+#include "board/board_limits.h"
 #include "board/model_mark.h"
 #include "board/stroke_data.h"
 #include "formats/board_file.h"
@@ -23,6 +26,27 @@ namespace pinwall {
 namespace {
 
 constexpr uint64_t kMinItemBytes = 21;
+constexpr float kTwoPi = 6.28318530717958647692f;
+// Stroke points, crops and attach points are fractions of an item's size, 0..1 (attach points a
+// little past it) when the program made them; these bounds keep hostile ones from carrying
+// positions far past the board's coordinate limit. Pans and zooms inside a model card, font
+// sizes and angles get bounds of their own.
+constexpr float kFractionLimit = 1000.0f;
+constexpr float kAttachLimit = 100.0f;
+constexpr float kPanLimit = 1.0e6f;
+constexpr float kMaxFontSize = 1.0e5f;
+
+// An angle as stored when modest, else wrapped into one turn: sines of huge angles are noise.
+float Angle(float v) { return std::fabs(v) <= 1.0e4f ? v : std::remainder(v, kTwoPi); }
+
+// The length of the longest prefix of s of at most cap bytes that does not split a UTF-8
+// sequence.
+size_t Utf8Prefix(std::string_view s, size_t cap) {
+    if (s.size() <= cap) return s.size();
+    size_t n = cap;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
 
 enum class Outcome {
     Keep,     // the item goes into the board
@@ -41,12 +65,59 @@ struct Parser {
     uint32_t version = 0;
     BoardLoad& out;
     const std::function<void(float)>& progress;
+    const BoardLimits& limits;
     std::vector<std::shared_ptr<ImageAsset>> pictures;
     std::vector<std::shared_ptr<ModelAsset>> models;
     std::vector<std::shared_ptr<VideoAsset>> videos;
     uint32_t itemCount = 0;
     int failed = 0;
     std::vector<PendingComment> pending;
+    // A cap was reached: what lies within it is kept and the board is reported as damaged.
+    bool overCap = false;
+
+    // A string of at most cap bytes (cut at a character boundary); the rest is stepped over.
+    std::string CappedString(uint32_t cap) {
+        const uint32_t length = r.U32();
+        std::span<const uint8_t> view = r.Take(length);
+        if (!r.ok) return {};
+        std::string_view text(reinterpret_cast<const char*>(view.data()), view.size());
+        if (text.size() > cap) {
+            overCap = true;
+            text = text.substr(0, Utf8Prefix(text, cap));
+        }
+        return std::string(text);
+    }
+
+    // count points of (x, y), each coordinate through F32 and clamped to the fraction limit;
+    // past the stroke point cap they are thinned evenly (first and last kept) to at most that many.
+    // A 2D point whose x + y is not finite becomes fallback when one is given.
+    bool ReadPoints(uint32_t count, std::vector<Vec2>& out, const Vec2* fallback) {
+        if (!r.Holds(count, 8)) return false;
+        uint64_t stride = 1;
+        const uint64_t cap = std::max<uint32_t>(2, limits.strokePoints);
+        if (count > cap) {
+            overCap = true;
+            stride = (uint64_t(count) + cap - 2) / (cap - 1);
+        }
+        out.reserve(static_cast<size_t>(std::min<uint64_t>(count, (count + stride - 1) / stride + 1)));
+        for (uint32_t i = 0; i < count; ++i) {
+            const bool take = i % stride == 0 || i + 1 == count;
+            if (!take) {
+                r.Skip(8);
+                continue;
+            }
+            const float x = r.RawF32(), y = r.RawF32();
+            Vec2 p;
+            if (fallback && !std::isfinite(x + y)) {
+                p = *fallback;
+            } else {
+                p.x = ClampFinite(x, kFractionLimit);
+                p.y = ClampFinite(y, kFractionLimit);
+            }
+            out.push_back(p);
+        }
+        return r.ok;
+    }
 
     void Report() {
         if (progress && !r.bytes.empty())
@@ -64,6 +135,19 @@ struct Parser {
     void ReadItems();
     void ReadViews();
     Outcome ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy);
+    // x, y, w, h within the coordinate limit and the rotation.
+    void ReadPlacement(Item& item) {
+        item.x = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.y = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.w = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.h = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.rotation = Angle(r.F32());
+    }
+    UvRect ReadUv() {
+        UvRect uv;
+        for (float* v : {&uv.uMin, &uv.vMin, &uv.uMax, &uv.vMax}) *v = ClampFinite(r.F32(), kFractionLimit);
+        return uv;
+    }
     std::shared_ptr<const ModelMark> ReadMark(std::optional<LegacyCommentStrokes>& legacy);
     std::shared_ptr<const StrokeData> ReadStrokes();
     std::vector<float> ReadSplits();
@@ -71,13 +155,6 @@ struct Parser {
     void ConvertLegacyComments();
     void ReadVersion1();
 };
-
-Vec2 ReadPoint(ByteReader& r) {
-    Vec2 p;
-    p.x = r.F32();
-    p.y = r.F32();
-    return p;
-}
 
 void Parser::ReadPictures() {
     const uint32_t count = r.U32();
@@ -107,7 +184,20 @@ void Parser::ReadModels() {
     models.reserve(r.Reservable(count, 20));
     for (uint32_t i = 0; i < count && r.ok; ++i) {
         ModelData data;
-        if (!ReadModelRecord(r, version, data)) break;
+        const size_t start = r.Consumed();
+        const double fileSize = double(std::max<size_t>(1, r.bytes.size()));
+        auto inflating = [&](float f) {
+            if (!progress) return;
+            const double upto = double(start) + f * double(r.Consumed() - start);
+            progress(std::min(0.99f, static_cast<float>(upto / fileSize)));
+        };
+        bool tooLarge = false;
+        if (!ReadModelRecord(r, version, data, inflating, limits.modelGeometryBytes, &tooLarge)) {
+            if (!r.ok || !tooLarge) break;
+            overCap = true;
+            models.push_back(nullptr);  // an empty slot: the items showing it are counted as failed
+            continue;
+        }
         models.push_back(MakeModelAsset(std::move(data)));
         Report();
     }
@@ -129,16 +219,12 @@ void Parser::ReadVideos() {
 std::shared_ptr<const StrokeData> Parser::ReadStrokes() {
     auto s = std::make_shared<StrokeData>();
     s->colour = r.Colour();
-    s->width = r.F32();
-    s->refWidth = r.F32();
-    s->refHeight = r.F32();
+    s->width = ClampFinite(r.F32(), kBoardCoordinateLimit);
+    s->refWidth = ClampFinite(r.F32(), kBoardCoordinateLimit);
+    s->refHeight = ClampFinite(r.F32(), kBoardCoordinateLimit);
     if (version >= 3) s->arrows = r.U8() & 3;
     if (version >= 5) s->style = std::min<uint8_t>(r.U8(), 2);
-    const uint32_t count = r.U32();
-    if (r.Holds(count, 8)) {
-        s->points.resize(count);
-        for (Vec2& p : s->points) p = ReadPoint(r);
-    }
+    ReadPoints(r.U32(), s->points, nullptr);
     return s;
 }
 
@@ -160,18 +246,19 @@ std::shared_ptr<const ModelMark> Parser::ReadMark(std::optional<LegacyCommentStr
     auto mark = std::make_shared<ModelMark>();
     mark->number = std::min<uint32_t>(r.U32(), 9999);
     mark->resolved = r.Bool();
-    mark->yaw = r.F32();
+    mark->yaw = Angle(r.F32());
     mark->pitch = std::clamp(r.F32(), -1.55f, 1.55f);
     mark->viewZoom = std::clamp(r.F32(), 0.1f, 40.0f);
-    mark->panX = r.F32();
-    mark->panY = r.F32();
+    mark->panX = ClampFinite(r.F32(), kPanLimit);
+    mark->panY = ClampFinite(r.F32(), kPanLimit);
     mark->colour = r.Colour();
     float legacyWidth = 0;
     if (version == 6) legacyWidth = std::max(0.0f, r.F32());
     for (float& v : mark->anchor) v = r.F32();
 
     const uint32_t count = r.U32();
-    const uint32_t taken = std::min(count, kMaxStoredCommentStrokes);
+    const uint32_t taken = std::min(count, limits.commentStrokes);
+    if (count > taken) overCap = true;
     if (version >= 7) {
         mark->strokes.reserve(r.Reservable(taken, 26));
         for (uint32_t i = 0; i < count && r.ok; ++i) {
@@ -186,11 +273,8 @@ std::shared_ptr<const ModelMark> Parser::ReadMark(std::optional<LegacyCommentStr
                 r.Skip(uint64_t(points) * 8);
                 continue;
             }
-            stroke.points.resize(points);
-            for (Vec2& p : stroke.points) {
-                const float x = r.RawF32(), y = r.RawF32();
-                p = std::isfinite(x + y) ? Vec2{x, y} : Vec2{0.5f, 0.5f};
-            }
+            const Vec2 middle{0.5f, 0.5f};
+            if (!ReadPoints(points, stroke.points, &middle)) break;
             mark->strokes.push_back(std::move(stroke));
         }
     } else {
@@ -200,7 +284,8 @@ std::shared_ptr<const ModelMark> Parser::ReadMark(std::optional<LegacyCommentStr
         for (uint32_t i = 0; i < count && r.ok; ++i) {
             const uint32_t points = r.U32();
             if (!r.Holds(points, 12)) break;
-            if (i >= taken) {
+            if (i >= taken || points > limits.strokePoints) {
+                if (points > limits.strokePoints) overCap = true;
                 r.Skip(uint64_t(points) * 12);
                 continue;
             }
@@ -218,11 +303,7 @@ std::shared_ptr<const ModelMark> Parser::ReadMark(std::optional<LegacyCommentStr
 
 Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy) {
     item.kind = r.U8();
-    item.x = r.F32();
-    item.y = r.F32();
-    item.w = r.F32();
-    item.h = r.F32();
-    item.rotation = r.F32();
+    ReadPlacement(item);
     const uint8_t flags = r.U8();
     item.flipX = flags & 1;
     item.flipY = flags & 2;
@@ -231,7 +312,7 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
     item.viewLocked = flags & 16;
     item.pinned = flags & 32;
     item.opacity = std::clamp(r.F32(), 0.0f, 1.0f);
-    item.name = r.String();
+    item.name = CappedString(limits.nameBytes);
     if (version >= 3) item.parent = Reference(r.I32());
     if (version >= 4) {
         item.cellColumn = std::clamp(r.I32(), -1, 4096);
@@ -239,7 +320,8 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
     }
     if (version >= 3) {
         const uint32_t count = r.U32();
-        const uint32_t taken = std::min(count, kMaxStoredColours);
+        const uint32_t taken = std::min(count, limits.colours);
+        if (count > taken) overCap = true;
         if (r.Holds(count, 16)) {
             item.colours.resize(taken);
             for (Rgba& c : item.colours) c = r.Colour();
@@ -260,7 +342,7 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
     switch (kind) {
         case ItemKind::Picture: {
             const uint32_t index = r.U32();
-            item.uv = {r.F32(), r.F32(), r.F32(), r.F32()};
+            item.uv = ReadUv();
             if (index >= pictures.size() || !pictures[index]) return Outcome::Failed;
             item.image = pictures[index];
             item.playing = item.image->IsAnimated();
@@ -268,7 +350,7 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
         }
         case ItemKind::Video: {
             const uint32_t index = r.U32();
-            item.uv = {r.F32(), r.F32(), r.F32(), r.F32()};
+            item.uv = ReadUv();
             r.U8();  // reserved
             if (index >= videos.size() || !videos[index]) return Outcome::Failed;
             item.video = videos[index];
@@ -276,11 +358,11 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
         }
         case ItemKind::Model: {
             const uint32_t index = r.U32();
-            item.yaw = r.F32();
-            item.pitch = r.F32();
-            item.viewZoom = r.F32();
-            item.panX = r.F32();
-            item.panY = r.F32();
+            item.yaw = Angle(r.F32());
+            item.pitch = Angle(r.F32());
+            item.viewZoom = ClampFinite(r.F32(), kPanLimit);
+            item.panX = ClampFinite(r.F32(), kPanLimit);
+            item.panY = ClampFinite(r.F32(), kPanLimit);
             item.shading = std::min<uint8_t>(r.U8(), 2);
             item.wireframe = r.Bool();
             item.turntable = r.Bool();
@@ -289,18 +371,18 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
             return Outcome::Keep;
         }
         case ItemKind::Note: {
-            item.text = r.String();
+            item.text = CappedString(limits.noteTextBytes);
             item.fill = r.Colour();
             item.ink = r.Colour();
-            item.fontSize = std::max(0.01f, r.F32());
+            item.fontSize = std::clamp(r.F32(), 0.01f, kMaxFontSize);
             if (version >= 3) {
-                item.font = r.String();
+                item.font = CappedString(limits.nameBytes);
                 item.align = std::min<uint8_t>(r.U8(), 2);
             }
             if (version >= 6) {
                 const int32_t target = r.I32();
-                item.attachU = r.F32();
-                item.attachV = r.F32();
+                item.attachU = ClampFinite(r.F32(), kAttachLimit);
+                item.attachV = ClampFinite(r.F32(), kAttachLimit);
                 if (r.Bool()) {
                     std::shared_ptr<const ModelMark> mark = ReadMark(legacy);
                     const uint64_t targetId = Reference(target);
@@ -323,17 +405,17 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
             return Outcome::Keep;
         case ItemKind::Table:
             item.lineColour = r.Colour();
-            item.lineWidth = std::max(0.0f, r.F32());
-            item.cornerRadius = std::max(0.0f, r.F32());
+            item.lineWidth = std::clamp(r.F32(), 0.0f, kBoardCoordinateLimit);
+            item.cornerRadius = std::clamp(r.F32(), 0.0f, kBoardCoordinateLimit);
             item.dashedInner = r.Bool();
             item.columns = ReadSplits();
             item.rows = ReadSplits();
             return Outcome::Keep;
         case ItemKind::Palette:
             item.attachedTo = Reference(r.I32());
-            item.attachU = r.F32();
-            item.attachV = r.F32();
-            item.swatchSize = std::max(0.001f, r.F32());
+            item.attachU = ClampFinite(r.F32(), kAttachLimit);
+            item.attachV = ClampFinite(r.F32(), kAttachLimit);
+            item.swatchSize = std::clamp(r.F32(), 0.001f, kBoardCoordinateLimit);
             item.paletteScale = std::clamp(r.F32(), 0.01f, 100.0f);
             return item.colours.empty() ? Outcome::Dropped : Outcome::Keep;
         default:
@@ -343,8 +425,12 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
 
 void Parser::ReadItems() {
     itemCount = r.U32();
-    out.items.reserve(r.Reservable(itemCount, kMinItemBytes));
-    for (uint32_t i = 0; i < itemCount && r.ok; ++i) {
+    // Past the cap reading stops: references to the records left out become none.
+    const uint32_t taken = std::min(itemCount, limits.items);
+    const bool cut = itemCount > taken;
+    itemCount = taken;
+    out.items.reserve(r.Reservable(taken, kMinItemBytes));
+    for (uint32_t i = 0; i < taken && r.ok; ++i) {
         Item item;
         item.id = uint64_t(i) + 1;  // a skipped record still uses up its id
         std::optional<LegacyCommentStrokes> legacy;
@@ -354,17 +440,21 @@ void Parser::ReadItems() {
         if (outcome != Outcome::Keep) continue;
         if (legacy) pending.push_back({out.items.size(), std::move(*legacy)});
         out.items.push_back(std::move(item));
+        if ((i & 4095) == 4095) Report();
     }
+    if (cut) r.Fail();  // the records past the cap are not read, nor anything after them
 }
 
 void Parser::ReadViews() {
-    const uint32_t count = std::min(r.U32(), kMaxStoredViews);
+    const uint32_t stored = r.U32();
+    const uint32_t count = std::min(stored, limits.views);
+    if (stored > count) overCap = true;
     out.views.reserve(r.Reservable(count, 16));
     for (uint32_t i = 0; i < count && r.ok; ++i) {
         BoardView view;
-        view.name = r.String();
-        view.x = r.F32();
-        view.y = r.F32();
+        view.name = CappedString(limits.nameBytes);
+        view.x = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        view.y = ClampFinite(r.F32(), kBoardCoordinateLimit);
         view.zoom = std::clamp(r.F32(), 0.01f, 64.0f);
         if (r.ok) out.views.push_back(std::move(view));
     }
@@ -385,12 +475,14 @@ void Parser::AddLegacyPalettes() {
 }
 
 void Parser::ConvertLegacyComments() {
+    if (pending.empty()) return;
+    std::unordered_map<uint64_t, const Item*> models;
+    for (const Item& candidate : out.items)
+        if (candidate.kind == ItemKind::Model && candidate.model) models[candidate.id] = &candidate;
     for (PendingComment& p : pending) {
         Item& note = out.items[p.item];
-        const Item* model = nullptr;
-        for (const Item& candidate : out.items)
-            if (candidate.id == note.attachedTo && candidate.kind == ItemKind::Model && candidate.model)
-                model = &candidate;
+        auto found = models.find(note.attachedTo);
+        const Item* model = found != models.end() ? found->second : nullptr;
         if (!model || !note.mark) continue;
         auto converted = std::make_shared<ModelMark>(*note.mark);
         converted->strokes = ConvertLegacyCommentStrokes(*note.mark, p.strokes, model->model->data, model->w, model->h);
@@ -400,20 +492,22 @@ void Parser::ConvertLegacyComments() {
 
 void Parser::ReadVersion1() {
     out.hasCamera = true;
-    out.camera.x = r.F32();
-    out.camera.y = r.F32();
+    out.camera.x = ClampFinite(r.F32(), kBoardCoordinateLimit);
+    out.camera.y = ClampFinite(r.F32(), kBoardCoordinateLimit);
     out.camera.zoom = r.F32();
     itemCount = r.U32();
-    out.items.reserve(r.Reservable(itemCount, kMinItemBytes));
-    for (uint32_t i = 0; i < itemCount && r.ok; ++i) {
+    const uint32_t taken = std::min(itemCount, limits.items);
+    const bool cut = itemCount > taken;
+    out.items.reserve(r.Reservable(taken, kMinItemBytes));
+    for (uint32_t i = 0; i < taken && r.ok; ++i) {
         Item item;
         item.id = uint64_t(i) + 1;
         item.kind = r.U8();
-        item.x = r.F32();
-        item.y = r.F32();
-        item.w = r.F32();
-        item.h = r.F32();
-        item.name = r.String();
+        item.x = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.y = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.w = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.h = ClampFinite(r.F32(), kBoardCoordinateLimit);
+        item.name = CappedString(limits.nameBytes);
         if (item.kind == ItemKind::Picture) {
             std::vector<uint8_t> file = r.Blob();
             if (!r.ok) break;
@@ -425,14 +519,20 @@ void Parser::ReadVersion1() {
             }
             item.playing = item.image->IsAnimated();
         } else if (item.kind == ItemKind::Model) {
-            item.yaw = r.F32();
-            item.pitch = r.F32();
-            item.viewZoom = r.F32();
+            item.yaw = Angle(r.F32());
+            item.pitch = Angle(r.F32());
+            item.viewZoom = ClampFinite(r.F32(), kPanLimit);
             item.shading = std::min<uint8_t>(r.U8(), 2);
             item.wireframe = r.Bool();
             item.turntable = r.Bool();
             ModelData data;
-            if (!ReadModelRecord(r, 1, data)) break;
+            bool tooLarge = false;
+            if (!ReadModelRecord(r, 1, data, {}, limits.modelGeometryBytes, &tooLarge)) {
+                if (!r.ok || !tooLarge) break;
+                overCap = true;
+                ++failed;
+                continue;
+            }
             item.model = MakeModelAsset(std::move(data));
         } else {
             r.Fail();
@@ -441,19 +541,20 @@ void Parser::ReadVersion1() {
         out.items.push_back(std::move(item));
         Report();
     }
+    if (cut) r.Fail();
 }
 
 }  // namespace
 
 bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& message,
-                const std::function<void(float)>& progress) {
+                const std::function<void(float)>& progress, const BoardLimits& limits) {
     out = BoardLoad{};
     message.clear();
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "VELA", 4) != 0) {
         message = kNotABoardMessage;
         return false;
     }
-    Parser p{ByteReader(bytes), 0, out, progress};
+    Parser p{ByteReader(bytes), 0, out, progress, limits};
     p.r.Skip(4);
     p.version = p.r.U32();
     if (p.r.ok && p.version > kBoardFileVersion) {
@@ -466,8 +567,8 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
         p.ReadVersion1();
     } else if (p.r.ok) {
         out.hasCamera = p.r.Bool();
-        out.camera.x = p.r.F32();
-        out.camera.y = p.r.F32();
+        out.camera.x = ClampFinite(p.r.F32(), kBoardCoordinateLimit);
+        out.camera.y = ClampFinite(p.r.F32(), kBoardCoordinateLimit);
         out.camera.zoom = p.r.F32();
         if (p.version >= 3) out.thumbnail = p.r.Blob();
         if (p.version >= 4) {
@@ -486,7 +587,7 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
     }
     if (progress) progress(1.0f);
 
-    if (!p.r.ok) {
+    if (!p.r.ok || p.overCap) {
         message = kDamagedBoardMessage;
         return !out.items.empty();
     }

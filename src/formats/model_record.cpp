@@ -32,6 +32,9 @@ struct GeometryFill {
     ModelData& data;
     uint64_t vertexBytes = 0;
     uint64_t written = 0;
+    uint64_t rawSize = 0;
+    const std::function<void(float)>* progress = nullptr;
+    uint64_t reported = 0;
 
     template <typename T>
     static void Put(std::vector<T>& list, uint64_t at, const uint8_t* p, uint64_t n) {
@@ -53,11 +56,18 @@ struct GeometryFill {
             written += n;
             piece = piece.subspan(static_cast<size_t>(n));
         }
+        // Reported every 16 MiB, so that a long inflation keeps the progress moving.
+        if (progress && *progress && written - reported >= (16u << 20)) {
+            reported = written;
+            (*progress)(static_cast<float>(double(written) / double(std::max<uint64_t>(1, rawSize))));
+        }
         return true;
     }
 };
 
-bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out) {
+// A geometry over cap is stepped over (tooLarge set, out left empty) without inflating it.
+bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress,
+                  uint64_t cap, bool& tooLarge) {
     if (version >= 9) {
         const uint32_t vertexCount = r.U32();
         const uint32_t indexCount = r.U32();
@@ -66,11 +76,15 @@ bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out) {
         const uint64_t storedSize = r.U64();
         const uint64_t vertexBytes = uint64_t(vertexCount) * kVertexBytes;
         const uint64_t expected = vertexBytes + uint64_t(indexCount) * kIndexBytes;
-        if (rawSize != expected || rawSize > kMaxModelGeometryBytes) r.Fail();
+        if (rawSize != expected) r.Fail();
         std::span<const uint8_t> stored = r.Take(storedSize);
         if (!r.ok) return false;
+        if (rawSize > cap) {
+            tooLarge = true;
+            return true;
+        }
         if (packed == 1) {
-            GeometryFill fill{out, vertexBytes};
+            GeometryFill fill{out, vertexBytes, 0, rawSize, &progress};
             if (!UnpackChunkedZlib(stored, rawSize, std::ref(fill)) || fill.written != rawSize) {
                 r.Fail();
                 return false;
@@ -89,10 +103,21 @@ bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out) {
     }
     const uint32_t vertexCount = r.U32();
     if (!r.Holds(vertexCount, kVertexBytes)) return false;
+    if (uint64_t(vertexCount) * kVertexBytes > cap) {
+        tooLarge = true;
+        r.Skip(uint64_t(vertexCount) * kVertexBytes);
+        const uint32_t indexCount = r.U32();
+        return r.Holds(indexCount, kIndexBytes) && r.Skip(uint64_t(indexCount) * kIndexBytes);
+    }
     out.vertices.resize(vertexCount);
     r.Read(out.vertices.data(), uint64_t(vertexCount) * kVertexBytes);
     const uint32_t indexCount = r.U32();
     if (!r.Holds(indexCount, kIndexBytes)) return false;
+    if (uint64_t(vertexCount) * kVertexBytes + uint64_t(indexCount) * kIndexBytes > cap) {
+        tooLarge = true;
+        out.vertices = {};
+        return r.Skip(uint64_t(indexCount) * kIndexBytes);
+    }
     out.indices.resize(indexCount);
     r.Read(out.indices.data(), uint64_t(indexCount) * kIndexBytes);
     return r.ok;
@@ -140,10 +165,14 @@ void WriteModelRecord(ByteWriter& w, const ModelData& data) {
     for (float v : data.boundsMax) w.F32(v);
 }
 
-bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out) {
+bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress,
+                     uint64_t maxGeometryBytes, bool* tooLarge) {
     out = ModelData{};
-    if (!ReadGeometry(r, version, out)) return false;
-    const uint64_t indexCount = out.indices.size();
+    bool over = false;
+    if (!ReadGeometry(r, version, out, progress, std::min(maxGeometryBytes, kMaxModelGeometryBytes), over))
+        return false;
+    if (tooLarge) *tooLarge = over;
+    const uint64_t indexCount = over ? ~0ull : out.indices.size();
 
     const uint32_t partCount = r.U32();
     if (!r.Holds(partCount, kPartBytes)) return false;
@@ -166,6 +195,10 @@ bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out) {
     for (float& v : out.boundsMin) v = r.F32();
     for (float& v : out.boundsMax) v = r.F32();
     if (!r.ok) return false;
+    if (over) {  // the rest of the record was read only to step over it
+        out = ModelData{};
+        return false;
+    }
 
     const uint32_t vertexCount = static_cast<uint32_t>(out.vertices.size());
     for (uint32_t& index : out.indices)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "formats/byte_reader.h"
 #include "formats/byte_writer.h"
@@ -10,8 +11,11 @@
 
 namespace pinwall {
 
-// The largest geometry a record may hold: 16 GiB.
-inline constexpr uint64_t kMaxModelGeometryBytes = 17179869184ull;
+// The largest geometry a record may hold: 2 GiB of vertices and indices (67 million vertices
+// at 32 bytes; the largest model file imported is 1 GiB, and scanned reference models of tens of
+// millions of triangles stay well under it). A record claiming more is refused before anything
+// is inflated, so a few megabytes of zeros cannot keep the reader busy for minutes.
+inline constexpr uint64_t kMaxModelGeometryBytes = 2147483648ull;
 // Geometry of at most this many bytes is always stored raw.
 inline constexpr uint64_t kPackGeometryAbove = 4096;
 
@@ -25,6 +29,12 @@ void WriteModelRecord(ByteWriter& w, const ModelData& data);
 // ok flag cleared, when the record is damaged. On success indices past the vertex list are set
 // to 0, texture references past the texture list to -1, every non-finite float to 0, and a
 // record from version 8 or older has its identical vertices merged.
-bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out);
+// progress (may be empty) receives the fraction 0..1 of the packed geometry inflated so far.
+// Geometry claimed beyond maxGeometryBytes is never inflated: the record is stepped over
+// whole and the result is false with the reader's ok flag still set and tooLarge (when given)
+// set.
+bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out,
+                     const std::function<void(float)>& progress = {},
+                     uint64_t maxGeometryBytes = kMaxModelGeometryBytes, bool* tooLarge = nullptr);
 
 }  // namespace pinwall

@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "media/picture/image_asset.h"
 #include "media/picture/picture_frames.h"
 #include "media/model/model_asset.h"
 #include "media/video/video_asset.h"
+#include "board/board_limits.h"
+#include "board/stroke_data.h"
 #include "render/board_background.h"
 #include "render/board_drawing.h"
 #include "render/table_strokes.h"
@@ -23,6 +27,43 @@ UvRect4 ItemUv(const Item& it) {
 }
 
 Rgba Scaled(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// The thinned levels of every long stroke shown lately, made when a stroke is first drawn and
+// kept while its StrokeData lives: strokes never change in place (an edit makes a new one), so
+// the levels are made once per change, never per frame.
+class StrokeDetailCache {
+public:
+    // Called once per board drawn: every 60th call lets go of the levels of strokes gone since.
+    void NextFrame() {
+        if (++frames_ % 60 == 0) std::erase_if(entries_, [](const auto& e) { return e.second.source.expired(); });
+    }
+    const StrokeDetail* For(const std::shared_ptr<const StrokeData>& stroke) {
+        auto [it, fresh] = entries_.try_emplace(stroke.get());
+        Entry& e = it->second;
+        if (fresh || e.source.lock() != stroke) {  // a new stroke, or a new one at a freed address
+            e.source = stroke;
+            e.detail = BuildStrokeDetail(stroke->points);
+        }
+        return e.detail.levels.empty() ? nullptr : &e.detail;
+    }
+    StrokeScratch scratch;
+
+private:
+    struct Entry {
+        std::weak_ptr<const StrokeData> source;
+        StrokeDetail detail;
+    };
+    std::unordered_map<const StrokeData*, Entry> entries_;
+    uint64_t frames_ = 0;
+};
+
+StrokeDetailCache& StrokeCache() {
+    static StrokeDetailCache cache;  // main thread only, like all drawing
+    return cache;
+}
+
+// Boxes from a file or an edit outside what the board can hold are not drawn.
+bool Drawable(const Item& it) { return DrawableBox(it.x, it.y, it.w, it.h) && std::isfinite(it.rotation); }
 
 void DrawNote(Renderer& r, const Item& it, const Camera& cam, float s, float clock) {
     const CardBox box = BoxOf(it, cam);
@@ -55,7 +96,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     // Groups lie behind everything.
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.kind != ItemKind::Group || it.hidden || !ItemOnScreen(it, cam)) continue;
+        if (it.kind != ItemKind::Group || it.hidden || !Drawable(it) || !ItemOnScreen(it, cam)) continue;
         Rgba f = it.fill;
         const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * ui);
         r.DrawQuad(BoxOf(it, cam), f, f, radius, 0, {}, it.opacity * 0.6f * f.a);
@@ -64,16 +105,18 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     std::vector<StrokeSegment> segments;
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.kind != ItemKind::Table || it.hidden || !ItemOnScreen(it, cam, 20)) continue;
+        if (it.kind != ItemKind::Table || it.hidden || !Drawable(it) || !ItemOnScreen(it, cam, 20)) continue;
         segments.clear();
         AppendTableSegments(it, cam, ui, 1.0f, segments);
         r.DrawStrokes(segments, true);
     }
     // Everything else in z-order; pen strokes are gathered into one batch drawn on top.
     std::vector<StrokeSegment> strokeBatch;
+    StrokeDetailCache& strokeCache = StrokeCache();
+    strokeCache.NextFrame();
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.hidden) continue;
+        if (it.hidden || !Drawable(it)) continue;
         switch (it.kind) {
             case ItemKind::Picture:
                 if (it.image && ItemOnScreen(it, cam)) {
@@ -97,7 +140,9 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                 if (ItemOnScreen(it, cam)) DrawNote(r, it, cam, ui, in.clock);
                 break;
             case ItemKind::Drawing:
-                if (ItemOnScreen(it, cam, 30)) AppendDrawingSegments(it, cam, strokeBatch);
+                if (it.strokes && ItemOnScreen(it, cam, 30))
+                    AppendStrokeSegments(it, *it.strokes, strokeCache.For(it.strokes), cam, strokeCache.scratch,
+                                         strokeBatch);
                 break;
             case ItemKind::Video:
                 if (it.video && ItemOnScreen(it, cam)) {
@@ -115,7 +160,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     // Palettes after all other items.
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.kind != ItemKind::Palette || it.hidden || !ItemOnScreen(it, cam)) continue;
+        if (it.kind != ItemKind::Palette || it.hidden || !Drawable(it) || !ItemOnScreen(it, cam)) continue;
         const CardBox box = BoxOf(it, cam);
         const Rgba card{0.1f, 0.105f, 0.12f, 1};
         r.DrawQuad(box, card, card, std::min(0.12f * std::min(box.w, box.h), 12 * ui), 0, {},

@@ -613,7 +613,8 @@ TEST(BoardFileDamageTest, OutOfRangeReferencesBecomeNone) {
 }
 
 // More colours or comment strokes than a writer ever stores: the first ones are kept and the
-// rest stepped over, so the rest of the record still reads from the right place.
+// rest stepped over, so the rest of the record still reads from the right place; the board is
+// reported as damaged.
 TEST(BoardFileDamageTest, ListsPastTheirCapsAreSteppedOver) {
     Item palette = MakePalette(0, std::vector<Rgba>(kMaxStoredColours + 3, Rgba{0.5f, 0.5f, 0.5f, 1}));
     palette.colours.back() = {1, 0, 0, 1};
@@ -633,7 +634,7 @@ TEST(BoardFileDamageTest, ListsPastTheirCapsAreSteppedOver) {
     BoardLoad load;
     std::string message;
     ASSERT_TRUE(ParseBoard(SerializeBoard({&palette, &model, &note, &last}), load, message));
-    EXPECT_EQ(message, "");
+    EXPECT_EQ(message, kDamagedBoardMessage);
     ASSERT_EQ(load.items.size(), 4u);
     EXPECT_EQ(load.items[0].colours.size(), kMaxStoredColours);
     EXPECT_EQ(load.items[0].swatchSize, 33);

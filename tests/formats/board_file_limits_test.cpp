@@ -1,0 +1,264 @@
+// What a board file may claim: each cap of the reader, positions and sizes past the drawable
+// range, and a packed model claiming gigabytes.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "board/board_limits.h"
+#include "formats/board_file.h"
+#include "formats/board_file_fixtures.h"
+#include "formats/byte_writer.h"
+#include "media/media_items.h"
+
+namespace pinwall {
+namespace {
+
+using test::Picture;
+using test::SolidPng;
+
+struct LimitCase {
+    const char* name;
+    std::function<void(BoardLimits&)> lower;  // the cap under test, lowered below the board
+    std::function<void(const BoardLoad&)> check;
+};
+
+// A board that reaches every cap lowered below: five notes (one with a long text and name, one
+// with a view of its own), a palette of 20 colours, a drawing of 50 points, a model with a
+// comment of five strokes, and a note that must still be read after all of them.
+struct CapBoard {
+    std::vector<Item> items;
+    std::vector<BoardView> views;
+    CapBoard() {
+        Item text = MakeNote("", {0, 0}, 12);
+        for (int i = 0; i < 10; ++i) text.text += "ab\xC3\xA9";  // 40 bytes, a two-byte letter every 4
+        text.name = std::string(50, 'n');
+        items.push_back(text);
+        items.push_back(MakePalette(0, std::vector<Rgba>(20, Rgba{0.2f, 0.4f, 0.6f, 1})));
+        auto stroke = std::make_shared<StrokeData>();
+        for (int i = 0; i < 50; ++i) stroke->points.push_back({i / 49.0f, (i % 3) / 2.0f});
+        Item drawing;
+        drawing.kind = ItemKind::Drawing;
+        drawing.w = drawing.h = 100;
+        drawing.strokes = stroke;
+        items.push_back(drawing);
+        Item model = MakeModelItem(MakeModelAsset(test::QuadModel()), "m", 10);
+        model.id = 40;
+        items.push_back(model);
+        auto mark = std::make_shared<ModelMark>();
+        CommentStroke line;
+        line.points = {{0.1f, 0.1f}, {0.9f, 0.9f}};
+        mark->strokes.assign(5, line);
+        Item comment = MakeNote("c", {0, 0}, 12);
+        comment.attachedTo = 40;
+        comment.mark = mark;
+        items.push_back(comment);
+        for (int i = 0; i < 3; ++i) items.push_back(MakeNote("filler", {0, 0}, 12));
+        items.push_back(MakeNote("last", {0, 0}, 12));
+        for (int i = 0; i < 5; ++i) views.push_back({"view", float(i), 0, 1});
+    }
+    std::vector<uint8_t> Bytes() const {
+        std::vector<const Item*> list;
+        for (const Item& item : items) list.push_back(&item);
+        return SerializeBoard(list, std::nullopt, views);
+    }
+};
+
+// Each cap, lowered below what the board holds: the board opens with what lies within the cap
+// and the damaged-board message, and the records after the capped list still read.
+TEST(BoardFileLimitsTest, EachCapKeepsWhatLiesWithinIt) {
+    const auto lastReads = [](const BoardLoad& load) {
+        ASSERT_FALSE(load.items.empty());
+        EXPECT_EQ(load.items.back().text, "last");
+    };
+    const LimitCase cases[] = {
+        {"items", [](BoardLimits& l) { l.items = 3; },
+         [](const BoardLoad& load) {
+             ASSERT_EQ(load.items.size(), 3u);
+             EXPECT_EQ(load.items[2].kind, ItemKind::Drawing);
+             EXPECT_TRUE(load.views.empty()) << "reading ends at the item cap";
+         }},
+        {"points per stroke", [](BoardLimits& l) { l.strokePoints = 10; },
+         [&](const BoardLoad& load) {
+             const std::vector<Vec2>& p = load.items[2].strokes->points;
+             EXPECT_LE(p.size(), 10u);
+             EXPECT_GE(p.size(), 8u);
+             EXPECT_EQ(p.front().x, 0.0f);
+             EXPECT_EQ(p.back().x, 1.0f);
+             lastReads(load);
+         }},
+        {"colours per palette", [](BoardLimits& l) { l.colours = 8; },
+         [&](const BoardLoad& load) {
+             EXPECT_EQ(load.items[1].colours.size(), 8u);
+             lastReads(load);
+         }},
+        {"note text", [](BoardLimits& l) { l.noteTextBytes = 7; },
+         [&](const BoardLoad& load) {
+             EXPECT_EQ(load.items[0].text, "ab\xC3\xA9" "ab") << "cut before the split letter";
+             lastReads(load);
+         }},
+        {"names", [](BoardLimits& l) { l.nameBytes = 10; },
+         [&](const BoardLoad& load) {
+             EXPECT_EQ(load.items[0].name, std::string(10, 'n'));
+             lastReads(load);
+         }},
+        {"comment strokes", [](BoardLimits& l) { l.commentStrokes = 2; },
+         [&](const BoardLoad& load) {
+             ASSERT_TRUE(load.items[4].mark);
+             EXPECT_EQ(load.items[4].mark->strokes.size(), 2u);
+             lastReads(load);
+         }},
+        {"views", [](BoardLimits& l) { l.views = 2; },
+         [&](const BoardLoad& load) {
+             EXPECT_EQ(load.views.size(), 2u);
+             lastReads(load);
+         }},
+        {"model geometry", [](BoardLimits& l) { l.modelGeometryBytes = 100; },
+         [&](const BoardLoad& load) {
+             // The model is stepped over whole: its item goes, the rest reads on.
+             for (const Item& item : load.items) EXPECT_NE(item.kind, ItemKind::Model);
+             EXPECT_EQ(load.items.size(), 8u);
+             lastReads(load);
+         }},
+    };
+    const std::vector<uint8_t> bytes = CapBoard().Bytes();
+    for (const LimitCase& c : cases) {
+        BoardLimits limits;
+        c.lower(limits);
+        BoardLoad load;
+        std::string message;
+        EXPECT_TRUE(ParseBoard(bytes, load, message, {}, limits)) << c.name;
+        EXPECT_EQ(message, kDamagedBoardMessage) << c.name;
+        c.check(load);
+    }
+}
+
+// Within the caps nothing is cut or reported, and the board writes back to the same bytes.
+TEST(BoardFileLimitsTest, ABoardWithinTheCapsReadsAndWritesUnchanged) {
+    const std::vector<uint8_t> bytes = CapBoard().Bytes();
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(bytes, load, message));
+    EXPECT_EQ(message, "");
+    std::vector<const Item*> list;
+    for (const Item& item : load.items) list.push_back(&item);
+    EXPECT_EQ(SerializeBoard(list, std::nullopt, load.views), bytes);
+}
+
+// Every float of every item record at +-3e38 (finite, so not caught as NaN or infinity): the
+// reader keeps positions and sizes within the board's coordinate limit, and laying the board
+// out afterwards leaves every item finite and within reach of the limit.
+TEST(BoardFileLimitsTest, HugeFiniteCoordinatesAreClampedToTheDrawableRange) {
+    for (const float huge : {3.0e38f, -3.0e38f}) {
+        Item picture = MakePictureItem(Picture(SolidPng(2, 2, {1, 2, 3, 255})), "p");
+        picture.id = 1;
+        Item group;
+        group.kind = ItemKind::Group;
+        group.id = 2;
+        picture.parent = 2;
+        Item palette = MakePalette(1, {{1, 0, 0, 1}});
+        Item table = MakeTable({0, 0, 10, 10}, 2, 2, {1, 1, 1, 1}, 1);
+        table.id = 3;
+        Item note = MakeNote("n", {0, 0}, 12);
+        note.parent = 3;
+        note.cellColumn = note.cellRow = 1;
+        auto stroke = std::make_shared<StrokeData>();
+        stroke->points = {{huge, huge}, {0.5f, 0.5f}};
+        stroke->width = stroke->refWidth = stroke->refHeight = huge;
+        Item drawing;
+        drawing.kind = ItemKind::Drawing;
+        drawing.strokes = stroke;
+        std::vector<Item*> all{&picture, &group, &palette, &table, &note, &drawing};
+        for (Item* it : all) {
+            for (float* f : {&it->x, &it->y, &it->w, &it->h, &it->rotation, &it->attachU, &it->attachV,
+                             &it->swatchSize, &it->lineWidth, &it->cornerRadius, &it->fontSize})
+                *f = huge;
+            it->uv = {huge, huge, huge, huge};
+        }
+        const std::vector<uint8_t> bytes = SerializeBoard({all.begin(), all.end()}, Camera{huge, huge, 1});
+
+        BoardLoad load;
+        std::string message;
+        ASSERT_TRUE(ParseBoard(bytes, load, message)) << message;
+        ASSERT_EQ(load.items.size(), 6u);
+        EXPECT_LE(std::fabs(load.camera.x), kBoardCoordinateLimit);
+        for (const Item& it : load.items) {
+            for (float v : {it.x, it.y, it.w, it.h}) EXPECT_LE(std::fabs(v), kBoardCoordinateLimit) << int(it.kind);
+            EXPECT_LE(std::fabs(it.rotation), 7.0f);
+            EXPECT_LE(std::fabs(it.uv.uMin), 1000.0f);
+        }
+        EXPECT_EQ(load.items[1].x, huge > 0 ? kBoardCoordinateLimit : -kBoardCoordinateLimit);
+        EXPECT_LE(std::fabs(load.items[5].strokes->points[0].x), 1000.0f);
+        EXPECT_LE(std::fabs(load.items[5].strokes->width), kBoardCoordinateLimit);
+
+        Board board;
+        board.InsertBatch(std::move(load.items), false);
+        for (const auto& it : board.items)
+            for (float v : {it->x, it->y, it->w, it->h}) {
+                EXPECT_TRUE(std::isfinite(v)) << int(it->kind);
+                EXPECT_LE(std::fabs(v), 4 * kBoardCoordinateLimit) << int(it->kind);
+            }
+    }
+}
+
+// A board of a few megabytes whose packed model claims 3.2 GB in 100 chunks of 32 MiB of zeros:
+// refused as over the geometry cap before a byte is inflated; the note after it still opens.
+TEST(BoardFileLimitsTest, APackedModelClaimingGigabytesIsRefusedUninflated) {
+    std::vector<uint8_t> zeros(33554432, 0);
+    uLongf packedLength = compressBound(uLong(zeros.size()));
+    std::vector<uint8_t> chunk(packedLength);
+    ASSERT_EQ(compress2(chunk.data(), &packedLength, zeros.data(), uLong(zeros.size()), 9), Z_OK);
+    chunk.resize(packedLength);
+    ByteWriter packed;
+    packed.U32(100);
+    for (int i = 0; i < 100; ++i) {
+        packed.U32(uint32_t(zeros.size()));
+        packed.U32(uint32_t(chunk.size()));
+        packed.Bytes(chunk.data(), chunk.size());
+    }
+    const uint64_t rawSize = 100ull * zeros.size();  // 3.36 GB
+    zeros = {};
+
+    // The board written for one note has no camera, thumbnail, header or assets: its item
+    // section starts at byte 65. The model goes in before it.
+    Item note = MakeNote("after the model", {0, 0}, 12);
+    const std::vector<uint8_t> tail = SerializeBoard({&note});
+    constexpr size_t kItemSectionAt = 65;
+    ByteWriter w;
+    w.Bytes("VELA", 4);
+    w.U32(10);
+    w.U8(0);
+    w.F32(0), w.F32(0), w.F32(1);
+    w.U64(0);              // thumbnail
+    w.U32(0), w.U32(0);    // createdBy, savedBy
+    w.U64(0), w.U64(0);    // times
+    w.U32(0);              // pictures
+    w.U32(1);              // models
+    w.U32(uint32_t(rawSize / 32));
+    w.U32(0);
+    w.U8(1);
+    w.U64(rawSize);
+    w.U64(packed.out.size());
+    w.Bytes(packed.out.data(), packed.out.size());
+    w.U32(0);              // parts
+    w.U32(0);              // textures
+    for (int i = 0; i < 6; ++i) w.F32(0);
+    w.U32(0);              // videos
+    w.Bytes(tail.data() + kItemSectionAt, tail.size() - kItemSectionAt);
+    ASSERT_GT(w.out.size(), 3000000u);
+
+    int reports = 0;
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(w.out, load, message, [&](float) { ++reports; }));
+    EXPECT_EQ(message, kDamagedBoardMessage);
+    ASSERT_EQ(load.items.size(), 1u);
+    EXPECT_EQ(load.items[0].text, "after the model");
+    EXPECT_GT(reports, 0);
+}
+
+}  // namespace
+}  // namespace pinwall
