@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "media/picture/gif_scan.h"
@@ -12,14 +13,27 @@ namespace {
 
 int32_t PlayableDelay(int32_t fromFile) { return fromFile < 20 ? kDefaultGifDelayMs : fromFile; }
 
+bool OverBudget(const GifStructure& gif) {
+    const uint64_t frames = gif.delays.size();
+    const uint64_t frameBytes = 4ull * static_cast<uint64_t>(gif.width) * static_cast<uint64_t>(gif.height);
+    const uint64_t budget = std::min<uint64_t>(kGifFramesBudgetBytes, kGifDecodeLimit);
+    return frames > kMaxGifFrames || frameBytes * frames > budget;
+}
+
 }  // namespace
+
+bool GifTooLargeToPlay(const uint8_t* data, size_t size) {
+    if (!data || size < 1 || size > static_cast<size_t>(INT_MAX)) return false;
+    const std::optional<GifStructure> gif = ScanGif(data, size);
+    return gif && gif->delays.size() >= 2 && OverBudget(*gif);
+}
 
 std::optional<GifAnimation> DecodeGif(const uint8_t* data, size_t size) {
     if (!data || size < 1 || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
     const std::optional<GifStructure> gif = ScanGif(data, size);
     if (!gif || gif->width <= 0 || gif->height <= 0 || gif->delays.size() < 2) return std::nullopt;
+    if (OverBudget(*gif)) return std::nullopt;
     const uint64_t frameBytes = 4ull * static_cast<uint64_t>(gif->width) * static_cast<uint64_t>(gif->height);
-    if (frameBytes * gif->delays.size() > kGifDecodeLimit) return std::nullopt;
 
     int* stbDelays = nullptr;
     int width = 0, height = 0, count = 0, channels = 0;
