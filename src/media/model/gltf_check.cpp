@@ -70,9 +70,9 @@ struct Collection {
         if (v->IsArray()) {
             for (const JsonValue& e : v->items) elements.push_back(&e);
         } else if (v->IsObject()) {
-            for (const auto& [id, e] : v->members) {
-                ids.emplace(id, elements.size());
-                elements.push_back(&e);
+            for (size_t i = 0; i < v->keys.size() && i < v->items.size(); ++i) {
+                ids.emplace(v->keys[i], elements.size());
+                elements.push_back(&v->items[i]);
             }
         }
     }

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace pinwall {
 
 const JsonValue* JsonValue::Get(std::string_view key) const {
     if (type != Type::Object) return nullptr;
-    for (const auto& [name, value] : members) {
-        if (name == key) return &value;
+    for (size_t i = 0; i < keys.size() && i < items.size(); ++i) {
+        if (keys[i] == key) return &items[i];
     }
     return nullptr;
 }
@@ -171,12 +172,10 @@ struct JsonParser {
                     SkipSpace();
                     std::string key;
                     if (!String(key) || !Take(':')) return false;
-                    out.members.emplace_back(std::move(key), JsonValue{});
-                    if (!Value(out.members.back().second, depth + 1)) return false;
-                } else {
-                    out.items.emplace_back();
-                    if (!Value(out.items.back(), depth + 1)) return false;
+                    out.keys.push_back(std::move(key));
                 }
+                out.items.emplace_back();
+                if (!Value(out.items.back(), depth + 1)) return false;
             } while (Take(','));
             return Take(object ? '}' : ']');
         }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace pinwall {
@@ -18,8 +17,8 @@ struct JsonValue {
     bool boolean = false;
     double number = 0;
     std::string string;
-    std::vector<JsonValue> items;                            // Array
-    std::vector<std::pair<std::string, JsonValue>> members;  // Object, in file order
+    std::vector<JsonValue> items;   // Array elements, or Object member values in file order
+    std::vector<std::string> keys;  // Object member names, one for each of items
 
     bool IsNumber() const { return type == Type::Number; }
     bool IsArray() const { return type == Type::Array; }
