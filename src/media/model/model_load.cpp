@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/model/fbx_check.h"
 #include "media/model/gltf_check.h"
 #include "media/model/model_bake.h"
 #include "media/model/model_images.h"
@@ -191,7 +192,8 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
         error = kInvalidGltfMessage;
         return false;
     }
-    if (format == ModelFormat::Obj && !CheckObj(files.main->data(), files.main->size())) {
+    if ((format == ModelFormat::Obj && !CheckObj(files.main->data(), files.main->size())) ||
+        (format == ModelFormat::Fbx && !CheckFbx(files.main->data(), files.main->size()))) {
         error = kUnreadableModelMessage;
         return false;
     }

@@ -2,11 +2,14 @@
 // the importer reads them, without a crash and in bounded time and memory.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "media/model/fbx_check.h"
 #include "media/model/gltf_check.h"
 #include "media/model/json_value.h"
 #include "media/model/model_asset.h"
@@ -245,6 +248,87 @@ TEST(ModelImagesTest, TexturesAreScaledDownToWhatACardNeeds) {
     data.images.emplace_back(huge.begin(), huge.end());
     EXPECT_FALSE(ModelImagesFit(data));
     EXPECT_FALSE(DecodeModelTexture(data.images.back()).has_value());
+}
+
+}  // namespace
+}  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+bool CheckFbxText(const std::string& text) {
+    return CheckFbx(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// A binary FBX (7.4, 32-bit record fields) of records nested depth deep.
+std::string NestedBinaryFbx(size_t depth) {
+    std::string out = std::string("Kaydara FBX Binary  \0\x1a\0", 23);
+    out += std::string("\xE8\x1C\0\0", 4);  // version 7400
+    // Each record: end offset, no properties, name "A", its child, then the closing empty record.
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < depth; ++i) {
+        ends.push_back(out.size());
+        out += std::string(12, '\0') + '\1' + 'A';
+    }
+    for (size_t i = depth; i-- > 0;) {
+        out += std::string(13, '\0');
+        const uint32_t end = static_cast<uint32_t>(out.size());
+        for (int k = 0; k < 4; ++k) out[ends[i] + k] = static_cast<char>(end >> (8 * k));
+    }
+    return out + std::string(13, '\0');
+}
+
+TEST(FbxCheckTest, NestingAndConnectionChainsAreBounded) {
+    const std::string header = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n FBXVersion: 7400\n}\n";
+    auto nested = [&](size_t depth) {
+        return header + "Objects: {\n" + [&] {
+            std::string s;
+            for (size_t i = 1; i < depth; ++i) s += "A: {";
+            for (size_t i = 1; i < depth; ++i) s += "}";
+            return s;
+        }() + "\n}\n";
+    };
+    EXPECT_TRUE(CheckFbxText(nested(kMaxFbxRecordDepth)));
+    EXPECT_FALSE(CheckFbxText(nested(kMaxFbxRecordDepth + 1)));
+    EXPECT_FALSE(CheckFbxText(nested(100000)));
+    EXPECT_TRUE(CheckFbxText(NestedBinaryFbx(kMaxFbxRecordDepth)));
+    EXPECT_FALSE(CheckFbxText(NestedBinaryFbx(kMaxFbxRecordDepth + 1)));
+    // Records that run past their end stop the walk; the importer reports them.
+    std::string cut = NestedBinaryFbx(kMaxFbxRecordDepth + 1);
+    cut.replace(27 + 14 * 3, 4, "\xFF\xFF\xFF\x7F");
+    EXPECT_TRUE(CheckFbxText(cut));
+
+    auto chain = [&](size_t length, bool cycle) {
+        std::string s = header + "Connections:  {\n";
+        for (size_t i = 1; i <= length; ++i) s += "\tC: \"OO\"," + std::to_string(i) + "," + std::to_string(i - 1) + "\n";
+        if (cycle) s += "\tC: \"OO\",1," + std::to_string(length) + "\n";
+        return s + "}\n";
+    };
+    EXPECT_TRUE(CheckFbxText(chain(kMaxFbxConnectionDepth - 1, false)));  // the scene (0) counts too
+    EXPECT_FALSE(CheckFbxText(chain(kMaxFbxConnectionDepth, false)));
+    EXPECT_FALSE(CheckFbxText(chain(3, true)));
+}
+
+TEST(FbxCheckTest, RealFilesPass) {
+    const std::filesystem::path folder = "/usr/share/assimp/models/FBX";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!entry.is_regular_file() || extension != ".fbx") continue;
+        ++checked;
+        EXPECT_TRUE(CheckFbxText(test::ReadBytes(entry.path().string()))) << entry.path();
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST_F(ModelFiles, DeepFbxIsRefusedWithoutACrash) {
+    std::string deep = "; FBX 7.4.0 project file\nObjects: {\n";
+    for (size_t i = 0; i < 100000; ++i) deep += "A: {";
+    deep += std::string(100000, '}') + "\n}\n";
+    const std::string error = LoadError("deep.fbx", deep);
+    EXPECT_EQ(error, kUnreadableModelMessage);
 }
 
 }  // namespace
