@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "media/picture/gif_scan.h"
 
@@ -45,15 +46,24 @@ std::optional<GifAnimation> DecodeGif(const uint8_t* data, size_t size) {
         const size_t stride = static_cast<size_t>(frameBytes);
         animation.frames.resize(static_cast<size_t>(count));
         animation.delays.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            RgbaImage& frame = animation.frames[static_cast<size_t>(i)];
+        // The decoder returns all frames in one block. They are taken from the last one back and
+        // the block shrunk behind each, so that the frames are never held twice; the first frame
+        // keeps what is left of the block.
+        for (int i = count; i-- > 0;) {
+            const size_t index = static_cast<size_t>(i);
+            RgbaImage& frame = animation.frames[index];
             frame.width = width;
             frame.height = height;
-            const stbi_uc* start = pixels + stride * static_cast<size_t>(i);
-            frame.pixels.assign(start, start + stride);
+            if (i == 0) {
+                frame.pixels = PixelBuffer::Adopt(pixels, stride);
+                pixels = nullptr;
+            } else {
+                const stbi_uc* start = pixels + stride * index;
+                frame.pixels.assign(start, start + stride);
+                if (auto* shrunk = static_cast<stbi_uc*>(realloc(pixels, stride * index))) pixels = shrunk;
+            }
             // The decoder repeats the previous frame's delay for a frame without a control
             // block; the scan tells the two apart.
-            const size_t index = static_cast<size_t>(i);
             const int32_t fromFile = index < gif->delays.size() ? gif->delays[index] : (stbDelays ? stbDelays[i] : -1);
             animation.delays[index] = PlayableDelay(fromFile);
         }
