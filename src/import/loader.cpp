@@ -206,6 +206,7 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
         if (progress) progress(1);
         r.kind = LoadKind::Item;
         r.item = std::move(item);
+        if (!message.empty()) r.warning = r.name + ": " + message;
         return r;
     }
     if (type == FileType::Video) {

@@ -9,8 +9,10 @@ namespace pinwall {
 
 bool ImportPicture(std::vector<uint8_t> bytes, const std::string& path, int optimiseSide, Item& item,
                    uint64_t& bytesSaved, std::string& message) {
-    std::shared_ptr<ImageAsset> asset = MakeImageAsset(std::move(bytes), message);
+    std::string notice;
+    std::shared_ptr<ImageAsset> asset = MakeImageAsset(std::move(bytes), message, &notice);
     if (!asset) return false;
+    message = notice;
     asset->sourcePath = path;
     // Optimising big pictures on the way in joins here with picture optimisation.
     (void)optimiseSide;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "media/content_hash.h"
-#include "media/picture/picture_decode.h"
+#include "media/model/model_images.h"
 #include "media/texture_retirement.h"
 
 namespace pinwall {
@@ -52,8 +52,7 @@ std::shared_ptr<ModelAsset> MakeModelAsset(ModelData data) {
     asset->decodedImages.resize(asset->data.images.size());
     for (size_t i = 0; i < asset->data.images.size(); ++i) {
         const std::string& file = asset->data.images[i];
-        std::optional<RgbaImage> decoded =
-            DecodePicture(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+        std::optional<RgbaImage> decoded = DecodeModelTexture(file);
         if (decoded) asset->decodedImages[i] = std::move(*decoded);
     }
     return asset;

@@ -34,7 +34,9 @@ struct ModelAsset {
 // base colour, texture index) and each image's bytes.
 uint64_t ModelContentHash(const ModelData& data);
 
-// A new shared asset holding the data, its hash and every image decoded to RGBA.
+// A new shared asset holding the data, its hash and every image decoded to RGBA, scaled down to
+// the largest size a card needs (model_images.h); an image that cannot be decoded or is too large
+// stays empty.
 std::shared_ptr<ModelAsset> MakeModelAsset(ModelData data);
 
 }  // namespace pinwall

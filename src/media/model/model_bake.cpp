@@ -185,6 +185,7 @@ struct SceneBaker {
     std::vector<std::optional<MaterialLook>> looks;
     std::map<unsigned, int32_t> embeddedImages;  // embedded texture index -> image index or -1
     std::map<std::string, int32_t> fileImages;   // joined path -> image index or -1
+    bool tooLarge = false;                       // the model bakes to more than kMaxModelCorners
 
     // The image for a texture name in the material: an embedded texture ("*n" or a matching file
     // name), else a file beside the model. -1 when it cannot be had; each image is added once.
@@ -283,6 +284,10 @@ struct SceneBaker {
         constexpr size_t kIndexLimit = std::numeric_limits<uint32_t>::max();
         if (keepVertexList) {
             if (firstVertex + count > kIndexLimit) return;
+            if (firstVertex + count > kMaxModelCorners || firstIndex + 3ull * mesh.mNumFaces > kMaxModelCorners) {
+                tooLarge = true;
+                return;
+            }
             // Vertices with a position that is not finite are left out with every triangle
             // that uses them.
             constexpr uint32_t kDropped = std::numeric_limits<uint32_t>::max();
@@ -309,6 +314,10 @@ struct SceneBaker {
                 const aiFace& face = mesh.mFaces[f];
                 if (face.mNumIndices != 3 || !face.mIndices) continue;
                 if (out.vertices.size() + 3 > kIndexLimit) break;
+                if (out.vertices.size() + 3 > kMaxModelCorners) {
+                    tooLarge = true;
+                    return;
+                }
                 unsigned corner[3];
                 for (int k = 0; k < 3; ++k) corner[k] = std::min(face.mIndices[k], count - 1);
                 const Vec3& p0 = positions[corner[0]];
@@ -342,7 +351,7 @@ struct SceneBaker {
         // exhaust the thread's stack.
         std::vector<std::pair<const aiNode*, Affine>> pending;
         pending.emplace_back(scene.mRootNode, root);
-        while (!pending.empty()) {
+        while (!pending.empty() && !tooLarge) {
             auto [node, parent] = pending.back();
             pending.pop_back();
             const Affine world = parent * FromAssimp(node->mTransformation);
@@ -352,6 +361,7 @@ struct SceneBaker {
                     const unsigned meshIndex = node->mMeshes[i];
                     if (meshIndex >= scene.mNumMeshes || !scene.mMeshes || !scene.mMeshes[meshIndex]) continue;
                     BakeMesh(*scene.mMeshes[meshIndex], t);
+                    if (tooLarge) return;
                 }
             }
             if (!node->mChildren) continue;
@@ -364,9 +374,10 @@ struct SceneBaker {
 
 }  // namespace
 
-void BakeModelScene(const aiScene& scene, ModelFormat format, const std::string& folder, ModelData& data) {
-    SceneBaker baker{scene, format, folder, data, {}, {}, {}};
+bool BakeModelScene(const aiScene& scene, ModelFormat format, const std::string& folder, ModelData& data) {
+    SceneBaker baker{scene, format, folder, data, {}, {}, {}, false};
     baker.Run();
+    return !baker.tooLarge;
 }
 
 }  // namespace pinwall

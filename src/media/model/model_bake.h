@@ -23,6 +23,8 @@ enum class ModelFormat { Gltf, Fbx, Obj };
 //   normals, texture coordinates and colours that are not finite are replaced.
 // - Texture coordinates follow the glTF convention (v = 0 at the picture's top row) whatever the
 //   format.
-void BakeModelScene(const aiScene& scene, ModelFormat format, const std::string& folder, ModelData& data);
+// False, with data left partly filled, when the scene would bake to more than kMaxModelCorners
+// triangle corners.
+bool BakeModelScene(const aiScene& scene, ModelFormat format, const std::string& folder, ModelData& data);
 
 }  // namespace pinwall

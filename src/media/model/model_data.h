@@ -24,6 +24,10 @@ struct SubMesh {
     int32_t textureIndex = -1;  // into the model's images; negative for none
 };
 
+// Most triangle corners (before identical vertices are merged) one model may bake to: at 32 bytes
+// a vertex and 4 an index a model of this size stays below 200 MB while it is built.
+inline constexpr uint64_t kMaxModelCorners = 5'000'000;
+
 struct ModelData {
     std::vector<ModelVertex> vertices;
     std::vector<uint32_t> indices;  // triangle list

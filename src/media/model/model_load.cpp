@@ -14,13 +14,18 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "media/model/fbx_check.h"
+#include "media/model/gltf_check.h"
 #include "media/model/model_bake.h"
+#include "media/model/model_images.h"
+#include "media/model/obj_check.h"
 #include "media/model/model_linked_files.h"
 #include "media/model/model_vertices.h"
 
@@ -176,6 +181,23 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
     files.main = std::make_shared<const std::vector<uint8_t>>(std::move(file.bytes));
     files.decodeUris = format == ModelFormat::Gltf;
 
+    // The importer trusts the sizes, counts and nesting written in the file: files it could not
+    // read in bounded time and memory are refused before it sees them.
+    if (format == ModelFormat::Gltf &&
+        !CheckGltf(files.main->data(), files.main->size(), [&files](const std::string& uri) -> std::optional<uint64_t> {
+            const SharedBytes* bytes = files.Find(uri.c_str());
+            if (!bytes) return std::nullopt;
+            return (*bytes)->size();
+        })) {
+        error = kInvalidGltfMessage;
+        return false;
+    }
+    if ((format == ModelFormat::Obj && !CheckObj(files.main->data(), files.main->size())) ||
+        (format == ModelFormat::Fbx && !CheckFbx(files.main->data(), files.main->size()))) {
+        error = kUnreadableModelMessage;
+        return false;
+    }
+
     Assimp::Importer importer;
     importer.SetIOHandler(new ImportFileSystem(files));  // the importer owns and deletes both
     if (progress.sink) importer.SetProgressHandler(new ImportProgress([&](float f) { progress(0.2f + 0.6f * f); }));
@@ -198,7 +220,14 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
         return false;
     }
     progress(0.8f);
-    BakeModelScene(*scene, format, files.folder, data);
+    if (!BakeModelScene(*scene, format, files.folder, data)) {
+        error = format == ModelFormat::Gltf ? kInvalidGltfMessage : kUnreadableModelMessage;
+        return false;
+    }
+    if (!ModelImagesFit(data)) {
+        error = format == ModelFormat::Gltf ? kInvalidGltfMessage : kUnreadableModelMessage;
+        return false;
+    }
     if (format == ModelFormat::Gltf ? data.indices.empty() : data.vertices.empty()) {
         error = format == ModelFormat::Gltf ? kNoTriangleMeshesMessage : kNoMeshesMessage;
         return false;

@@ -17,8 +17,9 @@ bool TooLarge(int width, int height) { return width > kMaxPictureSide || height 
 
 }  // namespace
 
-std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::string& error) {
+std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::string& error, std::string* notice) {
     error.clear();
+    if (notice) notice->clear();
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = kBrokenImageMessage;
         return nullptr;
@@ -31,7 +32,9 @@ std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::stri
 
     auto asset = std::make_shared<ImageAsset>();
     if (bytes.size() > 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0) {
-        if (std::optional<GifAnimation> gif = DecodeGif(bytes)) {
+        if (GifTooLargeToPlay(bytes.data(), bytes.size())) {
+            if (notice) *notice = kAnimationShownStillNotice;
+        } else if (std::optional<GifAnimation> gif = DecodeGif(bytes)) {
             asset->decoded = std::move(gif->frames.front());
             asset->frames.assign(std::make_move_iterator(gif->frames.begin() + 1),
                                  std::make_move_iterator(gif->frames.end()));

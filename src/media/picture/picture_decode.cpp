@@ -5,8 +5,11 @@
 #include <climits>
 #include <cstring>
 #include <cstdlib>
+#include <vector>
 
 #include "media/picture/plain_pnm.h"
+#include "media/picture/png_stream.h"
+#include "media/picture/raster_check.h"
 
 namespace pinwall {
 
@@ -59,6 +62,51 @@ bool PngChunksFit(const uint8_t* data, size_t size) {
     return true;  // a cut file: the decoder stops at its end
 }
 
+// Takes a decoder block of width x height pixels of channels bytes each and returns it as RGBA
+// (grey is repeated into red, green and blue; alpha is 255 when absent), or null with the block
+// freed when it cannot be.
+stbi_uc* WidenToRgba(stbi_uc* pixels, int width, int height, int channels) {
+    if (!pixels) return nullptr;
+    if (width <= 0 || height <= 0 || channels < 1 || channels > 4) {
+        stbi_image_free(pixels);
+        return nullptr;
+    }
+    if (channels == 4) return pixels;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    auto* grown = static_cast<stbi_uc*>(realloc(pixels, count * 4));
+    if (!grown) {
+        stbi_image_free(pixels);
+        return nullptr;
+    }
+    // From the last pixel back, so that no source byte is overwritten before it is read.
+    const size_t n = static_cast<size_t>(channels);
+    for (size_t i = count; i-- > 0;) {
+        const stbi_uc* from = grown + i * n;
+        stbi_uc px[4];
+        switch (channels) {
+            case 1: px[0] = px[1] = px[2] = from[0], px[3] = 255; break;
+            case 2: px[0] = px[1] = px[2] = from[0], px[3] = from[1]; break;
+            default: px[0] = from[0], px[1] = from[1], px[2] = from[2], px[3] = 255; break;
+        }
+        std::memcpy(grown + i * 4, px, 4);
+    }
+    return grown;
+}
+
+bool HasPngTransparencyChunk(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint64_t length = (uint64_t(data[at]) << 24) | (uint64_t(data[at + 1]) << 16) |
+                                (uint64_t(data[at + 2]) << 8) | uint64_t(data[at + 3]);
+        if (std::memcmp(data + at + 4, "tRNS", 4) == 0) return true;
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0 || length > size - at - 12) return false;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
 bool IsSixteenBitPnm(const uint8_t* data, size_t size) {
     return size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
            stbi_is_16_bit_from_memory(data, static_cast<int>(size));
@@ -90,10 +138,29 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
     }
     if (IsPlainOrBitmapPnm(data, size)) return DecodePlainPnm(data, size);
     int width = 0, height = 0, channels = 0;
-    if (!PngChunksFit(data, size)) return std::nullopt;
+    if (!PngChunksFit(data, size) || !RasterBytesPresent(data, size)) return std::nullopt;
+    std::vector<uint8_t> trimmed;
+    switch (CheckPngStream(data, size, trimmed)) {
+        case PngStreamCheck::Fits: break;
+        case PngStreamCheck::Broken: return std::nullopt;
+        case PngStreamCheck::Trimmed:
+            data = trimmed.data();
+            size = trimmed.size();
+            break;
+    }
     const bool pnm16 = IsSixteenBitPnm(data, size);
-    stbi_uc* pixels = pnm16 ? LoadSixteenBitPnm(data, static_cast<int>(size), width, height)
-                            : stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+    // The decoder's own channels are widened to RGBA in its block, grown in place: its conversion
+    // would hold the picture twice at once.
+    // The decoder reports the file's channel count, which for a PNG with a transparency chunk is
+    // one fewer than it delivers: those are converted by the decoder.
+    stbi_uc* pixels = nullptr;
+    if (pnm16) {
+        pixels = LoadSixteenBitPnm(data, static_cast<int>(size), width, height);
+    } else {
+        const int wanted = HasPngTransparencyChunk(data, size) ? 4 : 0;
+        pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, wanted);
+        pixels = WidenToRgba(pixels, width, height, wanted ? wanted : channels);
+    }
     if (!pixels) return std::nullopt;
     if (width <= 0 || height <= 0 || 4ull * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > static_cast<uint64_t>(INT_MAX)) {
         stbi_image_free(pixels);

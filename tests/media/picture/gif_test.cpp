@@ -163,7 +163,7 @@ TEST(DecodeGifTest, SingleFrameGifIsAStillPicture) {
 }
 
 TEST(DecodeGifTest, TooManyFramesForTheLimitGivesAStillPictureWithoutDecodingThemAll) {
-    // 2048 x 2048 RGBA is 16 MiB a frame: 96 frames are one byte over the limit, while decoding
+    // 2048 x 2048 RGBA is 16 MiB a frame: 96 frames are far over the frame budget, and decoding
     // them all would take more than 1.5 GiB.
     std::vector<GifFrame> frames(96, GifFrame{0, 0, 1, 1, {1}, 10});
     frames[0].indices = {2};
@@ -189,6 +189,44 @@ TEST(DecodeGifTest, TooManyFramesForTheLimitGivesAStillPictureWithoutDecodingThe
     ASSERT_TRUE(two.has_value());
     EXPECT_EQ(two->frames.size(), 2u);
     EXPECT_EQ(test::PixelAt(two->frames[1], 0, 0), kGreen);
+}
+
+TEST(DecodeGifTest, FrameBudgetsAreCountedFromTheBlocks) {
+    struct Case {
+        int side;
+        int frames;
+        bool plays;
+    };
+    // 1024 x 1024 is 4 MiB a frame: 64 frames fill the 256 MiB budget exactly.
+    const Case cases[] = {{1024, 64, true}, {1024, 65, false}, {1, 1000, true}, {1, 1001, false}, {16384, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " px, " + std::to_string(c.frames) + " frames");
+        const std::vector<uint8_t> bytes =
+            BuildGif(c.side, c.side, std::vector<GifFrame>(static_cast<size_t>(c.frames), GifFrame{0, 0, 1, 1, {1}, 2}));
+        EXPECT_EQ(GifTooLargeToPlay(bytes.data(), bytes.size()), !c.plays);
+    }
+    // A single frame is never "too large to play": it is a still picture anyway.
+    const std::vector<uint8_t> one = BuildGif(16384, 16384, {GifFrame{0, 0, 1, 1, {1}, 2}});
+    EXPECT_FALSE(GifTooLargeToPlay(one.data(), one.size()));
+}
+
+TEST(DecodeGifTest, TooManyFramesShowTheFirstAsAStillWithANotice) {
+    std::vector<GifFrame> frames(kMaxGifFrames + 1, GifFrame{0, 0, 1, 1, {1}, 2});
+    frames[0].indices = {3};
+    std::string error, notice = "stale";
+    std::shared_ptr<ImageAsset> asset = MakeImageAsset(BuildGif(1, 1, frames), error, &notice);
+    ASSERT_NE(asset, nullptr) << error;
+    EXPECT_FALSE(asset->IsAnimated());
+    EXPECT_TRUE(asset->frames.empty());
+    EXPECT_EQ(test::PixelAt(asset->decoded, 0, 0), kWhite);
+    EXPECT_EQ(notice, kAnimationShownStillNotice);
+
+    frames.resize(kMaxGifFrames);
+    asset = MakeImageAsset(BuildGif(1, 1, frames), error, &notice);
+    ASSERT_NE(asset, nullptr) << error;
+    EXPECT_TRUE(asset->IsAnimated());
+    EXPECT_EQ(asset->frames.size(), kMaxGifFrames - 1);
+    EXPECT_EQ(notice, "");
 }
 
 TEST(GifScanTest, FollowsTheBlocksAsTheDecoderReadsThem) {

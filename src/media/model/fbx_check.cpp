@@ -1,0 +1,181 @@
+#include "media/model/fbx_check.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace pinwall {
+
+namespace {
+
+uint64_t Le(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | p[k];
+    return v;
+}
+
+// Object connections, child to parent, by object id.
+struct Connections {
+    std::unordered_map<int64_t, size_t> index;
+    std::vector<std::vector<size_t>> parents;
+
+    size_t Of(int64_t id) {
+        auto [it, added] = index.emplace(id, parents.size());
+        if (added) parents.emplace_back();
+        return it->second;
+    }
+    void Add(int64_t child, int64_t parent) {
+        const size_t c = Of(child);
+        const size_t p = Of(parent);
+        parents[c].push_back(p);
+    }
+
+    // The longest chain of parents stays within the limit and never comes back to itself.
+    bool Shallow() const {
+        const size_t count = parents.size();
+        std::vector<size_t> depth(count, 0);  // 0: not yet known
+        std::vector<bool> open(count, false);
+        std::vector<std::pair<size_t, size_t>> stack;  // object, next parent to look at
+        for (size_t start = 0; start < count; ++start) {
+            if (depth[start]) continue;
+            stack.emplace_back(start, 0);
+            open[start] = true;
+            while (!stack.empty()) {
+                auto& [object, next] = stack.back();
+                if (next < parents[object].size()) {
+                    const size_t parent = parents[object][next++];
+                    if (open[parent]) return false;  // a cycle
+                    if (!depth[parent]) {
+                        open[parent] = true;
+                        stack.emplace_back(parent, 0);
+                    }
+                    continue;
+                }
+                size_t deepest = 0;
+                for (size_t parent : parents[object]) deepest = std::max(deepest, depth[parent]);
+                depth[object] = deepest + 1;
+                if (depth[object] > kMaxFbxConnectionDepth) return false;
+                open[object] = false;
+                stack.pop_back();
+            }
+        }
+        return true;
+    }
+};
+
+// A binary connection record's properties: a string ("OO" or "OP") and two 64-bit ids.
+void ReadBinaryConnection(const uint8_t* p, const uint8_t* end, Connections& connections) {
+    if (end - p < 5 || p[0] != 'S') return;
+    const uint64_t length = Le(p + 1, 4);
+    if (length != 2 || end - p < 5 + 2 + 18) return;
+    const std::string_view kind(reinterpret_cast<const char*>(p + 5), 2);
+    if (kind != "OO" && kind != "OP") return;
+    p += 7;
+    if (p[0] != 'L' || p[9] != 'L') return;
+    connections.Add(static_cast<int64_t>(Le(p + 1, 8)), static_cast<int64_t>(Le(p + 10, 8)));
+}
+
+bool BinaryFits(const uint8_t* data, size_t size, Connections& connections) {
+    if (size < 27) return false;
+    const bool wide = Le(data + 23, 4) >= 7500;
+    const size_t header = wide ? 25 : 13;
+    const int field = wide ? 8 : 4;
+    struct Open {
+        uint64_t end;
+        bool connections;
+    };
+    std::vector<Open> open;
+    uint64_t at = 27;
+    while (size - at >= header) {
+        if (!open.empty() && at >= open.back().end) {
+            open.pop_back();
+            continue;
+        }
+        const uint64_t end = Le(data + at, field);
+        const uint64_t propertyBytes = Le(data + at + 2 * field, field);
+        const uint64_t nameLength = data[at + 3 * field];
+        if (end == 0) {  // the empty record that closes a list
+            if (open.empty()) break;
+            at += header;
+            continue;
+        }
+        // A record that does not fit ends the walk: the importer reads no further either and
+        // reports the damage in its own words.
+        const uint64_t limit = open.empty() ? size : open.back().end;
+        if (end <= at || end > limit) break;
+        const uint64_t name = at + header;
+        if (nameLength > end - name || propertyBytes > end - name - nameLength) break;
+        const std::string_view recordName(reinterpret_cast<const char*>(data + name), nameLength);
+        const uint64_t properties = name + nameLength;
+        const uint64_t body = properties + propertyBytes;
+        if (!open.empty() && open.back().connections && recordName == "C")
+            ReadBinaryConnection(data + properties, data + body, connections);
+        if (body < end) {
+            open.push_back({end, open.empty() && recordName == "Connections"});
+            if (open.size() > kMaxFbxRecordDepth) return false;
+            at = body;
+        } else {
+            at = end;
+        }
+    }
+    return true;
+}
+
+bool TextFits(const uint8_t* data, size_t size, Connections& connections) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == ';') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '{') {
+            if (++depth > kMaxFbxRecordDepth) return false;
+        } else if (c == '}') {
+            if (depth > 0) --depth;
+        } else if (c == 'C' && text.substr(i, 2) == "C:" && (i == 0 || text[i - 1] == '\n' || text[i - 1] == ' ' || text[i - 1] == '\t')) {
+            // C: "OO",child,parent
+            size_t at = i + 2;
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+            const std::string_view kind = text.substr(at, 4);
+            if (kind != "\"OO\"" && kind != "\"OP\"") continue;
+            at += 4;
+            int64_t ids[2] = {0, 0};
+            bool read = true;
+            for (int64_t& id : ids) {
+                while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',')) ++at;
+                const bool negative = at < text.size() && text[at] == '-';
+                if (negative) ++at;
+                int digits = 0;
+                uint64_t v = 0;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 19) v = v * 10 + (text[at++] - '0'), ++digits;
+                if (digits == 0) read = false;
+                id = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+            }
+            if (read) connections.Add(ids[0], ids[1]);
+            i = at - 1;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckFbx(const uint8_t* data, size_t size) {
+    if (!data) return size == 0;
+    static const char kBinary[] = "Kaydara FBX Binary";
+    Connections connections;
+    const bool binary = size >= sizeof kBinary - 1 && std::memcmp(data, kBinary, sizeof kBinary - 1) == 0;
+    if (!(binary ? BinaryFits(data, size, connections) : TextFits(data, size, connections))) return false;
+    return connections.Shallow();
+}
+
+}  // namespace pinwall

@@ -1,0 +1,22 @@
+// Checks an FBX file's nesting before the importer reads it: the importer reads nested records
+// and walks the node hierarchy (given by the file's connections) recursively, so a file nested
+// tens of thousands deep would exhaust the loader thread's stack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pinwall {
+
+// Deepest nesting of records (binary) or braces (text). Real files nest less than ten deep.
+inline constexpr size_t kMaxFbxRecordDepth = 64;
+// Longest chain of connections from an object up to the scene (the node hierarchy and what hangs
+// from it): the same bound as for glTF node trees.
+inline constexpr size_t kMaxFbxConnectionDepth = 256;
+
+// False when the binary or text FBX nests records deeper than kMaxFbxRecordDepth or has object
+// connections that form a cycle or a chain longer than kMaxFbxConnectionDepth. Damage of other
+// kinds (a record running past its end) is left for the importer to report.
+bool CheckFbx(const uint8_t* data, size_t size);
+
+}  // namespace pinwall

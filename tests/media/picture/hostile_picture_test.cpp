@@ -1,0 +1,218 @@
+// Pictures whose headers or compressed data promise far more than they hold: they must be refused
+// (or decoded to their real size) without the memory their claims would cost.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/picture/make_image_asset.h"
+#include "media/picture/picture_decode.h"
+#include "media/picture/picture_fixtures.h"
+#include "media/picture/png_stream.h"
+#include "media/picture/raster_check.h"
+
+namespace pinwall {
+namespace {
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void Le16(std::vector<uint8_t>& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+void Le32(std::vector<uint8_t>& out, uint32_t v) {
+    Le16(out, v & 0xFFFF);
+    Le16(out, v >> 16);
+}
+
+std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, uint16_t bits) {
+    std::vector<uint8_t> bmp = {'B', 'M'};
+    Le32(bmp, 0);       // file size (not read)
+    Le32(bmp, 0);       // reserved
+    Le32(bmp, 14 + 40);  // pixel data offset
+    Le32(bmp, 40);
+    Le32(bmp, static_cast<uint32_t>(width));
+    Le32(bmp, static_cast<uint32_t>(height));
+    Le16(bmp, 1);
+    Le16(bmp, bits);
+    for (int i = 0; i < 6; ++i) Le32(bmp, 0);  // no compression, sizes and colour counts unset
+    return bmp;
+}
+
+std::vector<uint8_t> TgaHeader(uint16_t width, uint16_t height, uint8_t type) {
+    std::vector<uint8_t> tga = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Le16(tga, width);
+    Le16(tga, height);
+    tga.insert(tga.end(), {32, 8});
+    return tga;
+}
+
+TEST(HostilePictureTest, HeadersPromisingMissingPixelsAreRefusedBeforeAllocating) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {
+        {"grey map, no samples", test::Bytes("P5\n16384 16384\n255\n")},
+        {"colour map, one row short", test::Bytes("P6 4 4 255\n" + std::string(3 * 4 * 3, 'x'))},
+        {"16-bit grey map, half the bytes", test::Bytes("P5 2 2 65535\n" + std::string(4, 'x'))},
+        {"bitmap, no rows", BmpHeader(16384, 16384, 24)},
+        {"top-down bitmap, no rows", BmpHeader(16384, -16384, 32)},
+        {"targa, no pixels", TgaHeader(16384, 16384, 2)},
+        {"run-length targa, too few packets", TgaHeader(16384, 16384, 10)},
+    };
+    cases.back().bytes.insert(cases.back().bytes.end(), 1000, 0x7F);
+    const long before = PeakResidentKiB();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(RasterBytesPresent(c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE(DecodePicture(c.bytes).has_value());
+        std::string error;
+        EXPECT_EQ(MakeImageAsset(c.bytes, error), nullptr);
+        EXPECT_EQ(error, kBrokenImageMessage);
+    }
+    EXPECT_LT(PeakResidentKiB() - before, 64L * 1024);
+
+    // The same formats with all their pixels decode.
+    const std::vector<uint8_t> pgm = test::Bytes("P5 2 1 255\n\x10\x80");
+    ASSERT_TRUE(RasterBytesPresent(pgm.data(), pgm.size()));
+    const std::optional<RgbaImage> grey = DecodePicture(pgm);
+    ASSERT_TRUE(grey.has_value());
+    EXPECT_EQ(test::PixelAt(*grey, 1, 0), (test::Rgba8{0x80, 0x80, 0x80, 255}));
+    std::vector<uint8_t> bmp = BmpHeader(2, 2, 24);
+    bmp.insert(bmp.end(), 2 * 8, 0x40);  // two rows of 6 bytes padded to 8
+    EXPECT_TRUE(RasterBytesPresent(bmp.data(), bmp.size()));
+    EXPECT_TRUE(DecodePicture(bmp).has_value());
+    std::vector<uint8_t> tga = TgaHeader(2, 2, 2);
+    tga.insert(tga.end(), 16, 0x40);
+    EXPECT_TRUE(RasterBytesPresent(tga.data(), tga.size()));
+    EXPECT_TRUE(DecodePicture(tga).has_value());
+}
+
+// A PNG of width x height 8-bit grey whose rows are all level, followed in the compressed stream
+// by extra zero bytes.
+std::vector<uint8_t> GreyPng(uint32_t width, uint32_t height, uint8_t level, size_t extra, bool interlaced = false) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header = test::PngIhdr(width, height, 8, 0);
+    header[12] = interlaced ? 1 : 0;
+    test::AppendPngChunk(png, "IHDR", header);
+    std::vector<uint8_t> rows;
+    const auto pass = [&](uint32_t w, uint32_t h) {
+        for (uint32_t y = 0; y < (w ? h : 0); ++y) {
+            rows.push_back(0);
+            rows.insert(rows.end(), w, level);
+        }
+    };
+    if (!interlaced) {
+        pass(width, height);
+    } else {
+        const uint32_t p[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& q : p)
+            pass(width > q[0] ? (width - q[0] + q[2] - 1) / q[2] : 0, height > q[1] ? (height - q[1] + q[3] - 1) / q[3] : 0);
+    }
+    // Compressed as a stream, so that the extra zeros are never held here either.
+    std::vector<uint8_t> packed;
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::vector<uint8_t> zeros(1 << 20, 0);
+    uint8_t out[1 << 16];
+    auto feed = [&](const uint8_t* data, size_t size, int flush) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = static_cast<uInt>(size);
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            packed.insert(packed.end(), out, out + (sizeof out - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(rows.data(), rows.size(), Z_NO_FLUSH);
+    for (size_t left = extra; left > 0; left -= std::min(left, zeros.size()))
+        feed(zeros.data(), std::min(left, zeros.size()), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    // Split over two data chunks, as writers do for large pictures.
+    const size_t half = packed.size() / 2;
+    test::AppendPngChunk(png, "IDAT", std::vector<uint8_t>(packed.begin(), packed.begin() + half));
+    test::AppendPngChunk(png, "IDAT", std::vector<uint8_t>(packed.begin() + half, packed.end()));
+    test::AppendPngChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(HostilePictureTest, PngStreamIsReadOnlyUpToItsRows) {
+    std::vector<uint8_t> trimmed;
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "progressive");
+        // Exactly its rows: handed on unchanged.
+        const std::vector<uint8_t> plain = GreyPng(100, 100, 77, 0, interlaced);
+        EXPECT_EQ(CheckPngStream(plain.data(), plain.size(), trimmed), PngStreamCheck::Fits);
+
+        // 256 MiB of zeros after the rows: decoded as the 100 x 100 picture it declares, without
+        // ever holding the zeros.
+        const std::vector<uint8_t> bomb = GreyPng(100, 100, 77, size_t(256) << 20, interlaced);
+        ASSERT_LT(bomb.size(), 400u * 1024);
+        const long before = PeakResidentKiB();
+        ASSERT_EQ(CheckPngStream(bomb.data(), bomb.size(), trimmed), PngStreamCheck::Trimmed);
+        EXPECT_LT(trimmed.size(), 2000u);
+        const std::optional<RgbaImage> image = DecodePicture(bomb);
+        EXPECT_LT(PeakResidentKiB() - before, 24L * 1024);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width, 100);
+        EXPECT_EQ(image->height, 100);
+        EXPECT_EQ(test::PixelAt(*image, 99, 99), (test::Rgba8{77, 77, 77, 255}));
+
+        // A stream that ends before the rows are filled is broken.
+        std::vector<uint8_t> shortPng = GreyPng(100, 200, 77, 0, interlaced);
+        std::vector<uint8_t> header = test::PngIhdr(100, 400, 8, 0);
+        header[12] = interlaced ? 1 : 0;
+        std::copy(header.begin(), header.end(), shortPng.begin() + 16);
+        const uLong crc = crc32(0, shortPng.data() + 12, 17);
+        for (int k = 0; k < 4; ++k) shortPng[29 + k] = uint8_t(crc >> (24 - 8 * k));
+        EXPECT_EQ(CheckPngStream(shortPng.data(), shortPng.size(), trimmed), PngStreamCheck::Broken);
+        EXPECT_FALSE(DecodePicture(shortPng).has_value());
+    }
+}
+
+TEST(HostilePictureTest, FewerChannelsAreWidenedToRgba) {
+    // Grey, grey with alpha and RGB files are decoded in their own channels and widened in place.
+    const test::Rgba8 grey{90, 90, 90, 255}, greyAlpha{40, 40, 40, 128}, colour{10, 200, 30, 255};
+    struct Case {
+        std::vector<uint8_t> bytes;
+        test::Rgba8 expected;
+    };
+    std::vector<uint8_t> ga = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    test::AppendPngChunk(ga, "IHDR", test::PngIhdr(2, 1, 8, 4));
+    const std::vector<uint8_t> row = {0, 40, 128, 40, 128};
+    std::vector<uint8_t> packed(64);
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, row.data(), static_cast<uLong>(row.size()));
+    packed.resize(packedSize);
+    test::AppendPngChunk(ga, "IDAT", packed);
+    test::AppendPngChunk(ga, "IEND", {});
+    // Grey with a transparent level: the decoder delivers one channel more than the file has.
+    std::vector<uint8_t> keyed = GreyPng(3, 2, 90, 0);
+    std::vector<uint8_t> transparency;
+    test::AppendPngChunk(transparency, "tRNS", {0, 90});
+    keyed.insert(keyed.begin() + 8 + 25, transparency.begin(), transparency.end());
+    const std::vector<Case> cases = {
+        {GreyPng(3, 2, 90, 0), grey},
+        {keyed, test::Rgba8{90, 90, 90, 0}},
+        {ga, greyAlpha},
+        {test::Bytes("P6 2 1 255\n\x0a\xc8\x1e\x0a\xc8\x1e"), colour},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RgbaImage> image = DecodePicture(c.bytes);
+        ASSERT_TRUE(image.has_value());
+        ASSERT_EQ(image->pixels.size(), 4u * image->width * image->height);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) EXPECT_EQ(test::PixelAt(*image, x, y), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace pinwall
