@@ -29,16 +29,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "board/board.h"
 #include "board/item.h"
 #include "formats/board_file.h"
-#include "media/picture/image_asset.h"
-#include "media/picture/picture_decode.h"
-#include "media/picture/jpeg_encode.h"
 #include "import/picture_import.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/jpeg_encode.h"
+#include "media/picture/picture_decode.h"
 #include "media/picture/png_encode.h"
 #include "platform/files.h"
-#include "bench_support.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ struct Fixture {
     std::vector<uint8_t> Serialize() const {
         std::atomic<float> progress{0};
         return pinwall::SerializeBoard(Refs(), camera, views, thumbnail, header,
-                                    [&progress](float p) { progress = 0.75f * p; });
+                                       [&progress](float p) { progress = 0.75f * p; });
     }
 };
 
@@ -225,7 +225,7 @@ bool Open(const Fixture& f, pinwall::BoardLoad& load, double* readSeconds, doubl
     const Clock::time_point read = Clock::now();
     std::string message;
     const bool ok = file.ok && pinwall::ParseBoard(file.bytes, load, message,
-                                                [&progress](float p) { progress = 0.25f + 0.75f * p; });
+                                                   [&progress](float p) { progress = 0.25f + 0.75f * p; });
     const Clock::time_point parsed = Clock::now();
     if (readSeconds) *readSeconds = SecondsBetween(start, read);
     if (parseSeconds) *parseSeconds = SecondsBetween(read, parsed);
@@ -271,8 +271,7 @@ ChildPeak MeasureInChild(const std::function<bool()>& work) {
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.ok = got == sizeof figures && figures[2] == 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.growthKiB = figures[1] - figures[0];
     return result;
@@ -454,34 +453,40 @@ public:
         if (!g_board || !g_board->error.empty()) return;
         const Fixture& f = *g_board;
         const double size = static_cast<double>(f.boardSize);
-        std::printf("board of %d JPEG pictures of %d x %d (quality %d): %.1f MB of picture files, board file %.1f MB; "
-                    "made in %.1f s; temp folder %s (%s); reads start with the file dropped from the page cache\n",
-                    kPictures, kSide, kSide, kQuality, Mb(static_cast<double>(f.pictureBytes)), Mb(size),
-                    f.makeSeconds, f.folder.c_str(), f.onDisk ? "on disk" : "memory file system, not a disk");
+        std::printf(
+            "board of %d JPEG pictures of %d x %d (quality %d): %.1f MB of picture files, board file %.1f MB; "
+            "made in %.1f s; temp folder %s (%s); reads start with the file dropped from the page cache\n",
+            kPictures, kSide, kSide, kQuality, Mb(static_cast<double>(f.pictureBytes)), Mb(size), f.makeSeconds,
+            f.folder.c_str(), f.onDisk ? "on disk" : "memory file system, not a disk");
         if (fresh_ > 0)
             std::printf("fresh memory: a new buffer of the board's size is filled at %.0f MB/s on this machine\n",
                         Mb(size) / fresh_);
         if (f.boardCapacity > f.boardSize)
-            std::printf("SerializeBoard returns %.1f MB in a buffer of %.1f MB capacity: its reserve fell short and "
-                        "the whole output was copied once on growing\n",
-                        Mb(size), Mb(static_cast<double>(f.boardCapacity)));
+            std::printf(
+                "SerializeBoard returns %.1f MB in a buffer of %.1f MB capacity: its reserve fell short and "
+                "the whole output was copied once on growing\n",
+                Mb(size), Mb(static_cast<double>(f.boardCapacity)));
         if (save_ > 0 && copyWrite_ > 0)
-            std::printf("ratio: saving (SerializeBoard + WriteFileAtomic) writes %.0f MB/s and takes %.2f x as long as "
-                        "writing the same bytes with WriteFileAtomic (%.0f MB/s); serialising %.2f s, writing %.2f s\n",
-                        Mb(size) / save_, save_ / copyWrite_, Mb(size) / copyWrite_, serialize_, write_);
+            std::printf(
+                "ratio: saving (SerializeBoard + WriteFileAtomic) writes %.0f MB/s and takes %.2f x as long as "
+                "writing the same bytes with WriteFileAtomic (%.0f MB/s); serialising %.2f s, writing %.2f s\n",
+                Mb(size) / save_, save_ / copyWrite_, Mb(size) / copyWrite_, serialize_, write_);
         if (open_ > 0 && copyRead_ > 0) {
-            std::printf("ratio: reopening (ReadWholeFile + ParseBoard) reads %.0f MB/s and takes %.2f x as long as "
-                        "reading the same bytes with ReadWholeFile (%.0f MB/s)",
-                        Mb(size) / open_, open_ / copyRead_, Mb(size) / copyRead_);
+            std::printf(
+                "ratio: reopening (ReadWholeFile + ParseBoard) reads %.0f MB/s and takes %.2f x as long as "
+                "reading the same bytes with ReadWholeFile (%.0f MB/s)",
+                Mb(size) / open_, open_ / copyRead_, Mb(size) / copyRead_);
             if (plainDecode_ > 0)
-                std::printf(" and %.2f x as long as reading and decoding the %d picture files with the same decoder, "
-                            "keeping bytes and pixels (%.2f s)",
-                            open_ / plainDecode_, kPictures, plainDecode_);
+                std::printf(
+                    " and %.2f x as long as reading and decoding the %d picture files with the same decoder, "
+                    "keeping bytes and pixels (%.2f s)",
+                    open_ / plainDecode_, kPictures, plainDecode_);
             std::printf("; reading %.2f s, parsing and decoding %.2f s\n", read_, parse_);
         }
-        std::printf("peak memory %ld MiB; resident set growth during one save %.0f MiB and one reopen %.0f MiB "
-                    "(board file %.0f MiB)\n",
-                    PeakRssMiB(), saveGrowth_, openGrowth_, size / (1024.0 * 1024.0));
+        std::printf(
+            "peak memory %ld MiB; resident set growth during one save %.0f MiB and one reopen %.0f MiB "
+            "(board file %.0f MiB)\n",
+            PeakRssMiB(), saveGrowth_, openGrowth_, size / (1024.0 * 1024.0));
     }
 
 private:

@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "board/board.h"
 #include "board/stroke_data.h"
 #include "formats/board_file.h"
 #include "platform/files.h"
 #include "render/stroke_geometry.h"
-#include "bench_support.h"
 
 namespace {
 
@@ -195,16 +195,15 @@ long GrowthInChildKiB(const std::vector<uint8_t>& bytes) {
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return got == sizeof figures && figures[1] == 1 ? figures[0] : -1;
 }
 
 struct Figures {
-    double seconds = 0;   // one open
+    double seconds = 0;  // one open
     double growthKiB = 0;
     double fileBytes = 0;
-    double count = 0;     // items or points
+    double count = 0;  // items or points
 };
 std::map<std::string, Figures> g_figures;
 
@@ -241,7 +240,13 @@ void OpenGroupedBoard(benchmark::State& state) {
     const std::vector<uint8_t> bytes = GroupedBoard(n);
     Measure(state, "items/" + std::to_string(n), bytes, double(n));
 }
-BENCHMARK(OpenGroupedBoard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(OpenGroupedBoard)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 
 void OpenStrokeBoard(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
@@ -265,32 +270,30 @@ private:
         auto b = g_figures.find(base);
         if (b == g_figures.end() || b->second.seconds <= 0) return;
         const Figures& f0 = b->second;
-        std::printf("baseline %.0f %s: open %.1f ms (%.2f us per %s), growth %.0f KiB (%.0f bytes per %s), "
-                    "file %.0f bytes per %s\n",
-                    f0.count, unit, f0.seconds * 1e3, f0.seconds * 1e6 / f0.count, unit, f0.growthKiB,
-                    f0.growthKiB * 1024 / f0.count, unit, f0.fileBytes / f0.count, unit);
+        std::printf(
+            "baseline %.0f %s: open %.1f ms (%.2f us per %s), growth %.0f KiB (%.0f bytes per %s), "
+            "file %.0f bytes per %s\n",
+            f0.count, unit, f0.seconds * 1e3, f0.seconds * 1e6 / f0.count, unit, f0.growthKiB,
+            f0.growthKiB * 1024 / f0.count, unit, f0.fileBytes / f0.count, unit);
         for (const std::string& key : others) {
             auto o = g_figures.find(key);
             if (o == g_figures.end()) continue;
             const Figures& f = o->second;
             const double timeRatio = (f.seconds / f.count) / (f0.seconds / f0.count);
-            const double memoryRatio =
-                f0.growthKiB > 0 ? (f.growthKiB / f.count) / (f0.growthKiB / f0.count) : 0.0;
-            std::printf("ratio: %.0f %s open in %.1f ms (%.2f us per %s = %.2f x the baseline's time per %s), "
-                        "growth %.1f MiB (%.0f bytes per %s = %.2f x the baseline's; file %.0f bytes per %s)\n",
-                        f.count, unit, f.seconds * 1e3, f.seconds * 1e6 / f.count, unit, timeRatio, unit,
-                        f.growthKiB / 1024, f.growthKiB * 1024 / f.count, unit, memoryRatio, f.fileBytes / f.count,
-                        unit);
+            const double memoryRatio = f0.growthKiB > 0 ? (f.growthKiB / f.count) / (f0.growthKiB / f0.count) : 0.0;
+            std::printf(
+                "ratio: %.0f %s open in %.1f ms (%.2f us per %s = %.2f x the baseline's time per %s), "
+                "growth %.1f MiB (%.0f bytes per %s = %.2f x the baseline's; file %.0f bytes per %s)\n",
+                f.count, unit, f.seconds * 1e3, f.seconds * 1e6 / f.count, unit, timeRatio, unit, f.growthKiB / 1024,
+                f.growthKiB * 1024 / f.count, unit, memoryRatio, f.fileBytes / f.count, unit);
         }
     }
 };
 
 bool WriteBoards(const std::string& folder) {
     const std::pair<const char*, std::vector<uint8_t>> boards[] = {
-        {"grouped_200000.wall", GroupedBoard(200000)},
-        {"stroke_100000.wall", StrokeBoard(100000)},
-        {"stroke_1000000.wall", StrokeBoard(1000000)},
-        {"stroke_3000000.wall", StrokeBoard(3000000)},
+        {"grouped_200000.wall", GroupedBoard(200000)},    {"stroke_100000.wall", StrokeBoard(100000)},
+        {"stroke_1000000.wall", StrokeBoard(1000000)},    {"stroke_3000000.wall", StrokeBoard(3000000)},
         {"huge_coordinates.wall", HugeCoordinateBoard()},
     };
     for (const auto& [name, bytes] : boards) {

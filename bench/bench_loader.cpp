@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "media/picture/jpeg_encode.h"
-#include "import/loader.h"
-#include "platform/files.h"
 #include "bench_support.h"
+#include "import/loader.h"
+#include "media/picture/jpeg_encode.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -104,9 +104,10 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (plain_ > 0 && loader_ > 0)
-            std::printf("ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain decode; "
-                        "peak memory %ld MiB\n",
-                        loader_ / plain_, PeakRssMiB());
+            std::printf(
+                "ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain decode; "
+                "peak memory %ld MiB\n",
+                loader_ / plain_, PeakRssMiB());
     }
 
 private:

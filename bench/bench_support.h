@@ -25,7 +25,7 @@ inline long PeakRssMiB() {
 }
 
 inline bool IsMemoryFileSystem(const std::string& folder) {
-    struct statfs s{};
+    struct statfs s {};
     if (statfs(folder.c_str(), &s) != 0) return false;
     constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
     return static_cast<long>(s.f_type) == kTmpfs || static_cast<long>(s.f_type) == kRamfs;

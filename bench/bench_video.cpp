@@ -29,10 +29,10 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "media/video/video_decoder.h"
 #include "media/video/video_reader.h"
 #include "platform/files.h"
-#include "bench_support.h"
 
 extern char** environ;
 
@@ -111,10 +111,30 @@ struct Fixture {
                                    ":duration=" + std::to_string(kSeconds);
         std::fprintf(stderr, "Making %d s of %s H.264 at %d fps in %s (%s) ...\n", kSeconds, kSize, kFps,
                      folder.c_str(), onDisk ? "on disk" : "memory file system");
-        const ChildRun made = RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", source,
-                                          "-vf", "noise=alls=8:allf=t", "-c:v", "libx264", "-preset", "veryfast",
-                                          "-b:v", "10M", "-maxrate", "12M", "-bufsize", "20M", "-pix_fmt",
-                                          "yuv420p", path});
+        const ChildRun made = RunProgram({"ffmpeg",
+                                          "-v",
+                                          "error",
+                                          "-nostdin",
+                                          "-y",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          source,
+                                          "-vf",
+                                          "noise=alls=8:allf=t",
+                                          "-c:v",
+                                          "libx264",
+                                          "-preset",
+                                          "veryfast",
+                                          "-b:v",
+                                          "10M",
+                                          "-maxrate",
+                                          "12M",
+                                          "-bufsize",
+                                          "20M",
+                                          "-pix_fmt",
+                                          "yuv420p",
+                                          path});
         if (!made.ok) {
             error = "ffmpeg could not make the test video";
             return;
@@ -157,8 +177,9 @@ void RunFfmpeg(benchmark::State& state, const char* pixelFormat) {
         state.SkipWithError(f.error.c_str());
         return;
     }
-    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-threads", std::to_string(f.threads.count),
-                                      "-i", f.path, "-filter_threads", "1"};
+    std::vector<std::string> args = {
+        "ffmpeg", "-v",   "error",           "-nostdin", "-threads", std::to_string(f.threads.count),
+        "-i",     f.path, "-filter_threads", "1"};
     if (pixelFormat) {
         args.push_back("-pix_fmt");
         args.push_back(pixelFormat);
@@ -220,8 +241,9 @@ void ReaderDecode(benchmark::State& state) {
         cpu += ProcessCpuSeconds() - cpuBefore;
     }
     if (frames != kSeconds * kFps) {
-        state.SkipWithError(("the reader gave " + std::to_string(frames) + " frames instead of " +
-                             std::to_string(kSeconds * kFps)).c_str());
+        state.SkipWithError(
+            ("the reader gave " + std::to_string(frames) + " frames instead of " + std::to_string(kSeconds * kFps))
+                .c_str());
         return;
     }
     state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
@@ -272,7 +294,8 @@ void DecoderPlayback(benchmark::State& state) {
                     } else if (u > lastTime) {
                         // How far the frame came after its due time, counted from the first frame.
                         maxLate = std::max(maxLate, SecondsBetween(first, now) - (u - firstTime));
-                        if (u - lastTime > 1.5 * duration) skipped += static_cast<int>((u - lastTime) / duration + 0.5) - 1;
+                        if (u - lastTime > 1.5 * duration)
+                            skipped += static_cast<int>((u - lastTime) / duration + 0.5) - 1;
                     }
                     lastTime = u;
                     ++delivered;
@@ -324,29 +347,34 @@ public:
         ConsoleReporter::Finalize();
         if (!g_video) return;
         const Fixture& f = *g_video;
-        std::printf("decoder threads: %d on both sides (the reader's codec context, %s threading; ffmpeg -threads %d, "
-                    "-filter_threads 1)\n",
-                    f.threads.count,
-                    f.threads.frameThreads ? "frame" : (f.threads.sliceThreads ? "slice" : "no"), f.threads.count);
+        std::printf(
+            "decoder threads: %d on both sides (the reader's codec context, %s threading; ffmpeg -threads %d, "
+            "-filter_threads 1)\n",
+            f.threads.count, f.threads.frameThreads ? "frame" : (f.threads.sliceThreads ? "slice" : "no"),
+            f.threads.count);
         if (null_.wall > 0 && reader_.wall > 0) {
-            std::printf("ratio: decoding %d s of 1080p H.264 with the reader (decode + B,G,R,X conversion) takes %.2f x "
-                        "the wall time of ffmpeg -f null (decode only)",
-                        kSeconds, reader_.wall / null_.wall);
-            if (bgr0_.wall > 0) std::printf(" and %.2f x ffmpeg -pix_fmt bgr0 -f null (decode + conversion)",
-                                            reader_.wall / bgr0_.wall);
+            std::printf(
+                "ratio: decoding %d s of 1080p H.264 with the reader (decode + B,G,R,X conversion) takes %.2f x "
+                "the wall time of ffmpeg -f null (decode only)",
+                kSeconds, reader_.wall / null_.wall);
+            if (bgr0_.wall > 0)
+                std::printf(" and %.2f x ffmpeg -pix_fmt bgr0 -f null (decode + conversion)",
+                            reader_.wall / bgr0_.wall);
             std::printf("; CPU %.2f s against %.2f s (%.2f x)", reader_.cpu, null_.cpu,
                         null_.cpu > 0 ? reader_.cpu / null_.cpu : 0.0);
             if (bgr0_.cpu > 0) std::printf(" and %.2f s (%.2f x)", bgr0_.cpu, reader_.cpu / bgr0_.cpu);
             std::printf("\n");
         }
         if (playback_.frames > 0) {
-            std::printf("ratio: real-time playback through the decoder thread delivered %.0f of %.0f frames in %d s "
-                        "(%.1f %%, %.0f skipped, latest frame %.1f ms after its time, first frame after %.0f ms); "
-                        "CPU %.2f s per %d s of video",
-                        playback_.frames, playback_.expected, kSeconds,
-                        playback_.expected > 0 ? 100.0 * playback_.frames / playback_.expected : 0.0,
-                        playback_.skipped, playback_.maxLateMs, playback_.firstFrameMs, playback_.cpu, kSeconds);
-            if (null_.cpu > 0) std::printf(" = %.2f x ffmpeg -f null's CPU (%.2f s)", playback_.cpu / null_.cpu, null_.cpu);
+            std::printf(
+                "ratio: real-time playback through the decoder thread delivered %.0f of %.0f frames in %d s "
+                "(%.1f %%, %.0f skipped, latest frame %.1f ms after its time, first frame after %.0f ms); "
+                "CPU %.2f s per %d s of video",
+                playback_.frames, playback_.expected, kSeconds,
+                playback_.expected > 0 ? 100.0 * playback_.frames / playback_.expected : 0.0, playback_.skipped,
+                playback_.maxLateMs, playback_.firstFrameMs, playback_.cpu, kSeconds);
+            if (null_.cpu > 0)
+                std::printf(" = %.2f x ffmpeg -f null's CPU (%.2f s)", playback_.cpu / null_.cpu, null_.cpu);
             if (bgr0_.cpu > 0)
                 std::printf(" and %.2f x ffmpeg -pix_fmt bgr0's (%.2f s)", playback_.cpu / bgr0_.cpu, bgr0_.cpu);
             std::printf("\n");

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/core/board_tab.h"
 #include "app/core/command_line.h"
 #include "app/core/frame_loop.h"
 #include "app/core/job.h"
 #include "app/core/key_trickle.h"
 #include "app/core/mouse_trickle.h"
-#include "app/core/board_tab.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
 #include "board/board.h"
@@ -24,9 +24,9 @@
 #include "formats/settings.h"
 #include "import/load_state.h"
 #include "render/renderer.h"
-#include "ui/fonts.h"
 #include "ui/context_menu.h"
 #include "ui/dialog_queue.h"
+#include "ui/fonts.h"
 #include "ui/item_toolbar.h"
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
@@ -43,12 +43,12 @@ struct LoopState {
     FrameLoopState frames;
     bool quitConfirmed = false;
     bool closeRequested = false;
-    bool eventArrived = false;               // set by every window callback
-    float frameTime = 0;                     // seconds; frozen at 0 in screenshot mode
+    bool eventArrived = false;  // set by every window callback
+    float frameTime = 0;        // seconds; frozen at 0 in screenshot mode
     double wakeAt = -1;
-    uint64_t framesDrawn = 0;                      // clock time of a frame asked for by the interface
+    uint64_t framesDrawn = 0;  // clock time of a frame asked for by the interface
     int exitCode = 0;
-    bool started = false;                    // Init finished
+    bool started = false;  // Init finished
 };
 
 struct App {

@@ -1,18 +1,18 @@
 // One frame, in its fixed order.
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-#include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include "app/app.h"
 #include "app/frame_counter.h"
 #include "app/window_callbacks.h"
-#include "render/asset_activation.h"
-#include "media/video/video_watch.h"
-#include "render/board_drawing.h"
 #include "editing/model_view_controls.h"
+#include "media/video/video_watch.h"
+#include "render/asset_activation.h"
+#include "render/board_drawing.h"
 #include "ui/board_overlay.h"
 #include "ui/job_card_draw.h"
 #include "ui/loading_card.h"

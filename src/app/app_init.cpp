@@ -2,10 +2,10 @@
 // board.
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-#include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +16,9 @@
 #include "app/core/window_title.h"
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
+#include "media/video/video_decoder.h"
 #include "platform/files.h"
 #include "render/asset_activation.h"
-#include "media/video/video_decoder.h"
 #include "ui/app_icon.h"
 #include "ui/theme.h"
 

@@ -4,18 +4,18 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "app/app.h"
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
-#include "render/asset_activation.h"
-#include "media/video/video_watch.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
+#include "media/video/video_watch.h"
+#include "render/asset_activation.h"
 
 namespace pinwall {
 namespace {
@@ -29,8 +29,9 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() || !keys.waiting.empty() || !mouse.waiting.empty() || input.panning ||
-        tab.drag.kind != DragKind::None || input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing)
+    if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() ||
+        !keys.waiting.empty() || !mouse.waiting.empty() || input.panning || tab.drag.kind != DragKind::None ||
+        input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing)
         return true;
     for (const auto& p : tab.board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;
@@ -64,7 +65,6 @@ void App::MarkChanged() {
         UpdateWindowTitle();
     }
 }
-
 
 void App::Run() {
     if (ScreenshotMode()) {

@@ -10,10 +10,10 @@
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/model_view_commands.h"
-#include "ui/context_menu.h"
+#include "editing/model_view_controls.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
-#include "editing/model_view_controls.h"
+#include "ui/context_menu.h"
 
 namespace pinwall {
 namespace {
@@ -101,7 +101,9 @@ void App::HandleBoardPointer() {
     if (tab.drag.kind != DragKind::None) {
         const bool snapOn = settings.snap;
         switch (tab.drag.kind) {
-            case DragKind::Move: UpdateMove(tab.board, tab.drag, mouse, snapOn, Alt(), win.uiScale); break;
+            case DragKind::Move:
+                UpdateMove(tab.board, tab.drag, mouse, snapOn, Alt(), win.uiScale);
+                break;
             case DragKind::Scale:
                 UpdateScale(tab.board, tab.drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale);
                 ImGui::SetMouseCursor(input.scaleCursor);
@@ -110,12 +112,16 @@ void App::HandleBoardPointer() {
                 UpdateRotate(tab.board, tab.drag, mouse, Shift());
                 ImGui::SetMouseCursor(ImGuiMouseCursor_None);
                 break;
-            case DragKind::RubberBand: UpdateRubberBand(tab.board, tab.selection, tab.drag, mouse, Shift()); break;
+            case DragKind::RubberBand:
+                UpdateRubberBand(tab.board, tab.selection, tab.drag, mouse, Shift());
+                break;
             case DragKind::TableLine:
                 if (DragTableLine(tab.board, tab.drag.tableLine, CameraToBoard(cam, mouse))) tab.drag.moved = true;
-                ImGui::SetMouseCursor(tab.drag.tableLine.column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+                ImGui::SetMouseCursor(tab.drag.tableLine.column ? ImGuiMouseCursor_ResizeEW
+                                                                : ImGuiMouseCursor_ResizeNS);
                 break;
-            default: break;
+            default:
+                break;
         }
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             DragEnd end = EndDrag(tab.board, tab.history, tab.drag);
@@ -148,7 +154,8 @@ void App::HandleBoardPointer() {
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
         (input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
         input.panning = true;
-        input.panButton = ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ? ImGuiMouseButton_Middle : ImGuiMouseButton_Left;
+        input.panButton =
+            ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ? ImGuiMouseButton_Middle : ImGuiMouseButton_Left;
         input.spaceUsed = input.spaceUsed || input.spaceHeld;
         return;
     }
@@ -162,7 +169,8 @@ void App::HandleBoardPointer() {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
             input.rightPressed = false;
             const float s = win.uiScale;
-            const Item* hit = tab.board.Pick(CameraToBoard(tab.board.camera, input.rightPress), 6 * s / tab.board.camera.zoom);
+            const Item* hit =
+                tab.board.Pick(CameraToBoard(tab.board.camera, input.rightPress), 6 * s / tab.board.camera.zoom);
             OpenContextMenu(menu, tab.selection, input.rightPress, hit);
             RequestRedraw();
         } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {

@@ -13,18 +13,75 @@ struct App;
 
 enum class CommandId {
     // Model views.
-    Lit, Clay, Normals, Wireframe, Turntable, ResetView, LockView,
+    Lit,
+    Clay,
+    Normals,
+    Wireframe,
+    Turntable,
+    ResetView,
+    LockView,
     // Videos and animated pictures.
-    PlayPause, GrabFrame, PreviousFrame, NextFrame,
+    PlayPause,
+    GrabFrame,
+    PreviousFrame,
+    NextFrame,
     // Items.
-    Pulse, Pin, Duplicate, RotateLeft, RotateRight, RotateLeftQuarter, RotateRightQuarter, FlipHorizontal,
-    FlipVertical, ResetRotationAndSize, BringToFront, SendToBack, ZoomTo, Delete,
-    NudgeLeft, NudgeRight, NudgeUp, NudgeDown, NudgeLeftFar, NudgeRightFar, NudgeUpFar, NudgeDownFar,
+    Pulse,
+    Pin,
+    Duplicate,
+    RotateLeft,
+    RotateRight,
+    RotateLeftQuarter,
+    RotateRightQuarter,
+    FlipHorizontal,
+    FlipVertical,
+    ResetRotationAndSize,
+    BringToFront,
+    SendToBack,
+    ZoomTo,
+    Delete,
+    NudgeLeft,
+    NudgeRight,
+    NudgeUp,
+    NudgeDown,
+    NudgeLeftFar,
+    NudgeRightFar,
+    NudgeUpFar,
+    NudgeDownFar,
     // The board.
-    AddFiles, Undo, Redo, SaveView, OpenBoard, Save, SaveAs, FitAll, FitSelection, FitEverything, ActualSize,
-    SelectAll, Shortcuts, About, Escape,
-    GoToView1, GoToView2, GoToView3, GoToView4, GoToView5, GoToView6, GoToView7, GoToView8, GoToView9,
-    SaveView1, SaveView2, SaveView3, SaveView4, SaveView5, SaveView6, SaveView7, SaveView8, SaveView9,
+    AddFiles,
+    Undo,
+    Redo,
+    SaveView,
+    OpenBoard,
+    Save,
+    SaveAs,
+    FitAll,
+    FitSelection,
+    FitEverything,
+    ActualSize,
+    SelectAll,
+    Shortcuts,
+    About,
+    Escape,
+    GoToView1,
+    GoToView2,
+    GoToView3,
+    GoToView4,
+    GoToView5,
+    GoToView6,
+    GoToView7,
+    GoToView8,
+    GoToView9,
+    SaveView1,
+    SaveView2,
+    SaveView3,
+    SaveView4,
+    SaveView5,
+    SaveView6,
+    SaveView7,
+    SaveView8,
+    SaveView9,
 };
 
 // Modifier keys a chord asks for, all of them and no others.
@@ -38,9 +95,9 @@ struct KeyChord {
 
 struct Command {
     CommandId id;
-    const char* label;     // as menus show it
-    uint16_t icon;         // icon font code point, 0 for none
-    const char* keyText;   // the shortcut as menus and help show it, "" for none
+    const char* label;    // as menus show it
+    uint16_t icon;        // icon font code point, 0 for none
+    const char* keyText;  // the shortcut as menus and help show it, "" for none
     KeyChord keys[2];
     // Whether the command can run now for the target (the item a menu was opened on, or 0).
     bool (*enabled)(const App& app, uint64_t target);

@@ -81,7 +81,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     l.Add(CommandId::SendToBack);
     l.Add(CommandId::ZoomTo).shortcut = target.kind == ItemKind::Picture ? "Double-click" : "";
     l.Separator();
-    l.Add(CommandId::Delete).label = count >= 2                         ? "Delete selected"
+    l.Add(CommandId::Delete).label = count >= 2                       ? "Delete selected"
                                      : target.kind == ItemKind::Group ? "Delete group and its contents"
                                                                       : "Delete";
     return l.entries;

@@ -37,8 +37,8 @@ std::vector<HelpSection> HelpSections() {
                             {"Drag a corner", "Scale  (Shift from centre, Ctrl free)"},
                             {"Drag just outside a corner", "Rotate  (Shift snaps 15\xC2\xB0)"},
                             {"Alt while dragging", "No snapping"},
-                            {Keys(C::RotateLeft) + "  " + Keys(C::RotateRight) + slash + Keys(C::FlipHorizontal) + "  " +
-                                 Keys(C::FlipVertical),
+                            {Keys(C::RotateLeft) + "  " + Keys(C::RotateRight) + slash + Keys(C::FlipHorizontal) +
+                                 "  " + Keys(C::FlipVertical),
                              "Rotate 15\xC2\xB0  /  flip"},
                             {"Ctrl+C  X  V  D", "Copy, cut, paste, duplicate"},
                             {"Ctrl+G  /  Ctrl+Shift+G", "Group  /  ungroup"},
@@ -65,8 +65,8 @@ std::vector<HelpSection> HelpSections() {
                             {"Alt + left drag", "Orbit  (any model, any tool)"},
                             {"Alt + middle drag", "Pan"},
                             {"Alt + right drag / wheel", "Zoom"},
-                            {Keys(C::Lit) + " " + Keys(C::Clay) + " " + Keys(C::Normals) + "  " + Keys(C::Wireframe) + " " +
-                                 Keys(C::Turntable) + " " + Keys(C::ResetView),
+                            {Keys(C::Lit) + " " + Keys(C::Clay) + " " + Keys(C::Normals) + "  " + Keys(C::Wireframe) +
+                                 " " + Keys(C::Turntable) + " " + Keys(C::ResetView),
                              "Shading, wire, turntable, reset (selected or under the cursor)"},
                             {"D / L / A inside a model", "Comment for this view (Shift: plain)"},
                             {"Click callout or pin", "Fly back to that comment"},

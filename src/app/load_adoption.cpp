@@ -3,20 +3,21 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "import/file_types.h"
-#include "render/asset_activation.h"
 #include "board/camera.h"
 #include "editing/arrange.h"
+#include "import/file_types.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "platform/files.h"
+#include "render/asset_activation.h"
 
 namespace pinwall {
 
 void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint) {
     if (paths.empty()) return;
     const float size = 420 * win.uiScale / tab.board.camera.zoom;
-    const Vec2 anchor = atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
+    const Vec2 anchor =
+        atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
     if (paths.size() == 1) {
         const FileType type = FileTypeOf(LoadExtension(paths[0]));
         if (type == FileType::Board || type == FileType::PureRef) {
@@ -38,7 +39,9 @@ void App::AdoptLoadResults() {
         RequestRedraw();
         auto found = load.batches.find(r.batch);
         if (found == load.batches.end())
-            found = load.batches.emplace(r.batch, MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
+            found = load.batches
+                        .emplace(r.batch,
+                                 MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
                         .first;
         BatchState& batch = found->second;
         batch.received += 1;
@@ -111,7 +114,8 @@ void App::AdoptLoadResults() {
                     if (it && it->parent == 0) tab.selection.push_back(id);
                 }
                 MarkChanged();
-                if (batch.itemIds.size() == tab.board.items.size()) FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                if (batch.itemIds.size() == tab.board.items.size())
+                    FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
             }
         }
         if (batch.arrange && batch.received >= batch.expected) {

@@ -5,10 +5,10 @@
 #include "app/app.h"
 #include "app/help_sections.h"
 #include "board/views.h"
-#include "ui/views_panel.h"
 #include "ui/dialog_draw.h"
 #include "ui/help_and_about.h"
 #include "ui/panels.h"
+#include "ui/views_panel.h"
 
 namespace pinwall {
 namespace {
@@ -36,7 +36,8 @@ void App::DrawPanels(const UiContext& ui) {
         if (act.close) panels.viewsOpen = false;
         if (act.renamed) MarkChanged();
         if (act.goTo >= 0)
-            if (auto v = GoToViewTarget(tab.board, act.goTo)) StartFlight(tab.flight, tab.board.camera, v->x, v->y, v->zoom);
+            if (auto v = GoToViewTarget(tab.board, act.goTo))
+                StartFlight(tab.flight, tab.board.camera, v->x, v->y, v->zoom);
         if (act.save >= -1) {
             PushUndo(tab.history, tab.board);
             ShowStatus(SaveView(tab.board, act.save).message);

@@ -5,12 +5,12 @@
 #include <ctime>
 
 #include "app/app.h"
-#include "render/asset_activation.h"
 #include "app/window_callbacks.h"
 #include "formats/board_file.h"
 #include "import/file_types.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
+#include "render/asset_activation.h"
 #include "render/board_thumbnail.h"
 
 namespace pinwall {
@@ -96,8 +96,8 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
         [items, camera, views, header, thumbnail = std::move(thumbnail), path](Job& j) {
             std::vector<const Item*> refs;
             for (const Item& it : *items) refs.push_back(&it);
-            std::vector<uint8_t> bytes = SerializeBoard(refs, camera, views, thumbnail, header,
-                                                        [&j](float p) { j.progress = 0.75f * p; });
+            std::vector<uint8_t> bytes =
+                SerializeBoard(refs, camera, views, thumbnail, header, [&j](float p) { j.progress = 0.75f * p; });
             j.ok = WriteFileAtomic(path, bytes, [&j](float p) { j.progress = 0.75f + 0.25f * p; });
         },
         glfwGetTime(), ScreenshotMode(), [] { WakeMainLoop(); });
@@ -150,8 +150,7 @@ void App::OpenBoardDialog() {
 
 void App::AddFilesDialog() {
     const std::vector<std::string> paths = OpenFilesDialog(
-        "Images, videos, 3D models, boards (*.png, *.jpg, *.mp4, *.fbx, *.glb, *.wall ...)",
-        LoadableFilesPattern());
+        "Images, videos, 3D models, boards (*.png, *.jpg, *.mp4, *.fbx, *.glb, *.wall ...)", LoadableFilesPattern());
     if (!paths.empty()) QueueFiles(paths, {}, false);
 }
 

@@ -16,8 +16,8 @@ void WrapBoardInTable(Board& board, const Settings& s) {
     const Rect b = board.Bounds();
     const float extent = std::max(b.Width(), b.Height());
     const float m = 0.08f * extent;
-    Item table = MakeTable({b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m}, s.tableRows, s.tableCols, s.tableColor,
-                           0.004f * extent);
+    Item table =
+        MakeTable({b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m}, s.tableRows, s.tableCols, s.tableColor, 0.004f * extent);
     const uint64_t tableId = board.Add(std::move(table))->id;
     board.SendToBack(tableId);
     int cell = 0;
@@ -50,7 +50,8 @@ void App::ApplySceneOptions() {
         tab.selection.clear();
         if (!tab.board.items.empty()) tab.selection.push_back(tab.board.items.back()->id);
     }
-    if (options.hasRotate) RotateSelection(tab.board, tab.history, tab.selection, options.rotateDegrees * 3.14159265f / 180.0f);
+    if (options.hasRotate)
+        RotateSelection(tab.board, tab.history, tab.selection, options.rotateDegrees * 3.14159265f / 180.0f);
     if (options.frameKind != 0) {
         int seen = 0;
         for (const auto& p : tab.board.items) {
@@ -63,8 +64,10 @@ void App::ApplySceneOptions() {
     }
     if (options.views) {
         SaveView(tab.board, -1);
-        BoardView wide{"Overview", tab.board.camera.x, tab.board.camera.y, std::max(0.01f, tab.board.camera.zoom * 0.5f)};
-        BoardView close{"Details", tab.board.camera.x + 40, tab.board.camera.y - 20, std::min(64.0f, tab.board.camera.zoom * 2.5f)};
+        BoardView wide{"Overview", tab.board.camera.x, tab.board.camera.y,
+                       std::max(0.01f, tab.board.camera.zoom * 0.5f)};
+        BoardView close{"Details", tab.board.camera.x + 40, tab.board.camera.y - 20,
+                        std::min(64.0f, tab.board.camera.zoom * 2.5f)};
         tab.board.views.push_back(wide);
         tab.board.views.push_back(close);
         panels.viewsOpen = true;
@@ -83,7 +86,8 @@ void App::ApplySceneOptions() {
             if (p->kind == ItemKind::Model) p->viewLocked = true;
     if (options.context) {
         const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
-        OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f}, chosen.empty() ? nullptr : chosen.front());
+        OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},
+                        chosen.empty() ? nullptr : chosen.front());
     }
 }
 

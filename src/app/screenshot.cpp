@@ -60,8 +60,7 @@ bool WriteScreenshot(const ScreenshotState& s, const std::string& path) {
 
     // GL's rows run bottom-up; the picture's run top-down.
     std::vector<uint8_t> upright(pixels.size());
-    for (int y = 0; y < s.height; ++y)
-        std::memcpy(&upright[row * y], &pixels[row * (s.height - 1 - y)], row);
+    for (int y = 0; y < s.height; ++y) std::memcpy(&upright[row * y], &pixels[row * (s.height - 1 - y)], row);
     for (size_t i = 3; i < upright.size(); i += 4) upright[i] = 255;
 
     std::vector<uint8_t> png = EncodePng(upright.data(), s.width, s.height);

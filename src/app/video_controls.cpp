@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "media/media_items.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/png_encode.h"
 #include "media/video/video_asset.h"
 #include "platform/files.h"
-#include "media/media_items.h"
 
 namespace pinwall {
 
@@ -27,7 +27,8 @@ void App::ToggleSelectedPlayback() {
 void App::StepSelectedVideos(int frames) {
     for (uint64_t id : tab.selection) {
         Item* it = tab.board.Find(id);
-        if (it && it->kind == ItemKind::Video && it->video && it->video->decoder) it->video->decoder->StepFrames(frames);
+        if (it && it->kind == ItemKind::Video && it->video && it->video->decoder)
+            it->video->decoder->StepFrames(frames);
     }
 }
 
@@ -80,7 +81,8 @@ void App::GrabVideoFrame(uint64_t videoId) {
         }
     }
     picture.parent = 0;
-    if (const Item* group = tab.board.Find(video->parent); group && group->kind == ItemKind::Group) picture.parent = group->id;
+    if (const Item* group = tab.board.Find(video->parent); group && group->kind == ItemKind::Group)
+        picture.parent = group->id;
     const uint64_t id = tab.board.InsertBatch({picture}, true).front();
     tab.selection = {id};
     ShowStatus(std::string("Frame ") + label + " added as a picture");

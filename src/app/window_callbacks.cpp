@@ -1,8 +1,8 @@
 #include "app/window_callbacks.h"
 
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <atomic>

@@ -6,8 +6,8 @@ namespace pinwall {
 
 struct WindowState {
     GLFWwindow* window = nullptr;
-    float uiScale = 1;            // max(1, the monitor's horizontal content scale)
-    int width = 0, height = 0;    // window units
+    float uiScale = 1;          // max(1, the monitor's horizontal content scale)
+    int width = 0, height = 0;  // window units
     int fbWidth = 0, fbHeight = 0;
     bool glfwReady = false;
     bool imguiReady = false;

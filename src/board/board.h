@@ -29,8 +29,8 @@ struct BoardHeader {
 };
 
 struct Camera {
-    float x = 0, y = 0;  // the board point at the window centre
-    float zoom = 1;      // window pixels per board unit, 0.01..64
+    float x = 0, y = 0;          // the board point at the window centre
+    float zoom = 1;              // window pixels per board unit, 0.01..64
     float viewW = 1, viewH = 1;  // viewport size in pixels
 };
 

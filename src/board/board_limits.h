@@ -13,9 +13,7 @@ namespace pinwall {
 inline constexpr float kBoardCoordinateLimit = 1.0e7f;
 
 // v clamped to -limit..limit, 0 when not finite.
-inline float ClampFinite(float v, float limit) {
-    return std::isfinite(v) ? std::clamp(v, -limit, limit) : 0.0f;
-}
+inline float ClampFinite(float v, float limit) { return std::isfinite(v) ? std::clamp(v, -limit, limit) : 0.0f; }
 
 // Whether every corner coordinate of the box is finite and within the coordinate limit (with
 // room for the box's own size).

@@ -103,8 +103,7 @@ std::vector<uint64_t> GroupReadingOrder(const Board& board) {
     for (const auto& item : board.items)
         if (item->kind == ItemKind::Group && withVisibleMember.count(item->id))
             groups.push_back({item->id, ItemBounds(*item)});
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const Entry& a, const Entry& b) { return a.box.y0 < b.box.y0; });
+    std::stable_sort(groups.begin(), groups.end(), [](const Entry& a, const Entry& b) { return a.box.y0 < b.box.y0; });
 
     std::vector<uint64_t> order;
     order.reserve(groups.size());

@@ -73,8 +73,7 @@ Item* Board::Pick(Vec2 p, float tolerance) {
     if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Palette; }, 0)) return hit;
     if (Item* hit = pass(
             [](uint8_t k) {
-                return k == ItemKind::Picture || k == ItemKind::Model || k == ItemKind::Note ||
-                       k == ItemKind::Video;
+                return k == ItemKind::Picture || k == ItemKind::Model || k == ItemKind::Note || k == ItemKind::Video;
             },
             0))
         return hit;

@@ -39,8 +39,7 @@ Item MakeTable(Rect rect, int rowCount, int columnCount, Rgba colour, float line
     item.h = rect.Height();
     for (int i = 1; i < columnCount; ++i)
         item.columns.push_back(static_cast<float>(i) / static_cast<float>(columnCount));
-    for (int i = 1; i < rowCount; ++i)
-        item.rows.push_back(static_cast<float>(i) / static_cast<float>(rowCount));
+    for (int i = 1; i < rowCount; ++i) item.rows.push_back(static_cast<float>(i) / static_cast<float>(rowCount));
     item.lineColour = colour;
     item.lineWidth = lineWidth;
     item.cornerRadius = 4 * lineWidth;
@@ -63,8 +62,8 @@ Vec2 BoardToLocal(const Item& item, Vec2 p) {
 }
 
 Rect ItemBounds(const Item& item) {
-    const Vec2 corners[4] = {LocalToBoard(item, {0, 0}), LocalToBoard(item, {1, 0}),
-                             LocalToBoard(item, {1, 1}), LocalToBoard(item, {0, 1})};
+    const Vec2 corners[4] = {LocalToBoard(item, {0, 0}), LocalToBoard(item, {1, 0}), LocalToBoard(item, {1, 1}),
+                             LocalToBoard(item, {0, 1})};
     Rect r{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
     for (const Vec2& p : corners) {
         r.x0 = std::min(r.x0, p.x);
@@ -96,8 +95,8 @@ std::optional<TableCell> TableCellAt(const Item& table, Vec2 p) {
     TableCell cell;
     cell.column = static_cast<int32_t>(
         std::count_if(table.columns.begin(), table.columns.end(), [&](float a) { return a <= l.x; }));
-    cell.row = static_cast<int32_t>(
-        std::count_if(table.rows.begin(), table.rows.end(), [&](float b) { return b <= l.y; }));
+    cell.row =
+        static_cast<int32_t>(std::count_if(table.rows.begin(), table.rows.end(), [&](float b) { return b <= l.y; }));
     return cell;
 }
 

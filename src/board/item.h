@@ -44,14 +44,14 @@ struct Item {
     bool flipX = false, flipY = false;
     float opacity = 1.0f;
     std::string name;
-    uint64_t parent = 0;  // the Group or Table the item belongs to
+    uint64_t parent = 0;                    // the Group or Table the item belongs to
     int32_t cellColumn = -1, cellRow = -1;  // table cell when parent is a Table
     bool hidden = false;
     bool pulse = false;
     bool pinned = false;
-    bool playing = false;  // runtime only
+    bool playing = false;       // runtime only
     std::vector<Rgba> colours;  // palette swatches
-    uint64_t attachedTo = 0;  // Palette: followed item; comment Note: its Model
+    uint64_t attachedTo = 0;    // Palette: followed item; comment Note: its Model
     float attachU = 1.03f, attachV = 0;
     float swatchSize = 40.0f;
     float paletteScale = 1.0f;
@@ -73,10 +73,10 @@ struct Item {
     Rgba ink{0.92f, 0.92f, 0.94f, 1.0f};
     float fontSize = 18.0f;
     std::string font;
-    uint8_t align = 0;  // 0 left, 1 centre, 2 right
-    uint8_t noteStyle = 0;  // 0 normal, 1 compact
+    uint8_t align = 0;           // 0 left, 1 centre, 2 right
+    uint8_t noteStyle = 0;       // 0 normal, 1 compact
     std::vector<float> columns;  // inner vertical splits, fractions of w, ascending
-    std::vector<float> rows;  // inner horizontal splits, fractions of h, ascending
+    std::vector<float> rows;     // inner horizontal splits, fractions of h, ascending
     Rgba lineColour{0.92f, 0.36f, 0.34f, 0.9f};
     float lineWidth = 3.0f;
     float cornerRadius = 0;

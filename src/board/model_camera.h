@@ -1,8 +1,8 @@
 // The orbit camera that frames a model inside its card.
 #pragma once
 
-#include "board/mat4.h"
 #include "board/card_box.h"
+#include "board/mat4.h"
 
 namespace pinwall {
 
@@ -26,9 +26,9 @@ struct ModelCamera {
 ModelCamera MakeModelCamera(Vec3 centre, float radius, const CardBox& card, const ModelView& view);
 
 struct CardPoint {
-    bool ok = false;  // false when the point is behind the eye
+    bool ok = false;     // false when the point is behind the eye
     float x = 0, y = 0;  // window units
-    float depth = 0;  // 0..1
+    float depth = 0;     // 0..1
     float w = 0;
 };
 CardPoint ProjectToCard(const ModelCamera& camera, Vec3 point);

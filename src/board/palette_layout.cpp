@@ -65,8 +65,10 @@ void Board::LayOutPalettes() {
         const int64_t r = n < l ? n : l;
         const int64_t c = (n + r - 1) / r;
         palette.paletteRows = static_cast<int32_t>(r);
-        palette.w = ClampFinite(static_cast<float>(c - 1) * f + static_cast<float>(c) * e + 2 * f, kBoardCoordinateLimit);
-        palette.h = ClampFinite(static_cast<float>(r - 1) * f + static_cast<float>(r) * e + 2 * f, kBoardCoordinateLimit);
+        palette.w =
+            ClampFinite(static_cast<float>(c - 1) * f + static_cast<float>(c) * e + 2 * f, kBoardCoordinateLimit);
+        palette.h =
+            ClampFinite(static_cast<float>(r - 1) * f + static_cast<float>(r) * e + 2 * f, kBoardCoordinateLimit);
         palette.rotation = 0;
         palette.flipX = palette.flipY = false;
         if (target) {

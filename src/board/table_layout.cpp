@@ -102,10 +102,10 @@ void Board::LayOutTables() {
         std::vector<bool> usedW(n, false), usedH(m, false);
         for (const auto& [cell, content] : cells) {
             const auto [col, row] = cell;
-            neededW[col] = usedW[col] ? std::max(neededW[col], content.box.Width() + spacing)
-                                      : content.box.Width() + spacing;
-            neededH[row] = usedH[row] ? std::max(neededH[row], content.box.Height() + spacing)
-                                      : content.box.Height() + spacing;
+            neededW[col] =
+                usedW[col] ? std::max(neededW[col], content.box.Width() + spacing) : content.box.Width() + spacing;
+            neededH[row] =
+                usedH[row] ? std::max(neededH[row], content.box.Height() + spacing) : content.box.Height() + spacing;
             usedW[col] = usedH[row] = true;
         }
         const float minimum = 8 * table.lineWidth;

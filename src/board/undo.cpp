@@ -29,8 +29,7 @@ void GiveLiveView(Item& m, const LiveView& v) {
 }
 
 // Records the current board on one stack and restores the last snapshot of the other.
-UndoResult Swap(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Board& board,
-                const char* emptyMessage) {
+UndoResult Swap(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Board& board, const char* emptyMessage) {
     if (from.empty()) return {false, emptyMessage};
     to.push_back(TakeSnapshot(board));
     RestoreSnapshot(board, from.back());

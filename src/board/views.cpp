@@ -4,9 +4,7 @@ namespace pinwall {
 
 namespace {
 
-bool ValidSlot(const Board& board, int slot) {
-    return slot >= 0 && static_cast<size_t>(slot) < board.views.size();
-}
+bool ValidSlot(const Board& board, int slot) { return slot >= 0 && static_cast<size_t>(slot) < board.views.size(); }
 
 }  // namespace
 

@@ -13,11 +13,21 @@ bool ApplyModelView(Board& board, const Selection& selection, ModelViewCommand c
     for (Item* m : SelectedItems(board, selection)) {
         if (m->kind != ItemKind::Model) continue;
         switch (command) {
-            case ModelViewCommand::Lit: m->shading = 0; break;
-            case ModelViewCommand::Clay: m->shading = 1; break;
-            case ModelViewCommand::Normals: m->shading = 2; break;
-            case ModelViewCommand::Wireframe: m->wireframe = !m->wireframe; break;
-            case ModelViewCommand::Turntable: m->turntable = !m->turntable; break;
+            case ModelViewCommand::Lit:
+                m->shading = 0;
+                break;
+            case ModelViewCommand::Clay:
+                m->shading = 1;
+                break;
+            case ModelViewCommand::Normals:
+                m->shading = 2;
+                break;
+            case ModelViewCommand::Wireframe:
+                m->wireframe = !m->wireframe;
+                break;
+            case ModelViewCommand::Turntable:
+                m->turntable = !m->turntable;
+                break;
             case ModelViewCommand::Reset:
                 if (m->viewLocked) continue;
                 ResetModelView(*m);

@@ -8,8 +8,8 @@ bool NudgeStartsUndoStep(NudgeBurst& burst, double now, const std::vector<uint64
     // The order in which items were selected does not make it another selection.
     std::vector<uint64_t> ids = selection;
     std::sort(ids.begin(), ids.end());
-    const bool starts = burst.lastTime < 0 || !(now >= burst.lastTime) ||
-                        now - burst.lastTime > kNudgeBurstGap || ids != burst.ids;
+    const bool starts =
+        burst.lastTime < 0 || !(now >= burst.lastTime) || now - burst.lastTime > kNudgeBurstGap || ids != burst.ids;
     burst.lastTime = now;
     burst.ids = std::move(ids);
     return starts;

@@ -10,8 +10,8 @@ namespace pinwall {
 inline constexpr double kNudgeBurstGap = 0.6;  // seconds
 
 struct NudgeBurst {
-    double lastTime = -1;        // time of the previous nudge, < 0 when no burst is running
-    std::vector<uint64_t> ids;   // the nudged selection, sorted
+    double lastTime = -1;       // time of the previous nudge, < 0 when no burst is running
+    std::vector<uint64_t> ids;  // the nudged selection, sorted
 };
 
 // Whether the nudge at time `now` (seconds) of the selection starts a new undo step: the first

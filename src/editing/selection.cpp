@@ -92,10 +92,14 @@ std::optional<SelectionBox> SelectionBoxOf(const Board& board, const Selection& 
 
 Vec2 CornerSigns(int corner) {
     switch (corner & 3) {
-        case 0: return {-1, -1};
-        case 1: return {1, -1};
-        case 2: return {1, 1};
-        default: return {-1, 1};
+        case 0:
+            return {-1, -1};
+        case 1:
+            return {1, -1};
+        case 2:
+            return {1, 1};
+        default:
+            return {-1, 1};
     }
 }
 

@@ -15,8 +15,8 @@ struct GuideLine {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-inline constexpr float kSnapDistance = 7.0f;     // window units, times the UI scale
-inline constexpr float kGuideTolerance = 0.5f;   // window units
+inline constexpr float kSnapDistance = 7.0f;    // window units, times the UI scale
+inline constexpr float kGuideTolerance = 0.5f;  // window units
 
 // The rotated bounds of the items something can snap to: every item that is not a Drawing, a
 // Group, hidden or excluded, whose bounds meet the visible board area widened on every side by

@@ -121,7 +121,8 @@ void UpdateMove(Board& board, DragState& drag, Vec2 mouseWindow, bool snapOn, bo
         for (const MoveStart& e : drag.startEntries) excluded.push_back(e.id);
         const std::vector<Rect> candidates = SnapCandidates(board, excluded);
         auto shifted = [&](Vec2 by) {
-            return Rect{drag.startBox.x0 + by.x, drag.startBox.y0 + by.y, drag.startBox.x1 + by.x, drag.startBox.y1 + by.y};
+            return Rect{drag.startBox.x0 + by.x, drag.startBox.y0 + by.y, drag.startBox.x1 + by.x,
+                        drag.startBox.y1 + by.y};
         };
         d = d + SnapBox(candidates, shifted(d), kSnapDistance * uiScale / zoom);
         const Rect box = shifted(d);

@@ -80,8 +80,7 @@ struct BoardLoad {
 // receives 0..1. Never fails.
 std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items,
                                     const std::optional<Camera>& camera = std::nullopt,
-                                    const std::vector<BoardView>& views = {},
-                                    std::span<const uint8_t> thumbnail = {},
+                                    const std::vector<BoardView>& views = {}, std::span<const uint8_t> thumbnail = {},
                                     const std::optional<BoardHeader>& header = std::nullopt,
                                     const std::function<void(float)>& progress = {});
 
@@ -97,7 +96,6 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
 // touching nothing after them: a prefix of the file that reaches past the header is enough.
 // True only when the magic matches, the version is 3 or later, the reads succeeded and the
 // thumbnail is not empty.
-bool ReadBoardHeader(std::span<const uint8_t> bytes, std::vector<uint8_t>& thumbnail,
-                     BoardHeader* header = nullptr);
+bool ReadBoardHeader(std::span<const uint8_t> bytes, std::vector<uint8_t>& thumbnail, BoardHeader* header = nullptr);
 
 }  // namespace pinwall

@@ -15,10 +15,10 @@
 #include "formats/byte_reader.h"
 #include "formats/legacy_comment_strokes.h"
 #include "formats/model_record.h"
+#include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
 #include "media/video/make_video_asset.h"
-#include "media/model/model_asset.h"
 #include "media/video/video_asset.h"
 
 namespace pinwall {
@@ -331,9 +331,9 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
 
     const uint8_t kind = item.kind;
     const bool known = kind >= ItemKind::Picture && kind <= ItemKind::Palette;
-    const bool tooNew = (version < 3 && (kind == ItemKind::Video || kind == ItemKind::Group ||
-                                         kind == ItemKind::Table)) ||
-                        (version < 4 && kind == ItemKind::Palette);
+    const bool tooNew =
+        (version < 3 && (kind == ItemKind::Video || kind == ItemKind::Group || kind == ItemKind::Table)) ||
+        (version < 4 && kind == ItemKind::Palette);
     if (!known || tooNew) {
         r.Fail();  // no payload to step over: reading ends here
         return Outcome::Dropped;

@@ -8,10 +8,10 @@
 #include "formats/board_file.h"
 #include "formats/byte_writer.h"
 #include "formats/model_record.h"
-#include "media/picture/image_asset.h"
-#include "media/model/model_asset.h"
-#include "media/video/video_asset.h"
 #include "media/media_items.h"
+#include "media/model/model_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/video/video_asset.h"
 
 namespace pinwall {
 
@@ -153,8 +153,8 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
         if (item.kind == ItemKind::Picture)
             assetIndex[i] = pictures.Add(item.image.get(), item.image->bytes.size(), item.image->hash, SamePicture);
         else if (item.kind == ItemKind::Model)
-            assetIndex[i] = models.Add(item.model.get(), ModelGeometryBytes(item.model->data), item.model->hash,
-                                       SameModel);
+            assetIndex[i] =
+                models.Add(item.model.get(), ModelGeometryBytes(item.model->data), item.model->hash, SameModel);
         else if (item.kind == ItemKind::Video)
             assetIndex[i] = videos.Add(item.video.get(), item.video->data->size(), item.video->hash, SameVideo);
     }

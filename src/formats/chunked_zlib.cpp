@@ -71,8 +71,8 @@ bool InflateChunk(std::span<const uint8_t> in, uint64_t rawLength,
             good = produced == rawLength;
             break;
         }
-        if (status != Z_OK) break;                     // damaged stream
-        if (got == 0 && z.avail_in == 0) break;        // the stream stops short
+        if (status != Z_OK) break;               // damaged stream
+        if (got == 0 && z.avail_in == 0) break;  // the stream stops short
     }
     inflateEnd(&z);
     return good;

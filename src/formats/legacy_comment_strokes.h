@@ -12,7 +12,7 @@ namespace pinwall {
 
 struct LegacyCommentStrokes {
     std::vector<std::vector<std::array<float, 3>>> strokes;  // model-space points
-    float width = 0;  // model-space line width
+    float width = 0;                                         // model-space line width
 };
 
 // One card stroke per old stroke: each point projected with the mark's camera set up over the

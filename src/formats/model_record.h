@@ -33,8 +33,7 @@ void WriteModelRecord(ByteWriter& w, const ModelData& data);
 // Geometry claimed beyond maxGeometryBytes is never inflated: the record is stepped over
 // whole and the result is false with the reader's ok flag still set and tooLarge (when given)
 // set.
-bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out,
-                     const std::function<void(float)>& progress = {},
+bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress = {},
                      uint64_t maxGeometryBytes = kMaxModelGeometryBytes, bool* tooLarge = nullptr);
 
 }  // namespace pinwall

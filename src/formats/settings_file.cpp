@@ -25,24 +25,19 @@ struct SettingKey {
     double lo = 0, hi = 0;
 };
 
-constexpr SettingKey Colour(const char* name, Rgba Settings::*field)
-{
+constexpr SettingKey Colour(const char* name, Rgba Settings::*field) {
     return {name, Kind::Colour, field, nullptr, nullptr, nullptr, nullptr, 0, 1};
 }
-constexpr SettingKey Integer(const char* name, int32_t Settings::*field, int32_t lo, int32_t hi)
-{
+constexpr SettingKey Integer(const char* name, int32_t Settings::*field, int32_t lo, int32_t hi) {
     return {name, Kind::Integer, nullptr, field, nullptr, nullptr, nullptr, double(lo), double(hi)};
 }
-constexpr SettingKey Number(const char* name, float Settings::*field, float lo, float hi)
-{
+constexpr SettingKey Number(const char* name, float Settings::*field, float lo, float hi) {
     return {name, Kind::Number, nullptr, nullptr, field, nullptr, nullptr, lo, hi};
 }
-constexpr SettingKey Flag(const char* name, bool Settings::*field)
-{
+constexpr SettingKey Flag(const char* name, bool Settings::*field) {
     return {name, Kind::Flag, nullptr, nullptr, nullptr, field, nullptr};
 }
-constexpr SettingKey Text(const char* name, std::string Settings::*field)
-{
+constexpr SettingKey Text(const char* name, std::string Settings::*field) {
     return {name, Kind::Text, nullptr, nullptr, nullptr, nullptr, field};
 }
 
@@ -92,16 +87,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
 template <typename T>
-T ClampLowFirst(T v, T lo, T hi)
-{
+T ClampLowFirst(T v, T lo, T hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
@@ -109,8 +102,7 @@ enum class Read { Missing, Value, Overflow };
 
 // Reads the longest decimal number starting at pos (optional sign, digits, decimal point,
 // exponent) and moves pos past it. Overflow means the number is too large for a float.
-Read ReadFloat(std::string_view s, size_t& pos, float& value)
-{
+Read ReadFloat(std::string_view s, size_t& pos, float& value) {
     const size_t n = s.size();
     size_t i = pos;
     bool negative = false;
@@ -161,8 +153,7 @@ Read ReadFloat(std::string_view s, size_t& pos, float& value)
 
 // The leading decimal integer of s (optional sign, digits), saturated far outside any range; 0
 // when s does not start with one.
-int64_t ReadInteger(std::string_view s)
-{
+int64_t ReadInteger(std::string_view s) {
     size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
@@ -171,81 +162,77 @@ int64_t ReadInteger(std::string_view s)
     return negative ? -value : value;
 }
 
-void ApplyValue(const SettingKey& key, std::string_view value, Settings& settings)
-{
+void ApplyValue(const SettingKey& key, std::string_view value, Settings& settings) {
     switch (key.kind) {
-    case Kind::Number: {
-        float v = 0;
-        size_t pos = 0;
-        if (ReadFloat(value, pos, v) == Read::Overflow) return;  // infinite: keep the old value
-        settings.*key.number = ClampLowFirst(v, float(key.lo), float(key.hi));
-        break;
-    }
-    case Kind::Integer:
-        settings.*key.integer = int32_t(ClampLowFirst(ReadInteger(value), int64_t(key.lo), int64_t(key.hi)));
-        break;
-    case Kind::Flag:
-        settings.*key.flag = value == "1";
-        break;
-    case Kind::Text:
-        settings.*key.text = std::string(value);
-        break;
-    case Kind::Colour: {
-        float c[4];
-        size_t pos = 0;
-        for (float& component : c) {
-            while (pos < value.size() && IsSpace(value[pos])) ++pos;
-            if (ReadFloat(value, pos, component) != Read::Value) return;
+        case Kind::Number: {
+            float v = 0;
+            size_t pos = 0;
+            if (ReadFloat(value, pos, v) == Read::Overflow) return;  // infinite: keep the old value
+            settings.*key.number = ClampLowFirst(v, float(key.lo), float(key.hi));
+            break;
         }
-        settings.*key.colour = Rgba{ClampLowFirst(c[0], 0.f, 1.f), ClampLowFirst(c[1], 0.f, 1.f),
-                                    ClampLowFirst(c[2], 0.f, 1.f), ClampLowFirst(c[3], 0.f, 1.f)};
-        break;
-    }
+        case Kind::Integer:
+            settings.*key.integer = int32_t(ClampLowFirst(ReadInteger(value), int64_t(key.lo), int64_t(key.hi)));
+            break;
+        case Kind::Flag:
+            settings.*key.flag = value == "1";
+            break;
+        case Kind::Text:
+            settings.*key.text = std::string(value);
+            break;
+        case Kind::Colour: {
+            float c[4];
+            size_t pos = 0;
+            for (float& component : c) {
+                while (pos < value.size() && IsSpace(value[pos])) ++pos;
+                if (ReadFloat(value, pos, component) != Read::Value) return;
+            }
+            settings.*key.colour = Rgba{ClampLowFirst(c[0], 0.f, 1.f), ClampLowFirst(c[1], 0.f, 1.f),
+                                        ClampLowFirst(c[2], 0.f, 1.f), ClampLowFirst(c[3], 0.f, 1.f)};
+            break;
+        }
     }
 }
 
-void AppendFloat(std::string& out, float v, std::chars_format format, int precision)
-{
+void AppendFloat(std::string& out, float v, std::chars_format format, int precision) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, format, precision);
     if (ec == std::errc()) out.append(buffer, end);
 }
 
-void AppendValue(std::string& out, const SettingKey& key, const Settings& settings)
-{
+void AppendValue(std::string& out, const SettingKey& key, const Settings& settings) {
     switch (key.kind) {
-    case Kind::Number:
-        AppendFloat(out, settings.*key.number, std::chars_format::general, 6);
-        break;
-    case Kind::Integer: {
-        char buffer[16];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, settings.*key.integer);
-        if (ec == std::errc()) out.append(buffer, end);
-        break;
-    }
-    case Kind::Flag:
-        out += settings.*key.flag ? '1' : '0';
-        break;
-    case Kind::Text:
-        // A line break inside the value would end the line: it is written as a blank.
-        for (char c : settings.*key.text) out += c == '\n' || c == '\r' ? ' ' : c;
-        break;
-    case Kind::Colour: {
-        const Rgba& c = settings.*key.colour;
-        const float components[4] = {c.r, c.g, c.b, c.a};
-        for (int i = 0; i < 4; ++i) {
-            if (i) out += ' ';
-            AppendFloat(out, components[i], std::chars_format::fixed, 4);
+        case Kind::Number:
+            AppendFloat(out, settings.*key.number, std::chars_format::general, 6);
+            break;
+        case Kind::Integer: {
+            char buffer[16];
+            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, settings.*key.integer);
+            if (ec == std::errc()) out.append(buffer, end);
+            break;
         }
-        break;
-    }
+        case Kind::Flag:
+            out += settings.*key.flag ? '1' : '0';
+            break;
+        case Kind::Text:
+            // A line break inside the value would end the line: it is written as a blank.
+            for (char c : settings.*key.text) out += c == '\n' || c == '\r' ? ' ' : c;
+            break;
+        case Kind::Colour: {
+            const Rgba& c = settings.*key.colour;
+            const float components[4] = {c.r, c.g, c.b, c.a};
+            for (int i = 0; i < 4; ++i) {
+                if (i) out += ' ';
+                AppendFloat(out, components[i], std::chars_format::fixed, 4);
+            }
+            break;
+        }
     }
 }
 
 }  // namespace
 
-void ParseSettings(std::string_view text, Settings& settings)
-{
+void ParseSettings(std::string_view text, Settings& settings) {
     while (!text.empty()) {
         size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
@@ -264,8 +251,7 @@ void ParseSettings(std::string_view text, Settings& settings)
     }
 }
 
-std::string SerializeSettings(const Settings& settings)
-{
+std::string SerializeSettings(const Settings& settings) {
     std::string out = kHeader;
     out += '\n';
     for (const SettingKey& key : kKeys) {
@@ -277,8 +263,7 @@ std::string SerializeSettings(const Settings& settings)
     return out;
 }
 
-bool LoadSettings(Settings& settings)
-{
+bool LoadSettings(Settings& settings) {
     std::string folder = AppDataFolder();
     if (folder.empty()) return false;
     FileBytes file = ReadWholeFile(folder + kFileName);
@@ -287,8 +272,7 @@ bool LoadSettings(Settings& settings)
     return true;
 }
 
-bool SaveSettings(const Settings& settings)
-{
+bool SaveSettings(const Settings& settings) {
     std::string folder = AppDataFolder();
     if (folder.empty()) return false;
     return WriteFileAtomic(folder + kFileName, std::string_view(SerializeSettings(settings)));

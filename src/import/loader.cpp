@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "media/video/make_video_asset.h"
-#include "media/model/model_asset.h"
-#include "media/model/model_load.h"
 #include "import/file_types.h"
 #include "import/picture_import.h"
-#include "platform/files.h"
 #include "media/media_items.h"
+#include "media/model/model_asset.h"
+#include "media/model/model_load.h"
+#include "media/video/make_video_asset.h"
+#include "platform/files.h"
 
 namespace pinwall {
 

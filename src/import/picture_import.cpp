@@ -1,9 +1,9 @@
 #include "import/picture_import.h"
 
+#include "media/media_items.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
 #include "platform/files.h"
-#include "media/media_items.h"
 
 namespace pinwall {
 

@@ -43,11 +43,16 @@ Item MakeVideoItem(std::shared_ptr<VideoAsset> asset, std::string name) {
 
 bool HasContent(const Item& item) {
     switch (item.kind) {
-        case ItemKind::Picture: return item.image != nullptr;
-        case ItemKind::Model: return item.model != nullptr;
-        case ItemKind::Drawing: return item.strokes != nullptr;
-        case ItemKind::Video: return item.video && HoldsFileData(*item.video);
-        default: return true;
+        case ItemKind::Picture:
+            return item.image != nullptr;
+        case ItemKind::Model:
+            return item.model != nullptr;
+        case ItemKind::Drawing:
+            return item.strokes != nullptr;
+        case ItemKind::Video:
+            return item.video && HoldsFileData(*item.video);
+        default:
+            return true;
     }
 }
 

@@ -28,10 +28,12 @@ bool SharePicture(const std::vector<std::unique_ptr<Item>>& items, Item& newItem
 
 bool ShareAssetFor(const std::vector<std::unique_ptr<Item>>& items, Item& newItem) {
     switch (newItem.kind) {
-        case ItemKind::Picture: return SharePicture(items, newItem);
+        case ItemKind::Picture:
+            return SharePicture(items, newItem);
         // Models and videos are matched by their content hash (and image count or data length)
         // once their assets carry one; until then they are never shared here.
-        default: return false;
+        default:
+            return false;
     }
 }
 

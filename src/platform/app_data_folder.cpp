@@ -12,21 +12,18 @@
 namespace pinwall {
 namespace {
 
-bool IsFolder(const std::string& path)
-{
+bool IsFolder(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PathExists(const std::string& path)
-{
+bool PathExists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
 // mkdir -p: creates every missing folder of the path.
-void MakeFolders(const std::string& path)
-{
+void MakeFolders(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
             std::string part = path.substr(0, i);
@@ -35,8 +32,7 @@ void MakeFolders(const std::string& path)
     }
 }
 
-void CopyRegularFile(const std::string& from, const std::string& to, mode_t mode)
-{
+void CopyRegularFile(const std::string& from, const std::string& to, mode_t mode) {
     int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return;
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
@@ -71,8 +67,7 @@ void CopyRegularFile(const std::string& from, const std::string& to, mode_t mode
 
 // Copies the contents of folder `from` into the existing folder `to`. Errors skip the entry
 // concerned; symbolic links are copied as links, never followed.
-void CopyFolderContents(const std::string& from, const std::string& to)
-{
+void CopyFolderContents(const std::string& from, const std::string& to) {
     DIR* dir = opendir(from.c_str());
     if (!dir) return;
     while (dirent* entry = readdir(dir)) {
@@ -103,8 +98,7 @@ void CopyFolderContents(const std::string& from, const std::string& to)
 
 }  // namespace
 
-std::string AppDataFolder()
-{
+std::string AppDataFolder() {
     std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
         base = config;

@@ -49,8 +49,7 @@ bool RunZenity(const std::vector<std::string>& args, std::string& out) {
     }
     close(pipeFds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return !out.empty();

@@ -3,14 +3,12 @@
 
 namespace pinwall {
 
-std::string FileName(std::string_view path)
-{
+std::string FileName(std::string_view path) {
     size_t slash = path.find_last_of("/\\");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string FileExtension(std::string_view path)
-{
+std::string FileExtension(std::string_view path) {
     std::string name = FileName(path);
     size_t dot = name.rfind('.');
     if (dot == std::string::npos) return "";

@@ -6,15 +6,11 @@
 
 namespace pinwall {
 
-bool FileExists(const std::string& path)
-{
+bool FileExists(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool DeleteFilePath(const std::string& path)
-{
-    return !path.empty() && unlink(path.c_str()) == 0;
-}
+bool DeleteFilePath(const std::string& path) { return !path.empty() && unlink(path.c_str()) == 0; }
 
 }  // namespace pinwall

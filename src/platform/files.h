@@ -36,10 +36,8 @@ FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes);
 // Replaces the file at path by the bytes, atomically: a temporary file in the same folder is
 // written, flushed to disk and renamed over the path. On failure the old file is untouched
 // and no temporary file remains. A replaced file keeps its permissions.
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
-                     const ProgressFn& progress = {});
-bool WriteFileAtomic(const std::string& path, std::string_view text,
-                     const ProgressFn& progress = {});
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress = {});
+bool WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress = {});
 
 // Creates a new file holding the bytes. An existing file is never overwritten (false).
 // On a failed write the new file is removed.

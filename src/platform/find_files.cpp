@@ -12,8 +12,7 @@ namespace {
 
 constexpr size_t kMaxEntries = 20000;
 
-bool WantedExtension(const std::string& name, const std::vector<std::string>& extensions)
-{
+bool WantedExtension(const std::string& name, const std::vector<std::string>& extensions) {
     std::string extension = FileExtension(name);
     return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
 }
@@ -21,8 +20,7 @@ bool WantedExtension(const std::string& name, const std::vector<std::string>& ex
 }  // namespace
 
 std::vector<std::string> FindFiles(const std::string& folder, const std::vector<std::string>& extensions,
-                                   bool recursive)
-{
+                                   bool recursive) {
     std::vector<std::string> found;
     if (folder.empty()) return found;
     std::vector<std::string> pending{folder};

@@ -4,8 +4,7 @@
 namespace pinwall {
 namespace {
 
-void AppendUtf8(std::string& out, uint32_t c)
-{
+void AppendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -23,8 +22,7 @@ void AppendUtf8(std::string& out, uint32_t c)
     }
 }
 
-uint32_t Lower(uint32_t c)
-{
+uint32_t Lower(uint32_t c) {
     if (c >= 0x41 && c <= 0x5A) return c + 0x20;
     if (c >= 0x410 && c <= 0x42F) return c + 0x20;
     if (c >= 0x400 && c <= 0x40F) return c + 0x50;
@@ -37,8 +35,7 @@ uint32_t Lower(uint32_t c)
 // Lenient decoding: a lead byte fixes how many bytes follow, and each following byte that the
 // text still holds adds its low six bits without being checked. Bytes below 0xC0 where a
 // character starts stand for themselves.
-std::string FoldCase(std::string_view text)
-{
+std::string FoldCase(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -59,8 +56,7 @@ std::string FoldCase(std::string_view text)
             c = lead;
             following = 0;
         }
-        for (; following > 0 && i < text.size(); --following)
-            c = (c << 6) | (uint8_t(text[i++]) & 0x3F);
+        for (; following > 0 && i < text.size(); --following) c = (c << 6) | (uint8_t(text[i++]) & 0x3F);
         AppendUtf8(out, Lower(c));
     }
     return out;

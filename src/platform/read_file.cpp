@@ -19,8 +19,7 @@ constexpr size_t kBigSlice = size_t(1) << 30;
 
 // Opens a regular file for reading; -1 for anything else. O_NONBLOCK keeps the open of a
 // FIFO or device from waiting; it has no effect on a regular file.
-int OpenRegularFile(const std::string& path, uint64_t& size)
-{
+int OpenRegularFile(const std::string& path, uint64_t& size) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
@@ -33,8 +32,7 @@ int OpenRegularFile(const std::string& path, uint64_t& size)
 }
 
 // Reads exactly `count` bytes unless the file ends or fails first.
-bool ReadFully(int fd, uint8_t* data, size_t count)
-{
+bool ReadFully(int fd, uint8_t* data, size_t count) {
     size_t done = 0;
     while (done < count) {
         ssize_t n = read(fd, data + done, count - done);
@@ -45,8 +43,7 @@ bool ReadFully(int fd, uint8_t* data, size_t count)
     return true;
 }
 
-bool Allocate(std::vector<uint8_t>& bytes, uint64_t size)
-{
+bool Allocate(std::vector<uint8_t>& bytes, uint64_t size) {
     try {
         bytes.resize(size_t(size));
         return true;
@@ -59,8 +56,7 @@ bool Allocate(std::vector<uint8_t>& bytes, uint64_t size)
 
 }  // namespace
 
-FileBytes ReadWholeFile(const std::string& path, const ProgressFn& progress)
-{
+FileBytes ReadWholeFile(const std::string& path, const ProgressFn& progress) {
     FileBytes result;
     uint64_t size = 0;
     int fd = OpenRegularFile(path, size);
@@ -92,8 +88,7 @@ FileBytes ReadWholeFile(const std::string& path, const ProgressFn& progress)
     return result;
 }
 
-FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes)
-{
+FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes) {
     FileBytes result;
     uint64_t size = 0;
     int fd = OpenRegularFile(path, size);

@@ -7,16 +7,14 @@
 
 namespace pinwall {
 
-std::string TempFolder()
-{
+std::string TempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = tmp && *tmp ? tmp : "/tmp";
     if (folder.back() != '/') folder += '/';
     return folder;
 }
 
-std::string ExecutableFolder()
-{
+std::string ExecutableFolder() {
     std::string path(1024, '\0');
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", path.data(), path.size());

@@ -9,8 +9,7 @@
 
 namespace pinwall {
 
-std::string UserName()
-{
+std::string UserName() {
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? size_t(suggested) : 4096);
     for (;;) {

@@ -16,8 +16,7 @@ namespace {
 constexpr size_t kProgressSlice = size_t(8) << 20;
 constexpr size_t kBigSlice = size_t(1) << 30;
 
-bool WriteFully(int fd, const uint8_t* data, size_t count)
-{
+bool WriteFully(int fd, const uint8_t* data, size_t count) {
     size_t done = 0;
     while (done < count) {
         ssize_t n = write(fd, data + done, count - done);
@@ -28,8 +27,7 @@ bool WriteFully(int fd, const uint8_t* data, size_t count)
     return true;
 }
 
-bool WriteSlices(int fd, std::span<const uint8_t> bytes, size_t slice, const ProgressFn& progress)
-{
+bool WriteSlices(int fd, std::span<const uint8_t> bytes, size_t slice, const ProgressFn& progress) {
     size_t done = 0;
     while (done < bytes.size()) {
         size_t count = std::min(slice, bytes.size() - done);
@@ -42,8 +40,7 @@ bool WriteSlices(int fd, std::span<const uint8_t> bytes, size_t slice, const Pro
 
 // The process's umask, read without changing it (umask() itself would race with other
 // threads creating files). 022 when /proc is not available.
-mode_t CurrentUmask()
-{
+mode_t CurrentUmask() {
     mode_t mask = 022;
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
         char line[256];
@@ -66,16 +63,14 @@ mode_t CurrentUmask()
     return mask;
 }
 
-std::string FolderOf(const std::string& path)
-{
+std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-void SyncFolder(const std::string& folder)
-{
+void SyncFolder(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
@@ -84,8 +79,7 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress)
-{
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress) {
     if (path.empty() || path.back() == '/') return false;
     std::string temp = path + ".tmp.XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -93,8 +87,8 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, co
 
     // mkstemp creates 0600; give the file the mode a normal create would, or keep the old one.
     struct stat old;
-    mode_t mode = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777)
-                                                                        : (0644 & ~CurrentUmask());
+    mode_t mode =
+        stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : (0644 & ~CurrentUmask());
     fchmod(fd, mode);  // a file system without modes is no reason to fail
     bool ok = WriteSlices(fd, bytes, progress ? kProgressSlice : kBigSlice, progress);
     ok = ok && fsync(fd) == 0;
@@ -108,13 +102,11 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, co
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress)
-{
+bool WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress) {
     return WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), progress);
 }
 
-bool WriteFilePlain(const std::string& path, std::span<const uint8_t> bytes)
-{
+bool WriteFilePlain(const std::string& path, std::span<const uint8_t> bytes) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = WriteSlices(fd, bytes, kBigSlice, {});

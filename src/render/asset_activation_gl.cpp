@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "media/picture/image_asset.h"
-#include "render/image_textures.h"
 #include "media/model/model_asset.h"
+#include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
+#include "render/image_textures.h"
 #include "render/renderer.h"
 
 namespace pinwall {

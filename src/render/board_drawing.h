@@ -10,7 +10,7 @@ namespace pinwall {
 struct BoardDrawInputs {
     const Settings* settings = nullptr;
     float uiScale = 1;
-    float clock = 0;  // seconds since start; 0 while a screenshot is taken
+    float clock = 0;                 // seconds since start; 0 while a screenshot is taken
     const Camera* camera = nullptr;  // another view of the board (offscreen renders); null: its own
 };
 

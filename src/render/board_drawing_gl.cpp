@@ -3,12 +3,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include "media/picture/image_asset.h"
-#include "media/picture/picture_frames.h"
-#include "media/model/model_asset.h"
-#include "media/video/video_asset.h"
 #include "board/board_limits.h"
 #include "board/stroke_data.h"
+#include "media/model/model_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/picture_frames.h"
+#include "media/video/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_drawing.h"
 #include "render/table_strokes.h"

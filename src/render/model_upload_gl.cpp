@@ -18,9 +18,11 @@ bool UploadModel(GpuModel& m, const ModelData& data, const std::vector<RgbaImage
     const GLsizeiptr ibytes = static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t));
     glBindVertexArray(m.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
-    glBufferStorage(GL_ARRAY_BUFFER, vbytes > 0 ? vbytes : 1, vbytes > 0 ? static_cast<const void*>(data.vertices.data()) : &one, 0);
+    glBufferStorage(GL_ARRAY_BUFFER, vbytes > 0 ? vbytes : 1,
+                    vbytes > 0 ? static_cast<const void*>(data.vertices.data()) : &one, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-    glBufferStorage(GL_ELEMENT_ARRAY_BUFFER, ibytes > 0 ? ibytes : 1, ibytes > 0 ? static_cast<const void*>(data.indices.data()) : &one, 0);
+    glBufferStorage(GL_ELEMENT_ARRAY_BUFFER, ibytes > 0 ? ibytes : 1,
+                    ibytes > 0 ? static_cast<const void*>(data.indices.data()) : &one, 0);
     glBindVertexBuffer(0, m.vertexBuffer, 0, sizeof(ModelVertex));
     glVertexAttribFormat(0, 3, GL_FLOAT, GL_FALSE, 0);
     glVertexAttribFormat(1, 3, GL_FLOAT, GL_FALSE, 12);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "board/card_box.h"
 #include "board/geometry.h"
+#include "board/model_camera.h"
 #include "media/gpu_handles.h"
 #include "media/model/model_data.h"
 #include "media/picture/rgba_image.h"
-#include "board/card_box.h"
-#include "board/model_camera.h"
 #include "render/stroke_geometry.h"
 
 namespace pinwall {
@@ -21,7 +21,7 @@ struct UvRect4 {
 };
 
 struct BackgroundParams {
-    int gridStyle = 1;  // 0 none, 1 dots, 2 lines, 3 dashed lines, 4 crosses, 5 crosses with faint dashes
+    int gridStyle = 1;               // 0 none, 1 dots, 2 lines, 3 dashed lines, 4 crosses, 5 crosses with faint dashes
     float centreX = 0, centreY = 0;  // board units
     float zoom = 1;
     float gridSpacing = 64;

@@ -160,8 +160,7 @@ void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius,
     glBindVertexArray(0);
 }
 
-void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha,
-                                float radius) {
+void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius) {
     if (texture.name == 0) return;
     DrawQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, texture.name, uv, alpha);
 }

@@ -21,8 +21,8 @@ void BuildStrokeVertices(const std::vector<StrokeSegment>& segments, float scale
         const Vec2 n{-dir.y, dir.x};
         const Vec2 corners[4] = {a - dir - n, b + dir - n, b + dir + n, a - dir + n};
         for (int k : {0, 1, 2, 0, 2, 3}) {
-            out.push_back({corners[k].x, corners[k].y, a.x, a.y, b.x, b.y, r, s.colour.r, s.colour.g, s.colour.b,
-                           s.colour.a});
+            out.push_back(
+                {corners[k].x, corners[k].y, a.x, a.y, b.x, b.y, r, s.colour.r, s.colour.g, s.colour.b, s.colour.a});
         }
     }
 }
@@ -172,8 +172,10 @@ void Thin(const std::vector<Vec2>& in, float t, std::vector<Vec2>& out) {
     }
     if (in.size() > 1) {
         const Vec2 d = in.back() - out.back();
-        if (out.size() > 1 && std::fabs(d.x) <= t && std::fabs(d.y) <= t) out.back() = in.back();
-        else out.push_back(in.back());
+        if (out.size() > 1 && std::fabs(d.x) <= t && std::fabs(d.y) <= t)
+            out.back() = in.back();
+        else
+            out.push_back(in.back());
     }
 }
 

@@ -23,10 +23,10 @@ struct StrokeSegment {
 
 // The stroke buffer's vertex: 44 bytes, framebuffer pixels.
 struct StrokeVertex {
-    float px, py;              // aPos
-    float ax, ay, bx, by;      // aSeg
-    float radius;              // aRadius
-    float r, g, b, a;          // aColor
+    float px, py;          // aPos
+    float ax, ay, bx, by;  // aSeg
+    float radius;          // aRadius
+    float r, g, b, a;      // aColor
 };
 static_assert(sizeof(StrokeVertex) == 44);
 
@@ -56,8 +56,8 @@ void AddArrowHead(Vec2 base, Vec2 tip, float radius, Rgba colour, std::vector<St
 // holds at most half the points of the finer one, so all levels together hold fewer points
 // than the stroke itself.
 struct StrokeDetail {
-    std::vector<float> tolerances;            // ascending
-    std::vector<std::vector<Vec2>> levels;    // same order; the stored points are level "none"
+    std::vector<float> tolerances;          // ascending
+    std::vector<std::vector<Vec2>> levels;  // same order; the stored points are level "none"
     size_t Bytes() const;
 };
 StrokeDetail BuildStrokeDetail(const std::vector<Vec2>& points);

@@ -18,7 +18,8 @@ void AddLine(Vec2 a, Vec2 b, float radius, Rgba c, float dash, std::vector<Strok
     const float len = Length(b - a);
     if (len <= 0) return;
     const Vec2 dir = (b - a) * (1.0f / len);
-    for (float t = 0; t < len; t += dash * 1.8f) out.push_back({a + dir * t, a + dir * std::min(len, t + dash), radius, c});
+    for (float t = 0; t < len; t += dash * 1.8f)
+        out.push_back({a + dir * t, a + dir * std::min(len, t + dash), radius, c});
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void DrawLogo(ImDrawList* dl, ImVec2 min, float size, float alpha) {
         const float t0 = static_cast<float>(i) / bands, t1 = static_cast<float>(i + 1) / bands;
         const ImU32 c = IM_COL32(static_cast<int>(111 - 25 * t0), static_cast<int>(162 - 100 * t0),
                                  static_cast<int>(255 - 25 * t0), a);
-        const ImDrawFlags corners = i == 0 ? ImDrawFlags_RoundCornersTop
+        const ImDrawFlags corners = i == 0           ? ImDrawFlags_RoundCornersTop
                                     : i == bands - 1 ? ImDrawFlags_RoundCornersBottom
                                                      : ImDrawFlags_RoundCornersNone;
         dl->AddRectFilled({min.x, min.y + size * t0}, {max.x, min.y + size * t1 + (i + 1 < bands ? 1.0f : 0.0f)}, c,
@@ -127,9 +127,10 @@ AboutAction DrawAboutWindow(const UiContext& ui, const AboutInputs& in, float W,
         ImGui::PushFont(UiFont(*ui.fonts, 13.5f));
         ImGui::PushTextWrapPos(width - 24 * s);
         const Rgba sec = colours::kSecondaryText;
-        ImGui::TextColored({sec.r, sec.g, sec.b, 1},
-                           "An infinite reference board for 3D artists \xE2\x80\x94 pictures, GIFs, videos and 3D models "
-                           "side by side, with notes, palettes, groups and a library of all your boards.");
+        ImGui::TextColored(
+            {sec.r, sec.g, sec.b, 1},
+            "An infinite reference board for 3D artists \xE2\x80\x94 pictures, GIFs, videos and 3D models "
+            "side by side, with notes, palettes, groups and a library of all your boards.");
         ImGui::PopTextWrapPos();
         ImGui::Dummy({0, 10 * s});
         ImGui::SetCursorPosX(24 * s);

@@ -40,7 +40,8 @@ RgbaImage MakeAppIcon(int size) {
             const float t = y / s;
             float r = 111 - 25 * t, g = 162 - 100 * t, b = 255 - 25 * t;
             const float cx = s * 0.5f, cy = s * 0.42f;
-            const float head = std::max(Disc(x, y, cx, cy, s * 0.17f), Needle(x, y, cx, cy + s * 0.1f, s * 0.06f, s * 0.82f));
+            const float head =
+                std::max(Disc(x, y, cx, cy, s * 0.17f), Needle(x, y, cx, cy + s * 0.1f, s * 0.06f, s * 0.82f));
             const float hole = Disc(x, y, cx, cy, s * 0.07f);
             const float white = head * (1 - hole);
             r += (255 - r) * white;

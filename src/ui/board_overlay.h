@@ -18,12 +18,12 @@ struct OverlayInputs {
     float uiScale = 1;
     float windowW = 0, windowH = 0;
     bool maximised = false;
-    bool loading = false;        // files are waiting in the loader
+    bool loading = false;  // files are waiting in the loader
     bool libraryOpen = false;
     const std::vector<uint64_t>* selection = nullptr;
-    std::optional<Vec2> mouse;   // window point; none when a panel has the mouse or no select tool
+    std::optional<Vec2> mouse;        // window point; none when a panel has the mouse or no select tool
     const DragState* drag = nullptr;  // guide lines, the rubber band and the rotation readout
-    bool rotateCursor = false;   // draw the rotate cursor at the mouse (the system cursor is hidden)
+    bool rotateCursor = false;        // draw the rotate cursor at the mouse (the system cursor is hidden)
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "media/picture/image_asset.h"
 #include "media/model/model_asset.h"
+#include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "render/board_background.h"
 #include "ui/board_overlay.h"
@@ -116,10 +116,13 @@ void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const Over
         }
         // While hovered, the pixel size of the shown part.
         if (hovered && (it.kind == ItemKind::Picture || it.kind == ItemKind::Video)) {
-            const int pw = it.kind == ItemKind::Picture ? (it.image ? it.image->width : 0) : (it.video ? it.video->width : 0);
-            const int ph = it.kind == ItemKind::Picture ? (it.image ? it.image->height : 0) : (it.video ? it.video->height : 0);
+            const int pw =
+                it.kind == ItemKind::Picture ? (it.image ? it.image->width : 0) : (it.video ? it.video->width : 0);
+            const int ph =
+                it.kind == ItemKind::Picture ? (it.image ? it.image->height : 0) : (it.video ? it.video->height : 0);
             char size[48];
-            std::snprintf(size, sizeof size, "%d \xC3\x97 %d", std::max(1, static_cast<int>(std::lround(std::fabs(it.uv.uMax - it.uv.uMin) * pw))),
+            std::snprintf(size, sizeof size, "%d \xC3\x97 %d",
+                          std::max(1, static_cast<int>(std::lround(std::fabs(it.uv.uMax - it.uv.uMin) * pw))),
                           std::max(1, static_cast<int>(std::lround(std::fabs(it.uv.vMax - it.uv.vMin) * ph))));
             const float sw = font->CalcTextSizeA(font->FontSize, 1e9f, 0, size).x + 14 * s;
             const float sx = a.x - (stopped ? 20 * s : 0) - 4 * s - sw;
@@ -159,7 +162,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
     if (in.settings->typeBadges) {
         for (const auto& p : board.items) {
             const Item& it = *p;
-            if (it.hidden || !(it.kind == ItemKind::Picture || it.kind == ItemKind::Video || it.kind == ItemKind::Model))
+            if (it.hidden ||
+                !(it.kind == ItemKind::Picture || it.kind == ItemKind::Video || it.kind == ItemKind::Model))
                 continue;
             DrawTypeBadge(dl, it, cam, in, &it == hovered);
         }
@@ -183,17 +187,19 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             dl->AddRectFilled({tl.x, br.y - 3 * s}, {tl.x + f * w, br.y}, Col(0.3725f, 0.5804f, 1.0f, 0.9f));
             if (v.decoder && v.decoder->failed.load()) {
                 ImFont* font = UiFont(*in.fonts, 13);
-                dl->AddText(font, font->FontSize, {tl.x + 10 * s, tl.y + 8 * s}, Col(1, 1, 1, 0.9f), "Cannot play this video");
+                dl->AddText(font, font->FontSize, {tl.x + 10 * s, tl.y + 8 * s}, Col(1, 1, 1, 0.9f),
+                            "Cannot play this video");
             }
         }
         const bool isSelected = Selected(in, it.id);
         // Pin button of the hovered reference, bottom-left.
-        const bool pinnable = it.kind == ItemKind::Picture || it.kind == ItemKind::Model ||
-                              it.kind == ItemKind::Note || it.kind == ItemKind::Video;
+        const bool pinnable = it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Note ||
+                              it.kind == ItemKind::Video;
         const bool pinShows = pinnable && (&it == hovered || it.pinned) && w >= 90 * s && h >= 60 * s;
         if (pinShows) {
             const ImVec2 pc{tl.x + 10 * s + 14 * s, br.y - 10 * s - 14 * s};
-            dl->AddCircleFilled(pc, 14 * s, it.pinned ? Col(0.3725f, 0.5804f, 1.0f, 0.9f) : Col(0.06f, 0.065f, 0.075f, 0.75f), 24);
+            dl->AddCircleFilled(pc, 14 * s,
+                                it.pinned ? Col(0.3725f, 0.5804f, 1.0f, 0.9f) : Col(0.06f, 0.065f, 0.075f, 0.75f), 24);
             ImFont* icons = IconFont(*in.fonts, 14);
             const char* glyph = it.pinned ? "\xEE\x89\x98" : "\xEE\x8A\xB5";  // pin / pin-off
             const ImVec2 gs = icons->CalcTextSizeA(icons->FontSize, 1e9f, 0, glyph);
@@ -214,7 +220,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             ImFont* font = UiFont(*in.fonts, 13);
             const float x = tl.x + (pinShows ? 48 * s : 10 * s);
             dl->PushClipRect(tl, br, true);
-            dl->AddText(font, font->FontSize, {x, br.y - 10 * s - font->FontSize}, Col(0.93f, 0.93f, 0.95f, 0.85f), label.c_str());
+            dl->AddText(font, font->FontSize, {x, br.y - 10 * s - font->FontSize}, Col(0.93f, 0.93f, 0.95f, 0.85f),
+                        label.c_str());
             dl->PopClipRect();
         }
         // The model controls hint for the model under the pointer.
@@ -235,7 +242,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
                 const ImVec2 p0{c.x - pillW * 0.5f, y0};
                 dl->AddRectFilled(p0, {p0.x + pillW, p0.y + pillH}, Col(0.06f, 0.065f, 0.075f, 0.82f), 8 * s);
                 if (it.viewLocked) {
-                    dl->AddText(font, font->FontSize, {p0.x + 10 * s, p0.y + 6 * s}, Col(0.93f, 0.93f, 0.95f, 1), locked);
+                    dl->AddText(font, font->FontSize, {p0.x + 10 * s, p0.y + 6 * s}, Col(0.93f, 0.93f, 0.95f, 1),
+                                locked);
                 } else {
                     for (int i = 0; i < 3; ++i) {
                         const float ly = p0.y + 6 * s + i * lineH;
@@ -258,7 +266,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             const Item* it = board.Find(id);
             if (!it) continue;
             float radius = 5 * s;
-            if (it->kind == ItemKind::Picture || it->kind == ItemKind::Drawing || it->kind == ItemKind::Video) radius = 0;
+            if (it->kind == ItemKind::Picture || it->kind == ItemKind::Drawing || it->kind == ItemKind::Video)
+                radius = 0;
             if (it->kind == ItemKind::Model)
                 radius = std::min(0.12f * std::min(it->w, it->h) * cam.zoom, 10 * s) + 4 * s;
             if (it->kind == ItemKind::Note)

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "media/picture/image_asset.h"
 #include "media/model/model_asset.h"
+#include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "ui/icons.h"
 
@@ -98,7 +98,8 @@ MenuHeader ContextMenuHeader(const Board& board, const Selection& selection, con
                 h.title = it.name;
                 const int w = it.video ? it.video->width : 0, hgt = it.video ? it.video->height : 0;
                 const int seconds = it.video ? static_cast<int>(it.video->duration) : 0;
-                h.subtitle = Format("Video \xC2\xB7 %d \xC3\x97 %d \xC2\xB7 %d:%02d", w, hgt, seconds / 60, seconds % 60);
+                h.subtitle =
+                    Format("Video \xC2\xB7 %d \xC3\x97 %d \xC2\xB7 %d:%02d", w, hgt, seconds / 60, seconds % 60);
                 break;
             }
             case ItemKind::Palette:

@@ -32,8 +32,8 @@ struct MenuHeader {
 struct MenuState {
     bool requested = false;  // open on the next frame
     bool open = false;
-    Vec2 point;              // window units
-    uint64_t target = 0;     // the item under the pointer, 0 for the board itself
+    Vec2 point;           // window units
+    uint64_t target = 0;  // the item under the pointer, 0 for the board itself
 };
 
 // Right click without travel: the item under the pointer becomes the target; an unselected

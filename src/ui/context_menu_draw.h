@@ -11,6 +11,6 @@ namespace pinwall {
 // the entry chosen this frame, or -1 (choosing closes the menu). Escape, a click outside or
 // closeRequested close it.
 int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
-                            const std::vector<MenuEntry>& entries, bool closeRequested);
+                    const std::vector<MenuEntry>& entries, bool closeRequested);
 
 }  // namespace pinwall

@@ -42,7 +42,7 @@ void HeaderBox(const UiContext& ui, ImDrawList* dl, ImVec2 origin, const MenuHea
 }  // namespace
 
 int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
-                            const std::vector<MenuEntry>& entries, bool closeRequested) {
+                    const std::vector<MenuEntry>& entries, bool closeRequested) {
     const float s = ui.s;
     if (menu.requested) {
         menu.requested = false;
@@ -75,8 +75,8 @@ int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& head
     int chosen = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
-        if (MenuRow(ui, e.icon, e.label.c_str(), e.shortcut.empty() ? nullptr : e.shortcut.c_str(), e.checked, e.enabled,
-                    IsDangerLabel(e.label)))
+        if (MenuRow(ui, e.icon, e.label.c_str(), e.shortcut.empty() ? nullptr : e.shortcut.c_str(), e.checked,
+                    e.enabled, IsDangerLabel(e.label)))
             chosen = static_cast<int>(i);
         if (e.separatorAfter) MenuSeparator(ui);
     }

@@ -80,7 +80,9 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
         const float groupW = ts.x + (dot ? 14 * s : 0);
         float tx = std::round(wp.x + (width - groupW) * 0.5f + (dot ? 14 * s : 0));
         const float ty = wp.y + 28 * s;
-        if (dot) dl->AddCircleFilled({tx - 14 * s, ty + ts.y * 0.5f}, 4 * s, ImGui::ColorConvertFloat4ToU32({0.961f, 0.710f, 0.267f, e}), 16);
+        if (dot)
+            dl->AddCircleFilled({tx - 14 * s, ty + ts.y * 0.5f}, 4 * s,
+                                ImGui::ColorConvertFloat4ToU32({0.961f, 0.710f, 0.267f, e}), 16);
         const Rgba br = colours::kBrightText;
         dl->AddText(titleFont, titleFont->FontSize, {tx, ty}, ImGui::ColorConvertFloat4ToU32({br.r, br.g, br.b, e}),
                     d.title.c_str());
@@ -104,7 +106,8 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
         // Buttons: one row, equal widths, the default right-most.
         const std::vector<int> order = DialogButtonOrder(d);
         float largest = 0;
-        for (int i : order) largest = std::max(largest, MeasureBigButton(ui, d.buttons[i].c_str(), IconFor(d.buttons[i]) != 0).x);
+        for (int i : order)
+            largest = std::max(largest, MeasureBigButton(ui, d.buttons[i].c_str(), IconFor(d.buttons[i]) != 0).x);
         const float bw = FittedDialogButtonWidth(largest / s, static_cast<int>(order.size()), 1.0f) * s;
         const float rowW = bw * order.size() + 10 * s * (order.size() - 1);
         float x = (width - rowW) * 0.5f;
@@ -112,9 +115,9 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
             ImGui::SetCursorPos({x, y});
             ImGui::PushID(i);
             const std::string& label = d.buttons[i];
-            const BigButtonKind kind = i == d.defaultIndex ? BigButtonKind::Primary
-                                       : IsDontLabel(label)  ? BigButtonKind::QuietDanger
-                                                             : BigButtonKind::Secondary;
+            const BigButtonKind kind = i == d.defaultIndex  ? BigButtonKind::Primary
+                                       : IsDontLabel(label) ? BigButtonKind::QuietDanger
+                                                            : BigButtonKind::Secondary;
             if (BigButton(ui, label.c_str(), kind, {bw / s, 42}, IconFor(label))) chosen = i;
             ImGui::PopID();
             x += bw + 10 * s;

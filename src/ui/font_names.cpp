@@ -25,8 +25,6 @@ std::string FontDisplayName(std::string_view stem) {
     return out;
 }
 
-std::string FontFileStem(std::string_view fileName) {
-    return std::string(fileName.substr(0, fileName.find('.')));
-}
+std::string FontFileStem(std::string_view fileName) { return std::string(fileName.substr(0, fileName.find('.'))); }
 
 }  // namespace pinwall

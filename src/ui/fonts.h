@@ -23,11 +23,11 @@ struct FontSet {
     float uiScale = 1;
     std::vector<BakedFont> regular;  // interface text with icons merged, by size
     std::vector<BakedFont> bold;
-    std::vector<BakedFont> icons;    // icons alone, by size
-    bool hasOwnBold = false;         // false: the bold list repeats the regular font
+    std::vector<BakedFont> icons;  // icons alone, by size
+    bool hasOwnBold = false;       // false: the bold list repeats the regular font
     std::vector<BoardFont> boardFonts;
-    ImFont* labelFont = nullptr;     // "JetBrains Mono Bold" when present
-    ImFont* dialogFont = nullptr;    // "JetBrains Mono" when present
+    ImFont* labelFont = nullptr;                                        // "JetBrains Mono Bold" when present
+    ImFont* dialogFont = nullptr;                                       // "JetBrains Mono" when present
     std::vector<std::unique_ptr<std::vector<unsigned char>>> fileData;  // font files the atlas reads
 };
 

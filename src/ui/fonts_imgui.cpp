@@ -104,7 +104,8 @@ void AddBoardFontFile(FontSet& fonts, const std::string& path, const std::string
     if (!f.ok || f.bytes.size() < 64) return;
     int size = 0;
     const unsigned char* data = Keep(fonts, std::move(f.bytes), size);
-    if (ImFont* font = AddFont(data, size, kBoardFontBakePx, kTextRanges, name)) fonts.boardFonts.push_back({name, font});
+    if (ImFont* font = AddFont(data, size, kBoardFontBakePx, kTextRanges, name))
+        fonts.boardFonts.push_back({name, font});
 }
 
 ImFont* Nearest(const std::vector<BakedFont>& list, float px) {
@@ -131,15 +132,16 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
 
     int regularSize = 0, boldSize = 0;
     std::vector<uint8_t> regularBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
-                                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+                                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
     std::vector<uint8_t> boldBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf",
-                                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+                                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
     const unsigned char* regular = regularBytes.empty() ? nullptr : Keep(fonts, std::move(regularBytes), regularSize);
     const unsigned char* bold = boldBytes.empty() ? nullptr : Keep(fonts, std::move(boldBytes), boldSize);
     fonts.hasOwnBold = bold != nullptr;
     int fallbackSize = 0;
     std::vector<uint8_t> fallbackBytes = FirstReadable({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-    const unsigned char* fallback = fallbackBytes.empty() ? nullptr : Keep(fonts, std::move(fallbackBytes), fallbackSize);
+    const unsigned char* fallback =
+        fallbackBytes.empty() ? nullptr : Keep(fonts, std::move(fallbackBytes), fallbackSize);
 
     // Interface text, the 13.5 px regular font first so that it is the library's default.
     std::vector<float> sizes(std::begin(kTextSizes), std::end(kTextSizes));
@@ -174,7 +176,9 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
 
     // The board font list.
     fonts.boardFonts.clear();
-    if (regular) fonts.boardFonts.push_back({"Segoe UI", AddFont(regular, regularSize, kBoardFontBakePx, kTextRanges, "Segoe UI")});
+    if (regular)
+        fonts.boardFonts.push_back(
+            {"Segoe UI", AddFont(regular, regularSize, kBoardFontBakePx, kTextRanges, "Segoe UI")});
     if (bold)
         fonts.boardFonts.push_back(
             {"Segoe UI Semibold", AddFont(bold, boldSize, kBoardFontBakePx, kTextRanges, "Segoe UI Semibold")});
@@ -187,8 +191,9 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
             AddBoardFontFile(fonts, path, FontDisplayName(FontFileStem(FileName(path))));
     }
     const std::pair<const char*, const char*> systemFonts[] = {
-        {"Segoe Print", "Segoe Print"}, {"Segoe Script", "Segoe Script"}, {"Georgia", "Georgia"},
-        {"Consolas", "Consolas"},       {"Impact", "Impact"},             {"Comic Sans MS", "Comic Sans MS"}};
+        {"Segoe Print", "Segoe Print"}, {"Segoe Script", "Segoe Script"},
+        {"Georgia", "Georgia"},         {"Consolas", "Consolas"},
+        {"Impact", "Impact"},           {"Comic Sans MS", "Comic Sans MS"}};
     if (FcInit()) {
         for (const auto& [family, name] : systemFonts) {
             if (Listed(fonts, name)) continue;

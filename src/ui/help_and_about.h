@@ -22,8 +22,8 @@ struct HelpSection {
 bool DrawHelpOverlay(const UiContext& ui, const std::vector<HelpSection>& sections, float windowW, float windowH);
 
 struct AboutInputs {
-    std::string authorName;   // the name new boards are saved with
-    double now = 0;           // seconds; the entry animation runs from openTime
+    std::string authorName;  // the name new boards are saved with
+    double now = 0;          // seconds; the entry animation runs from openTime
     double openTime = 0;
     bool screenshot = false;  // the animation is complete at once
 };

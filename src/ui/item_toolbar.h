@@ -44,9 +44,9 @@ std::string PlayTimeLabel(double seconds);
 struct ToolbarView {
     ToolbarKind kind = ToolbarKind::None;
     const Item* item = nullptr;
-    bool playing = false;   // GIF playing, or video not paused
-    bool canPlay = false;   // a video with a working decoder
-    double position = 0;    // video, seconds
+    bool playing = false;  // GIF playing, or video not paused
+    bool canPlay = false;  // a video with a working decoder
+    double position = 0;   // video, seconds
     double duration = 0;
 };
 
@@ -58,8 +58,8 @@ struct ToolbarAction {
     bool resetView = false;
     bool toggleLock = false;
     bool togglePlay = false;
-    int step = 0;        // -1 previous frame, +1 next frame
-    double seek = -1;    // seconds, while the slider is dragged
+    int step = 0;      // -1 previous frame, +1 next frame
+    double seek = -1;  // seconds, while the slider is dragged
     bool grabFrame = false;
 };
 

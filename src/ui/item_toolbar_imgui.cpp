@@ -11,7 +11,8 @@ namespace pinwall {
 namespace {
 
 constexpr const char* kNavigationHelp =
-    "3D navigation (any model, any tool)\n\nAlt + left drag  \xE2\x80\x94  orbit\nAlt + middle drag  \xE2\x80\x94  pan\n"
+    "3D navigation (any model, any tool)\n\nAlt + left drag  \xE2\x80\x94  orbit\nAlt + middle drag  \xE2\x80\x94  "
+    "pan\n"
     "Alt + right drag / Alt + wheel  \xE2\x80\x94  zoom\nDouble-click / R  \xE2\x80\x94  reset the view";
 
 void Next() { ImGui::SameLine(0, 0); }
@@ -38,7 +39,8 @@ void ModelControls(const UiContext& ui, const Item& model, ToolbarAction& act) {
     if (IconButton(ui, icon::kRotateCcw, "reset", false, !model.viewLocked)) act.resetView = true;
     Tooltip(ui, "Reset view  (R or double-click)");
     Next();
-    if (IconButton(ui, model.viewLocked ? icon::kLock : icon::kLockOpen, "lock", model.viewLocked)) act.toggleLock = true;
+    if (IconButton(ui, model.viewLocked ? icon::kLock : icon::kLockOpen, "lock", model.viewLocked))
+        act.toggleLock = true;
     Tooltip(ui, model.viewLocked ? "3D view locked: click to allow orbit, pan and zoom again"
                                  : "Lock the 3D view: no orbit, pan or zoom inside the card");
     Next();
@@ -89,13 +91,18 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
     if (ImGui::Begin("##itemtoolbar", nullptr, flags)) {
         PaintWindowPanel(ui, PanelStyle::Bar, 0);
         switch (view.kind) {
-            case ToolbarKind::Model: ModelControls(ui, *view.item, act); break;
-            case ToolbarKind::Video: VideoControls(ui, view, act); break;
+            case ToolbarKind::Model:
+                ModelControls(ui, *view.item, act);
+                break;
+            case ToolbarKind::Video:
+                VideoControls(ui, view, act);
+                break;
             case ToolbarKind::AnimatedPicture:
                 if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play")) act.togglePlay = true;
                 Tooltip(ui, "Play / pause the GIF  (K or double-click)");
                 break;
-            case ToolbarKind::None: break;
+            case ToolbarKind::None:
+                break;
         }
         // The bar is placed by its last measured size: a new size places it again at once.
         const ImVec2 size = ImGui::GetWindowSize();

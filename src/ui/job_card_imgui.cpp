@@ -38,8 +38,10 @@ void DrawJobCard(const UiContext& ui, JobDisplay& d, bool running, double now, b
     if (d.kind == JobKind::Save) {
         dl->AddRect(b0, b1, U(colours::kBrightText, 0.8f * q), 6 * s, 0, 2 * s);
         const float fill = std::clamp(d.progress, 0.0f, 1.0f);
-        dl->AddRectFilled({b0.x + 4 * s, b1.y - 4 * s - fill * 32 * s}, {b1.x - 4 * s, b1.y - 4 * s}, U(state, 0.8f * q), 3 * s);
-        dl->AddRectFilled({b0.x + 11 * s, b0.y + 3 * s}, {b1.x - 11 * s, b0.y + 13 * s}, U(colours::kBrightText, 0.8f * q), 2 * s);
+        dl->AddRectFilled({b0.x + 4 * s, b1.y - 4 * s - fill * 32 * s}, {b1.x - 4 * s, b1.y - 4 * s},
+                          U(state, 0.8f * q), 3 * s);
+        dl->AddRectFilled({b0.x + 11 * s, b0.y + 3 * s}, {b1.x - 11 * s, b0.y + 13 * s},
+                          U(colours::kBrightText, 0.8f * q), 2 * s);
     } else {
         const ImVec2 c{(b0.x + b1.x) * 0.5f, (b0.y + b1.y) * 0.5f};
         dl->AddCircleFilled(c, 20 * s, U({colours::kAccent.r, colours::kAccent.g, colours::kAccent.b, 0.18f}, q), 32);
@@ -53,9 +55,11 @@ void DrawJobCard(const UiContext& ui, JobDisplay& d, bool running, double now, b
     ImFont* bold15 = UiFont(*ui.fonts, 15, true);
     ImFont* bold14 = UiFont(*ui.fonts, 14, true);
     ImFont* regular13 = UiFont(*ui.fonts, 13);
-    const char* first = running ? d.title.c_str()
-                        : !d.ok ? "Failed"
-                                : d.kind == JobKind::Save ? "Saved" : d.kind == JobKind::Export ? "Exported" : "Done";
+    const char* first = running                     ? d.title.c_str()
+                        : !d.ok                     ? "Failed"
+                        : d.kind == JobKind::Save   ? "Saved"
+                        : d.kind == JobKind::Export ? "Exported"
+                                                    : "Done";
     dl->AddText(bold15, bold15->FontSize, {x0 + 70 * s, y0 + 15 * s}, U(colours::kBrightText, q), first);
     if (running) {
         char pct[16];
@@ -64,9 +68,11 @@ void DrawJobCard(const UiContext& ui, JobDisplay& d, bool running, double now, b
         dl->AddText(bold14, bold14->FontSize, {x0 + w - 18 * s - pw, y0 + 16 * s}, U(colours::kLightAccent, q), pct);
     }
     const std::string detail = ShortenDetail(
-        d.detail, [&](const std::string& t) { return regular13->CalcTextSizeA(regular13->FontSize, 1e9f, 0, t.c_str()).x; },
+        d.detail,
+        [&](const std::string& t) { return regular13->CalcTextSizeA(regular13->FontSize, 1e9f, 0, t.c_str()).x; },
         230 * s);
-    dl->AddText(regular13, regular13->FontSize, {x0 + 70 * s, y0 + 35 * s}, U(colours::kSecondaryText, q), detail.c_str());
+    dl->AddText(regular13, regular13->FontSize, {x0 + 70 * s, y0 + 35 * s}, U(colours::kSecondaryText, q),
+                detail.c_str());
 
     const float bx0 = x0 + 70 * s, bx1 = x0 + w - 18 * s, by0 = y0 + h - 18 * s, by1 = by0 + 4 * s;
     dl->AddRectFilled({bx0, by0}, {bx1, by1}, U({1, 1, 1, 0.08f}, q), 2 * s);
@@ -74,7 +80,8 @@ void DrawJobCard(const UiContext& ui, JobDisplay& d, bool running, double now, b
         const float filled = std::clamp(d.progress, 0.0f, 1.0f) * (bx1 - bx0);
         dl->AddRectFilled({bx0, by0}, {bx0 + filled, by1}, U(state, q), 2 * s);
         if (running) {
-            const float start = bx0 + std::fmod(50 * s * static_cast<float>(now), std::max(1.0f, filled) + 30 * s) - 20 * s;
+            const float start =
+                bx0 + std::fmod(50 * s * static_cast<float>(now), std::max(1.0f, filled) + 30 * s) - 20 * s;
             const float a = std::max(start, bx0), b = std::min(start + 20 * s, bx0 + filled);
             if (b > a) dl->AddRectFilled({a, by0}, {b, by1}, U({1, 1, 1, 0.35f}, q), 2 * s);
         }

@@ -18,8 +18,6 @@ float LoadingFraction(int total, int done, float progress) {
     return std::clamp(f, 0.0f, 1.0f);
 }
 
-std::string ShortenedFileName(const std::string& name) {
-    return name.size() >= 35 ? name.substr(0, 31) + "..." : name;
-}
+std::string ShortenedFileName(const std::string& name) { return name.size() >= 35 ? name.substr(0, 31) + "..." : name; }
 
 }  // namespace pinwall

@@ -8,11 +8,11 @@ namespace pinwall {
 
 struct LoadingCardInputs {
     int pending = 0, total = 0, done = 0;
-    float progress = 0;        // of the running file, 0..1
+    float progress = 0;  // of the running file, 0..1
     std::string currentName;
-    float loadingTime = 0;     // seconds the loader has been busy
-    bool screenshot = false;   // shown at once while a screenshot is taken
-    double now = 0;            // seconds, for the spinner
+    float loadingTime = 0;    // seconds the loader has been busy
+    bool screenshot = false;  // shown at once while a screenshot is taken
+    double now = 0;           // seconds, for the spinner
 };
 
 // The card in the window centre while files load: spinner, "Loading  3 / 12", the file name, the

@@ -49,7 +49,8 @@ void DrawLoadingCard(const LoadingCardInputs& in, const FontSet& fonts, float s,
     const float len = bx1 - bx0;
     if (f > 0.002f) {
         dl->AddRectFilled({bx0, by0}, {bx0 + f * len, by1}, U(colours::kAccent), 2 * s);
-        const float start = bx0 + std::fmod(40 * s * static_cast<float>(in.now), std::max(0.08f, f) * len + 40 * s) - 20 * s;
+        const float start =
+            bx0 + std::fmod(40 * s * static_cast<float>(in.now), std::max(0.08f, f) * len + 40 * s) - 20 * s;
         const float a = std::max(start, bx0), b = std::min(start + 20 * s, bx0 + f * len);
         if (b > a) dl->AddRectFilled({a, by0}, {b, by1}, U({1, 1, 1, 0.35f}), 2 * s);
     }
@@ -58,7 +59,8 @@ void DrawLoadingCard(const LoadingCardInputs& in, const FontSet& fonts, float s,
                           U(colours::kAccent, 0.45f), 1 * s);
     const char* hint = "Esc to cancel";
     const ImVec2 hs = regular11->CalcTextSizeA(regular11->FontSize, 1e9f, 0, hint);
-    dl->AddText(regular11, regular11->FontSize, {bx1 - hs.x, by0 - 5 * s - hs.y}, U(colours::kSecondaryText, 0.8f), hint);
+    dl->AddText(regular11, regular11->FontSize, {bx1 - hs.x, by0 - 5 * s - hs.y}, U(colours::kSecondaryText, 0.8f),
+                hint);
 }
 
 }  // namespace pinwall

@@ -73,7 +73,7 @@ RowResult DrawMenuRow(const UiContext& ui, ImWchar icon, const char* label, cons
         dl->AddRectFilled(bb.Min, bb.Max, ToU32(danger ? WithAlpha(colours::kDanger, 0.14f) : White(0.07f)), radius);
     }
     const float cy = 0.5f * (bb.Min.y + bb.Max.y);
-    const Rgba iconColour = !enabled     ? kDisabledIcon
+    const Rgba iconColour = !enabled      ? kDisabledIcon
                             : submenuOpen ? colours::kLightAccent
                             : out.hovered ? colours::kBrightText
                                           : colours::kSecondaryText;
@@ -84,11 +84,13 @@ RowResult DrawMenuRow(const UiContext& ui, ImWchar icon, const char* label, cons
     TextCentredY(dl, labelFont, bb.Min.x + 34 * s, cy, labelColour, label);
     const float right = bb.Max.x - 10 * s;
     if (checked) {
-        IconGlyph(ui, dl, kCheckIcon, {right - 7.5f * s, cy}, ToU32(enabled ? colours::kLightAccent : kDisabledIcon), 15);
+        IconGlyph(ui, dl, kCheckIcon, {right - 7.5f * s, cy}, ToU32(enabled ? colours::kLightAccent : kDisabledIcon),
+                  15);
     } else if (submenu) {
         IconGlyph(ui, dl, kSubmenuArrow, {right - 7 * s, cy},
-                  ToU32(!enabled ? kDisabledIcon : out.hovered || submenuOpen ? colours::kBrightText
-                                                                               : colours::kSecondaryText),
+                  ToU32(!enabled                     ? kDisabledIcon
+                        : out.hovered || submenuOpen ? colours::kBrightText
+                                                     : colours::kSecondaryText),
                   14);
     } else if (hasShortcut) {
         const Rgba colour = enabled && out.hovered ? colours::kSecondaryText : colours::kDimText;
@@ -199,8 +201,7 @@ bool BeginHoverFlyout(const UiContext& ui, const char* id) {
         const ImVec2 flyMin{storage->GetFloat(keys.x0), storage->GetFloat(keys.y0)};
         const ImVec2 flyMax{storage->GetFloat(keys.x1), storage->GetFloat(keys.y1)};
         const bool inside = NearRect(mouse, itemMin, itemMax, 6 * s) ||
-                            (flyMax.x > flyMin.x && NearRect(mouse, flyMin, flyMax, 6 * s)) ||
-                            ImGui::IsAnyItemActive();
+                            (flyMax.x > flyMin.x && NearRect(mouse, flyMin, flyMax, 6 * s)) || ImGui::IsAnyItemActive();
         outside = inside ? 0 : outside + ui.dt;
         if (outside > 0.35f) open = false;
     }

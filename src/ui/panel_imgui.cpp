@@ -18,7 +18,8 @@ constexpr int kMaxRingPoints = 4 * (kMaxCornerSegments + 1);
 // Rectangles with the same n give matching points, so two of them can be joined into a ring.
 int RoundedRectPoints(ImVec2 min, ImVec2 max, float r, int n, ImVec2* out) {
     r = std::max(0.0f, std::min(r, 0.5f * std::min(max.x - min.x, max.y - min.y)));
-    const ImVec2 centres[4] = {{min.x + r, min.y + r}, {max.x - r, min.y + r}, {max.x - r, max.y - r}, {min.x + r, max.y - r}};
+    const ImVec2 centres[4] = {
+        {min.x + r, min.y + r}, {max.x - r, min.y + r}, {max.x - r, max.y - r}, {min.x + r, max.y - r}};
     int count = 0;
     for (int corner = 0; corner < 4; ++corner) {
         const float a0 = IM_PI * (1.0f + 0.5f * corner);
@@ -52,15 +53,15 @@ void PaintPanelPx(const UiContext& ui, ImDrawList* fill, ImDrawList* shadow, ImV
                   PanelStyle style, int shadowLevel) {
     PaintShadowLevel(ui, shadow, min, max, rounding, shadowLevel);
     switch (style) {
-    case PanelStyle::Bar:
-        FillRoundedGradient(fill, min, max, rounding, ToU32({0.149f, 0.153f, 0.173f, 1}), ToU32(colours::kPanel));
-        break;
-    case PanelStyle::Popup:
-        FillRoundedGradient(fill, min, max, rounding, ToU32({0.165f, 0.169f, 0.192f, 1}), ToU32(colours::kPopup));
-        break;
-    case PanelStyle::Tooltip:
-        fill->AddRectFilled(min, max, ToU32({0.055f, 0.059f, 0.067f, 1}), rounding);
-        break;
+        case PanelStyle::Bar:
+            FillRoundedGradient(fill, min, max, rounding, ToU32({0.149f, 0.153f, 0.173f, 1}), ToU32(colours::kPanel));
+            break;
+        case PanelStyle::Popup:
+            FillRoundedGradient(fill, min, max, rounding, ToU32({0.165f, 0.169f, 0.192f, 1}), ToU32(colours::kPopup));
+            break;
+        case PanelStyle::Tooltip:
+            fill->AddRectFilled(min, max, ToU32({0.055f, 0.059f, 0.067f, 1}), rounding);
+            break;
     }
     fill->AddRect(min, max, ToU32(colours::kHairline), rounding, 0, 1.0f);
     PaintTopHighlight(fill, min, max, rounding, 0.09f);

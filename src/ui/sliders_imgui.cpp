@@ -123,8 +123,8 @@ bool ThinSlider(const UiContext& ui, const char* id, float& value, float minimum
     const float a = pos.x + 9 * s, b = pos.x + w - 9 * s;
     const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
     const bool changed = DragTrack(value, minimum, maximum, false, a, b);
-    PaintTrack(ui, ImGui::GetWindowDrawList(), a, b, pos.y + 0.5f * height, SliderPosition(value, minimum, maximum, false),
-               colours::kAccent, hovered, held);
+    PaintTrack(ui, ImGui::GetWindowDrawList(), a, b, pos.y + 0.5f * height,
+               SliderPosition(value, minimum, maximum, false), colours::kAccent, hovered, held);
     return changed;
 }
 

@@ -8,7 +8,7 @@
 namespace pinwall {
 
 // Draws the messages at the bottom centre on the foreground layer, newest lowest.
-void DrawStatusMessages(const std::vector<StatusMessage>& messages, const FontSet& fonts, float uiScale,
-                        float windowW, float windowH, bool toolActive);
+void DrawStatusMessages(const std::vector<StatusMessage>& messages, const FontSet& fonts, float uiScale, float windowW,
+                        float windowH, bool toolActive);
 
 }  // namespace pinwall

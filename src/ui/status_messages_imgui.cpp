@@ -20,8 +20,8 @@ void DrawStatusMessages(const std::vector<StatusMessage>& messages, const FontSe
         const float w = 2 * 16 * s + text.x + extra, h = 2 * 9 * s + text.y;
         const float drop = (1 - alpha) * 8 * s;
         const float x0 = std::round(W * 0.5f - w * 0.5f), y0 = std::round(bottom - h + drop);
-        dl->AddRectFilled({x0, y0}, {x0 + w, y0 + h}, ImGui::ColorConvertFloat4ToU32({0.19f, 0.195f, 0.215f, 0.97f * alpha}),
-                          h * 0.5f);
+        dl->AddRectFilled({x0, y0}, {x0 + w, y0 + h},
+                          ImGui::ColorConvertFloat4ToU32({0.19f, 0.195f, 0.215f, 0.97f * alpha}), h * 0.5f);
         if (m->error)
             dl->AddCircleFilled({x0 + 19 * s, y0 + h * 0.5f}, 3.5f * s,
                                 ImGui::ColorConvertFloat4ToU32({1.0f, 0.42f, 0.38f, alpha}), 16);

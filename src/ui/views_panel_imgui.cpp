@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/views_panel.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
+#include "ui/views_panel.h"
 
 namespace pinwall {
 
@@ -51,7 +51,8 @@ ViewsPanelAction DrawViewsPanel(const UiContext& ui, Board& board, float railWid
             char shortcut[24] = "";
             if (slot <= 9) std::snprintf(shortcut, sizeof shortcut, "Ctrl+%d", slot);
             ImGui::AlignTextToFramePadding();
-            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{colours::kDimText.r, colours::kDimText.g, colours::kDimText.b, 1});
+            ImGui::PushStyleColor(ImGuiCol_Text,
+                                  ImVec4{colours::kDimText.r, colours::kDimText.g, colours::kDimText.b, 1});
             ImGui::TextUnformatted(shortcut[0] ? shortcut : "      ");
             ImGui::PopStyleColor();
             ImGui::SameLine();
@@ -89,8 +90,8 @@ bool DrawZoomReadout(const UiContext& ui, const Board& board) {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0, 0, 0, 0});
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4{1, 1, 1, 0.07f});
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4{1, 1, 1, 0.1f});
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{colours::kSecondaryText.r, colours::kSecondaryText.g,
-                                                    colours::kSecondaryText.b, 1});
+        ImGui::PushStyleColor(
+            ImGuiCol_Text, ImVec4{colours::kSecondaryText.r, colours::kSecondaryText.g, colours::kSecondaryText.b, 1});
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {8 * s, 4 * s});
         clicked = ImGui::Button(text);

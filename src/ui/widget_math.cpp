@@ -13,9 +13,7 @@ float Clamp(float v, float a, float b) {
 
 float Clamp01(float v) { return std::isnan(v) ? 0.0f : Clamp(v, 0, 1); }
 
-bool UsesLog(float minimum, float maximum, bool logarithmic) {
-    return logarithmic && minimum > 0 && maximum > 0;
-}
+bool UsesLog(float minimum, float maximum, bool logarithmic) { return logarithmic && minimum > 0 && maximum > 0; }
 
 }  // namespace
 

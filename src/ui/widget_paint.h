@@ -32,8 +32,7 @@ inline float TextWidth(ImFont* font, const char* begin, const char* end = nullpt
 }
 
 // Text at its baked size with its top-left at pos (rounded to whole pixels).
-inline void Text(ImDrawList* dl, ImFont* font, ImVec2 pos, Rgba colour, const char* begin,
-                 const char* end = nullptr) {
+inline void Text(ImDrawList* dl, ImFont* font, ImVec2 pos, Rgba colour, const char* begin, const char* end = nullptr) {
     dl->AddText(font, font->FontSize, {std::round(pos.x), std::round(pos.y)}, ToU32(colour), begin, end);
 }
 

@@ -20,9 +20,9 @@ namespace pinwall {
 // What every control needs: the fonts, the UI scale and this frame's time step.
 struct UiContext {
     const FontSet* fonts = nullptr;
-    float s = 1;    // UI scale
-    float dt = 0;   // seconds since the previous frame (0 holds animations still)
-    double now = 0; // the clock, seconds
+    float s = 1;     // UI scale
+    float dt = 0;    // seconds since the previous frame (0 holds animations still)
+    double now = 0;  // the clock, seconds
     // Something drawn that changes later by itself (a tooltip's delay) asks for a frame then.
     double* wakeAt = nullptr;
 };
@@ -79,8 +79,8 @@ bool BigButton(const UiContext& ui, const char* label, BigButtonKind kind, ImVec
                bool compact = false, bool enabled = true);
 
 // A menu row; shortcut may be null. Returns clicked (and enabled); a click closes the menu popup.
-bool MenuRow(const UiContext& ui, ImWchar icon, const char* label, const char* shortcut = nullptr,
-             bool checked = false, bool enabled = true, bool danger = false);
+bool MenuRow(const UiContext& ui, ImWchar icon, const char* label, const char* shortcut = nullptr, bool checked = false,
+             bool enabled = true, bool danger = false);
 // A menu row that opens a submenu while hovered. When it returns true, draw the submenu's rows and
 // call EndSubmenu.
 bool BeginSubmenu(const UiContext& ui, ImWchar icon, const char* label, bool enabled = true);
@@ -89,8 +89,7 @@ void MenuSeparator(const UiContext& ui);
 void ToolbarSeparator(const UiContext& ui);
 
 // Colour swatches side by side, swatch width 0 = 26. Returns the index clicked, or -1.
-int SwatchRow(const UiContext& ui, const char* id, const Rgba* colours, int count, Rgba current,
-              float swatchWidth = 0);
+int SwatchRow(const UiContext& ui, const char* id, const Rgba* colours, int count, Rgba current, float swatchWidth = 0);
 // Icon and colour disc. Returns clicked.
 bool ColourChip(const UiContext& ui, const char* id, ImWchar icon, Rgba colour);
 
@@ -106,8 +105,8 @@ bool PercentSliderRow(const UiContext& ui, const char* label, float& value, floa
 bool ThinSlider(const UiContext& ui, const char* id, float& value, float minimum, float maximum, float width);
 // Round knob: drag, wheel or double-click; shows "label  NN%" while hovered. size 0 = the frame
 // height. Returns changed.
-bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float minimum, float maximum,
-          float size, const char* label);
+bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float minimum, float maximum, float size,
+          const char* label);
 
 // Tooltip for the previous control after a short hover, also when it is disabled.
 void Tooltip(const UiContext& ui, const char* text);

@@ -109,8 +109,8 @@ struct BigButtonLook {
 };
 
 // Primary and danger buttons: a lit gradient with a coloured glow.
-void PaintLitButton(const UiContext& ui, ImDrawList* dl, ImVec2 min, ImVec2 max, float radius, const BigButtonLook& look,
-                    float e, bool pressed, bool enabled) {
+void PaintLitButton(const UiContext& ui, ImDrawList* dl, ImVec2 min, ImVec2 max, float radius,
+                    const BigButtonLook& look, float e, bool pressed, bool enabled) {
     const float s = ui.s;
     if (!enabled) {
         dl->AddRectFilled(min, max, ToU32(WithAlpha(look.glow, 0.22f)), radius);
@@ -119,7 +119,8 @@ void PaintLitButton(const UiContext& ui, ImDrawList* dl, ImVec2 min, ImVec2 max,
     Rgba top = RaiseChannels(look.top, 0.075f * e), bottom = RaiseChannels(look.bottom, 0.075f * e);
     if (pressed) top = Darken(top, 0.12f), bottom = Darken(bottom, 0.12f);
     if (!pressed)
-        PaintSoftShadow(dl, min, max, radius, (9 + 4 * e) * s, (4 + e) * s, ToU32(WithAlpha(look.glow, 0.16f + 0.1f * e)));
+        PaintSoftShadow(dl, min, max, radius, (9 + 4 * e) * s, (4 + e) * s,
+                        ToU32(WithAlpha(look.glow, 0.16f + 0.1f * e)));
     PaintSoftShadow(dl, min, max, radius, 2 * s, s, ToU32(Black(0.35f)));
     FillRoundedGradient(dl, min, max, radius, ToU32(top), ToU32(bottom));
     const ImVec2 sheenMin{min.x + 2 * s, min.y + 1.5f * s}, sheenMax{max.x - 2 * s, 0.5f * (min.y + max.y)};
@@ -159,48 +160,53 @@ bool BigButton(const UiContext& ui, const char* label, BigButtonKind kind, ImVec
     Rgba labelColour;
     bool labelShadow = false;
     switch (kind) {
-    case BigButtonKind::Primary:
-    case BigButtonKind::Danger: {
-        const BigButtonLook look = kind == BigButtonKind::Primary
-                                       ? BigButtonLook{{0.435f, 0.635f, 1.0f, 1}, {0.416f, 0.357f, 1.0f, 1},
-                                                       {0.369f, 0.388f, 1.0f, 1}, {0.1f, 0.12f, 0.45f, 0.55f}}
-                                       : BigButtonLook{{1.0f, 0.42f, 0.439f, 1}, {0.851f, 0.204f, 0.29f, 1},
-                                                       {0.898f, 0.263f, 0.31f, 1}, {0.45f, 0.06f, 0.1f, 0.55f}};
-        PaintLitButton(ui, dl, min, max, radius, look, e, pressed, enabled);
-        labelColour = enabled ? White(1) : White(0.45f);
-        labelShadow = enabled;
-        break;
-    }
-    case BigButtonKind::Secondary:
-        if (!enabled) {
-            dl->AddRectFilled(min, max, ToU32(colours::kField), radius);
-            labelColour = disabledLabel;
+        case BigButtonKind::Primary:
+        case BigButtonKind::Danger: {
+            const BigButtonLook look = kind == BigButtonKind::Primary ? BigButtonLook{{0.435f, 0.635f, 1.0f, 1},
+                                                                                      {0.416f, 0.357f, 1.0f, 1},
+                                                                                      {0.369f, 0.388f, 1.0f, 1},
+                                                                                      {0.1f, 0.12f, 0.45f, 0.55f}}
+                                                                      : BigButtonLook{{1.0f, 0.42f, 0.439f, 1},
+                                                                                      {0.851f, 0.204f, 0.29f, 1},
+                                                                                      {0.898f, 0.263f, 0.31f, 1},
+                                                                                      {0.45f, 0.06f, 0.1f, 0.55f}};
+            PaintLitButton(ui, dl, min, max, radius, look, e, pressed, enabled);
+            labelColour = enabled ? White(1) : White(0.45f);
+            labelShadow = enabled;
             break;
         }
-        if (!pressed) PaintSoftShadow(dl, min, max, radius, 10 * s, 4 * s, ToU32(Black(0.4f)));
-        PaintSoftShadow(dl, min, max, radius, 2 * s, s, ToU32(Black(0.35f)));
-        if (pressed)
-            dl->AddRectFilled(min, max, ToU32({0.173f, 0.176f, 0.2f, 1}), radius);
-        else
-            FillRoundedGradient(dl, min, max, radius, ToU32(RaiseChannels({0.243f, 0.247f, 0.282f, 1}, 0.047f * e)),
-                                ToU32(RaiseChannels({0.18f, 0.184f, 0.212f, 1}, 0.047f * e)));
-        dl->AddRect(min, max, ToU32(White(0.09f + 0.09f * e)), radius, 0, 1.0f);
-        if (!pressed) PaintTopHighlight(dl, min, max, radius, 0.25f);
-        labelColour = MixColour(colours::kSecondaryText, colours::kBrightText, e);
-        break;
-    case BigButtonKind::Quiet:
-        if (enabled && (pressed || e > 0)) dl->AddRectFilled(min, max, ToU32(White(pressed ? 0.1f : 0.08f * e)), radius);
-        labelColour = enabled ? MixColour(colours::kSecondaryText, colours::kBrightText, e) : disabledLabel;
-        break;
-    case BigButtonKind::QuietDanger: {
-        const Rgba tint{0.9f, 0.26f, 0.31f, 1};
-        if (enabled && e > 0)
-            PaintSoftShadow(dl, min, max, radius, 12 * s, 5 * s, ToU32({0.898f, 0.263f, 0.31f, 0.25f * e}));
-        dl->AddRectFilled(min, max, ToU32(WithAlpha(tint, pressed ? 0.24f : 0.08f + 0.1f * e)), radius);
-        dl->AddRect(min, max, ToU32({1, 0.42f, 0.46f, 0.4f + 0.3f * e}), radius, 0, 1.2f * s);
-        labelColour = enabled ? Rgba{1, 0.541f + 0.149f * e, 0.565f + 0.141f * e, 1} : Rgba{0.95f, 0.47f, 0.5f, 0.35f};
-        break;
-    }
+        case BigButtonKind::Secondary:
+            if (!enabled) {
+                dl->AddRectFilled(min, max, ToU32(colours::kField), radius);
+                labelColour = disabledLabel;
+                break;
+            }
+            if (!pressed) PaintSoftShadow(dl, min, max, radius, 10 * s, 4 * s, ToU32(Black(0.4f)));
+            PaintSoftShadow(dl, min, max, radius, 2 * s, s, ToU32(Black(0.35f)));
+            if (pressed)
+                dl->AddRectFilled(min, max, ToU32({0.173f, 0.176f, 0.2f, 1}), radius);
+            else
+                FillRoundedGradient(dl, min, max, radius, ToU32(RaiseChannels({0.243f, 0.247f, 0.282f, 1}, 0.047f * e)),
+                                    ToU32(RaiseChannels({0.18f, 0.184f, 0.212f, 1}, 0.047f * e)));
+            dl->AddRect(min, max, ToU32(White(0.09f + 0.09f * e)), radius, 0, 1.0f);
+            if (!pressed) PaintTopHighlight(dl, min, max, radius, 0.25f);
+            labelColour = MixColour(colours::kSecondaryText, colours::kBrightText, e);
+            break;
+        case BigButtonKind::Quiet:
+            if (enabled && (pressed || e > 0))
+                dl->AddRectFilled(min, max, ToU32(White(pressed ? 0.1f : 0.08f * e)), radius);
+            labelColour = enabled ? MixColour(colours::kSecondaryText, colours::kBrightText, e) : disabledLabel;
+            break;
+        case BigButtonKind::QuietDanger: {
+            const Rgba tint{0.9f, 0.26f, 0.31f, 1};
+            if (enabled && e > 0)
+                PaintSoftShadow(dl, min, max, radius, 12 * s, 5 * s, ToU32({0.898f, 0.263f, 0.31f, 0.25f * e}));
+            dl->AddRectFilled(min, max, ToU32(WithAlpha(tint, pressed ? 0.24f : 0.08f + 0.1f * e)), radius);
+            dl->AddRect(min, max, ToU32({1, 0.42f, 0.46f, 0.4f + 0.3f * e}), radius, 0, 1.2f * s);
+            labelColour =
+                enabled ? Rgba{1, 0.541f + 0.149f * e, 0.565f + 0.141f * e, 1} : Rgba{0.95f, 0.47f, 0.5f, 0.35f};
+            break;
+        }
     }
 
     // Icon and label centred together.

@@ -2,8 +2,8 @@
 // stay right while the list changes, and memory follows the item count.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "board/board.h"
 #include "board/model_mark.h"
@@ -32,7 +32,8 @@ std::vector<uint8_t> GroupedBoard(int groups) {
         group.id = id++;
         items.push_back(group);
         for (int m = 0; m < 9; ++m) {
-            Item note = MakeNote("note", {float(g % 200) * 500 + float(m % 3) * 120, float(g / 200) * 500 + float(m / 3) * 60}, 12);
+            Item note = MakeNote(
+                "note", {float(g % 200) * 500 + float(m % 3) * 120, float(g / 200) * 500 + float(m / 3) * 60}, 12);
             note.w = 100, note.h = 40;
             note.id = id++;
             note.parent = group.id;

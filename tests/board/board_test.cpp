@@ -16,7 +16,6 @@ Item Comment(uint64_t model, uint32_t number, std::string text = "") {
     return test::AsComment(MakeNote(std::move(text), {0, 0}, 18), model, number);
 }
 
-
 TEST(BoardTest, AddHandsOutIdsThatAreNeverReused) {
     Board board;
     EXPECT_EQ(board.nextId, 1u);
@@ -93,8 +92,7 @@ TEST_F(InsertBatchTest, RemapsReferencesInsideTheBatch) {
     comment.id = 24;
     Item anonymous = Box(ItemKind::Note);  // id 0 maps nothing
 
-    const std::vector<uint64_t> ids =
-        board.InsertBatch({table, cellMember, palette, model, comment, anonymous}, false);
+    const std::vector<uint64_t> ids = board.InsertBatch({table, cellMember, palette, model, comment, anonymous}, false);
     EXPECT_EQ(ids, (std::vector<uint64_t>{4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(board.nextId, 10u);

@@ -135,7 +135,7 @@ TEST(CameraTest, FlightEasesPositionLinearlyAndZoomGeometrically) {
     EXPECT_TRUE(f.active);
     AdvanceFlight(f, c, kFlightSeconds / 2);
     EXPECT_NEAR(f.t, 0.5f, 1e-6f);
-    EXPECT_NEAR(c.x, 50, 1e-3f);   // smoothstep(0.5) = 0.5
+    EXPECT_NEAR(c.x, 50, 1e-3f);  // smoothstep(0.5) = 0.5
     EXPECT_NEAR(c.y, -30, 1e-3f);
     EXPECT_NEAR(c.zoom, 2, 1e-4f);  // halfway between 1 and 4 on a log scale
     AdvanceFlight(f, c, kFlightSeconds / 4);
@@ -209,11 +209,11 @@ protected:
 
 TEST_F(GroupOrderTest, GroupsAreReadInRowsLeftToRight) {
     // Added out of order; rows are judged against the first group of the row.
-    const uint64_t h = AddGroup(10, 140, 100, 100);     // overlaps c by 20 only: a third row
-    const uint64_t c = AddGroup(150, 60, 100, 100);     // overlaps a by exactly 40: a new row
-    const uint64_t b = AddGroup(300, 50, 100, 100);     // overlaps a by 50 > 40: a's row
+    const uint64_t h = AddGroup(10, 140, 100, 100);  // overlaps c by 20 only: a third row
+    const uint64_t c = AddGroup(150, 60, 100, 100);  // overlaps a by exactly 40: a new row
+    const uint64_t b = AddGroup(300, 50, 100, 100);  // overlaps a by 50 > 40: a's row
     const uint64_t a = AddGroup(0, 0, 100, 100);
-    const uint64_t d = AddGroup(-50, 120, 50, 50);      // overlaps c by 40 > 20: c's row
+    const uint64_t d = AddGroup(-50, 120, 50, 50);  // overlaps c by 40 > 20: c's row
     AddGroup(1000, -500, 100, 100, /*memberHidden=*/true);
     Item empty;
     empty.kind = ItemKind::Group;
@@ -231,7 +231,7 @@ TEST(GroupNavigationTest, NextGroupWrapsAroundBothWays) {
         int expected;
     };
     const Case cases[] = {{20, +1, 2}, {30, +1, 0}, {10, -1, 2}, {20, -1, 0},
-                          {99, +1, 0}, {99, -1, 2}, {0, +1, 0}, {0, -1, 2}};
+                          {99, +1, 0}, {99, -1, 2}, {0, +1, 0},  {0, -1, 2}};
     for (const Case& k : cases)
         EXPECT_EQ(NextGroupIndex(order, k.last, k.direction), k.expected) << k.last << " " << k.direction;
     EXPECT_EQ(NextGroupIndex({}, 10, +1), -1);

@@ -52,7 +52,7 @@ TEST(HitTestTest, TableIsHitOnlyOnItsLines) {
     Item table = Box(ItemKind::Table, 0, 0, 300, 200);
     table.columns = {0.5f};
     table.rows = {0.5f};
-    table.lineWidth = 4;  // reach = tolerance 1 + 2 = 3
+    table.lineWidth = 4;                           // reach = tolerance 1 + 2 = 3
     EXPECT_FALSE(HitTest(table, {75, 50}, 1));     // inside a cell
     EXPECT_TRUE(HitTest(table, {2.9f, 50}, 1));    // left border
     EXPECT_TRUE(HitTest(table, {-0.9f, 50}, 1));   // just outside the border
@@ -60,7 +60,7 @@ TEST(HitTestTest, TableIsHitOnlyOnItsLines) {
     EXPECT_TRUE(HitTest(table, {75, 197.5f}, 1));  // bottom border
     EXPECT_TRUE(HitTest(table, {152.9f, 50}, 1));  // column line
     EXPECT_FALSE(HitTest(table, {153.5f, 50}, 1));
-    EXPECT_TRUE(HitTest(table, {75, 97.2f}, 1));   // row line
+    EXPECT_TRUE(HitTest(table, {75, 97.2f}, 1));  // row line
     EXPECT_FALSE(HitTest(table, {75, 96.5f}, 1));
 
     table.rotation = 0.5f;
@@ -74,9 +74,9 @@ TEST(HitTestTest, DrawingIsHitOnlyNearItsStroke) {
     // Reach = tolerance 1 + stroke width 4 / 2 = 3.
     EXPECT_TRUE(HitTest(drawing, {25, 52.9f}, 1));
     EXPECT_FALSE(HitTest(drawing, {25, 53.5f}, 1));
-    EXPECT_TRUE(HitTest(drawing, {7.5f, 50}, 1));   // past the end, within the round reach
+    EXPECT_TRUE(HitTest(drawing, {7.5f, 50}, 1));  // past the end, within the round reach
     EXPECT_FALSE(HitTest(drawing, {6.5f, 50}, 1));
-    EXPECT_FALSE(HitTest(drawing, {75, 50}, 1));    // inside the box, away from the stroke
+    EXPECT_FALSE(HitTest(drawing, {75, 50}, 1));  // inside the box, away from the stroke
 
     drawing.flipX = true;  // the stroke now runs from x 60 to 90
     EXPECT_TRUE(HitTest(drawing, {75, 50}, 1));
@@ -132,13 +132,13 @@ protected:
 };
 
 TEST_F(PickTest, PassesDecideWhoWins) {
-    EXPECT_EQ(Picked({25, 50}), drawing);   // strokes win over the picture above them
-    EXPECT_EQ(Picked({75, 50}), picture);   // between strokes: the picture below
-    EXPECT_EQ(Picked({101, 50}), group);    // pictures take no tolerance
-    EXPECT_EQ(Picked({240, 40}), inCell);   // a picture in a cell wins over the table
-    EXPECT_EQ(Picked({350, 50}), group);    // an empty cell passes through to the group
-    EXPECT_EQ(Picked({300.5f, 50}), table); // on the split line
-    EXPECT_EQ(Picked({350, 101}), table);   // on the border, within the tolerance
+    EXPECT_EQ(Picked({25, 50}), drawing);    // strokes win over the picture above them
+    EXPECT_EQ(Picked({75, 50}), picture);    // between strokes: the picture below
+    EXPECT_EQ(Picked({101, 50}), group);     // pictures take no tolerance
+    EXPECT_EQ(Picked({240, 40}), inCell);    // a picture in a cell wins over the table
+    EXPECT_EQ(Picked({350, 50}), group);     // an empty cell passes through to the group
+    EXPECT_EQ(Picked({300.5f, 50}), table);  // on the split line
+    EXPECT_EQ(Picked({350, 101}), table);    // on the border, within the tolerance
     EXPECT_EQ(Picked({1000, 1000}), 0u);
 }
 

@@ -6,10 +6,10 @@
 
 #include "board/item.h"
 #include "board/stroke_data.h"
-#include "media/picture/image_asset.h"
-#include "media/model/model_asset.h"
-#include "media/video/video_asset.h"
 #include "media/media_items.h"
+#include "media/model/model_asset.h"
+#include "media/picture/image_asset.h"
+#include "media/video/video_asset.h"
 
 namespace pinwall {
 namespace {
@@ -174,12 +174,12 @@ TEST(ItemTest, StrokeScaleFollowsTheSizeRatios) {
         float w, h, refW, refH, expected;
     };
     const Case cases[] = {
-        {100, 100, 100, 100, 4},  // drawn size
-        {200, 50, 100, 100, 4},   // sqrt(2 * 0.5) = 1
-        {400, 100, 100, 100, 8},  // sqrt(4 * 1) = 2
-        {400, 100, 0, 100, 4},    // a non-positive reference counts as ratio 1
-        {400, 400, -5, 100, 8},   // sqrt(1 * 4)
-        {0, 0, 100, 100, 0.004f}, // floor of 1e-6 under the root
+        {100, 100, 100, 100, 4},   // drawn size
+        {200, 50, 100, 100, 4},    // sqrt(2 * 0.5) = 1
+        {400, 100, 100, 100, 8},   // sqrt(4 * 1) = 2
+        {400, 100, 0, 100, 4},     // a non-positive reference counts as ratio 1
+        {400, 400, -5, 100, 8},    // sqrt(1 * 4)
+        {0, 0, 100, 100, 0.004f},  // floor of 1e-6 under the root
     };
     for (const Case& c : cases) {
         Item item = Box(0, 0, c.w, c.h);
@@ -202,7 +202,7 @@ TEST(ItemTest, TableCellAtCountsSplitsUpToThePoint) {
     table.rows = {0.5f};
     EXPECT_EQ(TableCellAt(table, {10, 10}), (TableCell{0, 0}));
     EXPECT_EQ(TableCellAt(table, {200, 150}), (TableCell{2, 1}));
-    EXPECT_EQ(TableCellAt(table, {75, 100}), (TableCell{1, 1}));  // on the splits: the later cell
+    EXPECT_EQ(TableCellAt(table, {75, 100}), (TableCell{1, 1}));   // on the splits: the later cell
     EXPECT_EQ(TableCellAt(table, {300, 200}), (TableCell{2, 1}));  // the far corner is inside
     EXPECT_FALSE(TableCellAt(table, {-1, 10}));
     EXPECT_FALSE(TableCellAt(table, {10, 201}));

@@ -325,9 +325,9 @@ TEST(GroupFrameTest, FrameWrapsMembersWithMarginAndTitleBand) {
         float w, h, margin, title;
     };
     const Case cases[] = {
-        {300, 200, 9, 13.2f},        // E = 300
-        {10, 10, 4, 8},              // the lower limits
-        {100000, 10, 600, 800},      // the upper limits
+        {300, 200, 9, 13.2f},    // E = 300
+        {10, 10, 4, 8},          // the lower limits
+        {100000, 10, 600, 800},  // the upper limits
     };
     for (const Case& c : cases) {
         Board board;

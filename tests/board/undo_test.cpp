@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "board/undo.h"
 #include "board/stroke_data.h"
+#include "board/undo.h"
 
 namespace pinwall {
 namespace {

@@ -155,12 +155,9 @@ Measured MeasuredPinwall(const E2eRun& run, const std::vector<std::string>& args
 
 TEST_F(HostileMedia, RefusedOrSimplifiedWithMessagesInBoundedMemory) {
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"deep.gltf", DeepGltf(20000)},
-        {"lie.glb", LyingGlb()},
-        {"lie.pgm", "P5\n16384 16384\n255\n"},
-        {"frames.gif", ManyFrameGif(64, 5000)},
-        {"polygon.obj", HugePolygonObj(100000)},
-        {"inflating.png", InflatingPng(0x50, size_t(512) << 20)},
+        {"deep.gltf", DeepGltf(20000)},          {"lie.glb", LyingGlb()},
+        {"lie.pgm", "P5\n16384 16384\n255\n"},   {"frames.gif", ManyFrameGif(64, 5000)},
+        {"polygon.obj", HugePolygonObj(100000)}, {"inflating.png", InflatingPng(0x50, size_t(512) << 20)},
     };
     std::vector<std::string> args = {"--shot", home / "shot.png", "--grid", "0"};
     for (const auto& [name, bytes] : files) {

@@ -64,7 +64,8 @@ TEST_F(Media, TruncatedVideoAndModelGiveMessagesAndTheRestLands) {
     ASSERT_FALSE(glb.empty());
     ASSERT_TRUE(WriteBytes(home / "cut.glb", glb.substr(0, glb.size() / 3)));
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x150", "xc:#ffff00", home / "ok.png"}).exitCode, 0);
-    ProgramResult r = Pinwall({"--shot", home / "cut.png", "--grid", "0", home / "cut.mp4", home / "ok.png", home / "cut.glb"});
+    ProgramResult r =
+        Pinwall({"--shot", home / "cut.png", "--grid", "0", home / "cut.mp4", home / "ok.png", home / "cut.glb"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Picture p = LoadPicture(home / "cut.png");
     EXPECT_GT(CountNear(p, 255, 255, 0, 10), 100000);
@@ -122,7 +123,8 @@ TEST_F(Media, ModelsOfEveryFormatRenderInEachShadingMode) {
             shots.push_back(ReadBytes(png));
         }
         for (size_t a = 0; a < shots.size(); ++a)
-            for (size_t b = a + 1; b < shots.size(); ++b) EXPECT_NE(shots[a], shots[b]) << model << " " << a << "/" << b;
+            for (size_t b = a + 1; b < shots.size(); ++b)
+                EXPECT_NE(shots[a], shots[b]) << model << " " << a << "/" << b;
     }
 }
 

@@ -20,11 +20,12 @@ std::string SoftimagePic(int w, int h, Colour c) {
     auto be16 = [&](int v) { f += static_cast<char>((v >> 8) & 0xff), f += static_cast<char>(v & 0xff); };
     be16(w);
     be16(h);
-    f += std::string(4, '\0');  // aspect ratio
-    be16(0);                    // fields
-    be16(0);                    // padding
+    f += std::string(4, '\0');                // aspect ratio
+    be16(0);                                  // fields
+    be16(0);                                  // padding
     f += std::string("\x00\x08\x00\xE0", 4);  // last packet, 8 bits, uncompressed, R G B
-    for (int i = 0; i < w * h; ++i) f += static_cast<char>(c.r), f += static_cast<char>(c.g), f += static_cast<char>(c.b);
+    for (int i = 0; i < w * h; ++i)
+        f += static_cast<char>(c.r), f += static_cast<char>(c.g), f += static_cast<char>(c.b);
     return f;
 }
 
@@ -56,9 +57,9 @@ TEST_F(Pictures, EveryFormatLandsOnTheBoard) {
         int tolerance;
     };
     const std::vector<Case> cases = {
-        {"red.png", {255, 0, 0}, 6},       {"green.jpg", {0, 255, 0}, 24},    {"blue.bmp", {0, 0, 255}, 6},
-        {"yellow.tga", {255, 255, 0}, 6},  {"magenta.psd", {255, 0, 255}, 6}, {"cyan.hdr", {0, 255, 255}, 10},
-        {"orange.ppm", {255, 128, 0}, 6},  {"grey.pgm", {200, 200, 200}, 6},  {"sky.gif", {0, 128, 255}, 6},
+        {"red.png", {255, 0, 0}, 6},        {"green.jpg", {0, 255, 0}, 24},    {"blue.bmp", {0, 0, 255}, 6},
+        {"yellow.tga", {255, 255, 0}, 6},   {"magenta.psd", {255, 0, 255}, 6}, {"cyan.hdr", {0, 255, 255}, 10},
+        {"orange.ppm", {255, 128, 0}, 6},   {"grey.pgm", {200, 200, 200}, 6},  {"sky.gif", {0, 128, 255}, 6},
         {"violet.jpeg", {128, 0, 255}, 24}, {"purple.pic", {160, 32, 200}, 6}, {"teal.pnm", {0, 128, 128}, 6},
     };
     std::vector<std::string> args{"--shot", home / "formats.png"};

@@ -136,7 +136,7 @@ TEST_F(Scenes, ItemToolbarFollowsASelectedModelOrVideo) {
 
     const std::string clip = home / "clip.mp4";
     ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=10", "-t",
-                                            "2", "-pix_fmt", "yuv420p", clip})
+                                             "2", "-pix_fmt", "yuv420p", clip})
                   .exitCode,
               0);
     const Picture video = Shot("video.png", {clip});

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "e2e/e2e_support.h"

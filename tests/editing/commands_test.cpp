@@ -4,8 +4,8 @@
 #include <memory>
 #include <numbers>
 
-#include "editing/commands.h"
 #include "board/model_mark.h"
+#include "editing/commands.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "support/item_fixtures.h"
@@ -17,10 +17,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 using test::Box;
 
-Item Comment(uint64_t model) {
-    return test::AsComment(Box(ItemKind::Note, 0, 0, 40, 20), model, 1);
-}
-
+Item Comment(uint64_t model) { return test::AsComment(Box(ItemKind::Note, 0, 0, 40, 20), model, 1); }
 
 // ---- Delete ---------------------------------------------------------------------------------
 

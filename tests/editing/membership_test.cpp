@@ -22,8 +22,8 @@ TEST(MembershipTest, TablesTakeAndReleaseItemsByTheirCentre) {
     struct Case {
         const char* what;
         uint8_t kind;
-        bool inTable;      // starts in cell (0, 0)
-        bool tableMoved;   // the table moved along
+        bool inTable;     // starts in cell (0, 0)
+        bool tableMoved;  // the table moved along
         bool tableRotated;
         bool tableHidden;
         Vec2 dropCentre;
@@ -32,9 +32,29 @@ TEST(MembershipTest, TablesTakeAndReleaseItemsByTheirCentre) {
         Messages messages;
     };
     const Case cases[] = {
-        {"dropped into a cell", ItemKind::Picture, false, false, false, false, {225, 150}, true, 1, 1, {"Put into the table"}},
+        {"dropped into a cell",
+         ItemKind::Picture,
+         false,
+         false,
+         false,
+         false,
+         {225, 150},
+         true,
+         1,
+         1,
+         {"Put into the table"}},
         {"moved to another cell", ItemKind::Picture, true, false, false, false, {225, 50}, true, 1, 0, {}},
-        {"moved out", ItemKind::Picture, true, false, false, false, {600, 600}, false, -1, -1, {"Taken out of the table"}},
+        {"moved out",
+         ItemKind::Picture,
+         true,
+         false,
+         false,
+         false,
+         {600, 600},
+         false,
+         -1,
+         -1,
+         {"Taken out of the table"}},
         {"moved with its table", ItemKind::Picture, true, true, false, false, {600, 600}, true, 0, 0, {}},
         {"a rotated table takes nothing", ItemKind::Picture, false, false, true, false, {150, 100}, false, -1, -1, {}},
         {"a hidden table takes nothing", ItemKind::Picture, false, false, false, true, {150, 100}, false, -1, -1, {}},

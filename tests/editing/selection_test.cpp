@@ -103,7 +103,8 @@ TEST(SelectionTest, WrapAngleKeepsHalfOpenRange) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{0, 0}, {pi, pi}, {-pi, pi}, {3 * pi / 2, -pi / 2}, {-3 * pi / 2, pi / 2}, {5 * pi / 2, pi / 2}};
+    const Case cases[] = {
+        {0, 0}, {pi, pi}, {-pi, pi}, {3 * pi / 2, -pi / 2}, {-3 * pi / 2, pi / 2}, {5 * pi / 2, pi / 2}};
     for (const Case& c : cases) EXPECT_NEAR(WrapAngle(c.in), c.out, 1e-5) << c.in;
 }
 

@@ -89,8 +89,8 @@ TEST(MoveDragTest, NothingMovesUntilThePointerLeavesFourWindowUnits) {
         Vec2 travel;  // window units
         bool moves;
     };
-    const Case cases[] = {{1, {3, 0}, false}, {1, {2.8f, 2.8f}, false}, {4, {0, -3.9f}, false},
-                          {1, {4.5f, 0}, true}, {4, {0, -6}, true}};
+    const Case cases[] = {
+        {1, {3, 0}, false}, {1, {2.8f, 2.8f}, false}, {4, {0, -3.9f}, false}, {1, {4.5f, 0}, true}, {4, {0, -6}, true}};
     for (const Case& c : cases) {
         Board board = MakeBoard(c.zoom);
         const uint64_t a = board.Add(Box(ItemKind::Note, 0, 0, 100, 100))->id;

@@ -126,7 +126,12 @@ std::vector<Claim> HugeClaims() {
              w.U32(kMax32);
              return w.out;
          }},
-        {"2^32 - 1 pictures", [] { ByteWriter w = V10Start(); w.U32(kMax32); return w.out; }},
+        {"2^32 - 1 pictures",
+         [] {
+             ByteWriter w = V10Start();
+             w.U32(kMax32);
+             return w.out;
+         }},
         {"picture of 2^63 bytes",
          [] {
              ByteWriter w = V10Start();
@@ -225,7 +230,14 @@ std::vector<Claim> HugeClaims() {
              w.U32(kMax32);
              return w.out;
          }},
-        {"2^32 - 1 videos", [] { ByteWriter w = V10Start(); w.U32(0); w.U32(0); w.U32(kMax32); return w.out; }},
+        {"2^32 - 1 videos",
+         [] {
+             ByteWriter w = V10Start();
+             w.U32(0);
+             w.U32(0);
+             w.U32(kMax32);
+             return w.out;
+         }},
         {"2^32 - 1 items", [] { return V10Items(kMax32).out; }},
         {"2^32 - 1 colours",
          [] {
@@ -274,7 +286,12 @@ std::vector<Claim> HugeClaims() {
              w.U32(kMax32);
              return w.out;
          }},
-        {"2^32 - 1 views", [] { ByteWriter w = V10Items(0); w.U32(kMax32); return w.out; }},
+        {"2^32 - 1 views",
+         [] {
+             ByteWriter w = V10Items(0);
+             w.U32(kMax32);
+             return w.out;
+         }},
         {"version 1 with 2^32 - 1 items",
          [] {
              ByteWriter w;

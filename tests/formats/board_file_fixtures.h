@@ -17,14 +17,14 @@
 #include "formats/board_file.h"
 #include "formats/byte_reader.h"
 #include "formats/model_record.h"
+#include "media/media_items.h"
+#include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
-#include "media/video/make_video_asset.h"
-#include "media/model/model_asset.h"
 #include "media/picture/picture_fixtures.h"
+#include "media/video/make_video_asset.h"
 #include "media/video/video_asset.h"
 #include "support/run_program.h"
-#include "media/media_items.h"
 
 namespace pinwall::test {
 
@@ -35,8 +35,8 @@ inline std::vector<uint8_t> SolidPng(int width, int height, Rgba8 colour) {
 // A 1 x 1 GIF of two frames (red, then green), 10 ms each: an animated picture.
 inline std::vector<uint8_t> TwoFrameGif() {
     std::vector<uint8_t> gif = Bytes("GIF89a");
-    gif.insert(gif.end(), {1, 0, 1, 0, 0x80, 0, 0});             // 1 x 1, global table of two colours
-    gif.insert(gif.end(), {255, 0, 0, 0, 255, 0});                // red, green
+    gif.insert(gif.end(), {1, 0, 1, 0, 0x80, 0, 0});  // 1 x 1, global table of two colours
+    gif.insert(gif.end(), {255, 0, 0, 0, 255, 0});    // red, green
     for (uint8_t index : {uint8_t(0), uint8_t(1)}) {
         gif.insert(gif.end(), {0x21, 0xF9, 0x04, 0x00, 1, 0, 0x00, 0x00});  // 1/100 s
         gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x00});
@@ -114,10 +114,11 @@ inline const std::vector<uint8_t>& TinyVideo() {
         const std::string ffmpeg = "/usr/bin/ffmpeg";
         if (access(ffmpeg.c_str(), X_OK) != 0) return std::vector<uint8_t>{};
         TempDir dir;
-        const ProgramResult run = RunProgram(
-            ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=32x24:d=0.2:r=10",
-                     "-c:v", "mpeg4", "-q:v", "5", dir / "clip.mp4"},
-            {}, 60);
+        const ProgramResult run =
+            RunProgram(ffmpeg,
+                       {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "color=c=blue:s=32x24:d=0.2:r=10", "-c:v", "mpeg4", "-q:v", "5", dir / "clip.mp4"},
+                       {}, 60);
         if (run.exitCode != 0) return std::vector<uint8_t>{};
         const std::string file = ReadBytes(dir / "clip.mp4");
         return std::vector<uint8_t>(file.begin(), file.end());
@@ -126,7 +127,8 @@ inline const std::vector<uint8_t>& TinyVideo() {
 }
 
 // A video asset holding the bytes without opening them: enough for writing.
-inline std::shared_ptr<VideoAsset> UnopenedVideo(std::vector<uint8_t> bytes, uint64_t hash, std::string extension = ".mp4") {
+inline std::shared_ptr<VideoAsset> UnopenedVideo(std::vector<uint8_t> bytes, uint64_t hash,
+                                                 std::string extension = ".mp4") {
     auto asset = std::make_shared<VideoAsset>();
     asset->data = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     asset->extension = std::move(extension);
@@ -152,10 +154,10 @@ inline StoredLayout ReadLayout(const std::vector<uint8_t>& file) {
     StoredLayout s;
     ByteReader r(file);
     r.Skip(21);
-    r.Skip(r.U64());            // thumbnail
-    r.Skip(r.U32());            // createdBy
-    r.Skip(r.U32());            // savedBy
-    r.Skip(16);                 // times
+    r.Skip(r.U64());  // thumbnail
+    r.Skip(r.U32());  // createdBy
+    r.Skip(r.U32());  // savedBy
+    r.Skip(16);       // times
     s.pictures = r.U32();
     for (uint32_t i = 0; i < s.pictures && r.ok; ++i) {
         r.Skip(r.U64());

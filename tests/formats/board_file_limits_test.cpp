@@ -97,7 +97,10 @@ TEST(BoardFileLimitsTest, EachCapKeepsWhatLiesWithinIt) {
          }},
         {"note text", [](BoardLimits& l) { l.noteTextBytes = 7; },
          [&](const BoardLoad& load) {
-             EXPECT_EQ(load.items[0].text, "ab\xC3\xA9" "ab") << "cut before the split letter";
+             EXPECT_EQ(load.items[0].text,
+                       "ab\xC3\xA9"
+                       "ab")
+                 << "cut before the split letter";
              lastReads(load);
          }},
         {"names", [](BoardLimits& l) { l.nameBytes = 10; },
@@ -173,8 +176,8 @@ TEST(BoardFileLimitsTest, HugeFiniteCoordinatesAreClampedToTheDrawableRange) {
         drawing.strokes = stroke;
         std::vector<Item*> all{&picture, &group, &palette, &table, &note, &drawing};
         for (Item* it : all) {
-            for (float* f : {&it->x, &it->y, &it->w, &it->h, &it->rotation, &it->attachU, &it->attachV,
-                             &it->swatchSize, &it->lineWidth, &it->cornerRadius, &it->fontSize})
+            for (float* f : {&it->x, &it->y, &it->w, &it->h, &it->rotation, &it->attachU, &it->attachV, &it->swatchSize,
+                             &it->lineWidth, &it->cornerRadius, &it->fontSize})
                 *f = huge;
             it->uv = {huge, huge, huge, huge};
         }
@@ -232,21 +235,21 @@ TEST(BoardFileLimitsTest, APackedModelClaimingGigabytesIsRefusedUninflated) {
     w.U32(10);
     w.U8(0);
     w.F32(0), w.F32(0), w.F32(1);
-    w.U64(0);              // thumbnail
-    w.U32(0), w.U32(0);    // createdBy, savedBy
-    w.U64(0), w.U64(0);    // times
-    w.U32(0);              // pictures
-    w.U32(1);              // models
+    w.U64(0);            // thumbnail
+    w.U32(0), w.U32(0);  // createdBy, savedBy
+    w.U64(0), w.U64(0);  // times
+    w.U32(0);            // pictures
+    w.U32(1);            // models
     w.U32(uint32_t(rawSize / 32));
     w.U32(0);
     w.U8(1);
     w.U64(rawSize);
     w.U64(packed.out.size());
     w.Bytes(packed.out.data(), packed.out.size());
-    w.U32(0);              // parts
-    w.U32(0);              // textures
+    w.U32(0);  // parts
+    w.U32(0);  // textures
     for (int i = 0; i < 6; ++i) w.F32(0);
-    w.U32(0);              // videos
+    w.U32(0);  // videos
     w.Bytes(tail.data() + kItemSectionAt, tail.size() - kItemSectionAt);
     ASSERT_GT(w.out.size(), 3000000u);
 

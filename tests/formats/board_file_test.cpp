@@ -194,7 +194,8 @@ TEST(BoardFileTest, EveryItemKindAndFieldSurvivesSavingAndLoading) {
     // The parsed board written again with the same thumbnail and header is the same file.
     std::optional<Camera> camera;
     if (load.hasCamera) camera = load.camera;
-    const std::vector<uint8_t> again = SerializeBoard(Pointers(load.items), camera, load.views, load.thumbnail, load.header);
+    const std::vector<uint8_t> again =
+        SerializeBoard(Pointers(load.items), camera, load.views, load.thumbnail, load.header);
     EXPECT_EQ(again, file);
     // Sized exactly up front: a board of hundreds of megabytes is never copied again on growing.
     EXPECT_EQ(again.capacity(), again.size());
@@ -324,9 +325,9 @@ TEST(BoardFileTest, IdenticalAssetsAreStoredOnceAndKeyCollisionsNeverMergeDiffer
     const std::vector<uint8_t> clipA = {1, 2, 3, 4}, clipB = {9, 8, 7, 6};
     auto videoA = test::UnopenedVideo(clipA, 42), videoA2 = test::UnopenedVideo(clipA, 42);
     auto videoB = test::UnopenedVideo(clipB, 42);
-    std::vector<Item> items = {MakeModelItem(quad, "q", 100), MakeModelItem(quadAgain, "q2", 100),
+    std::vector<Item> items = {MakeModelItem(quad, "q", 100),    MakeModelItem(quadAgain, "q2", 100),
                                MakeModelItem(shifted, "s", 100), MakeVideoItem(videoA, "a"),
-                               MakeVideoItem(videoA2, "a2"), MakeVideoItem(videoB, "b")};
+                               MakeVideoItem(videoA2, "a2"),     MakeVideoItem(videoB, "b")};
     const test::StoredLayout layout = test::ReadLayout(SerializeBoard(Pointers(items)));
     ASSERT_TRUE(layout.ok);
     EXPECT_EQ(layout.models, 2u);
@@ -335,7 +336,7 @@ TEST(BoardFileTest, IdenticalAssetsAreStoredOnceAndKeyCollisionsNeverMergeDiffer
 
 TEST(BoardFileTest, LargeModelsArePackedAndSmallOnesStoredRaw) {
     auto big = MakeModelAsset(test::StripModel(400));  // 802 vertices: ~30 KB of geometry
-    auto small = MakeModelAsset(test::QuadModel());     // 152 bytes of geometry
+    auto small = MakeModelAsset(test::QuadModel());    // 152 bytes of geometry
     std::vector<Item> items = {MakeModelItem(big, "big", 100), MakeModelItem(small, "small", 100)};
     const std::vector<uint8_t> file = SerializeBoard(Pointers(items));
     const test::StoredLayout layout = test::ReadLayout(file);

@@ -55,8 +55,7 @@ const std::string kDefaultFile =
     "libraryThumb = 230\n";
 
 // The default file with the line of one key replaced.
-std::string DefaultFileWith(const std::string& line)
-{
+std::string DefaultFileWith(const std::string& line) {
     std::string key = line.substr(0, line.find(" = "));
     std::string text = kDefaultFile;
     size_t start = text.find("\n" + key + " = ");
@@ -66,8 +65,7 @@ std::string DefaultFileWith(const std::string& line)
     return text;
 }
 
-TEST(SettingsFile, DefaultsWriteEveryKeyInOrderUnderTheHeader)
-{
+TEST(SettingsFile, DefaultsWriteEveryKeyInOrderUnderTheHeader) {
     EXPECT_EQ(SerializeSettings(Settings{}), kDefaultFile);
 
     // Saving after loading writes the full file even when the file read had one line.
@@ -77,8 +75,7 @@ TEST(SettingsFile, DefaultsWriteEveryKeyInOrderUnderTheHeader)
 }
 
 // Each input is read into default settings; only the named line of the written file changes.
-TEST(SettingsFile, ReadingConvertsAndClampsEachType)
-{
+TEST(SettingsFile, ReadingConvertsAndClampsEachType) {
     struct Case {
         const char* input;
         const char* line;  // the line written afterwards
@@ -129,8 +126,7 @@ TEST(SettingsFile, ReadingConvertsAndClampsEachType)
     }
 }
 
-TEST(SettingsFile, OneTurnsABoolOn)
-{
+TEST(SettingsFile, OneTurnsABoolOn) {
     Settings settings;
     settings.snap = false;
     settings.penArrow = true;
@@ -139,8 +135,7 @@ TEST(SettingsFile, OneTurnsABoolOn)
     EXPECT_FALSE(settings.penArrow);
 }
 
-TEST(SettingsFile, WindowsLineEndingsBlankLinesAndRepeatedKeys)
-{
+TEST(SettingsFile, WindowsLineEndingsBlankLinesAndRepeatedKeys) {
     Settings settings;
     ParseSettings("# Pinwall settings\r\ngrid = 2\r\n\r\n  \r\nnoteFont = Arial\r\ngrid=3\r\nsnap = 0\r\npenStyle = 2",
                   settings);
@@ -151,8 +146,7 @@ TEST(SettingsFile, WindowsLineEndingsBlankLinesAndRepeatedKeys)
     EXPECT_EQ(settings.gridSpacing, 64.f);
 }
 
-TEST(SettingsFile, RoundTripKeepsEveryValue)
-{
+TEST(SettingsFile, RoundTripKeepsEveryValue) {
     Settings out;
     out.background = {0.01f, 0.5f, 0.33333f, 0.75f};
     out.grid = 4;
@@ -185,7 +179,7 @@ TEST(SettingsFile, RoundTripKeepsEveryValue)
     EXPECT_NEAR(in.gridOpacity, out.gridOpacity, 1e-6);
     EXPECT_NEAR(in.gridSpacing, out.gridSpacing, 1e-3);
     EXPECT_NEAR(in.modelCardOpacity, out.modelCardOpacity, 1e-10);
-    EXPECT_NEAR(in.penSize, 64.f, 1e-4);  // six digits: 63.99999 is written 64
+    EXPECT_NEAR(in.penSize, 64.f, 1e-4);          // six digits: 63.99999 is written 64
     EXPECT_NEAR(in.background.b, 0.3333f, 1e-6);  // colours keep four decimals
     EXPECT_EQ(in.noteFont, out.noteFont);
     EXPECT_EQ(in.authorName, out.authorName);
@@ -195,8 +189,7 @@ TEST(SettingsFile, RoundTripKeepsEveryValue)
 }
 
 // A line break in a text value would end its line and corrupt the next one.
-TEST(SettingsFile, LineBreaksInTextAreWrittenAsBlanks)
-{
+TEST(SettingsFile, LineBreaksInTextAreWrittenAsBlanks) {
     Settings out;
     out.authorName = "Ann\nLee\r\ngrid=5";
     out.noteFont = "Mono\r";
@@ -212,8 +205,7 @@ TEST(SettingsFile, LineBreaksInTextAreWrittenAsBlanks)
     EXPECT_EQ(in.paletteSize, 0.5f);
 }
 
-TEST(SettingsFile, NumbersIgnoreTheLocale)
-{
+TEST(SettingsFile, NumbersIgnoreTheLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string restore = previous ? previous : "C";
     bool switched = false;
@@ -239,8 +231,7 @@ TEST(SettingsFile, NumbersIgnoreTheLocale)
     EXPECT_EQ(in.frameDim, 0.5f);
 }
 
-TEST(SettingsFile, LoadAndSaveUseTheApplicationDataFolder)
-{
+TEST(SettingsFile, LoadAndSaveUseTheApplicationDataFolder) {
     ScratchFolder scratch;
     ScopedEnv config("XDG_CONFIG_HOME", scratch.path);
     const std::string file = scratch / "Pinwall/settings.ini";
@@ -265,8 +256,7 @@ TEST(SettingsFile, LoadAndSaveUseTheApplicationDataFolder)
     EXPECT_EQ(SerializeSettings(clamped), DefaultFileWith("penSize = 64"));
 }
 
-TEST(SettingsFile, NoApplicationDataFolderKeepsDefaultsAndFailsToSave)
-{
+TEST(SettingsFile, NoApplicationDataFolderKeepsDefaultsAndFailsToSave) {
     ScopedEnv config("XDG_CONFIG_HOME", nullptr);
     ScopedEnv home("HOME", nullptr);
     Settings settings;

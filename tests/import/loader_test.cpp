@@ -39,7 +39,8 @@ struct Collector {
         while (all.size() < count && std::chrono::steady_clock::now() < deadline) {
             {
                 std::unique_lock<std::mutex> g(lock);
-                woken.wait_until(g, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200)));
+                woken.wait_until(g,
+                                 std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200)));
             }
             for (LoadResult& r : loader.TakeResults()) all.push_back(std::move(r));
         }
@@ -67,7 +68,8 @@ TEST(LoaderTest, EveryFileOfABatchComesBackWithItsIndexAndError) {
     loader.Stop();
 
     ASSERT_EQ(results.size(), 4u);
-    std::sort(results.begin(), results.end(), [](const LoadResult& x, const LoadResult& y) { return x.index < y.index; });
+    std::sort(results.begin(), results.end(),
+              [](const LoadResult& x, const LoadResult& y) { return x.index < y.index; });
     for (const LoadResult& r : results) EXPECT_EQ(r.batch, batch);
     EXPECT_EQ(results[0].kind, LoadKind::Item);
     ASSERT_NE(results[0].item.image, nullptr);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "board/item.h"
+#include "media/media_items.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/picture_fixtures.h"
 #include "media/share_asset.h"
-#include "media/media_items.h"
 
 namespace pinwall {
 namespace {

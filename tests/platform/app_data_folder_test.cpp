@@ -14,23 +14,20 @@ using test::ScopedEnv;
 using test::ScratchFolder;
 using test::WriteText;
 
-bool IsFolder(const std::string& path)
-{
+bool IsFolder(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // An old settings folder with a file, a subfolder and a link that must not be followed.
-void MakeOldFolder(const std::string& folder, const std::string& tag)
-{
+void MakeOldFolder(const std::string& folder, const std::string& tag) {
     std::filesystem::create_directories(folder + "/library/thumbs");
     WriteText(folder + "/settings.ini", "grid = 2 " + tag + "\n");
     WriteText(folder + "/library/thumbs/1.png", tag);
     std::filesystem::create_directory_symlink("..", folder + "/library/up");
 }
 
-TEST(AppDataFolder, CreatesFolderAndParentsUnderConfigHome)
-{
+TEST(AppDataFolder, CreatesFolderAndParentsUnderConfigHome) {
     ScratchFolder scratch;
     ScopedEnv config("XDG_CONFIG_HOME", scratch / "a/b/");
     EXPECT_EQ(AppDataFolder(), scratch / "a/b/Pinwall/");
@@ -38,8 +35,7 @@ TEST(AppDataFolder, CreatesFolderAndParentsUnderConfigHome)
     EXPECT_EQ(AppDataFolder(), scratch / "a/b/Pinwall/");  // an existing folder is fine
 }
 
-TEST(AppDataFolder, FallsBackToHomeConfigAndIsEmptyWithoutHome)
-{
+TEST(AppDataFolder, FallsBackToHomeConfigAndIsEmptyWithoutHome) {
     ScratchFolder scratch;
     ScopedEnv config("XDG_CONFIG_HOME", "");
     {
@@ -51,8 +47,7 @@ TEST(AppDataFolder, FallsBackToHomeConfigAndIsEmptyWithoutHome)
     EXPECT_EQ(AppDataFolder(), "");
 }
 
-TEST(AppDataFolder, MigratesVelaAndLeavesItInPlace)
-{
+TEST(AppDataFolder, MigratesVelaAndLeavesItInPlace) {
     ScratchFolder scratch;
     ScopedEnv config("XDG_CONFIG_HOME", scratch.path);
     MakeOldFolder(scratch / "VELA", "vela");
@@ -67,8 +62,7 @@ TEST(AppDataFolder, MigratesVelaAndLeavesItInPlace)
     EXPECT_EQ(ReadText(scratch / "VELA/library/thumbs/1.png"), "vela");
 }
 
-TEST(AppDataFolder, PrefersPinXOverVela)
-{
+TEST(AppDataFolder, PrefersPinXOverVela) {
     ScratchFolder scratch;
     ScopedEnv config("XDG_CONFIG_HOME", scratch.path);
     MakeOldFolder(scratch / "VELA", "vela");
@@ -80,8 +74,7 @@ TEST(AppDataFolder, PrefersPinXOverVela)
     EXPECT_TRUE(IsFolder(scratch / "PinX/library"));
 }
 
-TEST(AppDataFolder, DoesNotMigrateIntoAnExistingFolder)
-{
+TEST(AppDataFolder, DoesNotMigrateIntoAnExistingFolder) {
     ScratchFolder scratch;
     ScopedEnv config("XDG_CONFIG_HOME", scratch.path);
     MakeOldFolder(scratch / "VELA", "vela");

@@ -21,8 +21,7 @@ struct Tree {
     ScratchFolder scratch;
     std::string root = scratch / "root";
 
-    Tree()
-    {
+    Tree() {
         namespace fs = std::filesystem;
         fs::create_directories(root + "/sub");
         fs::create_directories(root + "/.cache");
@@ -34,8 +33,7 @@ struct Tree {
     }
 };
 
-TEST(FindFiles, RecursiveSkipsHiddenAndDoesNotFollowLinkedFolders)
-{
+TEST(FindFiles, RecursiveSkipsHiddenAndDoesNotFollowLinkedFolders) {
     Tree tree;
     std::string r = tree.root + "/";
     EXPECT_EQ(FindFiles(tree.root, kPictures, true),
@@ -44,8 +42,7 @@ TEST(FindFiles, RecursiveSkipsHiddenAndDoesNotFollowLinkedFolders)
     EXPECT_EQ(FindFiles(r, kPictures, true).front(), r + "B.JPG");
 }
 
-TEST(FindFiles, FlatScanAndOtherExtensions)
-{
+TEST(FindFiles, FlatScanAndOtherExtensions) {
     Tree tree;
     std::string r = tree.root + "/";
     EXPECT_EQ(FindFiles(tree.root, kPictures, false),
@@ -56,8 +53,7 @@ TEST(FindFiles, FlatScanAndOtherExtensions)
 }
 
 // The scan stops taking folders once 20000 entries have been seen.
-TEST(FindFiles, StopsAfterTwentyThousandEntries)
-{
+TEST(FindFiles, StopsAfterTwentyThousandEntries) {
     ScratchFolder scratch;
     std::string root = scratch / "many/";
     std::filesystem::create_directories(root + "deeper");

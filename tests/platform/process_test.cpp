@@ -17,8 +17,7 @@ using test::ScopedEnv;
 using test::ScratchFolder;
 using test::WriteText;
 
-TEST(TempFolder, TmpdirElseTmpWithTrailingSlash)
-{
+TEST(TempFolder, TmpdirElseTmpWithTrailingSlash) {
     {
         ScopedEnv tmp("TMPDIR", "/var/scratch");
         EXPECT_EQ(TempFolder(), "/var/scratch/");
@@ -31,8 +30,7 @@ TEST(TempFolder, TmpdirElseTmpWithTrailingSlash)
     EXPECT_EQ(TempFolder(), "/tmp/");
 }
 
-TEST(ExecutableFolder, HoldsTheRunningTestProgram)
-{
+TEST(ExecutableFolder, HoldsTheRunningTestProgram) {
     std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/');
@@ -40,8 +38,7 @@ TEST(ExecutableFolder, HoldsTheRunningTestProgram)
     EXPECT_TRUE(FileExists(folder + program_invocation_short_name));
 }
 
-TEST(UserName, IsTheAccountOfTheProcess)
-{
+TEST(UserName, IsTheAccountOfTheProcess) {
     passwd* entry = getpwuid(getuid());
     ASSERT_NE(entry, nullptr);
     ScopedEnv user("USER", "someone-else");
@@ -53,9 +50,9 @@ struct FakeZenity {
     ScratchFolder scratch;
     std::unique_ptr<ScopedEnv> path;
 
-    FakeZenity()
-    {
-        WriteText(scratch / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n");
+    FakeZenity() {
+        WriteText(scratch / "zenity",
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n");
         chmod((scratch / "zenity").c_str(), 0755);
         const char* old = getenv("PATH");
         path = std::make_unique<ScopedEnv>("PATH", scratch.path + ":" + (old ? old : ""));
@@ -63,8 +60,7 @@ struct FakeZenity {
     std::string Args() const { return ReadText(scratch / "args"); }
 };
 
-TEST(WarningBox, ShowsDialogWithTheTextAsOneArgument)
-{
+TEST(WarningBox, ShowsDialogWithTheTextAsOneArgument) {
     FakeZenity zenity;
     ScopedEnv display("DISPLAY", ":77");
     const std::string text = "Pinwall could not start.\nLine \"two\" & $HOME; `rm -rf`";
@@ -74,8 +70,7 @@ TEST(WarningBox, ShowsDialogWithTheTextAsOneArgument)
     EXPECT_EQ(zenity.Args(), "--warning\n--no-markup\n--title=Pinwall\n--text=" + text + "\n");
 }
 
-TEST(WarningBox, OnlyStandardErrorWithoutDisplayOrZenity)
-{
+TEST(WarningBox, OnlyStandardErrorWithoutDisplayOrZenity) {
     {
         FakeZenity zenity;
         ScopedEnv display("DISPLAY", nullptr);

@@ -22,24 +22,21 @@ using test::WriteText;
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::vector<uint8_t> Pattern(size_t size)
-{
+std::vector<uint8_t> Pattern(size_t size) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 31 + (i >> 13));
     return bytes;
 }
 
-std::vector<std::string> Entries(const std::string& folder)
-{
+std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-mode_t ModeOf(const std::string& path)
-{
-    struct stat st{};
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mode & 0777;
 }
@@ -48,11 +45,10 @@ mode_t ModeOf(const std::string& path)
 // bits do not stop root, this does.
 struct FileSizeLimit {
     rlimit old{};
-    struct sigaction oldAction{};
+    struct sigaction oldAction {};
 
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        struct sigaction ignore{};
+    explicit FileSizeLimit(rlim_t limit) {
+        struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &oldAction);
         getrlimit(RLIMIT_FSIZE, &old);
@@ -60,15 +56,13 @@ struct FileSizeLimit {
         reduced.rlim_cur = limit;
         setrlimit(RLIMIT_FSIZE, &reduced);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &old);
         sigaction(SIGXFSZ, &oldAction, nullptr);
     }
 };
 
-TEST(ReadWholeFile, ReadsRegularFiles)
-{
+TEST(ReadWholeFile, ReadsRegularFiles) {
     ScratchFolder scratch;
     WriteText(scratch / "a.bin", std::string("ab\0cd", 5));
     WriteText(scratch / "empty", "");
@@ -82,8 +76,7 @@ TEST(ReadWholeFile, ReadsRegularFiles)
     EXPECT_TRUE(empty.bytes.empty());
 }
 
-TEST(ReadWholeFile, ReportsProgressPerSliceUpToOne)
-{
+TEST(ReadWholeFile, ReportsProgressPerSliceUpToOne) {
     ScratchFolder scratch;
     std::vector<uint8_t> bytes = Pattern((size_t(16) << 20) + 5);  // two full 8 MiB slices and a bit
     ASSERT_TRUE(WriteFileAtomic(scratch / "big", bytes));
@@ -98,8 +91,7 @@ TEST(ReadWholeFile, ReportsProgressPerSliceUpToOne)
     EXPECT_EQ(steps.back(), 1.0f);
 }
 
-TEST(ReadFilePrefix, ReadsAtMostTheFile)
-{
+TEST(ReadFilePrefix, ReadsAtMostTheFile) {
     ScratchFolder scratch;
     WriteText(scratch / "t", "hello world");
     FileBytes head = ReadFilePrefix(scratch / "t", 5);
@@ -111,21 +103,20 @@ TEST(ReadFilePrefix, ReadsAtMostTheFile)
 }
 
 // Folders, devices, FIFOs and missing paths fail, and a FIFO without a writer must not block.
-TEST(ReadWholeFile, RefusesEverythingButRegularFiles)
-{
+TEST(ReadWholeFile, RefusesEverythingButRegularFiles) {
     ScratchFolder scratch;
     ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(scratch / "folder");
 
     for (std::string path : {scratch / "missing", scratch / "folder", std::string("/dev/null"), scratch / "fifo"}) {
         SCOPED_TRACE(path);
-        auto reads = std::async(std::launch::async, [path] {
-            return std::make_pair(ReadWholeFile(path), ReadFilePrefix(path, 16));
-        });
+        auto reads = std::async(std::launch::async,
+                                [path] { return std::make_pair(ReadWholeFile(path), ReadFilePrefix(path, 16)); });
         if (reads.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "read blocked";
             // Let readers stuck in open() go: each short-lived writer releases one.
-            for (int i = 0; i < 50 && reads.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
+            for (int i = 0; i < 50 && reads.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready;
+                 ++i) {
                 int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
                 if (writer >= 0) close(writer);
             }
@@ -137,8 +128,7 @@ TEST(ReadWholeFile, RefusesEverythingButRegularFiles)
     }
 }
 
-TEST(ReadWholeFile, RefusesFilesAbove4GiB)
-{
+TEST(ReadWholeFile, RefusesFilesAbove4GiB) {
     ScratchFolder scratch;
     const std::string path = scratch / "huge.wall";
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -153,8 +143,7 @@ TEST(ReadWholeFile, RefusesFilesAbove4GiB)
     EXPECT_EQ(head.bytes, std::vector<uint8_t>(16, 0));
 }
 
-TEST(WriteFileAtomic, CreatesNewFilesWithTheUsualMode)
-{
+TEST(WriteFileAtomic, CreatesNewFilesWithTheUsualMode) {
     ScratchFolder scratch;
     mode_t oldMask = umask(027);
     bool written = WriteFileAtomic(scratch / "new.wall", std::string_view("board"));
@@ -165,8 +154,7 @@ TEST(WriteFileAtomic, CreatesNewFilesWithTheUsualMode)
     EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"new.wall"});
 }
 
-TEST(WriteFileAtomic, ReplacesAnOldFileKeepingItsMode)
-{
+TEST(WriteFileAtomic, ReplacesAnOldFileKeepingItsMode) {
     ScratchFolder scratch;
     WriteText(scratch / "b.wall", "old contents, longer than the new ones");
     chmod((scratch / "b.wall").c_str(), 0600);
@@ -181,8 +169,7 @@ TEST(WriteFileAtomic, ReplacesAnOldFileKeepingItsMode)
     EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"b.wall"});
 }
 
-TEST(WriteFileAtomic, FailedWriteLeavesOldFileAndNoTemporary)
-{
+TEST(WriteFileAtomic, FailedWriteLeavesOldFileAndNoTemporary) {
     ScratchFolder scratch;
     WriteText(scratch / "b.wall", "precious");
     {
@@ -193,22 +180,20 @@ TEST(WriteFileAtomic, FailedWriteLeavesOldFileAndNoTemporary)
     EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"b.wall"});
 }
 
-TEST(WriteFileAtomic, FailsWhenThePathCannotHoldAFile)
-{
+TEST(WriteFileAtomic, FailsWhenThePathCannotHoldAFile) {
     ScratchFolder scratch;
     std::filesystem::create_directory(scratch / "folder");
     WriteText(scratch / "folder/inside", "x");
     WriteText(scratch / "plain", "x");
 
-    EXPECT_FALSE(WriteFileAtomic(scratch / "folder", std::string_view("data")));      // a folder is there
+    EXPECT_FALSE(WriteFileAtomic(scratch / "folder", std::string_view("data")));       // a folder is there
     EXPECT_FALSE(WriteFileAtomic(scratch / "plain/child", std::string_view("data")));  // parent is a file
     EXPECT_FALSE(WriteFileAtomic(scratch / "missing/child", std::string_view("data")));
     EXPECT_EQ(Entries(scratch.path), (std::vector<std::string>{"folder", "plain"}));
     EXPECT_EQ(Entries(scratch / "folder"), std::vector<std::string>{"inside"});
 }
 
-TEST(WriteFilePlain, CreatesButNeverOverwrites)
-{
+TEST(WriteFilePlain, CreatesButNeverOverwrites) {
     ScratchFolder scratch;
     ASSERT_TRUE(WriteFilePlain(scratch / "out.png", Bytes("png bytes")));
     EXPECT_EQ(ReadText(scratch / "out.png"), "png bytes");
@@ -217,8 +202,7 @@ TEST(WriteFilePlain, CreatesButNeverOverwrites)
     EXPECT_EQ(ReadText(scratch / "out.png"), "png bytes");
 }
 
-TEST(WriteFilePlain, RemovesTheFileOfAFailedWrite)
-{
+TEST(WriteFilePlain, RemovesTheFileOfAFailedWrite) {
     ScratchFolder scratch;
     {
         FileSizeLimit limit(4096);
@@ -227,8 +211,7 @@ TEST(WriteFilePlain, RemovesTheFileOfAFailedWrite)
     EXPECT_TRUE(Entries(scratch.path).empty());
 }
 
-TEST(FileExists, TrueOnlyForNonFolders)
-{
+TEST(FileExists, TrueOnlyForNonFolders) {
     ScratchFolder scratch;
     WriteText(scratch / "f", "x");
     std::filesystem::create_directory(scratch / "d");

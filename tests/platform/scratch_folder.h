@@ -15,13 +15,11 @@ namespace pinwall::test {
 struct ScratchFolder {
     std::string path;  // with a trailing "/"
 
-    ScratchFolder()
-    {
+    ScratchFolder() {
         std::string pattern = "/tmp/pinwall-test-XXXXXX";
         if (mkdtemp(pattern.data())) path = pattern + "/";
     }
-    ~ScratchFolder()
-    {
+    ~ScratchFolder() {
         if (path.empty()) return;
         std::error_code ec;
         // Folders a test made read-only must be writable again to be emptied.
@@ -44,8 +42,7 @@ struct ScopedEnv {
     std::string name;
     std::optional<std::string> old;
 
-    ScopedEnv(const char* variable, const char* value) : name(variable)
-    {
+    ScopedEnv(const char* variable, const char* value) : name(variable) {
         if (const char* current = getenv(variable)) old = current;
         if (value)
             setenv(variable, value, 1);
@@ -53,8 +50,7 @@ struct ScopedEnv {
             unsetenv(variable);
     }
     ScopedEnv(const char* variable, const std::string& value) : ScopedEnv(variable, value.c_str()) {}
-    ~ScopedEnv()
-    {
+    ~ScopedEnv() {
         if (old)
             setenv(name.c_str(), old->c_str(), 1);
         else
@@ -64,13 +60,11 @@ struct ScopedEnv {
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 };
 
-inline void WriteText(const std::string& path, const std::string& text)
-{
+inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string ReadText(const std::string& path)
-{
+inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();

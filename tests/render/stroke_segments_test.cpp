@@ -115,7 +115,7 @@ TEST(AppendStrokeSegments, AFlippedDrawingIsMirroredArrowHeadsIncluded) {
     AppendStrokeSegments(d, *stroke, nullptr, cam, scratch, flipped);
     ASSERT_EQ(plain.size(), 3u);
     ASSERT_EQ(flipped.size(), 3u);
-    EXPECT_FLOAT_EQ(plain[1].a.x, 250);  // the tip at the right end
+    EXPECT_FLOAT_EQ(plain[1].a.x, 250);    // the tip at the right end
     EXPECT_FLOAT_EQ(flipped[1].a.x, 150);  // the tip at the left end
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(plain[i].a.x + flipped[i].a.x, 400, 1e-3f);
@@ -138,7 +138,8 @@ TEST(AppendStrokeSegments, AMillionPointsCostAFewBytesEachAndFewSegments) {
     const StrokeDetail detail = BuildStrokeDetail(stroke->points);
     ASSERT_FALSE(detail.levels.empty());
     EXPECT_LE(detail.Bytes(), kPoints * sizeof(Vec2) + 4096);
-    for (size_t k = 1; k < detail.levels.size(); ++k) EXPECT_LE(2 * detail.levels[k].size(), detail.levels[k - 1].size());
+    for (size_t k = 1; k < detail.levels.size(); ++k)
+        EXPECT_LE(2 * detail.levels[k].size(), detail.levels[k - 1].size());
 
     struct View {
         const char* name;

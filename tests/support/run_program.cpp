@@ -134,8 +134,8 @@ int BackgroundProgram::Stop(int signal) {
 }
 
 long CpuTicks(int pid, int thread) {
-    const std::string path = "/proc/" + std::to_string(pid) +
-                             (thread > 0 ? "/task/" + std::to_string(thread) : std::string()) + "/stat";
+    const std::string path =
+        "/proc/" + std::to_string(pid) + (thread > 0 ? "/task/" + std::to_string(thread) : std::string()) + "/stat";
     std::ifstream f(path);
     std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const auto close = stat.rfind(')');

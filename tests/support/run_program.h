@@ -9,16 +9,15 @@
 namespace pinwall::test {
 
 struct ProgramResult {
-    int exitCode = -1;      // -1 when it did not exit normally
-    int signal = 0;         // the signal that ended it, if any
+    int exitCode = -1;  // -1 when it did not exit normally
+    int signal = 0;     // the signal that ended it, if any
     bool timedOut = false;
     std::string out, err;
 };
 
 // Environment entries "NAME=value" replace or add variables; "NAME=" with the unset flag removes.
 ProgramResult RunProgram(const std::string& exe, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& env = {},
-                         double timeoutSeconds = 120);
+                         const std::vector<std::pair<std::string, std::string>>& env = {}, double timeoutSeconds = 120);
 
 // A program started in the background with the same environment changes. It is killed (SIGKILL)
 // and reaped when the value dies, unless Stop ended it first.

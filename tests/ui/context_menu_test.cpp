@@ -54,7 +54,8 @@ TEST_F(ContextMenu, HeadersNameTheTarget) {
         {{model}, model, "a very long model name that goes\xE2\x80\xA6", "3D model"},
     };
     for (const Case& c : cases) {
-        const MenuHeader h = ContextMenuHeader(board, c.selection, c.target ? board.Find(c.target) : nullptr, "Moodboard");
+        const MenuHeader h =
+            ContextMenuHeader(board, c.selection, c.target ? board.Find(c.target) : nullptr, "Moodboard");
         EXPECT_EQ(h.title, c.title);
         EXPECT_EQ(h.subtitle, c.subtitle);
     }

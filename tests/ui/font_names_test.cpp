@@ -13,8 +13,8 @@ TEST(FontNames, DisplayNames) {
         {"Open_Sans-Light", "Open Sans Light"},
         {"AmaticSC", "Amatic SC"},
         {"Amatic-SC", "Amatic SC"},
-        {"Inter18pt", "Inter 18pt"},   // digits after letters split, letters after digits do not
-        {"ABCFont", "ABCFont"},        // an upper-case run is kept together
+        {"Inter18pt", "Inter 18pt"},  // digits after letters split, letters after digits do not
+        {"ABCFont", "ABCFont"},       // an upper-case run is kept together
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(FontDisplayName(in), out) << in;

@@ -14,11 +14,11 @@ TEST(ItemToolbar, SitsUnderTheSelectionOrAboveItNearTheBottom) {
         float s;
         Vec2 expected;  // top-left of a 400 x 40 bar
     } cases[] = {
-        {{400, 100, 800, 500}, 1, {400, 510}},          // under, centred
-        {{400, 60, 800, 745}, 1, {400, 50}},            // too low: above, but not above 50
-        {{400, 400, 800, 760}, 1, {400, 350}},          // above the selection's top
-        {{400, 100, 800, 760}, 2, {400, 100}},          // 10 s and 50 s grow with the scale
-        {{-300, 100, 100, 300}, 1, {8, 310}},           // kept 8 inside the left edge
+        {{400, 100, 800, 500}, 1, {400, 510}},           // under, centred
+        {{400, 60, 800, 745}, 1, {400, 50}},             // too low: above, but not above 50
+        {{400, 400, 800, 760}, 1, {400, 350}},           // above the selection's top
+        {{400, 100, 800, 760}, 2, {400, 100}},           // 10 s and 50 s grow with the scale
+        {{-300, 100, 100, 300}, 1, {8, 310}},            // kept 8 inside the left edge
         {{1200, 100, 1500, 300}, 1, {1280 - 408, 310}},  // and the right edge
     };
     for (const Case& c : cases) {

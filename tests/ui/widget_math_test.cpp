@@ -116,8 +116,8 @@ TEST(Dial, DragWheelAndDoubleClick) {
 }
 
 TEST(NaturalSizes, BigButtonsTextButtonsMenuRowsAndCaps) {
-    EXPECT_FLOAT_EQ(BigButtonNaturalWidth(20, false, false, 1), 112);  // minimum
-    EXPECT_FLOAT_EQ(BigButtonNaturalWidth(100, true, false, 1), 174);  // 48 + 100 + 26
+    EXPECT_FLOAT_EQ(BigButtonNaturalWidth(20, false, false, 1), 112);   // minimum
+    EXPECT_FLOAT_EQ(BigButtonNaturalWidth(100, true, false, 1), 174);   // 48 + 100 + 26
     EXPECT_FLOAT_EQ(BigButtonNaturalWidth(100, false, false, 2), 224);  // the minimum scales too
     EXPECT_FLOAT_EQ(BigButtonNaturalWidth(200, false, false, 2), 296);
     EXPECT_FLOAT_EQ(BigButtonNaturalWidth(10, false, true, 1), 64);
@@ -142,9 +142,9 @@ TEST(NaturalSizes, DialogButtonsShareAWidthThatFits) {
 
 TEST(Colours, SwatchMatchAndDarkness) {
     const Rgba red{1, 0, 0, 1};
-    EXPECT_TRUE(SameSwatchColour(red, {0.996f, 0.003f, 0, 1}));   // 0.007 apart
+    EXPECT_TRUE(SameSwatchColour(red, {0.996f, 0.003f, 0, 1}));        // 0.007 apart
     EXPECT_FALSE(SameSwatchColour(red, {0.995f, 0.004f, 0.002f, 1}));  // 0.011 apart
-    EXPECT_FALSE(SameSwatchColour(red, {1, 0, 0, 0.98f}));        // alpha counts
+    EXPECT_FALSE(SameSwatchColour(red, {1, 0, 0, 0.98f}));             // alpha counts
     EXPECT_TRUE(IsVeryDark({0.05f, 0.05f, 0.05f, 1}));
     EXPECT_FALSE(IsVeryDark({0.0f, 0.15f, 0.0f, 1}));  // green weighs most: luma 0.0885
     EXPECT_TRUE(IsVeryDark({0.25f, 0, 0, 1}));         // luma 0.075

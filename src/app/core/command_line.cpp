@@ -151,8 +151,10 @@ const std::map<std::string, Handler>& Handlers() {
              if (!c.Take(n, kind)) return false;
              o.frameKind = ParseItemKindName(kind);
              if (o.frameKind == 0) {
-                 c.error = "pinwall: " + n + " needs an item kind (picture, model, note, drawing, group, "
-                                             "table, video, palette or 1..8), not \"" + kind + "\"";
+                 c.error = "pinwall: " + n +
+                           " needs an item kind (picture, model, note, drawing, group, "
+                           "table, video, palette or 1..8), not \"" +
+                           kind + "\"";
                  return false;
              }
              if (!c.TakeInt(n, o.frameIndex)) return false;

@@ -12,45 +12,45 @@ struct CommandLine {
     std::string adoptPath;           // --adopt
     bool hasWindowPos = false;       // --window-pos x y
     int windowX = 0, windowY = 0;
-    std::string libraryDir;          // --library-dir
-    int libraryView = -1;            // --library-view, clamped 0..1; -1 = not given
-    int grid = -1;                   // --grid, min(n, 5); -1 = not given (negative values leave it)
-    bool help = false;               // --help
-    bool about = false;              // --about
-    bool logoHover = false;          // --logo-hover
-    bool logoMenu = false;           // --logo-menu
-    bool hover = false;              // --hover
-    std::string flyout;              // --flyout name
-    int style = -1;                  // --style, clamped 0..2; -1 = not given
-    bool selftest = false;           // --selftest
-    bool selectAll = false;          // --select-all
-    bool selectLast = false;         // --select-last
-    std::string savePath;            // --save
-    bool settings = false;           // --settings
-    bool draw = false;               // --draw
-    bool group = false;              // --group
-    bool table = false;              // --table
-    bool palette = false;            // --palette
-    int similarIndex = -1;           // --similar (0) or --similar-n n; -1 = not given
-    bool arrange = false;            // --arrange
-    bool library = false;            // --library
-    bool views = false;              // --views
-    bool noteStyle = false;          // --note-style
-    bool fonts = false;              // --fonts
-    std::string shape;               // --shape name
-    bool hasRotate = false;          // --rotate degrees
+    std::string libraryDir;   // --library-dir
+    int libraryView = -1;     // --library-view, clamped 0..1; -1 = not given
+    int grid = -1;            // --grid, min(n, 5); -1 = not given (negative values leave it)
+    bool help = false;        // --help
+    bool about = false;       // --about
+    bool logoHover = false;   // --logo-hover
+    bool logoMenu = false;    // --logo-menu
+    bool hover = false;       // --hover
+    std::string flyout;       // --flyout name
+    int style = -1;           // --style, clamped 0..2; -1 = not given
+    bool selftest = false;    // --selftest
+    bool selectAll = false;   // --select-all
+    bool selectLast = false;  // --select-last
+    std::string savePath;     // --save
+    bool settings = false;    // --settings
+    bool draw = false;        // --draw
+    bool group = false;       // --group
+    bool table = false;       // --table
+    bool palette = false;     // --palette
+    int similarIndex = -1;    // --similar (0) or --similar-n n; -1 = not given
+    bool arrange = false;     // --arrange
+    bool library = false;     // --library
+    bool views = false;       // --views
+    bool noteStyle = false;   // --note-style
+    bool fonts = false;       // --fonts
+    std::string shape;        // --shape name
+    bool hasRotate = false;   // --rotate degrees
     float rotateDegrees = 0;
-    int frameKind = 0;               // --frame-kind kind i: item kind 1..8; 0 = not given
+    int frameKind = 0;  // --frame-kind kind i: item kind 1..8; 0 = not given
     int frameIndex = 0;
-    bool tabs = false;               // --tabs
-    bool ask = false;                // --ask
-    bool context = false;            // --context
-    bool lock = false;               // --lock
-    int mark = 0;                    // --mark n, clamped 0..99
-    int fly = -1;                    // --fly n; -1 = not given
-    bool crop = false;               // --crop
-    std::string exportPurPath;       // --export-pur
-    bool hasZoom = false;            // --zoom factor
+    bool tabs = false;          // --tabs
+    bool ask = false;           // --ask
+    bool context = false;       // --context
+    bool lock = false;          // --lock
+    int mark = 0;               // --mark n, clamped 0..99
+    int fly = -1;               // --fly n; -1 = not given
+    bool crop = false;          // --crop
+    std::string exportPurPath;  // --export-pur
+    bool hasZoom = false;       // --zoom factor
     float zoomFactor = 1;
 
     bool ScreenshotMode() const { return !shotPath.empty(); }

@@ -33,8 +33,6 @@ void RequestFrames(FrameLoopState& state) { state.redraw = std::max(state.redraw
 
 void RequestAtLeast(FrameLoopState& state, int frames) { state.redraw = std::max(state.redraw, frames); }
 
-float FrameDelta(double now, double previous) {
-    return static_cast<float>(std::clamp(now - previous, 0.0, 0.1));
-}
+float FrameDelta(double now, double previous) { return static_cast<float>(std::clamp(now - previous, 0.0, 0.1)); }
 
 }  // namespace pinwall

@@ -9,8 +9,8 @@ struct FrameLoopState {
 
 // What one turn of the loop does before drawing.
 struct LoopDecision {
-    bool poll = false;          // poll events and draw at once
-    double waitTimeout = 0.0;   // otherwise: wait for events at most this long (seconds)
+    bool poll = false;         // poll events and draw at once
+    double waitTimeout = 0.0;  // otherwise: wait for events at most this long (seconds)
 };
 
 constexpr double kIdleWaitSeconds = 0.5;

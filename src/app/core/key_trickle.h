@@ -19,7 +19,7 @@ struct KeyEvent {
 
 struct KeyTrickle {
     bool pressedSinceFrame = false;  // a press was handed on that no frame has seen yet
-    std::deque<KeyEvent> waiting;        // held back, in arrival order
+    std::deque<KeyEvent> waiting;    // held back, in arrival order
 };
 
 // For an event as it arrives: true when it is to be handed on now, false when it was held back.

@@ -141,7 +141,8 @@ bool TextFits(const uint8_t* data, size_t size, Connections& connections) {
             if (++depth > kMaxFbxRecordDepth) return false;
         } else if (c == '}') {
             if (depth > 0) --depth;
-        } else if (c == 'C' && text.substr(i, 2) == "C:" && (i == 0 || text[i - 1] == '\n' || text[i - 1] == ' ' || text[i - 1] == '\t')) {
+        } else if (c == 'C' && text.substr(i, 2) == "C:" &&
+                   (i == 0 || text[i - 1] == '\n' || text[i - 1] == ' ' || text[i - 1] == '\t')) {
             // C: "OO",child,parent
             size_t at = i + 2;
             while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
@@ -156,7 +157,8 @@ bool TextFits(const uint8_t* data, size_t size, Connections& connections) {
                 if (negative) ++at;
                 int digits = 0;
                 uint64_t v = 0;
-                while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 19) v = v * 10 + (text[at++] - '0'), ++digits;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 19)
+                    v = v * 10 + (text[at++] - '0'), ++digits;
                 if (digits == 0) read = false;
                 id = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
             }

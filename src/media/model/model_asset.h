@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "media/gpu_handles.h"
 #include "media/model/model_data.h"
 #include "media/picture/rgba_image.h"
-#include "media/gpu_handles.h"
 
 namespace pinwall {
 

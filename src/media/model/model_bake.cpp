@@ -119,11 +119,16 @@ std::optional<double> MetadataNumber(const aiMetadata* meta, const char* key) {
         const aiMetadataEntry& entry = meta->mValues[i];
         if (!entry.mData) return std::nullopt;
         switch (entry.mType) {
-            case AI_INT32: return *static_cast<const int32_t*>(entry.mData);
-            case AI_UINT64: return static_cast<double>(*static_cast<const uint64_t*>(entry.mData));
-            case AI_FLOAT: return *static_cast<const float*>(entry.mData);
-            case AI_DOUBLE: return *static_cast<const double*>(entry.mData);
-            default: return std::nullopt;
+            case AI_INT32:
+                return *static_cast<const int32_t*>(entry.mData);
+            case AI_UINT64:
+                return static_cast<double>(*static_cast<const uint64_t*>(entry.mData));
+            case AI_FLOAT:
+                return *static_cast<const float*>(entry.mData);
+            case AI_DOUBLE:
+                return *static_cast<const double*>(entry.mData);
+            default:
+                return std::nullopt;
         }
     }
     return std::nullopt;
@@ -196,8 +201,10 @@ struct SceneBaker {
             unsigned index = 0;
             const char* end = name.data() + name.size();
             auto [ptr, ec] = std::from_chars(name.data() + 1, end, index);
-            if (ec == std::errc() && ptr == end && index < scene.mNumTextures) embedded = index;
-            else return -1;
+            if (ec == std::errc() && ptr == end && index < scene.mNumTextures)
+                embedded = index;
+            else
+                return -1;
         } else if (scene.mNumTextures > 0) {
             const int index = scene.GetEmbeddedTextureAndIndex(name.c_str()).second;
             if (index >= 0) embedded = static_cast<unsigned>(index);

@@ -1,11 +1,11 @@
 #include "media/model/model_load.h"
 
-#include <assimp/IOStream.hpp>
-#include <assimp/IOSystem.hpp>
-#include <assimp/Importer.hpp>
-#include <assimp/ProgressHandler.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/ProgressHandler.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -16,8 +16,8 @@
 #include <new>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,9 +25,9 @@
 #include "media/model/gltf_check.h"
 #include "media/model/model_bake.h"
 #include "media/model/model_images.h"
-#include "media/model/obj_check.h"
 #include "media/model/model_linked_files.h"
 #include "media/model/model_vertices.h"
+#include "media/model/obj_check.h"
 
 namespace pinwall {
 
@@ -54,8 +54,8 @@ struct ImportFiles {
         const std::string key(name);
         if (auto it = read.find(key); it != read.end()) return &it->second;
         if (key.empty() || missing.count(key)) return nullptr;
-        LinkedFile file = ReadLinkedFile(JoinModelPath(folder, decodeUris ? DecodeUriPath(key) : key),
-                                         kMaxLinkedModelFileBytes);
+        LinkedFile file =
+            ReadLinkedFile(JoinModelPath(folder, decodeUris ? DecodeUriPath(key) : key), kMaxLinkedModelFileBytes);
         if (!file.ok) {
             missing.insert(key);
             return nullptr;
@@ -83,7 +83,9 @@ public:
         const size_t length = bytes_->size();
         size_t target = 0;
         switch (origin) {
-            case aiOrigin_SET: target = offset; break;
+            case aiOrigin_SET:
+                target = offset;
+                break;
             case aiOrigin_CUR:
                 if (offset > length - pos_) return AI_FAILURE;
                 target = pos_ + offset;
@@ -92,7 +94,8 @@ public:
                 if (offset > length) return AI_FAILURE;
                 target = length - offset;
                 break;
-            default: return AI_FAILURE;
+            default:
+                return AI_FAILURE;
         }
         if (target > length) return AI_FAILURE;
         pos_ = target;
@@ -170,7 +173,8 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
     progress(0);
 
     // Stages: reading the file 0..0.2, importing 0.2..0.8, baking up to 0.85, tidying up to 1.
-    FileBytes file = ReadWholeFile(path, progress.sink ? ProgressFn([&](float f) { progress(0.2f * f); }) : ProgressFn());
+    FileBytes file =
+        ReadWholeFile(path, progress.sink ? ProgressFn([&](float f) { progress(0.2f * f); }) : ProgressFn());
     if (!file.ok) {
         error = kCannotReadModelMessage;
         return false;

@@ -38,8 +38,8 @@ std::optional<GifAnimation> DecodeGif(const uint8_t* data, size_t size) {
 
     int* stbDelays = nullptr;
     int width = 0, height = 0, count = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_gif_from_memory(data, static_cast<int>(size), &stbDelays, &width, &height, &count,
-                                                &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_gif_from_memory(data, static_cast<int>(size), &stbDelays, &width, &height, &count, &channels, 4);
     std::optional<GifAnimation> result;
     if (pixels && count >= 2 && width == gif->width && height == gif->height) {
         GifAnimation animation;

@@ -39,8 +39,8 @@ size_t ColourTableBytes(uint8_t flags) { return (flags & 0x80) ? 3u * (2u << (fl
 
 std::optional<GifStructure> ScanGif(const uint8_t* data, size_t size) {
     if (!data || size < 13) return std::nullopt;
-    if (data[0] != 'G' || data[1] != 'I' || data[2] != 'F' || data[3] != '8' ||
-        (data[4] != '7' && data[4] != '9') || data[5] != 'a')
+    if (data[0] != 'G' || data[1] != 'I' || data[2] != 'F' || data[3] != '8' || (data[4] != '7' && data[4] != '9') ||
+        data[5] != 'a')
         return std::nullopt;
     Cursor in{data, size};
     GifStructure gif;

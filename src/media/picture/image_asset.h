@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "media/picture/rgba_image.h"
 #include "media/gpu_handles.h"
+#include "media/picture/rgba_image.h"
 #include "media/texture_retirement.h"
 
 namespace pinwall {

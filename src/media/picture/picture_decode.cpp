@@ -3,8 +3,8 @@
 #include <stb_image.h>
 
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "media/picture/plain_pnm.h"
@@ -84,9 +84,15 @@ stbi_uc* WidenToRgba(stbi_uc* pixels, int width, int height, int channels) {
         const stbi_uc* from = grown + i * n;
         stbi_uc px[4];
         switch (channels) {
-            case 1: px[0] = px[1] = px[2] = from[0], px[3] = 255; break;
-            case 2: px[0] = px[1] = px[2] = from[0], px[3] = from[1]; break;
-            default: px[0] = from[0], px[1] = from[1], px[2] = from[2], px[3] = 255; break;
+            case 1:
+                px[0] = px[1] = px[2] = from[0], px[3] = 255;
+                break;
+            case 2:
+                px[0] = px[1] = px[2] = from[0], px[3] = from[1];
+                break;
+            default:
+                px[0] = from[0], px[1] = from[1], px[2] = from[2], px[3] = 255;
+                break;
         }
         std::memcpy(grown + i * 4, px, 4);
     }
@@ -141,8 +147,10 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
     if (!PngChunksFit(data, size) || !RasterBytesPresent(data, size)) return std::nullopt;
     std::vector<uint8_t> trimmed;
     switch (CheckPngStream(data, size, trimmed)) {
-        case PngStreamCheck::Fits: break;
-        case PngStreamCheck::Broken: return std::nullopt;
+        case PngStreamCheck::Fits:
+            break;
+        case PngStreamCheck::Broken:
+            return std::nullopt;
         case PngStreamCheck::Trimmed:
             data = trimmed.data();
             size = trimmed.size();
@@ -162,7 +170,8 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
         pixels = WidenToRgba(pixels, width, height, wanted ? wanted : channels);
     }
     if (!pixels) return std::nullopt;
-    if (width <= 0 || height <= 0 || 4ull * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > static_cast<uint64_t>(INT_MAX)) {
+    if (width <= 0 || height <= 0 ||
+        4ull * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > static_cast<uint64_t>(INT_MAX)) {
         stbi_image_free(pixels);
         return std::nullopt;
     }

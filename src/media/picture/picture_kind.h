@@ -10,6 +10,8 @@ namespace pinwall {
 
 // ".png", ".jpg", ".gif", ".bmp", ".psd", ".hdr", ".pnm", ".tga", or empty when none matches.
 std::string PictureKindOf(const uint8_t* data, size_t size);
-inline std::string PictureKindOf(const std::vector<uint8_t>& bytes) { return PictureKindOf(bytes.data(), bytes.size()); }
+inline std::string PictureKindOf(const std::vector<uint8_t>& bytes) {
+    return PictureKindOf(bytes.data(), bytes.size());
+}
 
 }  // namespace pinwall

@@ -46,12 +46,23 @@ std::optional<uint64_t> RowBytes(const uint8_t* header) {
     const unsigned depth = header[8], colourType = header[9], interlace = header[12];
     unsigned channels = 0;
     switch (colourType) {
-        case 0: channels = 1; break;
-        case 2: channels = 3; break;
-        case 3: channels = 1; break;
-        case 4: channels = 2; break;
-        case 6: channels = 4; break;
-        default: return std::nullopt;
+        case 0:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 3:
+            channels = 1;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            return std::nullopt;
     }
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) return std::nullopt;
     const uint64_t bits = uint64_t(channels) * depth;
@@ -136,10 +147,14 @@ PngStreamCheck CheckPngStream(const uint8_t* data, size_t size, std::vector<uint
     if (parts.empty()) return PngStreamCheck::Fits;
 
     switch (Inflate(parts, raw, *rowBytes, nullptr)) {
-        case Outcome::Ended: return PngStreamCheck::Fits;
-        case Outcome::Failed: return PngStreamCheck::Fits;  // the decoder reports its own error
-        case Outcome::Short: return PngStreamCheck::Broken;
-        case Outcome::Longer: break;
+        case Outcome::Ended:
+            return PngStreamCheck::Fits;
+        case Outcome::Failed:
+            return PngStreamCheck::Fits;  // the decoder reports its own error
+        case Outcome::Short:
+            return PngStreamCheck::Broken;
+        case Outcome::Longer:
+            break;
     }
 
     // Only the rows, compressed again, in one IDAT chunk where the first one stood.

@@ -27,7 +27,8 @@ bool BinaryPnmPresent(const uint8_t* data, size_t size) {
             }
         }
         int digits = 0;
-        while (at < size && data[at] >= '0' && data[at] <= '9' && digits < 10) field = field * 10 + (data[at++] - '0'), ++digits;
+        while (at < size && data[at] >= '0' && data[at] <= '9' && digits < 10)
+            field = field * 10 + (data[at++] - '0'), ++digits;
         if (digits == 0) return true;  // not a header this check reads
     }
     if (at >= size) return false;

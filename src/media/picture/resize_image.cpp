@@ -51,8 +51,8 @@ RgbaImage ResizeImage(const RgbaImage& source, int width, int height) {
         for (const Span& column : columns) {
             double weight = 0, red = 0, green = 0, blue = 0;
             for (size_t j = 0; j < row.overlap.size(); ++j) {
-                const uint8_t* line = source.pixels.data() +
-                                      4 * (static_cast<size_t>(row.first) + j) * static_cast<size_t>(source.width);
+                const uint8_t* line =
+                    source.pixels.data() + 4 * (static_cast<size_t>(row.first) + j) * static_cast<size_t>(source.width);
                 for (size_t i = 0; i < column.overlap.size(); ++i) {
                     const uint8_t* p = line + 4 * (static_cast<size_t>(column.first) + i);
                     const double w = row.overlap[j] * column.overlap[i] * p[3];

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "media/video/video_decoder.h"
 #include "media/gpu_handles.h"
 #include "media/texture_retirement.h"
+#include "media/video/video_decoder.h"
 
 namespace pinwall {
 

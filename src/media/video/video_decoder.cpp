@@ -23,9 +23,7 @@ Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
 }
 
-double SecondsSince(Clock::time_point origin) {
-    return std::chrono::duration<double>(Clock::now() - origin).count();
-}
+double SecondsSince(Clock::time_point origin) { return std::chrono::duration<double>(Clock::now() - origin).count(); }
 
 }  // namespace
 
@@ -96,12 +94,12 @@ void VideoDecoder::Run() {
     frameDuration.store(step);
 
     Clock::time_point origin = Clock::now();  // wall time of timestamp 0
-    bool needFrame = true;  // show the next frame at once (start, seek)
-    bool seeking = false;   // dropping frames before target
+    bool needFrame = true;                    // show the next frame at once (start, seek)
+    bool seeking = false;                     // dropping frames before target
     double target = 0;
-    bool pending = false;    // r.frame holds a decoded frame not yet shown
-    bool fromStart = true;   // the reader was last positioned at the start
-    bool decoded = false;    // a frame came out since the reader was last positioned
+    bool pending = false;   // r.frame holds a decoded frame not yet shown
+    bool fromStart = true;  // the reader was last positioned at the start
+    bool decoded = false;   // a frame came out since the reader was last positioned
     std::vector<uint8_t> buffer;
 
     for (;;) {
@@ -170,9 +168,8 @@ void VideoDecoder::Run() {
                 origin = Clock::now() - Seconds(u);  // resynchronise and show it now
             } else if (early > 0) {
                 std::unique_lock<std::mutex> lock(mutex);
-                const bool woken = wake.wait_until(lock, origin + Seconds(u), [&] {
-                    return stop || seekTarget >= 0 || paused.load() || resumed;
-                });
+                const bool woken = wake.wait_until(lock, origin + Seconds(u),
+                                                   [&] { return stop || seekTarget >= 0 || paused.load() || resumed; });
                 // Stop, a seek (which drops this frame) or a pause: back to the top.
                 if (woken) continue;
             }

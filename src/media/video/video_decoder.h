@@ -37,8 +37,8 @@ struct VideoDecoder {
     int32_t frameHeight = 0;
     bool frameReady = false;  // a frame not yet taken by the main thread
     bool stop = false;
-    bool resumed = false;     // playing resumed since the thread last looked
-    double seekTarget = -1;   // seconds; -1 when no seek is pending
+    bool resumed = false;    // playing resumed since the thread last looked
+    double seekTarget = -1;  // seconds; -1 when no seek is pending
 
     // Read by the main thread without the lock.
     std::atomic<bool> paused{true};

@@ -39,11 +39,19 @@ int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
     const int64_t total = static_cast<int64_t>(r.data->size());
     int64_t to = 0;
     switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return total;
-        case SEEK_SET: to = offset; break;
-        case SEEK_CUR: to = r.readOffset + offset; break;
-        case SEEK_END: to = total + offset; break;
-        default: return AVERROR(EINVAL);
+        case AVSEEK_SIZE:
+            return total;
+        case SEEK_SET:
+            to = offset;
+            break;
+        case SEEK_CUR:
+            to = r.readOffset + offset;
+            break;
+        case SEEK_END:
+            to = total + offset;
+            break;
+        default:
+            return AVERROR(EINVAL);
     }
     if (to < 0 || to > total) return AVERROR(EINVAL);
     r.readOffset = to;
@@ -271,9 +279,9 @@ bool SeekVideoReader(VideoReader& r, double seconds) {
 bool ConvertVideoFrame(VideoReader& r, std::vector<uint8_t>& out, int& width, int& height) {
     const AVFrame* f = r.frame;
     if (f->width <= 0 || f->height <= 0 || f->format < 0) return false;
-    SwsContext* scaler = sws_getCachedContext(r.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                              f->width, f->height, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr,
-                                              nullptr, nullptr);
+    SwsContext* scaler =
+        sws_getCachedContext(r.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
+                             AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
     // A context that could not be made for new parameters has freed the old one.
     if (scaler != r.scaler) r.scalerColour = -1;
     r.scaler = scaler;
@@ -283,8 +291,8 @@ bool ConvertVideoFrame(VideoReader& r, std::vector<uint8_t>& out, int& width, in
         const int space = f->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : f->colorspace;
         const int fullRange = f->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
         if (r.scalerColour != space * 2 + fullRange) {
-            sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange,
-                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+            sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
+                                     1, 0, 1 << 16, 1 << 16);
             r.scalerColour = space * 2 + fullRange;
         }
     }

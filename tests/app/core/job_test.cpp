@@ -22,14 +22,15 @@ TEST(Jobs, RunsOnItsThreadAndCompletesOnPoll) {
     bool completed = false;
     auto job = MakeJob("Saving", "a.wall");
     job->completion = [&](Job& j) { completed = j.ok; };
-    StartJob(s, std::move(job),
-             [&](Job& j) {
-                 j.progress = 0.6f;
-                 while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                 j.progress = 0.2f;  // a smaller report never moves the shown progress back
-                 j.ok = true;
-             },
-             10.0, false, nullptr);
+    StartJob(
+        s, std::move(job),
+        [&](Job& j) {
+            j.progress = 0.6f;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            j.progress = 0.2f;  // a smaller report never moves the shown progress back
+            j.ok = true;
+        },
+        10.0, false, nullptr);
     EXPECT_TRUE(JobRunning(s));
     EXPECT_EQ(JobWaitMessage(s), "Wait a moment: Saving a.wall");
     while (s.running->progress.load() < 0.5f) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -50,7 +51,8 @@ TEST(Jobs, RunsOnItsThreadAndCompletesOnPoll) {
 TEST(Jobs, SynchronousJobsAndMessages) {
     JobState s;
     auto job = MakeJob("Exporting", "3 files");
-    StartJob(s, std::move(job), [](Job& j) { j.message = "3 files exported"; }, 0, true, nullptr);
+    StartJob(
+        s, std::move(job), [](Job& j) { j.message = "3 files exported"; }, 0, true, nullptr);
     EXPECT_TRUE(PollJob(s, 0));
     EXPECT_FALSE(s.display.ok);
     EXPECT_EQ(s.display.detail, "3 files exported");

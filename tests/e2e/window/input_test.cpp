@@ -149,12 +149,11 @@ TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
     const int edgeBefore = RedLeftEdge(before, 400);
     ASSERT_GE(edgeBefore, 0) << "the picture is on screen";
 
-    Xdotool({"mousemove", "640", "400", "sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove", "660", "410",
-             "sleep", "0.2", "mousemove", "700", "430", "sleep", "0.2", "mousemove", "760", "460", "sleep", "0.3",
-             "mouseup", "1"});
-    const Picture after = ScreenUntil(home / "after.png", [&](const Picture& p) {
-        return std::abs(RedLeftEdge(p, 400) - edgeBefore - 120) <= 3;
-    });
+    Xdotool({"mousemove", "640",       "400", "sleep", "0.3",   "mousedown", "1",       "sleep", "0.3",
+             "mousemove", "660",       "410", "sleep", "0.2",   "mousemove", "700",     "430",   "sleep",
+             "0.2",       "mousemove", "760", "460",   "sleep", "0.3",       "mouseup", "1"});
+    const Picture after = ScreenUntil(
+        home / "after.png", [&](const Picture& p) { return std::abs(RedLeftEdge(p, 400) - edgeBefore - 120) <= 3; });
     EXPECT_NEAR(RedLeftEdge(after, 400) - edgeBefore, 120, 3);
 
     // F1 opens the help: its panel covers the middle of the picture with dark pixels and text.
@@ -174,16 +173,19 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
     for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/ffmpeg"})
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
     const std::string clip = home / "green.mp4";
-    ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=0x20e040:size=320x240:rate=30",
-                                            "-t", "3", "-pix_fmt", "yuv420p", clip})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=0x20e040:size=320x240:rate=30",
+                                       "-t", "3", "-pix_fmt", "yuv420p", clip})
+            .exitCode,
+        0);
     BackgroundProgram app(PinwallExe(), {clip}, Env());  // killed at the end: the board is unsaved
     ASSERT_GT(app.pid, 0);
     const int pid = app.pid;
     const std::string window = WaitForWindow();
     ASSERT_FALSE(window.empty());
-    auto greenRuns = [](int runs) { return [runs](const Picture& p) { return ColourRuns(p, 400, 32, 224, 64) == runs; }; };
+    auto greenRuns = [](int runs) {
+        return [runs](const Picture& p) { return ColourRuns(p, 400, 32, 224, 64) == runs; };
+    };
     Picture screen = ScreenUntil(home / "loaded.png", greenRuns(1));
     ASSERT_EQ(ColourRuns(screen, 400, 32, 224, 64), 1) << "the video's first frame is on screen";
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
@@ -214,25 +216,23 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
     Xdotool({"mousemove", std::to_string(videoX), "400", "click", "1", "sleep", "0.3", "key", "k"});
     const auto playDeadline = Clock::now() + std::chrono::seconds(20);
     long replaying = 0;
-    while (Clock::now() < playDeadline && (replaying = FramesOver(window, std::chrono::seconds(2))) <= 3) {
-    }
+    while (Clock::now() < playDeadline && (replaying = FramesOver(window, std::chrono::seconds(2))) <= 3) {}
     EXPECT_GT(replaying, 3) << "K plays the video again";
 
     // Pan both blocks far out of view with the middle button: the video plays on, the loop sleeps.
     for (int i = 0; i < 3; ++i)
-        Xdotool({"mousemove", "1250", "700", "mousedown", "2", "sleep", "0.2", "mousemove", "800", "700", "sleep", "0.1",
-                 "mousemove", "30", "700", "sleep", "0.2", "mouseup", "2"});
+        Xdotool({"mousemove", "1250", "700", "mousedown", "2", "sleep", "0.2", "mousemove", "800", "700", "sleep",
+                 "0.1", "mousemove", "30", "700", "sleep", "0.2", "mouseup", "2"});
     screen = ScreenUntil(home / "away.png", greenRuns(0));
     EXPECT_EQ(ColourRuns(screen, 400, 32, 224, 64), 0) << "the blocks left the view";
     // Once the status messages have faded the loop draws nothing (20 s at most to get there).
     const auto quietDeadline = Clock::now() + std::chrono::seconds(20);
     long away = 0;
-    while (Clock::now() < quietDeadline && (away = FramesOver(window, std::chrono::seconds(2))) > 1) {
-    }
+    while (Clock::now() < quietDeadline && (away = FramesOver(window, std::chrono::seconds(2))) > 1) {}
     EXPECT_LE(away, 1) << "frames drawn over 2 s with the video out of view";
     const long mainThread = TicksOver(pid, pid, std::chrono::seconds(4));
-    EXPECT_LE(mainThread, ticksPerSecond * 4 / 50) << "main-thread CPU ticks over 4 s with the video out of view: "
-                                                    << mainThread;
+    EXPECT_LE(mainThread, ticksPerSecond * 4 / 50)
+        << "main-thread CPU ticks over 4 s with the video out of view: " << mainThread;
 }
 
 TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
@@ -325,9 +325,27 @@ TEST_F(Input, DraggingATableLineMovesIt) {
     const std::vector<int> rows = LineRows(before, 400, 450, 700);
     ASSERT_FALSE(rows.empty()) << "no table line found";
     const int line = rows.front() + 1;
-    Xdotool({"mousemove", "400", std::to_string(line), "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mousemove",
-             "400", std::to_string(line + 20), "sleep", "0.2", "mousemove", "400", std::to_string(line + 40), "sleep",
-             "0.3", "mouseup", "1"});
+    Xdotool({"mousemove",
+             "400",
+             std::to_string(line),
+             "sleep",
+             "0.3",
+             "mousedown",
+             "1",
+             "sleep",
+             "0.2",
+             "mousemove",
+             "400",
+             std::to_string(line + 20),
+             "sleep",
+             "0.2",
+             "mousemove",
+             "400",
+             std::to_string(line + 40),
+             "sleep",
+             "0.3",
+             "mouseup",
+             "1"});
     const Picture after = ScreenUntil(home / "after.png", [&](const Picture& p) {
         const std::vector<int> m = LineRows(p, 400, 450, 700);
         return !m.empty() && std::abs(m.front() - rows.front() - 40) <= 3;

@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,7 +46,8 @@ std::vector<uint8_t> TriangleBytes() {
 
 // A glTF with one triangle mesh; the parts can be replaced to make it hostile.
 struct GltfParts {
-    std::string buffer = "{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," + Base64(TriangleBytes()) + "\"}";
+    std::string buffer =
+        "{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," + Base64(TriangleBytes()) + "\"}";
     std::string view = "{\"buffer\":0,\"byteLength\":36}";
     std::string accessor = "{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}";
     std::string nodes = "[{\"mesh\":0}]";
@@ -91,7 +92,8 @@ std::string Glb(const std::string& json, const std::vector<uint8_t>& bin, int64_
 }
 
 TEST(JsonValueTest, ReadsDocumentsAndRefusesDeepOrBrokenOnes) {
-    const std::optional<JsonValue> v = ParseJson(" {\"a\":[1,-2.5e1,\"x\\u00e9\\n\"],\"b\":{\"c\":true,\"d\":null}} ", 8);
+    const std::optional<JsonValue> v =
+        ParseJson(" {\"a\":[1,-2.5e1,\"x\\u00e9\\n\"],\"b\":{\"c\":true,\"d\":null}} ", 8);
     ASSERT_TRUE(v.has_value());
     const JsonValue* a = v->Get("a");
     ASSERT_TRUE(a && a->IsArray() && a->items.size() == 3);
@@ -169,10 +171,10 @@ TEST(GltfCheckTest, BinaryChunksMustLieInsideTheFile) {
         return CheckGltf(reinterpret_cast<const uint8_t*>(glb.data()), glb.size(), {});
     };
     EXPECT_TRUE(check(good));
-    EXPECT_FALSE(check(Glb(json, TriangleBytes(), 0x7FFFFFF0)));               // JSON chunk claims 2 GiB
+    EXPECT_FALSE(check(Glb(json, TriangleBytes(), 0x7FFFFFF0)));  // JSON chunk claims 2 GiB
     const std::vector<uint8_t> triangle = TriangleBytes();
     EXPECT_FALSE(check(Glb(json, std::vector<uint8_t>(triangle.begin(), triangle.begin() + 20))));
-    EXPECT_FALSE(check(good.substr(0, good.size() - 1)));                      // file shorter than its header says
+    EXPECT_FALSE(check(good.substr(0, good.size() - 1)));  // file shorter than its header says
     std::string wrongFirst = good;
     std::memcpy(&wrongFirst[16], "BIN\0", 4);
     EXPECT_FALSE(check(wrongFirst));
@@ -300,7 +302,8 @@ TEST(FbxCheckTest, NestingAndConnectionChainsAreBounded) {
 
     auto chain = [&](size_t length, bool cycle) {
         std::string s = header + "Connections:  {\n";
-        for (size_t i = 1; i <= length; ++i) s += "\tC: \"OO\"," + std::to_string(i) + "," + std::to_string(i - 1) + "\n";
+        for (size_t i = 1; i <= length; ++i)
+            s += "\tC: \"OO\"," + std::to_string(i) + "," + std::to_string(i - 1) + "\n";
         if (cycle) s += "\tC: \"OO\",1," + std::to_string(length) + "\n";
         return s + "}\n";
     };

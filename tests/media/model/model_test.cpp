@@ -80,7 +80,7 @@ struct RealModel {
     const char* path;
     size_t vertices;  // after merging; 0 = not checked
     size_t images;
-    bool textured;    // some sub-mesh uses an image
+    bool textured;  // some sub-mesh uses an image
 };
 
 TEST(ModelLoad, LoadsRealModelsOfEveryFormat) {
@@ -116,7 +116,8 @@ TEST(ModelLoad, LoadsRealModelsOfEveryFormat) {
 
 TEST(ModelLoad, GltfVariantsOfOneModelGiveTheSameData) {
     SKIP_WITHOUT_TEST_MODELS();
-    const char* variants[] = {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "glTF2/BoxTextured-glTF/BoxTextured.gltf",
+    const char* variants[] = {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
+                              "glTF2/BoxTextured-glTF/BoxTextured.gltf",
                               "glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf"};
     std::vector<uint64_t> hashes;
     for (const char* path : variants) {
@@ -195,10 +196,8 @@ TEST(ModelLoad, FilesThatCannotBeReadGiveTheirMessages) {
     ASSERT_TRUE(test::WriteBytes(dir / "model.stl", "solid x\nendsolid x\n"));
     ASSERT_TRUE(test::WriteBytes(dir / "empty.gltf", ""));
     const std::pair<std::string, const char*> cases[] = {
-        {dir / "model.stl", kUnsupportedModelMessage},
-        {dir / "no-extension", kUnsupportedModelMessage},
-        {dir / "absent.glb", kCannotReadModelMessage},
-        {dir / "folder.glb", kCannotReadModelMessage},
+        {dir / "model.stl", kUnsupportedModelMessage}, {dir / "no-extension", kUnsupportedModelMessage},
+        {dir / "absent.glb", kCannotReadModelMessage}, {dir / "folder.glb", kCannotReadModelMessage},
         {dir / "pipe.obj", kCannotReadModelMessage},  // must not wait for a writer
         {dir / "empty.gltf", kInvalidGltfMessage},
     };
@@ -382,7 +381,7 @@ struct GltfTriangle {
     bool normals = true;
     float scaleX = 1;
     std::vector<std::string> imageUris;  // one material and primitive per entry; none: no material
-    bool emptyPrimitive = false;          // a second primitive whose positions have no vertices
+    bool emptyPrimitive = false;         // a second primitive whose positions have no vertices
 };
 
 // One triangle in the plane x = 1 facing +x, with texture coordinates (0.25, 0.1), (0.75, 0.1),
@@ -402,7 +401,9 @@ std::string MakeGltf(const GltfTriangle& t) {
         primitives += "{\"attributes\":{" + attributes + "},\"indices\":3";
         if (!t.imageUris.empty()) {
             primitives += ",\"material\":" + n;
-            materials += "{\"pbrMetallicRoughness\":{\"baseColorFactor\":[1,0.5,0.25,0.75],\"baseColorTexture\":{\"index\":" + n + "}}}";
+            materials +=
+                "{\"pbrMetallicRoughness\":{\"baseColorFactor\":[1,0.5,0.25,0.75],\"baseColorTexture\":{\"index\":" +
+                n + "}}}";
             textures += "{\"source\":" + n + "}";
             images += "{\"uri\":\"" + t.imageUris[i] + "\"}";
         }
@@ -417,13 +418,17 @@ std::string MakeGltf(const GltfTriangle& t) {
     }
     json += "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size()) +
             ",\"uri\":\"data:application/octet-stream;base64," + Base64(buffer) + "\"}],";
-    json += "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":36,\"byteLength\":36},"
-            "{\"buffer\":0,\"byteOffset\":72,\"byteLength\":24},{\"buffer\":0,\"byteOffset\":96,\"byteLength\":6}],";
-    json += "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[1,0,0],\"max\":[1,1,1]},"
-            "{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
-            "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"},"
-            "{\"bufferView\":3,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"},"
-            "{\"bufferView\":0,\"componentType\":5126,\"count\":0,\"type\":\"VEC3\"}]}";
+    json +=
+        "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":36,"
+        "\"byteLength\":36},"
+        "{\"buffer\":0,\"byteOffset\":72,\"byteLength\":24},{\"buffer\":0,\"byteOffset\":96,\"byteLength\":6}],";
+    json +=
+        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[1,0,0],\"max\":"
+        "[1,1,1]},"
+        "{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+        "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC2\"},"
+        "{\"bufferView\":3,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"},"
+        "{\"bufferView\":0,\"componentType\":5126,\"count\":0,\"type\":\"VEC3\"}]}";
     return json;
 }
 
@@ -499,7 +504,8 @@ TEST(ModelLoad, GltfTexturesAreUriDecodedSharedAndMayBeMissing) {
 // --- Hand-made FBX files ------------------------------------------------------------------------
 
 std::string MakeFbx(int up, int upSign, int front, int frontSign, int coord, double unit, const char* vertices) {
-    std::string s = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
+    std::string s =
+        "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
     s += "GlobalSettings:  {\n\tVersion: 1000\n\tProperties70:  {\n";
     auto prop = [&](const char* name, const char* type, const std::string& value) {
         s += std::string("\t\tP: \"") + name + "\", \"" + type + "\", \"" + (type[0] == 'i' ? "Integer" : "Number") +

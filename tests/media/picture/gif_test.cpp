@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "media/video/frame_index.h"
 #include "media/picture/gif_decode.h"
 #include "media/picture/gif_scan.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/picture_fixtures.h"
+#include "media/video/frame_index.h"
 
 namespace pinwall {
 namespace {
@@ -90,12 +90,13 @@ std::vector<uint8_t> BuildGif(int width, int height, const std::vector<GifFrame>
 // A 2 x 1 animation whose later frames cover only part of the screen; the last frame has no
 // control block.
 std::vector<uint8_t> FourFrameGif() {
-    return BuildGif(2, 1, {
-                              {0, 0, 2, 1, {0, 1}, 0},
-                              {1, 0, 1, 1, {2}, 1},
-                              {0, 0, 1, 1, {3}, 5},
-                              {0, 0, 2, 1, {1, 0}, -1},
-                          });
+    return BuildGif(2, 1,
+                    {
+                        {0, 0, 2, 1, {0, 1}, 0},
+                        {1, 0, 1, 1, {2}, 1},
+                        {0, 0, 1, 1, {3}, 5},
+                        {0, 0, 2, 1, {1, 0}, -1},
+                    });
 }
 
 int StbFrameCount(const std::vector<uint8_t>& bytes) {
@@ -118,8 +119,7 @@ TEST(DecodeGifTest, FramesAreComposedAtScreenSizeWithPlayableDelays) {
     const std::optional<GifAnimation> gif = DecodeGif(FourFrameGif());
     ASSERT_TRUE(gif.has_value());
     ASSERT_EQ(gif->frames.size(), 4u);
-    const std::vector<std::vector<Rgba8>> expected = {
-        {kRed, kGreen}, {kRed, kBlue}, {kWhite, kBlue}, {kGreen, kRed}};
+    const std::vector<std::vector<Rgba8>> expected = {{kRed, kGreen}, {kRed, kBlue}, {kWhite, kBlue}, {kGreen, kRed}};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         const RgbaImage& frame = gif->frames[i];
@@ -201,8 +201,8 @@ TEST(DecodeGifTest, FrameBudgetsAreCountedFromTheBlocks) {
     const Case cases[] = {{1024, 64, true}, {1024, 65, false}, {1, 1000, true}, {1, 1001, false}, {16384, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.side) + " px, " + std::to_string(c.frames) + " frames");
-        const std::vector<uint8_t> bytes =
-            BuildGif(c.side, c.side, std::vector<GifFrame>(static_cast<size_t>(c.frames), GifFrame{0, 0, 1, 1, {1}, 2}));
+        const std::vector<uint8_t> bytes = BuildGif(
+            c.side, c.side, std::vector<GifFrame>(static_cast<size_t>(c.frames), GifFrame{0, 0, 1, 1, {1}, 2}));
         EXPECT_EQ(GifTooLargeToPlay(bytes.data(), bytes.size()), !c.plays);
     }
     // A single frame is never "too large to play": it is a still picture anyway.
@@ -259,8 +259,8 @@ TEST(GifScanTest, FollowsTheBlocksAsTheDecoderReadsThem) {
 }
 
 TEST(GifScanTest, RejectsWhatIsNotAGif) {
-    for (const std::string& text : {std::string(""), std::string("GIF89a"), std::string("GIF88a......."),
-                                    std::string("PNG89a1234567890")}) {
+    for (const std::string& text :
+         {std::string(""), std::string("GIF89a"), std::string("GIF88a......."), std::string("PNG89a1234567890")}) {
         const std::vector<uint8_t> bytes = test::Bytes(text);
         EXPECT_FALSE(ScanGif(bytes.data(), bytes.size()).has_value()) << text;
         EXPECT_FALSE(DecodeGif(bytes).has_value()) << text;
@@ -273,9 +273,9 @@ TEST(FrameIndexTest, WalksTheDelaysOfAPlayingAnimation) {
         double seconds;
         int frame;
     };
-    for (const Case c : {Case{0, 0}, Case{0.0999, 0}, Case{0.1001, 1}, Case{0.2001, 2}, Case{0.2499, 2},
-                         Case{0.2501, 3}, Case{0.3499, 3}, Case{0.3501, 0}, Case{0.4501, 1}, Case{35.0201, 0},
-                         Case{-1.0, 0}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{0.0999, 0}, Case{0.1001, 1}, Case{0.2001, 2}, Case{0.2499, 2}, Case{0.2501, 3},
+          Case{0.3499, 3}, Case{0.3501, 0}, Case{0.4501, 1}, Case{35.0201, 0}, Case{-1.0, 0}}) {
         EXPECT_EQ(FrameIndexAt(delays, 350, 3, c.seconds), c.frame) << c.seconds;
     }
     // Not animated, or textures missing for some frames: the first frame.

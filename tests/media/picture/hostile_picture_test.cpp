@@ -32,8 +32,8 @@ void Le32(std::vector<uint8_t>& out, uint32_t v) {
 
 std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, uint16_t bits) {
     std::vector<uint8_t> bmp = {'B', 'M'};
-    Le32(bmp, 0);       // file size (not read)
-    Le32(bmp, 0);       // reserved
+    Le32(bmp, 0);        // file size (not read)
+    Le32(bmp, 0);        // reserved
     Le32(bmp, 14 + 40);  // pixel data offset
     Le32(bmp, 40);
     Le32(bmp, static_cast<uint32_t>(width));
@@ -111,9 +111,11 @@ std::vector<uint8_t> GreyPng(uint32_t width, uint32_t height, uint8_t level, siz
     if (!interlaced) {
         pass(width, height);
     } else {
-        const uint32_t p[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        const uint32_t p[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& q : p)
-            pass(width > q[0] ? (width - q[0] + q[2] - 1) / q[2] : 0, height > q[1] ? (height - q[1] + q[3] - 1) / q[3] : 0);
+            pass(width > q[0] ? (width - q[0] + q[2] - 1) / q[2] : 0,
+                 height > q[1] ? (height - q[1] + q[3] - 1) / q[3] : 0);
     }
     // Compressed as a stream, so that the extra zeros are never held here either.
     std::vector<uint8_t> packed;

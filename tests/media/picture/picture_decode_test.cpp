@@ -7,8 +7,8 @@
 #include "media/content_hash.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/picture_decode.h"
-#include "media/picture/png_encode.h"
 #include "media/picture/picture_fixtures.h"
+#include "media/picture/png_encode.h"
 
 namespace pinwall {
 namespace {
@@ -75,7 +75,7 @@ TEST(DecodePictureTest, RefusesEmptyAndUnreadableBytes) {
         {},
         test::Bytes("just some text, not a picture"),
         std::vector<uint8_t>(png.begin(), png.begin() + 30),  // cut inside the pixel data
-        {0xFF, 0xD8, 0xFF, 0xE0, 0x00},                      // a JPEG that stops after its marker
+        {0xFF, 0xD8, 0xFF, 0xE0, 0x00},                       // a JPEG that stops after its marker
     };
     for (const std::vector<uint8_t>& bytes : unreadable) {
         SCOPED_TRACE(bytes.size());

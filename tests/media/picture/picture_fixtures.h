@@ -79,9 +79,19 @@ inline void AppendPngChunk(std::vector<uint8_t>& png, const char* type, const st
 }
 
 inline std::vector<uint8_t> PngIhdr(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType) {
-    return {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
-            uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height),
-            depth, colourType, 0, 0, 0};
+    return {uint8_t(width >> 24),
+            uint8_t(width >> 16),
+            uint8_t(width >> 8),
+            uint8_t(width),
+            uint8_t(height >> 24),
+            uint8_t(height >> 16),
+            uint8_t(height >> 8),
+            uint8_t(height),
+            depth,
+            colourType,
+            0,
+            0,
+            0};
 }
 
 // A PNG that declares a size but holds no pixel data at all.
@@ -96,8 +106,9 @@ inline std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
 inline std::vector<uint8_t> Png16(uint16_t r, uint16_t g, uint16_t b, uint16_t a) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     AppendPngChunk(png, "IHDR", PngIhdr(1, 1, 16, 6));
-    const std::vector<uint8_t> row = {0, uint8_t(r >> 8), uint8_t(r), uint8_t(g >> 8), uint8_t(g),
-                                      uint8_t(b >> 8), uint8_t(b), uint8_t(a >> 8), uint8_t(a)};
+    const std::vector<uint8_t> row = {0,          uint8_t(r >> 8), uint8_t(r), uint8_t(g >> 8),
+                                      uint8_t(g), uint8_t(b >> 8), uint8_t(b), uint8_t(a >> 8),
+                                      uint8_t(a)};
     std::vector<uint8_t> packed(compressBound(static_cast<uLong>(row.size())));
     uLongf packedSize = static_cast<uLongf>(packed.size());
     compress(packed.data(), &packedSize, row.data(), static_cast<uLong>(row.size()));

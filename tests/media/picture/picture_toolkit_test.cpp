@@ -93,7 +93,8 @@ TEST(EncodeTest, PngKeepsEveryPixelAndJpegIsBaseline) {
 
 TEST(ResizeImageTest, AveragesCoveredAreaWeightedByAlpha) {
     // 2 x 2 to 1 x 1: the plain average.
-    const RgbaImage square = test::MakeImage(2, 2, {{0, 0, 0, 255}, {100, 100, 100, 255}, {200, 0, 0, 255}, {100, 40, 20, 255}});
+    const RgbaImage square =
+        test::MakeImage(2, 2, {{0, 0, 0, 255}, {100, 100, 100, 255}, {200, 0, 0, 255}, {100, 40, 20, 255}});
     RgbaImage one = ResizeImage(square, 1, 1);
     ASSERT_EQ(one.width, 1);
     ASSERT_EQ(one.height, 1);
@@ -107,7 +108,8 @@ TEST(ResizeImageTest, AveragesCoveredAreaWeightedByAlpha) {
     EXPECT_EQ(test::PixelAt(one, 0, 0), (Rgba8{0, 0, 0, 0}));
 
     // 3 to 2 columns: each target pixel covers one and a half source pixels.
-    const RgbaImage row = ResizeImage(test::MakeImage(3, 1, {{0, 0, 0, 255}, {90, 90, 90, 255}, {180, 180, 180, 255}}), 2, 1);
+    const RgbaImage row =
+        ResizeImage(test::MakeImage(3, 1, {{0, 0, 0, 255}, {90, 90, 90, 255}, {180, 180, 180, 255}}), 2, 1);
     ASSERT_EQ(row.width, 2);
     EXPECT_EQ(test::PixelAt(row, 0, 0), (Rgba8{30, 30, 30, 255}));
     EXPECT_EQ(test::PixelAt(row, 1, 0), (Rgba8{150, 150, 150, 255}));

@@ -63,13 +63,13 @@ TEST(PlainPnm, EachKindDecodes) {
 
 TEST(PlainPnm, DamagedFilesAreRefusedWithoutBigAllocations) {
     for (const char* file : {
-             "P3\n2 2\n255\n1 2 3 4 5 6",  // the raster ends early
-             "P2 1 1 0\n0",                // maximum value 0
-             "P2 1 1 70000\n0",            // above 65535
-             "P1\n0 1\n",                  // no width
+             "P3\n2 2\n255\n1 2 3 4 5 6",    // the raster ends early
+             "P2 1 1 0\n0",                  // maximum value 0
+             "P2 1 1 70000\n0",              // above 65535
+             "P1\n0 1\n",                    // no width
              "P3\n40000 40000\n255\n1 2 3",  // more pixels than the bytes could hold
-             "P4\n16 2\n\x01",             // binary rows missing
-             "P1 99999999999 1 0",         // a size too long to be one
+             "P4\n16 2\n\x01",               // binary rows missing
+             "P1 99999999999 1 0",           // a size too long to be one
          }) {
         SCOPED_TRACE(file);
         const std::vector<uint8_t> bytes = Bytes(file);

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "media/content_hash.h"
+#include "media/media_items.h"
+#include "media/texture_retirement.h"
 #include "media/video/make_video_asset.h"
 #include "media/video/video_asset.h"
 #include "media/video/video_decoder.h"
 #include "media/video/video_reader.h"
 #include "media/video/video_watch.h"
-#include "media/texture_retirement.h"
 #include "support/run_program.h"
-#include "media/media_items.h"
 
 namespace pinwall {
 namespace {
@@ -60,9 +60,12 @@ struct Clips {
     }
 
     std::vector<Container> Containers() const {
-        std::vector<Container> out = {
-            {".mp4", H264()}, {".mov", H264()}, {".m4v", H264()}, {".wmv", {"-c:v", "wmv2", "-q:v", "2"}},
-            {".avi", {"-c:v", "mpeg4", "-q:v", "2"}}, {".mkv", H264()}};
+        std::vector<Container> out = {{".mp4", H264()},
+                                      {".mov", H264()},
+                                      {".m4v", H264()},
+                                      {".wmv", {"-c:v", "wmv2", "-q:v", "2"}},
+                                      {".avi", {"-c:v", "mpeg4", "-q:v", "2"}},
+                                      {".mkv", H264()}};
         if (HasEncoder("libvpx"))
             out.push_back({".webm", {"-c:v", "libvpx", "-deadline", "realtime", "-b:v", "1M", "-crf", "4"}});
         else if (HasEncoder("libvpx-vp9"))
@@ -83,8 +86,10 @@ struct Clips {
     }
 
     std::vector<uint8_t> Clip(const Container& c) {
-        std::vector<std::string> args = {"-f", "lavfi", "-i", "color=c=black:s=160x120:d=1:r=10",
-                                         "-vf", "geq=r='40+20*N':g=100:b=200,format=yuv420p", "-g", "5"};
+        std::vector<std::string> args = {"-f",  "lavfi",
+                                         "-i",  "color=c=black:s=160x120:d=1:r=10",
+                                         "-vf", "geq=r='40+20*N':g=100:b=200,format=yuv420p",
+                                         "-g",  "5"};
         args.insert(args.end(), c.codec.begin(), c.codec.end());
         return Make(c.extension, args, std::string("clip") + c.extension);
     }
@@ -96,7 +101,7 @@ Clips& SharedClips() {
     return clips;
 }
 
-#define REQUIRE_FFMPEG()                                                    \
+#define REQUIRE_FFMPEG() \
     if (!SharedClips().haveFfmpeg) GTEST_SKIP() << "no " << kFfmpeg << " to make the clips"
 
 // The frame a decoded picture shows, from its centre pixel (B,G,R,X order), or -1 when the
@@ -214,8 +219,7 @@ TEST(VideoReaderTest, EveryContainerOpensDecodesSeeksAndRewinds) {
         EXPECT_EQ(FrameIndexOf(pixels, width, height), 5);
 
         // Back to the start after the end, as looping does.
-        while (ReadVideoFrame(*reader) == VideoRead::Frame) {
-        }
+        while (ReadVideoFrame(*reader) == VideoRead::Frame) {}
         ASSERT_TRUE(SeekVideoReader(*reader, 0));
         ASSERT_EQ(ReadVideoFrame(*reader), VideoRead::Frame);
         EXPECT_NEAR(reader->frameTime, 0, 0.01);
@@ -296,8 +300,7 @@ TEST(VideoDecoderTest, TruncatedMatroskaPlaysWhatItHolds) {
     REQUIRE_FFMPEG();
     const std::vector<uint8_t> mkv = SharedClips().Clip({".mkv", SharedClips().H264()});
     std::string error;
-    std::shared_ptr<VideoAsset> asset =
-        MakeVideoAsset({mkv.begin(), mkv.begin() + mkv.size() * 6 / 10}, ".mkv", error);
+    std::shared_ptr<VideoAsset> asset = MakeVideoAsset({mkv.begin(), mkv.begin() + mkv.size() * 6 / 10}, ".mkv", error);
     ASSERT_TRUE(asset) << error;
     StartDecoder(*asset);
     ASSERT_EQ(NextFrame(*asset->decoder), 0);
