@@ -177,14 +177,21 @@ void VideoDecoder::Run() {
 
         int width = 0, height = 0;
         if (!ConvertVideoFrame(r, buffer, width, height)) return Fail();
+        bool shown = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            frame.swap(buffer);
-            frameWidth = width;
-            frameHeight = height;
-            frameReady = true;
-            position.store(u);
+            // A pause that came while the frame was converted holds it back too: a paused video
+            // shows no further frame.
+            if (needFrame || !paused.load()) {
+                frame.swap(buffer);
+                frameWidth = width;
+                frameHeight = height;
+                frameReady = true;
+                position.store(u);
+                shown = true;
+            }
         }
+        if (!shown) continue;
         pending = false;
         const bool asked = needFrame;
         if (needFrame) {
