@@ -27,6 +27,13 @@
 namespace pinwall {
 namespace {
 
+// The race detector slows the decoder many times over: its runs look for races, not for pacing.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kPacingMeasurable = false;
+#else
+constexpr bool kPacingMeasurable = true;
+#endif
+
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -157,9 +164,8 @@ std::map<std::string, std::string> OtherThreadSwitches() {
 // meanwhile is no longer turning either).
 void ExpectThreadsIdle() {
     std::this_thread::sleep_for(100ms);
-#if defined(__SANITIZE_THREAD__)
-    return;  // the race detector keeps a thread of its own turning
-#endif
+    // The race detector keeps a thread of its own turning.
+    if (!kPacingMeasurable) return;
     const auto before = OtherThreadSwitches();
     std::this_thread::sleep_for(250ms);
     for (const auto& [tid, switches] : OtherThreadSwitches()) {
@@ -403,8 +409,10 @@ TEST(VideoDecoderTest, PlaysAtTheFrameRateAndLoops) {
     }
     ASSERT_GE(lastSeen, 0) << "never reached the last frame";
     // Frames 1..9 are paced at 0.1 s, not decoded flat out.
-    EXPECT_GT(lastSeen, 0.7);
-    EXPECT_LT(lastSeen, 2.0);
+    if (kPacingMeasurable) {
+        EXPECT_GT(lastSeen, 0.7);
+        EXPECT_LT(lastSeen, 2.0);
+    }
     ASSERT_GE(shown.size(), 3u);
     EXPECT_LE(shown.back(), 1) << "the loop restarts from the beginning";
     for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
@@ -432,7 +440,7 @@ TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
     decoder.SetPaused(false);
     const int next = NextFrame(decoder);
     EXPECT_EQ(next, static_cast<int>(std::lround(held / kClipStep)) + 1);
-    EXPECT_GT(Clock::now() - resumed, 50ms);
+    if (kPacingMeasurable) EXPECT_GT(Clock::now() - resumed, 50ms);
 }
 
 TEST(VideoDecoderTest, SeekShowsTheFrameAtTheTimeWhilePaused) {
