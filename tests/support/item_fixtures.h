@@ -31,6 +31,27 @@ inline Item AsComment(Item note, uint64_t model, uint32_t number) {
     return note;
 }
 
+// The board the context-menu tests open menus on: a note with a two-line text, a pinned model in
+// clay shading with a long name, a drawing and a note without text.
+struct MenuBoard {
+    uint64_t note = 0, model = 0, drawing = 0, other = 0;
+};
+
+inline MenuBoard AddMenuBoard(Board& board) {
+    MenuBoard ids;
+    Item n = Box(ItemKind::Note, 0, 0, 50, 20);
+    n.text = "Shopping list\nmilk";
+    ids.note = board.Add(n)->id;
+    Item m = Box(ItemKind::Model, 100, 0, 50, 50);
+    m.name = "a very long model name that goes on and on.glb";
+    m.shading = 1;
+    m.pinned = true;
+    ids.model = board.Add(m)->id;
+    ids.drawing = board.Add(Box(ItemKind::Drawing, 200, 0))->id;
+    ids.other = board.Add(Box(ItemKind::Note, 300, 0))->id;
+    return ids;
+}
+
 // The board's item ids from back to front.
 inline std::vector<uint64_t> ItemOrder(const Board& board) {
     std::vector<uint64_t> ids;

@@ -13,16 +13,8 @@ struct ContextMenu : ::testing::Test {
     Board board;
     uint64_t note = 0, model = 0, drawing = 0, other = 0;
     void SetUp() override {
-        Item n = Box(ItemKind::Note, 0, 0, 50, 20);
-        n.text = "Shopping list\nmilk";
-        note = board.Add(n)->id;
-        Item m = Box(ItemKind::Model, 100, 0, 50, 50);
-        m.name = "a very long model name that goes on and on.glb";
-        m.shading = 1;
-        m.pinned = true;
-        model = board.Add(m)->id;
-        drawing = board.Add(Box(ItemKind::Drawing, 200, 0))->id;
-        other = board.Add(Box(ItemKind::Note, 300, 0))->id;
+        const test::MenuBoard b = test::AddMenuBoard(board);
+        note = b.note, model = b.model, drawing = b.drawing, other = b.other;
     }
 };
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -109,6 +110,20 @@ struct Input : E2eRun {
         env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
         return env;
     }
+
+    // Starts the program on a 400 x 300 red picture and waits until the picture shows and the
+    // program is quiet. The program is killed at the end of the test: its board is unsaved.
+    std::unique_ptr<BackgroundProgram> StartOnRedPicture(std::string& window) {
+        if (RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode != 0)
+            return nullptr;
+        auto app = std::make_unique<BackgroundProgram>(PinwallExe(), std::vector<std::string>{home / "red.png"}, Env());
+        if (app->pid <= 0) return nullptr;
+        window = WaitForWindow();
+        if (window.empty()) return nullptr;
+        ScreenUntil(home / "loaded.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
+        WaitUntilQuiet(app->pid);
+        return app;
+    }
 };
 using Startup = Input;
 
@@ -134,18 +149,10 @@ TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
 TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
         GTEST_SKIP() << "xdotool or ImageMagick missing";
-    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
-    // Killed with SIGKILL at the end: its board holds unsaved changes, so a polite request would
-    // only ask to save them.
-    BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());
-    ASSERT_GT(app.pid, 0);
-    const std::string window = WaitForWindow();
-    ASSERT_FALSE(window.empty());
-
-    // The picture loads in the background: wait until it shows and the view has settled.
-    Picture before = ScreenUntil(home / "before.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
-    WaitUntilQuiet(app.pid);
-    before = Screen(home / "before.png");
+    std::string window;
+    const auto app = StartOnRedPicture(window);
+    ASSERT_TRUE(app) << "the program did not start";
+    const Picture before = Screen(home / "before.png");
     const int edgeBefore = RedLeftEdge(before, 400);
     ASSERT_GE(edgeBefore, 0) << "the picture is on screen";
 
@@ -238,13 +245,11 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
 TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
         GTEST_SKIP() << "xdotool or ImageMagick missing";
-    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
-    BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());  // killed at the end: the board is unsaved
-    ASSERT_GT(app.pid, 0);
-    ASSERT_FALSE(WaitForWindow().empty());
-    Picture screen = ScreenUntil(home / "loaded.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
+    std::string window;
+    const auto app = StartOnRedPicture(window);
+    ASSERT_TRUE(app) << "the program did not start";
+    Picture screen = Screen(home / "loaded.png");
     ASSERT_GE(RedLeftEdge(screen, 400), 0) << "the picture is on screen";
-    WaitUntilQuiet(app.pid);
 
     // Right-clicks at (300, 200) and waits until the menu's panel covers (420, 300), then chooses
     // the row at height y.
@@ -266,7 +271,7 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     chooseFromMenu(551, "item");
     screen = ScreenUntil(home / "deleted.png", [](const Picture& p) { return RedLeftEdge(p, 400) < 0; });
     EXPECT_LT(RedLeftEdge(screen, 400), 0) << "Delete took the picture away";
-    WaitUntilQuiet(app.pid);
+    WaitUntilQuiet(app->pid);
 
     // On the empty board the board menu opens: Add files | Undo.
     chooseFromMenu(309, "board");
@@ -277,12 +282,9 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
 TEST_F(Input, QuickClicksAreSeenWhole) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
         GTEST_SKIP() << "xdotool or ImageMagick missing";
-    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
-    BackgroundProgram app(PinwallExe(), {home / "red.png"}, Env());  // killed at the end: the board is unsaved
-    ASSERT_GT(app.pid, 0);
-    ASSERT_FALSE(WaitForWindow().empty());
-    ScreenUntil(home / "loaded.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
-    WaitUntilQuiet(app.pid);
+    std::string window;
+    const auto app = StartOnRedPicture(window);
+    ASSERT_TRUE(app) << "the program did not start";
     const int edge = RedLeftEdge(Screen(home / "before.png"), 400);
     ASSERT_GE(edge, 0) << "the picture is on screen";
 
@@ -291,7 +293,7 @@ TEST_F(Input, QuickClicksAreSeenWhole) {
     for (int i = 0; i < 4; ++i) {
         Xdotool({"mousemove", "640", "400", "click", "1", "mousemove", "900", "560", "sleep", "0.2", "mousemove", "940",
                  "600"});
-        WaitUntilQuiet(app.pid);
+        WaitUntilQuiet(app->pid);
     }
     EXPECT_NEAR(RedLeftEdge(Screen(home / "clicked.png"), 400), edge, 1) << "quick clicks moved the picture";
 }
