@@ -3,12 +3,16 @@
 #pragma once
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/core/board_tab.h"
 #include "app/core/command_line.h"
 #include "app/core/frame_loop.h"
+#include "app/core/incoming_tabs.h"
+#include "app/core/tab_transfer.h"
 #include "app/core/job.h"
 #include "app/core/key_trickle.h"
 #include "app/core/mouse_trickle.h"
@@ -57,7 +61,15 @@ struct App {
     WindowState win;
     LoopState loop;
     DropState drops;
-    BoardTab tab;  // the open board
+    BoardTab tab;  // the active tab's board and everything that belongs to it
+    // Every tab in strip order. The active tab's own record is parked empty while its state lives
+    // in `tab`; switching swaps the two.
+    std::vector<BoardTab> tabs = std::vector<BoardTab>(1);
+    int currentTab = 0;
+    uint64_t nextTabKey = 2;
+    std::map<uint64_t, TabTransfer> adoptions;  // by load batch: boards moved in from other windows
+    IncomingTabs incoming;
+    std::shared_ptr<struct BoardMessageListener> messages;
     ScreenshotState shot;
     Renderer renderer;
     FontSet fonts;
@@ -111,6 +123,29 @@ struct App {
     void GrabVideoFrame(uint64_t videoId);
     void HandleKeyboard();
     void UpdateWindowTitle();
+
+    // Tabs.
+    int TabCount() const { return static_cast<int>(tabs.size()); }
+    BoardTab& TabAt(int i) { return i == currentTab ? tab : tabs[i]; }
+    const BoardTab& TabAt(int i) const { return i == currentTab ? tab : tabs[i]; }
+    int TabIndexOf(uint64_t key) const;  // -1 when no tab has the key
+    // Makes tab i the active one without stopping anything: for work that has to happen on a
+    // tab for a moment (a load landing in the tab it was dropped on).
+    void SwapInTab(int i);
+    void SwitchTab(int i);
+    void NewTab();
+    void NextTab(int direction);
+    void CloseTab(int index, bool force);
+    // The active board has items, unsaved changes, a path or loads on their way.
+    bool ActiveBoardEmpty() const;
+    // Opens a board file in its own tab (the active one when that is empty), or switches to the
+    // tab that already shows it.
+    void OpenBoard(const std::string& path);
+    // Hands tab i to the board window under the screen point, or to a new process when there is
+    // none. True when the tab left.
+    bool MoveTabOut(int i, int screenX, int screenY);
+    void AdoptTab(const std::string& text);
+    void AdoptIncomingTabs();
 
     // Init steps that belong to other concerns, each filled in by its own folder.
     void CreateFirstTab();

@@ -50,6 +50,10 @@ void App::Frame(float dt) {
     DeleteRetiredGpuObjects();
 
     // 5-6. Incoming tabs and dropped paths.
+    if (incoming.Waiting()) {
+        AdoptIncomingTabs();
+        glfwFocusWindow(win.window);
+    }
     if (!drops.paths.empty()) {
         OpenDroppedPaths();
         glfwFocusWindow(win.window);

@@ -19,7 +19,9 @@
 #include "media/video/video_decoder.h"
 #include "platform/files.h"
 #include "render/asset_activation.h"
+#include "platform/board_messages.h"
 #include "ui/app_icon.h"
+#include "ui/board_windows.h"
 #include "ui/theme.h"
 
 namespace pinwall {
@@ -113,7 +115,16 @@ bool App::Init(int argc, char** argv) {
     glfwSetWindowUserPointer(win.window, this);
     InstallWindowCallbacks(win.window);
 
-    // 10. Board-window marking and tab transfer arrive with tabs and windows.
+    // 10. A board window: other Pinwall windows find it under the pointer and hand it tabs.
+    if (!ScreenshotMode()) {
+        messages = ListenForBoardMessages([this](std::string text) {
+            if (!ParseTabTransfer(text)) return false;
+            incoming.Add(std::move(text));
+            WakeMainLoop();
+            return true;
+        });
+        if (messages) MarkBoardWindow(win.window, BoardMessageSocketPath(*messages));
+    }
 
     // 11. Window position.
     if (options.hasWindowPos)
@@ -161,7 +172,12 @@ bool App::Init(int argc, char** argv) {
     // 23. Files named on the command line, as if dropped at the window centre.
     if (!options.files.empty()) OpenFilesAtCentre(options.files);
 
-    // 24. A tab-transfer file is adopted by the tab code once it exists.
+    // 24. A tab moved here from another window.
+    if (!options.adoptPath.empty()) {
+        const FileBytes text = ReadFilePrefix(options.adoptPath, kMaxTabTransferText);
+        if (text.ok) AdoptTab(std::string(text.bytes.begin(), text.bytes.end()));
+        options.adoptPath.clear();
+    }
 
     // 25. Screenshot mode: the scene, then the offscreen target.
     if (ScreenshotMode()) {
@@ -185,7 +201,13 @@ bool App::Init(int argc, char** argv) {
     return true;
 }
 
-void App::CreateFirstTab() { tab = BoardTab{}; }
+void App::CreateFirstTab() {
+    tab = BoardTab{};
+    tabs.clear();
+    tabs.emplace_back();
+    currentTab = 0;
+    nextTabKey = 2;
+}
 
 bool App::BuildFonts() {
     ApplyTheme(win.uiScale);

@@ -11,6 +11,8 @@
 namespace pinwall {
 
 void App::Shutdown() {
+    // No more tabs from other windows: the socket goes with the listener.
+    messages.reset();
     // 1. The background job.
     JoinJob(jobs);
     // 2. Settings.
@@ -21,6 +23,7 @@ void App::Shutdown() {
     tab.history = UndoHistory{};
     tab.selection.clear();
     tab.board.Clear();
+    tabs.clear();
     // 5. The library is saved here once it exists.
     // 6. GPU objects.
     if (win.window) {

@@ -20,6 +20,7 @@ using Enabled = bool (*)(const App&, uint64_t);
 bool Always(const App&, uint64_t) { return true; }
 bool HasSelection(const App& app, uint64_t) { return !app.tab.selection.empty(); }
 bool HasItems(const App& app, uint64_t) { return !app.tab.board.items.empty(); }
+bool SeveralTabs(const App& app, uint64_t) { return app.TabCount() > 1; }
 bool CanUndo(const App& app, uint64_t) { return !app.tab.history.undo.empty(); }
 bool CanRedo(const App& app, uint64_t) { return !app.tab.history.redo.empty(); }
 bool ModelViewUnlocked(const App& app, uint64_t target) {
@@ -87,6 +88,17 @@ void TogglePulse(App& app, uint64_t target) {
     Item* it = app.tab.board.Find(target);
     it->pulse = !it->pulse;
     app.MarkChanged();
+}
+
+// Into the board window under the pointer, or a new window of its own where there is none.
+void MoveTabUnderPointer(App& app, uint64_t) {
+    int wx = 0, wy = 0;
+    double cx = 0, cy = 0;
+    if (app.win.window) {
+        glfwGetWindowPos(app.win.window, &wx, &wy);
+        glfwGetCursorPos(app.win.window, &cx, &cy);
+    }
+    app.MoveTabOut(app.currentTab, wx + static_cast<int>(cx), wy + static_cast<int>(cy));
 }
 
 void Escape(App& app, uint64_t) {
@@ -397,6 +409,41 @@ const Command kCommands[] = {
      {Key(GLFW_KEY_O, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.OpenBoardDialog(); }},
+    {CommandId::NewTab,
+     "New board (tab)",
+     icon::kFilePlus,
+     "Ctrl+N",
+     {Key(GLFW_KEY_N, kCtrl)},
+     Always,
+     [](App& a, uint64_t) { a.NewTab(); }},
+    {CommandId::CloseTab,
+     "Close tab",
+     icon::kClose,
+     "Ctrl+W",
+     {Key(GLFW_KEY_W, kCtrl)},
+     Always,
+     [](App& a, uint64_t) { a.CloseTab(a.currentTab, false); }},
+    {CommandId::NextTab,
+     "Next tab",
+     0,
+     "Tab / Ctrl+Tab",
+     {Key(GLFW_KEY_TAB), Key(GLFW_KEY_TAB, kCtrl)},
+     SeveralTabs,
+     [](App& a, uint64_t) { a.NextTab(1); }},
+    {CommandId::PreviousTab,
+     "Previous tab",
+     0,
+     "Shift+Tab / Ctrl+Shift+Tab",
+     {Key(GLFW_KEY_TAB, kShift), Key(GLFW_KEY_TAB, kCtrl | kShift)},
+     SeveralTabs,
+     [](App& a, uint64_t) { a.NextTab(-1); }},
+    {CommandId::MoveTabOut,
+     "Move tab to the window under the pointer",
+     icon::kWindow,
+     "Ctrl+Shift+M",
+     {Key(GLFW_KEY_M, kCtrl | kShift)},
+     Always,
+     MoveTabUnderPointer},
     {CommandId::Save,
      "Save",
      icon::kSave,

@@ -21,10 +21,7 @@ void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bo
     if (paths.size() == 1) {
         const FileType type = FileTypeOf(LoadExtension(paths[0]));
         if (type == FileType::Board || type == FileType::PureRef) {
-            const uint64_t batch = load.loader.AddFiles(paths, true, size);
-            BatchState state = MakeBatchState(tab.board.camera, anchor, 1, tab.id);
-            state.keepFromId = tab.board.nextId;
-            load.batches[batch] = state;
+            OpenBoard(paths[0]);
             return;
         }
     }
@@ -44,28 +41,36 @@ void App::AdoptLoadResults() {
                                  MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
                         .first;
         BatchState& batch = found->second;
+        // A result lands in the tab it was meant for, even when another one is active now.
+        const int home = currentTab;
+        const int target = TabIndexOf(batch.tabId);
+        if (target < 0) {
+            batch.received += 1;
+            if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
+                DeleteTabTransferFiles(moved->second, TempFolder());
+                adoptions.erase(moved);
+            }
+            continue;
+        }
+        SwapInTab(target);
         batch.received += 1;
 
         if (r.kind == LoadKind::Error) {
             ShowStatus(r.error, true);
+            if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) tab.doc.title = "Untitled";
         } else {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
             if (r.kind == LoadKind::Board && r.openAsBoard) {
-                const uint64_t keepFromId = batch.keepFromId;
-                if (!tab.doc.dirty) {
-                    OpenLoadedBoard(std::move(r.board), r.path, keepFromId);
-                } else {
-                    // The board on screen has unsaved changes: ask before it is replaced.
-                    auto loaded = std::make_shared<BoardLoad>(std::move(r.board));
-                    const std::string path = r.path;
-                    AskToSave([this, loaded, path, keepFromId](int choice) {
-                        if (choice == 0)
-                            SaveThen([this, loaded, path, keepFromId](bool ok) {
-                                if (ok) OpenLoadedBoard(std::move(*loaded), path, keepFromId);
-                            });
-                        else if (choice == 1)
-                            OpenLoadedBoard(std::move(*loaded), path, keepFromId);
-                    });
+                // The tab was empty when the board was asked for; whatever was added since stays.
+                OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
+                if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
+                    // A tab moved in from another window keeps its name, its path and its unsaved mark.
+                    const TabTransfer& t = moved->second;
+                    tab.doc.path = t.path;
+                    tab.doc.title = t.title.empty() ? "Untitled" : t.title;
+                    tab.doc.libraryPath = t.libraryPath;
+                    if (t.dirty) MarkChanged();
+                    UpdateWindowTitle();
                 }
             } else if (r.kind == LoadKind::Board) {
                 // A board added to the current one (pasted items): its items join as one result.
@@ -135,6 +140,12 @@ void App::AdoptLoadResults() {
             ShowStatus(text, false);
             batch.optimised = 0;
         }
+        if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
+            DeleteTabTransferFiles(moved->second, TempFolder());
+            adoptions.erase(moved);
+        }
+        SwapInTab(home);
+        UpdateWindowTitle();
     }
     // Only when every result of every batch has been taken can the batches be forgotten.
     if (pendingAfter == 0) load.batches.clear();

@@ -79,13 +79,16 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
     job->title = "Saving";
     job->detail = name;
     job->completion = [this, path, name, editCounter, savedTab, then](Job& done) {
-        const bool tabExists = savedTab == tab.id;
+        const int index = TabIndexOf(savedTab);
+        const bool tabExists = index >= 0;
         if (!done.ok) {
             ShowStatus("Could not save " + name, true);
         } else if (tabExists) {
-            tab.doc.path = path;
-            tab.doc.title = name;
-            if (tab.doc.editCounter == editCounter) tab.doc.dirty = false;
+            // The tab may have been switched away from while it saved.
+            DocumentState& doc = TabAt(index).doc;
+            doc.path = path;
+            doc.title = name;
+            if (doc.editCounter == editCounter) doc.dirty = false;
             UpdateWindowTitle();
             ShowStatus("Saved " + name);
         }
@@ -124,20 +127,27 @@ void App::RequestQuit() {
         jobs.quitAfterJob = true;
         return;
     }
-    if (!tab.doc.dirty) {
+    int dirty = -1;
+    for (int i = 0; i < TabCount() && dirty < 0; ++i)
+        if (TabAt(i).doc.dirty) dirty = i;
+    if (dirty < 0) {
         loop.quitConfirmed = true;
         return;
     }
     if (!dialogs.queue.empty()) return;  // already asking
+    // Each unsaved tab in turn, shown before it is asked about; Cancel keeps every tab.
+    SwitchTab(dirty);
     const uint64_t askedTab = tab.id;
     AskToSave([this, askedTab](int choice) {
-        if (askedTab != tab.id) return;
+        const int i = TabIndexOf(askedTab);
+        if (i < 0) return;
         if (choice == 0) {
+            SwitchTab(i);
             SaveThen([this](bool ok) {
                 if (ok) RequestQuit();
             });
         } else if (choice == 1) {
-            tab.doc.dirty = false;
+            TabAt(i).doc.dirty = false;
             RequestQuit();
         }
     });
@@ -145,7 +155,7 @@ void App::RequestQuit() {
 
 void App::OpenBoardDialog() {
     const std::string path = OpenFileDialog("Boards (*.wall, *.pur)", "*.wall;*.pur");
-    if (!path.empty()) QueueFiles({path}, {}, false);
+    if (!path.empty()) OpenBoard(path);
 }
 
 void App::AddFilesDialog() {

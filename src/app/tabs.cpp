@@ -1,0 +1,191 @@
+// Tabs: several boards in one window, and tabs moving between board windows.
+#include <algorithm>
+
+#include "app/app.h"
+#include "formats/board_file.h"
+#include "import/file_types.h"
+#include "platform/board_messages.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "render/asset_activation.h"
+#include "ui/board_windows.h"
+
+namespace pinwall {
+namespace {
+
+// Paths compared as the file system would see them for this user: case folded.
+bool SamePath(const std::string& a, const std::string& b) { return !a.empty() && FoldCase(a) == FoldCase(b); }
+
+}  // namespace
+
+int App::TabIndexOf(uint64_t key) const {
+    for (int i = 0; i < TabCount(); ++i)
+        if (TabAt(i).id == key) return i;
+    return -1;
+}
+
+void App::SwapInTab(int i) {
+    if (i == currentTab || i < 0 || i >= TabCount()) return;
+    std::swap(tab, tabs[currentTab]);  // park the active state
+    std::swap(tab, tabs[i]);           // and take tab i's
+    currentTab = i;
+    tab.board.camera.viewW = static_cast<float>(std::max(1, win.width));
+    tab.board.camera.viewH = static_cast<float>(std::max(1, win.height));
+}
+
+void App::SwitchTab(int i) {
+    if (i == currentTab || i < 0 || i >= TabCount()) return;
+    // Whatever was going on with the old board stops with it.
+    FinishGlides(tab.glides, tab.board);
+    tab.drag = DragState{};
+    tab.flight.active = false;
+    input = BoardInputState{};
+    menu = MenuState{};
+    SwapInTab(i);
+    tab.board.paletteSize = settings.paletteSize;
+    tab.board.paletteGap = settings.paletteGap;
+    tab.board.paletteColumns = settings.paletteColumns;
+    UpdateWindowTitle();
+    RequestRedraw();
+}
+
+void App::NewTab() {
+    BoardTab fresh;
+    fresh.id = nextTabKey++;
+    fresh.board.camera.viewW = tab.board.camera.viewW;
+    fresh.board.camera.viewH = tab.board.camera.viewH;
+    tabs.push_back(std::move(fresh));
+    SwitchTab(TabCount() - 1);
+}
+
+void App::NextTab(int direction) {
+    const int count = TabCount();
+    if (count < 2) return;
+    SwitchTab(direction >= 0 ? (currentTab + 1) % count : (currentTab + count - 1) % count);
+}
+
+void App::CloseTab(int index, bool force) {
+    if (index < 0 || index >= TabCount()) return;
+    if (!force && TabAt(index).doc.dirty) {
+        if (!dialogs.queue.empty()) return;  // already asking
+        SwitchTab(index);
+        const uint64_t key = tab.id;
+        AskToSave([this, key](int choice) {
+            const int i = TabIndexOf(key);
+            if (i < 0) return;
+            if (choice == 0) {
+                SwitchTab(i);
+                SaveThen([this, key](bool ok) {
+                    if (ok) CloseTab(TabIndexOf(key), true);
+                });
+            } else if (choice == 1) {
+                CloseTab(i, true);
+            }
+        });
+        return;
+    }
+    if (TabCount() == 1) {
+        // The window always keeps a tab: an empty one takes the last one's place.
+        NewTab();
+    }
+    if (index == currentTab) SwitchTab(index + 1 < TabCount() ? index + 1 : index - 1);
+    BoardTab closed = std::move(tabs[index]);
+    tabs.erase(tabs.begin() + index);
+    if (currentTab > index) currentTab -= 1;
+    closed.board.Clear();
+    UpdateWindowTitle();
+    RequestRedraw();
+}
+
+bool App::ActiveBoardEmpty() const {
+    if (!tab.board.items.empty() || tab.doc.dirty || !tab.doc.path.empty()) return false;
+    for (const auto& [batch, state] : load.batches)
+        if (state.tabId == tab.id && state.received < state.expected) return false;
+    return true;
+}
+
+void App::OpenBoard(const std::string& path) {
+    for (int i = 0; i < TabCount(); ++i)
+        if (SamePath(TabAt(i).doc.path, path)) {
+            SwitchTab(i);
+            return;
+        }
+    if (!ActiveBoardEmpty()) NewTab();
+    const uint64_t batch = load.loader.AddFiles({path}, true, 420 * win.uiScale / tab.board.camera.zoom);
+    BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
+    state.keepFromId = tab.board.nextId;
+    load.batches[batch] = state;
+    tab.doc.title = FileName(path);
+    UpdateWindowTitle();
+}
+
+bool App::MoveTabOut(int i, int screenX, int screenY) {
+    if (i < 0 || i >= TabCount()) return false;
+    const std::optional<BoardWindowRef> target = BoardWindowAt(win.window, screenX, screenY);
+    if (!target && TabCount() == 1) return false;  // the last tab does not leave for empty space
+
+    const std::string temp = TempFolder();
+    const TabTransferFiles files = NewTabTransferFiles(temp);
+    BoardTab& moving = TabAt(i);
+    FinishGlides(moving.glides, moving.board);
+    moving.board.Normalize();
+    ActivateArrivals(moving.board);
+    std::vector<const Item*> refs;
+    for (const auto& p : moving.board.items) refs.push_back(p.get());
+    const std::vector<uint8_t> bytes =
+        SerializeBoard(refs, moving.board.camera, moving.board.views, {}, moving.board.header, {});
+    TabTransfer transfer;
+    transfer.boardFile = files.board;
+    transfer.transferFile = files.transfer;
+    transfer.path = moving.doc.path;
+    transfer.title = moving.doc.title;
+    transfer.dirty = moving.doc.dirty;
+    transfer.libraryPath = moving.doc.libraryPath;
+    if (transfer.path.find_first_of("\r\n") != std::string::npos) {
+        // A path the text cannot carry: the board arrives without one, and unsaved.
+        transfer.path.clear();
+        transfer.dirty = true;
+    }
+    const std::string text = TabTransferText(transfer);
+    bool sent = WriteFileAtomic(files.board, bytes) && WriteFileAtomic(files.transfer, text);
+    if (sent) {
+        if (target)
+            sent = SendToBoardWindow(target->socketPath, text);
+        else
+            sent = LaunchInstance(
+                {"--adopt", files.transfer, "--window-pos", std::to_string(screenX), std::to_string(screenY)});
+    }
+    if (!sent) {
+        DeleteTabTransferFiles(transfer, temp);
+        ShowStatus("Could not move the tab", true);
+        return false;
+    }
+    if (target) BringToFront(win.window, *target);
+    if (TabCount() > 1) {
+        CloseTab(i, true);
+    } else {
+        loop.quitConfirmed = true;
+    }
+    return true;
+}
+
+void App::AdoptTab(const std::string& text) {
+    const std::optional<TabTransfer> transfer = ParseTabTransfer(text);
+    if (!transfer || !FileExists(transfer->boardFile)) return;
+    if (!ActiveBoardEmpty()) NewTab();
+    const uint64_t batch = load.loader.AddFiles({transfer->boardFile}, true, 420 * win.uiScale / tab.board.camera.zoom);
+    BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
+    state.keepFromId = tab.board.nextId;
+    load.batches[batch] = state;
+    adoptions[batch] = *transfer;
+    tab.doc.title = transfer->title.empty() ? "Untitled" : transfer->title;
+    UpdateWindowTitle();
+}
+
+void App::AdoptIncomingTabs() {
+    std::vector<std::string> texts = incoming.Take();
+    for (const std::string& text : texts) AdoptTab(text);
+    if (!texts.empty()) RequestRedraw();
+}
+
+}  // namespace pinwall
