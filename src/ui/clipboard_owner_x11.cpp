@@ -1,11 +1,11 @@
 // The clipboard owner: a thread with its own X connection and a hidden window that holds the
 // CLIPBOARD selection and answers other programs' requests, large data in INCR chunks.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -152,8 +152,7 @@ public:
             pollfd fds[2] = {{fd, POLLIN, 0}, {owner_.wake[0], POLLIN, 0}};
             if (XPending(display_) == 0) poll(fds, 2, timeout);
             char drain[64];
-            while (read(owner_.wake[0], drain, sizeof drain) > 0) {
-            }
+            while (read(owner_.wake[0], drain, sizeof drain) > 0) {}
         }
         std::lock_guard lock(owner_.mutex);
         for (auto& request : owner_.requests) request->done.set_value(false);
@@ -287,7 +286,8 @@ private:
         }
         // Too large for one request: announce the size and send chunks as the requestor deletes
         // the property.
-        std::erase_if(transfers_, [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
+        std::erase_if(transfers_,
+                      [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
         XSelectInput(display_, requestor, PropertyChangeMask);
         const long size = static_cast<long>(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
         XChangeProperty(display_, requestor, property, incr_, 32, PropModeReplace,

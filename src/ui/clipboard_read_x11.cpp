@@ -1,9 +1,9 @@
 // Reading the clipboard: a conversion request on the readers' own connection, answered by the
 // owner within a time-out, large data received in INCR chunks. When Pinwall itself owns the
 // selection, the answer comes from what it serves.
+#include <poll.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
 
 #include <chrono>
 #include <mutex>

@@ -19,10 +19,10 @@ struct DibSpec {
     uint16_t planes = 1;
     uint16_t bits = 32;
     uint32_t compression = 0;
-    uint32_t colours = 0;               // colour-table entries before the pixels
-    std::vector<uint32_t> masks;        // written after a 40-byte header or inside a longer one
-    std::vector<uint32_t> pixels;       // width * |height| values, top row first
-    int trim = 0;                       // bytes cut off the end
+    uint32_t colours = 0;          // colour-table entries before the pixels
+    std::vector<uint32_t> masks;   // written after a 40-byte header or inside a longer one
+    std::vector<uint32_t> pixels;  // width * |height| values, top row first
+    int trim = 0;                  // bytes cut off the end
 };
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -88,20 +88,30 @@ TEST(DecodeClipboardDib, DecodesTheKindsProgramsWrite) {
          {.width = 1, .height = 2, .bits = 24, .pixels = {0x0000FF, 0xFF0000}},
          {0, 0, 255, 255, 255, 0, 0, 255}},
         {"bit fields after a 40-byte header have no alpha",
-         {.width = 2, .height = 1, .compression = 3, .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+         {.width = 2,
+          .height = 1,
+          .compression = 3,
+          .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
           .pixels = {0x00332211, 0x77665544}},
          {0x11, 0x22, 0x33, 255, 0x44, 0x55, 0x66, 255}},
         {"bit fields of five bits each",
-         {.width = 2, .height = 1, .compression = 3, .masks = {0x7C00, 0x03E0, 0x001F},
-          .pixels = {0x7C00, 0x0021}},
+         {.width = 2, .height = 1, .compression = 3, .masks = {0x7C00, 0x03E0, 0x001F}, .pixels = {0x7C00, 0x0021}},
          {31, 0, 0, 255, 0, 1, 1, 255}},
         {"108-byte header masks, alpha in the low byte",
-         {.headerSize = 108, .width = 2, .height = -1, .compression = 3,
-          .masks = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}, .pixels = {0x11223344, 0xAABBCC00}},
+         {.headerSize = 108,
+          .width = 2,
+          .height = -1,
+          .compression = 3,
+          .masks = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
+          .pixels = {0x11223344, 0xAABBCC00}},
          {0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0}},
         {"124-byte header with zero alpha everywhere is opaque",
-         {.headerSize = 124, .width = 1, .height = 1, .compression = 3,
-          .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, .pixels = {0x00102030}},
+         {.headerSize = 124,
+          .width = 1,
+          .height = 1,
+          .compression = 3,
+          .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          .pixels = {0x00102030}},
          {0x10, 0x20, 0x30, 255}},
         {"a long header without bit fields uses the standard masks",
          {.headerSize = 124, .width = 1, .height = 1, .masks = {0xFF, 0xFF00, 0xFF0000, 0}, .pixels = {0x80102030}},
@@ -123,7 +133,7 @@ TEST(DecodeClipboardDib, DecodesTheKindsProgramsWrite) {
 // fault under the address sanitizer.
 bool Decodes(const std::vector<uint8_t>& block) {
     auto exact = std::make_unique<uint8_t[]>(block.size());
-    std::memcpy(exact.get(), block.data(), block.size());
+    if (!block.empty()) std::memcpy(exact.get(), block.data(), block.size());
     return DecodeClipboardDib(std::span<const uint8_t>(exact.get(), block.size())).has_value();
 }
 
@@ -150,8 +160,10 @@ TEST(DecodeClipboardDib, RefusesWhatItCannotReadWithoutReadingPastTheBlock) {
         {"last row one byte short", [](DibSpec& s) { s.trim = 1; }, {}},
         {"a row missing", [](DibSpec& s) { s.trim = 8; }, {}},
         {"bit-field masks cut off",
-         [](DibSpec& s) { s.compression = 3, s.masks = {0xFF, 0xFF00}, s.width = 1, s.height = 1, s.bits = 24,
-                          s.pixels.clear(), s.trim = 4; },
+         [](DibSpec& s) {
+             s.compression = 3, s.masks = {0xFF, 0xFF00}, s.width = 1, s.height = 1, s.bits = 24, s.pixels.clear(),
+             s.trim = 4;
+         },
          {}},
         {"colour table past the block", {}, [](auto& b) { Put32(b, 32, 3); }},
         {"colour count that overflows 32 bits", {}, [](auto& b) { Put32(b, 32, 0xFFFFFFFF); }},

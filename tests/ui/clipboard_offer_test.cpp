@@ -15,11 +15,12 @@ std::vector<std::string> Names(const ClipboardOffer& offer) {
 
 TEST(MakeClipboardOffer, OffersOnlyThePartsPresent) {
     EXPECT_TRUE(MakeClipboardOffer({}).targets.empty());
-    const ClipboardOffer full = MakeClipboardOffer({.items = {1, 2}, .png = {9, 9}, .text = "caf\xC3\xA9 \xE2\x82\xAC"});
-    EXPECT_EQ(Names(full), (std::vector<std::string>{"Pinwall.Items:Pinwall.Items", "image/png:image/png",
-                                                     "UTF8_STRING:UTF8_STRING",
-                                                     "text/plain;charset=utf-8:text/plain;charset=utf-8",
-                                                     "TEXT:UTF8_STRING", "STRING:STRING"}));
+    const ClipboardOffer full =
+        MakeClipboardOffer({.items = {1, 2}, .png = {9, 9}, .text = "caf\xC3\xA9 \xE2\x82\xAC"});
+    EXPECT_EQ(Names(full),
+              (std::vector<std::string>{"Pinwall.Items:Pinwall.Items", "image/png:image/png", "UTF8_STRING:UTF8_STRING",
+                                        "text/plain;charset=utf-8:text/plain;charset=utf-8", "TEXT:UTF8_STRING",
+                                        "STRING:STRING"}));
     EXPECT_EQ(*full.Find("Pinwall.Items")->bytes, (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(*full.Find("image/png")->bytes, (std::vector<uint8_t>{9, 9}));  // the PNG as given
     const std::string text = "caf\xC3\xA9 \xE2\x82\xAC";

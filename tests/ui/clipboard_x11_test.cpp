@@ -191,7 +191,9 @@ TEST_F(Clipboard, TextPictureAndItemsWrittenAreReadByXclip) {
 
     EXPECT_EQ(XclipOut(), content.text);
     EXPECT_EQ(XclipOut("text/plain;charset=utf-8"), content.text);
-    EXPECT_EQ(XclipOut("STRING"), "Gr\xFC\xDF" "e, ??");
+    EXPECT_EQ(XclipOut("STRING"),
+              "Gr\xFC\xDF"
+              "e, ??");
     EXPECT_EQ(Bytes(XclipOut("Pinwall.Items")), content.items);
     const std::string targets = XclipOut("TARGETS");
     for (const char* name : {"TARGETS", "TIMESTAMP", "Pinwall.Items", "image/png", "UTF8_STRING"})
@@ -271,9 +273,9 @@ TEST_F(Clipboard, ReadsWhatXclipOffers) {
 
 TEST_F(Clipboard, BmpOfferedAloneIsDecoded) {
     // A 2 x 2 bottom-up 24-bit file: bottom row blue, white; top row red, green.
-    std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
-                                0,   0,   1,  0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,
-                                0,   0,   0,  0, 0, 0};
+    std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,  0,
+                                2,   0,   0,  0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 16, 0,
+                                0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0,  0};
     bmp.insert(bmp.end(), {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
     ASSERT_TRUE(test::WriteBytes(dir / "a.bmp", std::string(bmp.begin(), bmp.end())));
     XclipOffer offer("image/bmp", dir / "a.bmp");
@@ -283,8 +285,8 @@ TEST_F(Clipboard, BmpOfferedAloneIsDecoded) {
     EXPECT_TRUE(picture->png.empty());
     EXPECT_EQ(picture->width, 2);
     EXPECT_EQ(picture->height, 2);
-    EXPECT_EQ(picture->pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255,
-                                                     255}));
+    EXPECT_EQ(picture->pixels,
+              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
 }
 
 TEST_F(Clipboard, LargePngGoesInChunksBothWays) {
