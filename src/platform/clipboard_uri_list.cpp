@@ -1,0 +1,100 @@
+#include "platform/clipboard_uri_list.h"
+
+#include <optional>
+
+namespace pinwall {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (Lower(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// "%XY" becomes the byte 0xXY; a "%" without two hex digits stays as it is.
+std::string PercentDecode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// The local path of one "file://" URI, or nothing.
+std::optional<std::string> LocalPath(std::string_view uri) {
+    constexpr std::string_view kScheme = "file://";
+    if (!StartsWithNoCase(uri, kScheme)) return std::nullopt;
+    uri.remove_prefix(kScheme.size());
+    const size_t slash = uri.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view host = uri.substr(0, slash);
+    if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost"))) return std::nullopt;
+    std::string path = PercentDecode(uri.substr(slash));
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    return path;
+}
+
+bool Unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~' || c == '/';
+}
+
+}  // namespace
+
+std::vector<std::string> ParseUriList(std::string_view text) {
+    std::vector<std::string> paths;
+    while (!text.empty() && paths.size() < kMaxUriListPaths) {
+        const size_t end = text.find('\n');
+        const std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        if (auto path = LocalPath(line)) paths.push_back(std::move(*path));
+    }
+    return paths;
+}
+
+std::string MakeUriList(const std::vector<std::string>& paths) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const std::string& path : paths) {
+        if (path.empty() || path.front() != '/') continue;
+        out += "file://";
+        for (char ch : path) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (Unreserved(c)) {
+                out.push_back(ch);
+            } else {
+                out.push_back('%');
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 15]);
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace pinwall
