@@ -69,6 +69,10 @@ std::string FoldCase(std::string_view text);
 // $TMPDIR, else /tmp, with a trailing "/".
 std::string TempFolder();
 
+// The path of the running executable (/proc/self/exe resolved); "" when unknown. When the file
+// was replaced while running, the path names the file now there.
+std::string ExecutablePath();
+
 // The folder holding the running executable, with a trailing "/"; "" when unknown.
 std::string ExecutableFolder();
 

@@ -1,6 +1,7 @@
 // The temporary folder and the folder of the running executable.
 #include "platform/files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,7 +15,7 @@ std::string TempFolder() {
     return folder;
 }
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
     std::string path(1024, '\0');
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
@@ -26,6 +27,15 @@ std::string ExecutableFolder() {
         if (path.size() >= (size_t(1) << 20)) return "";
         path.resize(path.size() * 2);
     }
+    // A program file deleted or replaced after start shows as "<path> (deleted)".
+    constexpr std::string_view kDeleted = " (deleted)";
+    struct stat st;
+    if (path.ends_with(kDeleted) && stat(path.c_str(), &st) != 0) path.resize(path.size() - kDeleted.size());
+    return path;
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
