@@ -34,6 +34,7 @@
 #include "ui/item_toolbar.h"
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
+#include "ui/window_drag.h"
 
 namespace pinwall {
 
@@ -69,6 +70,7 @@ struct App {
     uint64_t nextTabKey = 2;
     std::map<uint64_t, TabTransfer> adoptions;  // by load batch: boards moved in from other windows
     IncomingTabs incoming;
+    WindowDrag windowDrag;  // the window following the pointer (no window manager, or a right drag)
     std::shared_ptr<struct BoardMessageListener> messages;
     ScreenshotState shot;
     Renderer renderer;
@@ -146,6 +148,11 @@ struct App {
     bool MoveTabOut(int i, int screenX, int screenY);
     void AdoptTab(const std::string& text);
     void AdoptIncomingTabs();
+    // Moves (edges 0) or resizes the window with the pointer while the button stays down: through
+    // the window manager when asked to and one runs, else by following the pointer every frame.
+    // `from` is where the press began, in window coordinates.
+    void StartWindowDrag(int edges, unsigned button, bool preferSystem, Vec2 from);
+    void FollowWindowDrag();
 
     // Init steps that belong to other concerns, each filled in by its own folder.
     void CreateFirstTab();

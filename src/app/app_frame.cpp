@@ -48,6 +48,7 @@ void App::Frame(float dt) {
     ImGui::NewFrame();
 
     DeleteRetiredGpuObjects();
+    FollowWindowDrag();
 
     // 5-6. Incoming tabs and dropped paths.
     if (incoming.Waiting()) {

@@ -20,8 +20,10 @@
 #include "platform/files.h"
 #include "render/asset_activation.h"
 #include "platform/board_messages.h"
+#include "platform/file_association.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
+#include "ui/x_errors.h"
 #include "ui/theme.h"
 
 namespace pinwall {
@@ -97,6 +99,8 @@ bool App::Init(int argc, char** argv) {
         return false;
     }
 
+    KeepRunningOnXErrors();
+
     // 7. Context and functions.
     glfwMakeContextCurrent(win.window);
     glfwSwapInterval(ScreenshotMode() ? 0 : 1);
@@ -162,7 +166,11 @@ bool App::Init(int argc, char** argv) {
     // 18. Window opacity.
     if (!ScreenshotMode()) glfwSetWindowOpacity(win.window, std::clamp(settings.windowOpacity, 0.2f, 1.0f));
 
-    // 19-21. Optimisation limit, logos and the file association join with their features.
+    // 19-21. Optimisation limit and logos join with their features. The .wall file type is
+    // registered for this user when the setting asks for it and it is missing or names another
+    // copy of the program.
+    if (!ScreenshotMode() && !options.selftest && settings.associateVela && !IsFileTypeRegistered())
+        RegisterFileType();
 
     // 22. Camera viewport.
     glfwGetWindowSize(win.window, &win.width, &win.height);

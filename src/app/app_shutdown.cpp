@@ -7,12 +7,15 @@
 
 #include "app/app.h"
 #include "formats/settings_file.h"
+#include "ui/clipboard.h"
 
 namespace pinwall {
 
 void App::Shutdown() {
     // No more tabs from other windows: the socket goes with the listener.
     messages.reset();
+    // What this window put on the clipboard is served no longer.
+    StopClipboard();
     // 1. The background job.
     JoinJob(jobs);
     // 2. Settings.

@@ -159,8 +159,8 @@ void App::HandleBoardPointer() {
         input.spaceUsed = input.spaceUsed || input.spaceHeld;
         return;
     }
-    // The right button pans once it travels more than 4 window units (moving the window instead
-    // arrives with the window chrome); a click without travel opens the context menu.
+    // The right button moves the window once it travels more than 4 window units (it pans a
+    // maximised window); a click without travel opens the context menu.
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         input.rightPressed = true;
         input.rightPress = mouse;
@@ -175,8 +175,13 @@ void App::HandleBoardPointer() {
             RequestRedraw();
         } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
             input.rightPressed = false;
-            input.panning = true;
-            input.panButton = ImGuiMouseButton_Right;
+            const bool maximised = win.window && glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED);
+            if (!maximised && !ScreenshotMode() && win.window) {
+                StartWindowDrag(0, 4, false, input.rightPress);
+            } else {
+                input.panning = true;
+                input.panButton = ImGuiMouseButton_Right;
+            }
         }
     }
 }

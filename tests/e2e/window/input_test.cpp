@@ -360,3 +360,53 @@ TEST_F(Input, DraggingATableLineMovesIt) {
 
 }  // namespace
 }  // namespace pinwall::test
+
+namespace pinwall::test {
+namespace {
+
+// "x y" of the window's top-left corner on the screen, as xdotool reports it.
+std::pair<int, int> WindowPosition(const std::string& window) {
+    std::istringstream out(RunProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", window}, {}, 10).out);
+    int x = -1, y = -1;
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("X=", 0) == 0) x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) y = std::atoi(line.c_str() + 2);
+    }
+    return {x, y};
+}
+
+TEST_F(Input, RightDragMovesTheWindow) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
+        GTEST_SKIP() << "xdotool or ImageMagick missing";
+    std::string window;
+    const auto app = StartOnRedPicture(window);
+    ASSERT_TRUE(app) << "the program did not start";
+    const auto [x0, y0] = WindowPosition(window);
+    ASSERT_GE(x0, 0);
+
+    // Press, travel, and hold until the window has followed; then let go.
+    Xdotool({"mousemove", "300", "200", "mousedown", "3", "mousemove", "340", "230", "mousemove", "420", "260"});
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    std::pair<int, int> now = WindowPosition(window);
+    while (now != std::pair<int, int>{x0 + 120, y0 + 60} && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        now = WindowPosition(window);
+    }
+    Xdotool({"mouseup", "3"});
+    EXPECT_EQ(now.first, x0 + 120) << "the window follows the pointer";
+    EXPECT_EQ(now.second, y0 + 60);
+
+    // After the release the pointer moves freely again: the window stays where it was left.
+    Xdotool({"mousemove", "900", "700"});
+    const long frames = FramesDrawn(window);
+    ASSERT_TRUE([&] {
+        for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;)
+            if (FramesDrawn(window) > frames) return true; else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return false;
+    }()) << "the window drew after the pointer moved";
+    WaitUntilQuiet(app->pid);
+    EXPECT_EQ(WindowPosition(window), (std::pair<int, int>{x0 + 120, y0 + 60}));
+}
+
+}  // namespace
+}  // namespace pinwall::test
