@@ -95,6 +95,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::Redo);
     l.Separator();
     l.Add(CommandId::SaveView);
+    l.Add(CommandId::NewTab);
     l.Add(CommandId::OpenBoard);
     l.Add(CommandId::Save);
     l.Add(CommandId::SaveAs);

@@ -140,6 +140,14 @@ TEST_F(TabMove, TheOnlyTabMovesToTheWindowUnderThePointerAndArrivesWhole) {
     ASSERT_FALSE(to.empty());
     WaitUntilQuiet(first.pid);
 
+    // A window started with the default settings registered the .wall type for this user.
+    const std::string entry = ReadBytes(home / "data/applications/pinwall.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + std::filesystem::canonical(PinwallExe()).string() + "\" %f"), std::string::npos)
+        << entry;
+    EXPECT_NE(entry.find("MimeType=application/x-pinwall-board;"), std::string::npos) << entry;
+    const std::string mime = ReadBytes(home / "data/mime/packages/pinwall.xml");
+    EXPECT_NE(mime.find("<glob pattern=\"*.wall\""), std::string::npos) << mime;
+
     // An unsaved change first: every item one step to the right.
     Xdotool({"windowfocus", "--sync", from});
     Xdotool({"key", "ctrl+a", "shift+Right"});
