@@ -34,6 +34,7 @@
 #include "ui/item_toolbar.h"
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
+#include "ui/chrome_state.h"
 #include "ui/window_drag.h"
 
 namespace pinwall {
@@ -71,6 +72,7 @@ struct App {
     std::map<uint64_t, TabTransfer> adoptions;  // by load batch: boards moved in from other windows
     IncomingTabs incoming;
     WindowDrag windowDrag;  // the window following the pointer (no window manager, or a right drag)
+    ChromeState chrome;
     std::shared_ptr<struct BoardMessageListener> messages;
     ScreenshotState shot;
     Renderer renderer;
@@ -153,6 +155,19 @@ struct App {
     // `from` is where the press began, in window coordinates.
     void StartWindowDrag(int edges, unsigned button, bool preferSystem, Vec2 from);
     void FollowWindowDrag();
+    // Maximising and minimising through the window manager; without one the window fills its
+    // monitor itself (and gets its old place back), or hides.
+    bool Maximised() const;
+    void ToggleMaximise();
+    void Minimise();
+
+    // The window chrome: the top bar, the rail, pin-on-top.
+    void DrawChrome(const struct UiContext& ui);
+    void RunWindowDragRequest();
+    void SetPinned(bool on);
+    void PollPinned();
+    bool PinnedPollChanged() const;  // the pointer moved or the button changed since the last poll
+    void ApplyWindowOpacity();
 
     // Init steps that belong to other concerns, each filled in by its own folder.
     void CreateFirstTab();

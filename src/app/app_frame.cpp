@@ -45,6 +45,7 @@ void App::Frame(float dt) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ApplyTrickledMouse(*this);
+    PollPinned();
     ImGui::NewFrame();
 
     DeleteRetiredGpuObjects();
@@ -82,8 +83,12 @@ void App::Frame(float dt) {
 
     // 11. Library updates join here with the library.
 
-    // 12. Input.
-    if (!ScreenshotMode()) {
+    // 12. Input. While pinned only Ctrl+T (unpin) counts; while the window follows the pointer the
+    // board sees nothing.
+    if (!ScreenshotMode() && chrome.pinned) {
+        if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_T, false) && !ImGui::GetIO().WantTextInput)
+            SetPinned(false);
+    } else if (!ScreenshotMode() && !windowDrag.active) {
         HandleBoardPointer();
         HandleKeyboard();
     }
@@ -129,7 +134,7 @@ void App::Frame(float dt) {
     overlay.uiScale = win.uiScale;
     overlay.windowW = static_cast<float>(win.width);
     overlay.windowH = static_cast<float>(win.height);
-    overlay.maximised = glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED) != 0;
+    overlay.maximised = Maximised();
     overlay.loading = load.loader.pending.load() > 0;
     overlay.selection = &tab.selection;
     overlay.drag = &tab.drag;
@@ -144,6 +149,7 @@ void App::Frame(float dt) {
     }
     DrawBoardOverlay(tab.board, overlay);
     UiContext ui{&fonts, win.uiScale, dt, glfwGetTime(), &loop.wakeAt};
+    DrawChrome(ui);
     DrawPanels(ui);
     LoadingCardInputs card;
     card.pending = load.loader.pending.load();
@@ -163,6 +169,8 @@ void App::Frame(float dt) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (!ScreenshotMode()) glfwSwapBuffers(win.window);
     PublishFrameCount(win.window, ++loop.framesDrawn);
+    // A move or resize asked for by the bar, the logo or an edge starts after the frame.
+    RunWindowDragRequest();
     // This frame has seen the keys pressed since the last one: their held releases may follow.
     HandOnHeldKeys(*this);
 }

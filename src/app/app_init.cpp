@@ -164,7 +164,7 @@ bool App::Init(int argc, char** argv) {
     load.loader.Start();
 
     // 18. Window opacity.
-    if (!ScreenshotMode()) glfwSetWindowOpacity(win.window, std::clamp(settings.windowOpacity, 0.2f, 1.0f));
+    ApplyWindowOpacity();
 
     // 19-21. Optimisation limit and logos join with their features. The .wall file type is
     // registered for this user when the setting asks for it and it is missing or names another

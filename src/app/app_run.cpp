@@ -98,7 +98,7 @@ void App::Run() {
     double prev = glfwGetTime();
     while (true) {
         const bool busy = Busy();
-        const bool pinOnTop = false;  // pin-on-top mode arrives with the window chrome
+        const bool pinOnTop = chrome.pinned;
         const double untilWake = loop.wakeAt >= 0 ? std::max(0.0, loop.wakeAt - glfwGetTime()) : -1.0;
         LoopDecision decision = DecideLoopStep(loop.frames, busy, pinOnTop, untilWake);
         loop.eventArrived = false;
@@ -110,7 +110,8 @@ void App::Run() {
         const bool woke = loop.wakeAt >= 0 && glfwGetTime() >= loop.wakeAt;
         if (woke) loop.wakeAt = -1;
         const bool event = loop.eventArrived || TakeWakeRequest() || woke;
-        const bool draw = FinishLoopTurn(loop.frames, decision, pinOnTop, event);
+        // Pinned, the window may see no pointer events at all: the polled pointer decides.
+        const bool draw = FinishLoopTurn(loop.frames, decision, pinOnTop, event) || (pinOnTop && PinnedPollChanged());
 
         if (g_quitSignal) {
             g_quitSignal = 0;

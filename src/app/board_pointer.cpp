@@ -13,6 +13,7 @@
 #include "editing/model_view_controls.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
+#include "ui/top_bar_layout.h"
 #include "ui/context_menu.h"
 
 namespace pinwall {
@@ -51,6 +52,26 @@ void App::HandleBoardPointer() {
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
     const bool uiHasMouse = io.WantCaptureMouse;
     input.rotateHover = false;
+
+    // The window's edges resize it; the board gives way there.
+    const bool maximised = Maximised();
+    if (!maximised && win.window && tab.drag.kind == DragKind::None && !input.panning && !ImGui::IsAnyItemActive()) {
+        const int edges = ResizeEdgesAt(mouse.x, mouse.y, static_cast<float>(win.width),
+                                        static_cast<float>(win.height), win.uiScale);
+        if (edges != 0) {
+            const bool horizontal = edges == 1 || edges == 2, vertical = edges == 4 || edges == 8;
+            ImGui::SetMouseCursor(horizontal ? ImGuiMouseCursor_ResizeEW
+                                  : vertical ? ImGuiMouseCursor_ResizeNS
+                                  : (edges == 5 || edges == 10) ? ImGuiMouseCursor_ResizeNWSE
+                                                                : ImGuiMouseCursor_ResizeNESW);
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && chrome.windowDragRequest == 0) {
+                chrome.windowDragRequest = 2;
+                chrome.windowDragEdges = edges;
+                chrome.windowDragFrom = mouse;
+            }
+            return;
+        }
+    }
 
     // A model view drag acts on its model until its button is released, wherever the pointer goes.
     if (input.modelDrag != DragKind::None) {
@@ -175,7 +196,6 @@ void App::HandleBoardPointer() {
             RequestRedraw();
         } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
             input.rightPressed = false;
-            const bool maximised = win.window && glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED);
             if (!maximised && !ScreenshotMode() && win.window) {
                 StartWindowDrag(0, 4, false, input.rightPress);
             } else {

@@ -59,6 +59,8 @@ enum class CommandId {
     NextTab,
     PreviousTab,
     MoveTabOut,
+    TogglePin,
+    ToggleViews,
     Save,
     SaveAs,
     FitAll,

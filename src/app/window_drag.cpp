@@ -6,6 +6,8 @@
 #include "app/app.h"
 #include "ui/window_modes.h"
 
+#include <cstdlib>
+
 namespace pinwall {
 namespace {
 
@@ -36,6 +38,11 @@ void App::FollowWindowDrag() {
     // Screen coordinates: the window moves under the pointer, so its own coordinates would not do.
     if (!PointerOnScreen(x, y, held) || !(held & windowDrag.button)) {
         windowDrag.active = false;
+        // A press on the logo that did not travel was a click: the board menu at the window centre.
+        if (windowDrag.fromLogo && std::abs(x - windowDrag.pointerX) + std::abs(y - windowDrag.pointerY) < 4) {
+            Selection none;
+            OpenContextMenu(menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
+        }
         RequestRedraw();
         return;
     }
@@ -48,6 +55,62 @@ void App::FollowWindowDrag() {
     if (r.w != cw || r.h != ch) glfwSetWindowSize(win.window, r.w, r.h);
     ImGui::SetMouseCursor(windowDrag.edges == 0 ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Arrow);
     RequestRedraw();
+}
+
+}  // namespace pinwall
+
+namespace pinwall {
+
+bool App::Maximised() const {
+    return win.window && (win.selfMaximised || glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED));
+}
+
+void App::ToggleMaximise() {
+    if (!win.window) return;
+    if (WindowManagerRunning()) {
+        if (glfwGetWindowAttrib(win.window, GLFW_MAXIMIZED))
+            glfwRestoreWindow(win.window);
+        else
+            glfwMaximizeWindow(win.window);
+        return;
+    }
+    if (win.selfMaximised) {
+        win.selfMaximised = false;
+        glfwSetWindowPos(win.window, win.restoreX, win.restoreY);
+        glfwSetWindowSize(win.window, win.restoreW, win.restoreH);
+    } else {
+        // The monitor the window's centre is on fills with it.
+        int x = 0, y = 0, w = 0, h = 0;
+        glfwGetWindowPos(win.window, &x, &y);
+        glfwGetWindowSize(win.window, &w, &h);
+        int count = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&count);
+        GLFWmonitor* target = count > 0 ? monitors[0] : nullptr;
+        for (int i = 0; i < count; ++i) {
+            int mx = 0, my = 0, mw = 0, mh = 0;
+            glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+            if (x + w / 2 >= mx && x + w / 2 < mx + mw && y + h / 2 >= my && y + h / 2 < my + mh) target = monitors[i];
+        }
+        if (!target) return;
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        glfwGetMonitorWorkarea(target, &mx, &my, &mw, &mh);
+        win.restoreX = x;
+        win.restoreY = y;
+        win.restoreW = w;
+        win.restoreH = h;
+        win.selfMaximised = true;
+        glfwSetWindowPos(win.window, mx, my);
+        glfwSetWindowSize(win.window, mw, mh);
+    }
+    RequestRedraw();
+}
+
+void App::Minimise() {
+    if (!win.window) return;
+    if (WindowManagerRunning())
+        glfwIconifyWindow(win.window);
+    else
+        glfwHideWindow(win.window);  // nothing would keep an icon: the window steps out of sight
 }
 
 }  // namespace pinwall

@@ -12,6 +12,9 @@ struct WindowState {
     bool glfwReady = false;
     bool imguiReady = false;
     int glMajor = 0, glMinor = 0;  // the context version obtained
+    // Maximised by the program itself (no window manager to do it) and where it was before.
+    bool selfMaximised = false;
+    int restoreX = 0, restoreY = 0, restoreW = 0, restoreH = 0;
 };
 
 }  // namespace pinwall

@@ -13,6 +13,7 @@ struct WindowDrag {
     unsigned button = 0;  // the held button that keeps it going (1 left, 2 middle, 4 right)
     int pointerX = 0, pointerY = 0;  // the pointer on the screen where it began
     WindowRect start;
+    bool fromLogo = false;  // a press on the logo: no travel at release makes it a click
 };
 
 // Where the window goes with the pointer moved by (dx, dy) from where the drag began. A resized

@@ -34,8 +34,9 @@ TEST_F(Rendering, EveryGridStyleDrawsItsOwnMarks) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         Picture p = LoadPicture(out);
         ASSERT_EQ(p.width, 1280);
-        // The top band: the empty-board hint in the middle of the window stays out of the count.
-        marks[style] = DifferentFromBackground(p, 2, 2, p.width - 2, 250, 4);  // inside the window-edge line
+        // The band under the top bar: the empty-board hint in the middle of the window and the rail
+        // at the left stay out of the count.
+        marks[style] = DifferentFromBackground(p, 2, 44, p.width - 2, 250, 4);  // inside the window-edge line
         pictures[style] = ReadBytes(out);
     }
     EXPECT_EQ(marks[0], 0) << "style 0 draws no grid";
@@ -63,16 +64,16 @@ TEST_F(Rendering, BoardFrameDimsTheGridOutsideTheItems) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Picture p = LoadPicture(home / "frame.png");
     ASSERT_FALSE(p.Empty());
-    // The picture fills the middle; the corner of the window lies outside the frame, dimmed below
-    // the plain background.
+    // The picture fills the middle; the corner of the board under the top bar lies outside the
+    // frame, dimmed below the plain background.
     EXPECT_EQ(p.At(640, 400)[0], 255);
-    const uint8_t* corner = p.At(3, 3);
+    const uint8_t* corner = p.At(3, 50);
     EXPECT_LT(corner[0] + corner[1] + corner[2], 27 + 28 + 31 - 6);
     // Without items there is no frame: the corner keeps the background (or a grid line).
     ProgramResult empty = Pinwall({"--shot", home / "noframe.png", "--grid", "0"});
     ASSERT_EQ(empty.exitCode, 0);
     Picture q = LoadPicture(home / "noframe.png");
-    EXPECT_LE(ChannelDistance(q.At(3, 3), 27, 28, 31), 2);
+    EXPECT_LE(ChannelDistance(q.At(3, 50), 27, 28, 31), 2);
 }
 
 TEST_F(Rendering, ViewsPanelAndAboutWindowShowText) {
@@ -98,7 +99,7 @@ TEST_F(Rendering, ViewsPanelAndAboutWindowShowText) {
             if (about.At(x, y)[0] > 150 && about.At(x, y)[1] > 150 && about.At(x, y)[2] > 150) ++text;
     EXPECT_GT(text, 300);
     // Outside the window the board is dimmed.
-    EXPECT_LT(about.At(20, 400)[0], 27);
+    EXPECT_LT(about.At(120, 400)[0], 27);
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 namespace pinwall::test {
 namespace {
 
-int Count(const Picture& p, int r, int g, int b, int tolerance) {
+// Below the top bar: the board and what floats over it.
+constexpr int kBelowTopBar = 41;
+
+// Pixels of the colour from row y0 down.
+int Count(const Picture& p, int r, int g, int b, int tolerance, int y0 = 0) {
     int n = 0;
-    for (int y = 0; y < p.height; ++y)
+    for (int y = y0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (ChannelDistance(p.At(x, y), r, g, b) <= tolerance) ++n;
     return n;
@@ -45,10 +49,10 @@ struct Scenes : E2eRun {
 };
 
 // The selection outline colour (0.3725, 0.5804, 1.0) at alpha 0.85 or 0.55 over the background,
-// counted in the columns x0..x1.
+// counted in the columns x0..x1 below the top bar (whose dials are blue too).
 int OutlinePixels(const Picture& p, int x0, int x1) {
     int n = 0;
-    for (int y = 0; y < p.height; ++y)
+    for (int y = kBelowTopBar; y < p.height; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint8_t* c = p.At(x, y);
             if (c[2] > 150 && c[2] > c[0] + 60 && c[1] > c[0] + 25 && c[1] < c[2]) ++n;
@@ -88,7 +92,7 @@ TEST_F(Scenes, AskShowsTheSavePromptWithItsButtons) {
     EXPECT_GT(Count(p, 245, 181, 68, 30), 20);
     EXPECT_GT(Count(p, 111, 162, 255, 40) + Count(p, 106, 91, 255, 40), 200);
     Picture plain = Shot("plain.png", {red});
-    EXPECT_EQ(Count(plain, 245, 181, 68, 30), 0);
+    EXPECT_EQ(Count(plain, 245, 181, 68, 30, kBelowTopBar), 0) << "no prompt: the amber is only the tab's unsaved dot";
     EXPECT_LT(p.At(5, 400)[0] + p.At(5, 400)[1], plain.At(5, 400)[0] + plain.At(5, 400)[1]);
 }
 

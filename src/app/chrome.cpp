@@ -1,0 +1,257 @@
+// The window chrome in the frame: the top bar and its tabs, the rail, auto-hide, pin-on-top and
+// moving or resizing the window from the bar and its edges.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/command_table.h"
+#include "ui/icons.h"
+#include "ui/top_bar.h"
+#include "ui/top_bar_layout.h"
+#include "ui/window_modes.h"
+
+namespace pinwall {
+namespace {
+
+int References(const Board& board) {
+    int n = 0;
+    for (const auto& p : board.items)
+        if (p->kind != ItemKind::Drawing && p->kind != ItemKind::Group && p->kind != ItemKind::Table &&
+            p->kind != ItemKind::Palette)
+            ++n;
+    return n;
+}
+
+struct RailRow {
+    CommandId command;
+    uint16_t icon;
+    const char* tooltip;
+    int group;
+};
+
+// The rail's buttons run commands of the table; the tooltips are the rail's own longer texts.
+const RailRow kRail[] = {
+    {CommandId::NewTab, icon::kFilePlus, "New board  (Ctrl+N)", 1},
+    {CommandId::OpenBoard, icon::kFolderOpen, "Open a board or PureRef file  (Ctrl+O)", 1},
+    {CommandId::Save, icon::kSave, "Save  (Ctrl+S)\nSave as  (Ctrl+Shift+S)", 1},
+    {CommandId::AddFiles, icon::kImagePlus,
+     "Add images, videos, 3D models or boards  (Ctrl+I)\nor just drag files onto the board", 1},
+    {CommandId::Undo, icon::kUndo, "Undo  (Ctrl+Z)", 2},
+    {CommandId::Redo, icon::kRedo, "Redo  (Ctrl+Shift+Z)", 2},
+    {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
+    {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
+};
+
+}  // namespace
+
+void App::ApplyWindowOpacity() {
+    if (!win.window || ScreenshotMode()) return;
+    SetWindowTransparency(win.window, chrome.pinned ? std::max(1, chrome.windowMode) : 0,
+                          std::clamp(settings.windowOpacity, 0.2f, 1.0f));
+}
+
+void App::SetPinned(bool on) {
+    if (on == chrome.pinned) return;
+    chrome.pinned = on;
+    if (on) {
+        SetWindowTopmost(win.window, true);
+        tab.drag = DragState{};
+        panels.helpOpen = panels.settingsOpen = panels.libraryOpen = panels.viewsOpen = false;
+        chrome.windowMode = 1;
+        chrome.railFade = 0;
+        ApplyWindowOpacity();
+        ShowStatus("Pinned on top: clicks pass through to the app below.  Click the pin (or Ctrl+T) to edit again");
+    } else {
+        SetWindowTopmost(win.window, false);
+        chrome.windowMode = 0;
+        ApplyWindowOpacity();
+        ShowStatus("Unpinned: the board is yours again");
+    }
+    RequestRedraw();
+}
+
+void App::PollPinned() {
+    if (!chrome.pinned || ScreenshotMode() || !win.window) return;
+    int px = 0, py = 0, wx = 0, wy = 0;
+    unsigned buttons = 0;
+    if (!PointerOnScreen(px, py, buttons)) return;
+    glfwGetWindowPos(win.window, &wx, &wy);
+    const Vec2 p{static_cast<float>(px - wx), static_cast<float>(py - wy)};
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < win.width && p.y < win.height;
+    const float grow = 4 * win.uiScale;
+    const Rect& r = chrome.pinRect;
+    const bool overPin = inside && r.x1 > r.x0 && p.x >= r.x0 - grow && p.y >= r.y0 - grow && p.x <= r.x1 + grow &&
+                         p.y <= r.y1 + grow;
+    const int mode = overPin ? 1 : 2;
+    if (mode != chrome.windowMode) {
+        chrome.windowMode = mode;
+        ApplyWindowOpacity();
+    }
+    const bool down = buttons & 1;
+    if (mode == 2) {
+        // The window sees no pointer events now: hover follows the polled pointer.
+        ImGui::GetIO().MousePos = inside ? ImVec2{p.x, p.y} : ImVec2{-FLT_MAX, -FLT_MAX};
+        if (down && !chrome.previousButton && inside) chrome.lastPassThrough = glfwGetTime();
+    }
+    if (p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y || down != chrome.previousButton)
+        RequestRedraw();
+    chrome.polledPointer = p;
+    chrome.previousButton = down;
+}
+
+bool App::PinnedPollChanged() const {
+    int px = 0, py = 0, wx = 0, wy = 0;
+    unsigned buttons = 0;
+    if (!win.window || !PointerOnScreen(px, py, buttons)) return false;
+    glfwGetWindowPos(win.window, &wx, &wy);
+    return static_cast<float>(px - wx) != chrome.polledPointer.x || static_cast<float>(py - wy) != chrome.polledPointer.y ||
+           ((buttons & 1) != 0) != chrome.previousButton;
+}
+
+void App::DrawChrome(const UiContext& ui) {
+    const float s = ui.s, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool boardDrag = tab.drag.kind != DragKind::None;
+    const bool recentPassThrough = chrome.lastPassThrough >= 0 && ui.now - chrome.lastPassThrough < 2.5;
+
+    // Auto-hide.
+    TopBarHideInputs hide;
+    hide.autoHide = settings.autoHideTopBar;
+    hide.pointerNearTop = mouse.y >= 0 && mouse.y < 64 * s && mouse.x >= 0 && !boardDrag;
+    hide.boardHasItems = !tab.board.items.empty();
+    hide.screenshot = ScreenshotMode();
+    hide.panelOpen = panels.settingsOpen || panels.helpOpen || panels.libraryOpen || panels.viewsOpen ||
+                     panels.aboutOpen || !dialogs.queue.empty() || menu.open || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
+    hide.recentPassThrough = recentPassThrough;
+    hide.tabDragged = chrome.draggedTab != 0;
+    hide.tabCount = TabCount();
+    const float barTarget = TopBarShown(hide) ? 1.0f : 0.0f;
+    chrome.topBarFade = ScreenshotMode() ? barTarget : StepFade(chrome.topBarFade, barTarget, ui.dt);
+    RailHideInputs railHide;
+    railHide.autoHide = settings.autoHideTopBar;
+    railHide.pointerNearLeft = mouse.x >= 0 && mouse.x < 96 * s && mouse.y > 0 && !boardDrag;
+    railHide.topBarFade = chrome.topBarFade;
+    railHide.boardEmpty = tab.board.items.empty();
+    railHide.screenshot = ScreenshotMode();
+    const float railTarget = chrome.pinned ? 0.0f : (RailShown(railHide) ? 1.0f : 0.0f);
+    chrome.railFade = ScreenshotMode() || chrome.pinned ? railTarget : StepFade(chrome.railFade, railTarget, ui.dt);
+    if (chrome.topBarFade != barTarget || chrome.railFade != railTarget) RequestRedraw();
+
+    // The top bar.
+    TopBarInputs in;
+    for (int i = 0; i < TabCount(); ++i) {
+        const BoardTab& t = TabAt(i);
+        TopBarTab bt;
+        bt.key = t.id;
+        bt.title = t.doc.title;
+        bt.dirty = t.doc.dirty;
+        bt.dirtySince = t.doc.dirtySince;
+        bt.path = t.doc.path;
+        bt.createdBy = t.board.header.createdBy;
+        bt.savedBy = t.board.header.savedBy;
+        bt.references = References(t.board);
+        in.tabs.push_back(std::move(bt));
+    }
+    in.current = currentTab;
+    in.windowW = W;
+    in.windowH = H;
+    in.maximised = Maximised();
+    in.settingsOpen = panels.settingsOpen;
+    in.boardMenuOpen = menu.open;
+    in.screenshot = ScreenshotMode();
+    in.logoHover = options.logoHover;
+    in.boardDragging = boardDrag;
+    in.boardBackground = settings.background;
+    {
+        // The pointer and the button as the system sees them: a tab drag goes on outside the window.
+        int px = 0, py = 0, wx = 0, wy = 0;
+        unsigned buttons = 0;
+        if (win.window && !ScreenshotMode() && chrome.draggedTab != 0 && PointerOnScreen(px, py, buttons)) {
+            glfwGetWindowPos(win.window, &wx, &wy);
+            in.pointer = {static_cast<float>(px - wx), static_cast<float>(py - wy)};
+            in.primaryDown = buttons & 1;
+        } else {
+            in.pointer = {mouse.x, mouse.y};
+            in.primaryDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+        }
+    }
+    TopBarActions act;
+    if (chrome.topBarFade > 0) {
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, chrome.topBarFade);
+        float background = settings.background.a;
+        act = DrawTopBar(ui, in, chrome, background, settings.windowOpacity);
+        settings.background.a = background;
+        ImGui::PopStyleVar();
+    }
+    if (chrome.draggedTab != 0) RequestRedraw();
+    if (act.switchTo >= 0) SwitchTab(act.switchTo);
+    if (act.moveTab >= 0 && act.moveTabTo >= 0 && act.moveTabTo < TabCount()) {
+        // Neighbours trade places; the active index follows the active board.
+        const int a = act.moveTab, b = act.moveTabTo;
+        std::swap(tabs[a], tabs[b]);
+        if (currentTab == a)
+            currentTab = b;
+        else if (currentTab == b)
+            currentTab = a;
+    }
+    if (act.tearOff >= 0) {
+        int wx = 0, wy = 0;
+        glfwGetWindowPos(win.window, &wx, &wy);
+        MoveTabOut(act.tearOff, wx + static_cast<int>(in.pointer.x), wy + static_cast<int>(in.pointer.y));
+        ImGui::GetIO().MouseDown[ImGuiMouseButton_Left] = false;
+    }
+    if (act.close >= 0) CloseTab(act.close, false);
+    if (act.newTab) NewTab();
+    if (act.togglePin) SetPinned(!chrome.pinned);
+    if (act.toggleSettings) panels.settingsOpen = !panels.settingsOpen;
+    if (act.opacityChanged) ApplyWindowOpacity();
+    if (act.minimise) Minimise();
+    if (act.toggleMaximise) ToggleMaximise();
+    if (act.closeWindow) RequestQuit();
+
+    // The rail.
+    if (chrome.railFade > 0 && !chrome.pinned) {
+        std::vector<RailButton> buttons;
+        for (const RailRow& row : kRail) {
+            const Command& c = CommandById(row.command);
+            RailButton b;
+            b.icon = row.icon;
+            b.tooltip = row.tooltip;
+            b.group = row.group;
+            b.enabled = c.enabled(*this, 0);
+            b.active = row.command == CommandId::ToggleViews && panels.viewsOpen;
+            buttons.push_back(b);
+        }
+        const int clicked = DrawRail(ui, buttons, H, chrome.railFade);
+        if (clicked >= 0) RunCommand(*this, kRail[clicked].command);
+    }
+
+    // The cards that belong to the chrome.
+    if (chrome.draggedTab != 0 && chrome.tornOff) {
+        const int i = TabIndexOf(chrome.draggedTab);
+        if (i >= 0) DrawTearOffCard(ui, TabAt(i).doc.title, in.pointer, TabCount() > 1);
+    }
+    if (chrome.pinned) DrawPassThroughHint(ui, chrome, W);
+}
+
+void App::RunWindowDragRequest() {
+    if (chrome.windowDragRequest == 0) return;
+    const int request = chrome.windowDragRequest;
+    chrome.windowDragRequest = 0;
+    if (request == 1 && chrome.windowDragFromLogo) {
+        // The logo: a click opens the board menu, a drag moves the window. Which one it is shows
+        // only once the pointer travels or the button comes up.
+        StartWindowDrag(0, 1, false, chrome.windowDragFrom);
+        windowDrag.fromLogo = true;
+    } else {
+        StartWindowDrag(request == 1 ? 0 : chrome.windowDragEdges, 1, true, chrome.windowDragFrom);
+    }
+    ImGui::GetIO().MouseDown[ImGuiMouseButton_Left] = false;
+    tab.drag = DragState{};
+    RequestRedraw();
+}
+
+}  // namespace pinwall
