@@ -223,7 +223,8 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
                 chrome.tornOff = true;
             }
         } else {
-            if (chrome.tornOff) act.tearOff = dragged;
+            // Released: where the pointer is now decides, even when no frame saw it leave the bar.
+            if (chrome.tornOff || !InTabBand(in.pointer.x, in.pointer.y, W, s)) act.tearOff = dragged;
             chrome.draggedTab = 0;
             chrome.tornOff = false;
         }

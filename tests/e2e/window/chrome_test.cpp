@@ -1,0 +1,287 @@
+// The window chrome under real pointer input on an X server without a window manager: the top bar
+// moves the window, an edge resizes it, the window buttons and the new-tab button work, a tab
+// dragged out of the strip opens in a new window, and pin-on-top lets clicks through.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+#include "e2e/window/window_property.h"
+
+namespace pinwall::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Xdotool(const std::vector<std::string>& args) { return RunProgram("/usr/bin/xdotool", args, {}, 30).out; }
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+template <typename Condition>
+bool WaitFor(Condition condition, int seconds = 30) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+struct Geometry {
+    int x = -1, y = -1, w = -1, h = -1;
+    bool operator==(const Geometry&) const = default;
+};
+
+Geometry GeometryOf(const std::string& window) {
+    std::istringstream out(Xdotool({"getwindowgeometry", "--shell", window}));
+    Geometry g;
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("X=", 0) == 0) g.x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) g.y = std::atoi(line.c_str() + 2);
+        if (line.rfind("WIDTH=", 0) == 0) g.w = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0) g.h = std::atoi(line.c_str() + 7);
+    }
+    return g;
+}
+
+std::string Title(const std::string& window) { return FirstLine(Xdotool({"getwindowname", window})); }
+long Frames(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_FRAMES"); }
+
+// Waits until the window has drawn a frame after now: what the input did has been seen.
+bool DrewAgain(const std::string& window) {
+    const long before = Frames(window);
+    return WaitFor([&] { return Frames(window) > before; });
+}
+
+// Waits until the window stops drawing for a moment (the bar has faded in, say).
+void Settle(const std::string& window) {
+    long last = Frames(window);
+    WaitFor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long now = Frames(window);
+        const bool still = now == last;
+        last = now;
+        return still;
+    });
+}
+
+bool Ended(BackgroundProgram& p) {
+    if (p.pid <= 0) return true;
+    int status = 0;
+    if (waitpid(p.pid, &status, WNOHANG) != p.pid) return false;
+    p.pid = 0;
+    return true;
+}
+
+struct Chrome : E2eRun {
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        auto env = E2eRun::Env();
+        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
+        return env;
+    }
+    // The program's window at (0, 0), 1280 x 800, drawn at least once.
+    std::string Start(BackgroundProgram& app) {
+        std::string found;
+        WaitFor(
+            [&] {
+                std::istringstream ids(Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(app.pid),
+                                                "--name", "Pinwall"}));
+                for (std::string id; std::getline(ids, id);)
+                    if (Frames(id) > 0) found = id;
+                return !found.empty();
+            },
+            60);
+        return found;
+    }
+    // Press at one point, travel to another in steps, and let go once the window followed.
+    template <typename Followed>
+    void Drag(const std::string& window, int x0, int y0, int x1, int y1, Followed followed) {
+        Xdotool({"mousemove", std::to_string(x0), std::to_string(y0)});
+        Settle(window);  // an auto-hidden bar shows first
+        Xdotool({"mousedown", "1"});
+        DrewAgain(window);
+        Xdotool({"mousemove", std::to_string((x0 + x1) / 2), std::to_string((y0 + y1) / 2)});
+        Xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
+        DrewAgain(window);
+        WaitFor(followed);
+        Xdotool({"mouseup", "1"});
+        DrewAgain(window);
+    }
+};
+
+TEST_F(Chrome, TheBarMovesTheWindowAndAnEdgeResizesIt) {
+    BackgroundProgram app(PinwallExe(), {"--window-pos", "260", "118"}, Env());  // at (100, 100)
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g0 = GeometryOf(w);
+    ASSERT_EQ(g0.x, 100);
+
+    // The bar between the new-tab button and the pin.
+    Drag(w, g0.x + 600, g0.y + 20, g0.x + 700, g0.y + 70, [&] { return GeometryOf(w).x == g0.x + 100; });
+    const Geometry moved = GeometryOf(w);
+    EXPECT_EQ(moved.x, g0.x + 100);
+    EXPECT_EQ(moved.y, g0.y + 50);
+    EXPECT_EQ(moved.w, g0.w) << "a move keeps the size";
+
+    // The right edge, halfway down.
+    Drag(w, moved.x + moved.w - 2, moved.y + 400, moved.x + moved.w - 122, moved.y + 400,
+         [&] { return GeometryOf(w).w == moved.w - 120; });
+    const Geometry resized = GeometryOf(w);
+    EXPECT_EQ(resized.w, moved.w - 120);
+    EXPECT_EQ(resized.x, moved.x) << "the left edge stays";
+    EXPECT_EQ(resized.h, moved.h);
+}
+
+TEST_F(Chrome, WindowButtonsAndTheNewTabButton) {
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x100", "xc:#2080ff", home / "blue.png"}).exitCode, 0);
+    BackgroundProgram app(PinwallExe(), {home / "blue.png", "--window-pos", "160", "18"}, Env());
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g = GeometryOf(w);
+    ASSERT_TRUE(WaitFor([&] { return Title(w).find("\xE2\x80\xA2") != std::string::npos; })) << "the picture arrived";
+
+    // New tab: the "+" right of the one 220-wide tab, at (44 + 220 + 6 + 14, 24). With a picture
+    // on the board the bar hides until the pointer comes near.
+    Xdotool({"mousemove", std::to_string(g.x + 284), std::to_string(g.y + 24)});
+    Settle(w);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return Title(w) == "Untitled  \xE2\x80\x94  Pinwall"; })) << Title(w);
+
+    // Maximise fills the screen; a second click gives the old place back.
+    const int maximiseX = g.x + g.w - 138 + 46 + 23;
+    Xdotool({"mousemove", std::to_string(maximiseX), std::to_string(g.y + 20)});
+    Settle(w);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return GeometryOf(w).w == 1920; })) << GeometryOf(w).w;
+    EXPECT_EQ(GeometryOf(w).x, 0);
+    Xdotool({"mousemove", std::to_string(1920 - 138 + 46 + 23), "20"});
+    Settle(w);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return GeometryOf(w) == g; }));
+
+    // Close: the first tab has an unsaved picture, so it asks; Cancel keeps the program.
+    const int closeX = g.x + g.w - 138 + 92 + 23;
+    Xdotool({"mousemove", std::to_string(closeX), std::to_string(g.y + 20)});
+    Settle(w);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return Title(w).rfind("Untitled \xE2\x80\xA2", 0) == 0; }))
+        << "the unsaved tab is shown while asked about: " << Title(w);
+    DrewAgain(w);
+    Xdotool({"key", "Escape"});
+    DrewAgain(w);
+    EXPECT_FALSE(Ended(app));
+    // Asked again, "Don't save" (Ctrl+D) lets it go.
+    Settle(w);
+    Xdotool({"click", "1"});
+    DrewAgain(w);
+    DrewAgain(w);
+    Xdotool({"key", "ctrl+d"});
+    EXPECT_TRUE(WaitFor([&] { return Ended(app); }));
+}
+
+TEST_F(Chrome, MinimiseWithoutAWindowManagerHidesTheWindow) {
+    BackgroundProgram app(PinwallExe(), {"--window-pos", "160", "18"}, Env());
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g = GeometryOf(w);
+    Xdotool({"mousemove", std::to_string(g.x + g.w - 138 + 23), std::to_string(g.y + 20)});
+    Settle(w);
+    Xdotool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] {
+        return FirstLine(Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(app.pid), "--name",
+                                  "Pinwall"}))
+            .empty();
+    }));
+}
+
+TEST_F(Chrome, ATabDraggedOutOfTheStripOpensInANewWindow) {
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x100", "xc:#2080ff", home / "blue.png"}).exitCode, 0);
+    BackgroundProgram app(PinwallExe(), {home / "blue.png", "--window-pos", "160", "18"}, Env());
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    ASSERT_TRUE(WaitFor([&] { return Title(w).find("\xE2\x80\xA2") != std::string::npos; }));
+    Xdotool({"key", "ctrl+n"});
+    ASSERT_TRUE(WaitFor([&] { return Title(w) == "Untitled  \xE2\x80\x94  Pinwall"; }));
+    // Two tabs of 220: the first from 44 to 264. Down to the middle of the board and let go.
+    Drag(w, 120, 24, 600, 500, [] { return true; });
+    std::string moved;
+    ASSERT_TRUE(WaitFor([&] {
+        std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", "Pinwall"}));
+        for (std::string id; std::getline(ids, id);)
+            if (id != w && Title(id).rfind("Untitled \xE2\x80\xA2", 0) == 0) moved = id;
+        return !moved.empty();
+    })) << "a new window shows the moved board";
+    EXPECT_EQ(Title(w), "Untitled  \xE2\x80\x94  Pinwall") << "the empty tab stays";
+    const int pid = std::atoi(FirstLine(Xdotool({"getwindowpid", moved})).c_str());
+    if (pid > 0 && pid != app.pid) kill(pid, SIGKILL);
+}
+
+// A plain X window of the test's own that counts the presses it gets.
+struct Catcher {
+    Display* display = XOpenDisplay(nullptr);
+    Window window = 0;
+    Catcher(int x, int y, int w, int h) {
+        if (!display) return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, w, h, 0, 0, 0xffffff);
+        XSelectInput(display, window, ButtonPressMask);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~Catcher() {
+        if (display) XCloseDisplay(display);
+    }
+    int Presses() {
+        int n = 0;
+        XSync(display, False);
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == ButtonPress) ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(Chrome, PinnedClicksReachTheWindowBelowAndThePinTakesItsOwn) {
+    Catcher below(0, 0, 1280, 800);
+    ASSERT_TRUE(below.display);
+    BackgroundProgram app(PinwallExe(), {"--window-pos", "160", "18"}, Env());
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g = GeometryOf(w);
+    const int pinX = g.x + g.w - 138 - 18 - 1 - 120 + 2 + 14;
+    Xdotool({"mousemove", std::to_string(pinX), std::to_string(g.y + 20)});
+    Settle(w);
+    Xdotool({"click", "1"});
+    DrewAgain(w);
+    below.Presses();
+
+    // A click on the board goes through the pinned window.
+    Xdotool({"mousemove", "640", "400"});
+    DrewAgain(w);
+    Xdotool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return below.Presses() > 0; })) << "the window below got the click";
+
+    // Back on the pin, the window takes its own clicks again: this one unpins.
+    Xdotool({"mousemove", std::to_string(pinX), std::to_string(g.y + 20)});
+    DrewAgain(w);
+    DrewAgain(w);
+    Xdotool({"click", "1"});
+    DrewAgain(w);
+    Xdotool({"mousemove", "640", "400"});
+    DrewAgain(w);
+    below.Presses();
+    Xdotool({"click", "1"});
+    DrewAgain(w);
+    EXPECT_EQ(below.Presses(), 0) << "unpinned, the board takes the click";
+}
+
+}  // namespace
+}  // namespace pinwall::test
