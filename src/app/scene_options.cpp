@@ -72,6 +72,18 @@ void App::ApplySceneOptions() {
         tab.board.views.push_back(close);
         panels.viewsOpen = true;
     }
+    if (options.tabs) {
+        // Two more boards beside this one: a saved one and one with unsaved changes.
+        const char* titles[2] = {"Character sheets.wall", "Environment refs.wall"};
+        for (int i = 0; i < 2; ++i) {
+            BoardTab extra;
+            extra.id = nextTabKey++;
+            extra.doc.title = titles[i];
+            extra.doc.path = "/boards/" + std::string(titles[i]);
+            extra.doc.dirty = i == 1;
+            tabs.push_back(std::move(extra));
+        }
+    }
     if (options.ask) {
         ShowDialog("Save changes to \"Moodboard\"?",
                    "Your edits since the last save will be lost if you close without saving.",

@@ -69,6 +69,45 @@ void DrawLogo(const UiContext& ui, ImDrawList* dl, bool hot, float glow) {
     dl->AddCircleFilled({o.x + 0.5f * z, o.y + 0.2f * z}, 0.15f * z, col);
 }
 
+// Title, how much is on the board, where it lives and who made it.
+void DrawTabPreview(const UiContext& ui, const TopBarTab& t, float x) {
+    const float s = ui.s;
+    char count[96];
+    std::snprintf(count, sizeof count, "%d reference%s%s", t.references, t.references == 1 ? "" : "s",
+                  t.dirty ? "   \xC2\xB7   not saved" : "");
+    std::string by;
+    if (!t.createdBy.empty()) {
+        by = "by " + t.createdBy;
+        if (!t.savedBy.empty() && t.savedBy != t.createdBy) by += ",  last saved by " + t.savedBy;
+    }
+    ImGui::SetNextWindowPos({x, 46 * s});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {10 * s, 10 * s});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10 * s);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::Begin("##tabpreview", nullptr, flags)) {
+        PaintWindowPanel(ui, PanelStyle::Popup, 3);
+        ImGui::PushFont(UiFont(*ui.fonts, 14, true));
+        ImGui::TextUnformatted(t.title.c_str());
+        ImGui::PopFont();
+        ImGui::PushFont(UiFont(*ui.fonts, 13));
+        auto line = [](Rgba c, const std::string& text) {
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{c.r, c.g, c.b, 1});
+            ImGui::TextUnformatted(text.c_str());
+            ImGui::PopStyleColor();
+        };
+        line(colours::kSecondaryText, count);
+        if (!t.path.empty()) line(colours::kDimText, t.path);
+        if (!by.empty()) line(colours::kDimText, by);
+        ImGui::PopFont();
+    }
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
+}
+
 }  // namespace
 
 TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeState& chrome, float& backgroundAlpha,
@@ -207,6 +246,16 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     if (hovered != chrome.hoveredTab) {
         chrome.hoveredTab = hovered;
         chrome.hoverStart = ui.now;
+    }
+
+    // The preview card of a tab hovered for a while.
+    if (chrome.hoveredTab != 0 && chrome.draggedTab == 0 && !in.primaryDown) {
+        if (ui.now - chrome.hoverStart > 0.6) {
+            for (int i = 0; i < n; ++i)
+                if (in.tabs[i].key == chrome.hoveredTab) DrawTabPreview(ui, in.tabs[i], chrome.tabX[in.tabs[i].key]);
+        } else {
+            RequestFrameAt(ui, chrome.hoverStart + 0.61);
+        }
     }
 
     // A dragged tab follows the pointer, trading places with its neighbours, or leaves the bar.

@@ -192,3 +192,51 @@ TEST_F(Scenes, HoverDrawsThePinButtonAndPixelSizeAtTheCentre) {
 
 }  // namespace
 }  // namespace pinwall::test
+
+namespace pinwall::test {
+namespace {
+
+// Pixels of title text (light grey on the bar's near-black) in a stretch of the top bar.
+int TabTextPixels(const Picture& p, int x0, int x1) {
+    int n = 0;
+    for (int y = 10; y < 38; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[0] > 80 && c[1] > 80 && c[2] > 80 && std::abs(c[0] - c[2]) < 30) ++n;
+        }
+    return n;
+}
+
+TEST_F(Scenes, TabsShowInTheBarWithTheirUnsavedMark) {
+    const Picture one = Shot("one.png", {red});
+    const Picture three = Shot("three.png", {"--tabs", red});
+    // One tab is 220 wide from 44; the two demonstration tabs follow it.
+    EXPECT_LT(TabTextPixels(one, 300, 700), 10) << "nothing right of the only tab and its new-tab button";
+    EXPECT_GT(TabTextPixels(three, 270, 470), 40) << "the second tab's title";
+    EXPECT_GT(TabTextPixels(three, 490, 690), 40) << "the third tab's title";
+    // The unsaved third tab carries the amber dot at its right end; the saved second one none.
+    auto amber = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 10; y < 38; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* c = three.At(x, y);
+                if (c[0] > 120 && c[0] > c[2] + 70 && c[1] > c[2] + 30) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(amber(270, 480), 0);
+    EXPECT_GT(amber(490, 704), 8);
+}
+
+TEST_F(Scenes, TheLogoMenuOpensTheBoardMenuAtTheCentre) {
+    const Picture plain = Shot("plain.png", {red});
+    const Picture menu = Shot("menu.png", {"--logo-menu", red});
+    // The menu's panel covers the red picture right and below the window centre.
+    EXPECT_LE(ChannelDistance(plain.At(700, 500), 255, 0, 0), 30);
+    EXPECT_GT(ChannelDistance(menu.At(700, 500), 255, 0, 0), 200);
+    // The logo glows: its surroundings are bluer than without the menu.
+    EXPECT_GT(menu.At(8, 20)[2], plain.At(8, 20)[2]);
+}
+
+}  // namespace
+}  // namespace pinwall::test

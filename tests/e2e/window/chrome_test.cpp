@@ -285,3 +285,46 @@ TEST_F(Chrome, PinnedClicksReachTheWindowBelowAndThePinTakesItsOwn) {
 
 }  // namespace
 }  // namespace pinwall::test
+
+namespace pinwall::test {
+namespace {
+
+// Light icon strokes in the rail's column at the left edge.
+int RailIconPixels(const Picture& p) {
+    int n = 0;
+    for (int y = 250; y < 600; ++y)
+        for (int x = 18; x < 50; ++x)
+            if (p.At(x, y)[0] > 120 && p.At(x, y)[1] > 120 && p.At(x, y)[2] > 120) ++n;
+    return n;
+}
+
+TEST_F(Chrome, IdleTheBarAndRailFadeAndTheLoopStopsDrawing) {
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x100", "xc:#2080ff", home / "blue.png"}).exitCode, 0);
+    BackgroundProgram app(PinwallExe(), {home / "blue.png", "--window-pos", "160", "18"}, Env());
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    Xdotool({"mousemove", "640", "600"});  // over the board, away from the bar and the rail
+    Settle(w);
+    const long frames = Frames(w);
+    // Idle: no frame for a whole second.
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Frames(w), frames) << "nothing is animating any more";
+    RunProgram("/usr/bin/import", {"-window", "root", home / "idle.png"}, {}, 30);
+    const Picture idle = LoadPicture(home / "idle.png");
+    ASSERT_FALSE(idle.Empty());
+    // Where the bar was (between the tab and the pin) the board shows; the rail's light icons are
+    // gone.
+    EXPECT_GT(ChannelDistance(idle.At(700, 20), 19, 20, 22), 4) << "no bar";
+    EXPECT_EQ(RailIconPixels(idle), 0);
+    // Back near the top, the bar comes back.
+    Xdotool({"mousemove", "700", "20"});
+    Settle(w);
+    RunProgram("/usr/bin/import", {"-window", "root", home / "shown.png"}, {}, 30);
+    const Picture shown = LoadPicture(home / "shown.png");
+    EXPECT_LE(ChannelDistance(shown.At(700, 20), 19, 20, 22), 4) << "the bar again";
+    EXPECT_GT(RailIconPixels(shown), 50) << "and the rail with it";
+}
+
+}  // namespace
+}  // namespace pinwall::test
