@@ -17,14 +17,14 @@
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
 #include "media/video/video_decoder.h"
-#include "platform/files.h"
-#include "render/asset_activation.h"
 #include "platform/board_messages.h"
 #include "platform/file_association.h"
+#include "platform/files.h"
+#include "render/asset_activation.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
-#include "ui/x_errors.h"
 #include "ui/theme.h"
+#include "ui/x_errors.h"
 
 namespace pinwall {
 namespace {
@@ -169,8 +169,7 @@ bool App::Init(int argc, char** argv) {
     // 19-21. Optimisation limit and logos join with their features. The .wall file type is
     // registered for this user when the setting asks for it and it is missing or names another
     // copy of the program.
-    if (!ScreenshotMode() && !options.selftest && settings.associateVela && !IsFileTypeRegistered())
-        RegisterFileType();
+    if (!ScreenshotMode() && !options.selftest && settings.associateVela && !IsFileTypeRegistered()) RegisterFileType();
 
     // 22. Camera viewport.
     glfwGetWindowSize(win.window, &win.width, &win.height);

@@ -13,8 +13,8 @@
 #include "editing/model_view_controls.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
-#include "ui/top_bar_layout.h"
 #include "ui/context_menu.h"
+#include "ui/top_bar_layout.h"
 
 namespace pinwall {
 namespace {
@@ -56,12 +56,12 @@ void App::HandleBoardPointer() {
     // The window's edges resize it; the board gives way there.
     const bool maximised = Maximised();
     if (!maximised && win.window && tab.drag.kind == DragKind::None && !input.panning && !ImGui::IsAnyItemActive()) {
-        const int edges = ResizeEdgesAt(mouse.x, mouse.y, static_cast<float>(win.width),
-                                        static_cast<float>(win.height), win.uiScale);
+        const int edges =
+            ResizeEdgesAt(mouse.x, mouse.y, static_cast<float>(win.width), static_cast<float>(win.height), win.uiScale);
         if (edges != 0) {
             const bool horizontal = edges == 1 || edges == 2, vertical = edges == 4 || edges == 8;
-            ImGui::SetMouseCursor(horizontal ? ImGuiMouseCursor_ResizeEW
-                                  : vertical ? ImGuiMouseCursor_ResizeNS
+            ImGui::SetMouseCursor(horizontal                    ? ImGuiMouseCursor_ResizeEW
+                                  : vertical                    ? ImGuiMouseCursor_ResizeNS
                                   : (edges == 5 || edges == 10) ? ImGuiMouseCursor_ResizeNWSE
                                                                 : ImGuiMouseCursor_ResizeNESW);
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && chrome.windowDragRequest == 0) {

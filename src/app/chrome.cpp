@@ -83,8 +83,8 @@ void App::PollPinned() {
     const bool inside = p.x >= 0 && p.y >= 0 && p.x < win.width && p.y < win.height;
     const float grow = 4 * win.uiScale;
     const Rect& r = chrome.pinRect;
-    const bool overPin = inside && r.x1 > r.x0 && p.x >= r.x0 - grow && p.y >= r.y0 - grow && p.x <= r.x1 + grow &&
-                         p.y <= r.y1 + grow;
+    const bool overPin =
+        inside && r.x1 > r.x0 && p.x >= r.x0 - grow && p.y >= r.y0 - grow && p.x <= r.x1 + grow && p.y <= r.y1 + grow;
     const int mode = overPin ? 1 : 2;
     if (mode != chrome.windowMode) {
         chrome.windowMode = mode;
@@ -107,8 +107,8 @@ bool App::PinnedPollChanged() const {
     unsigned buttons = 0;
     if (!win.window || !PointerOnScreen(px, py, buttons)) return false;
     glfwGetWindowPos(win.window, &wx, &wy);
-    return static_cast<float>(px - wx) != chrome.polledPointer.x || static_cast<float>(py - wy) != chrome.polledPointer.y ||
-           ((buttons & 1) != 0) != chrome.previousButton;
+    return static_cast<float>(px - wx) != chrome.polledPointer.x ||
+           static_cast<float>(py - wy) != chrome.polledPointer.y || ((buttons & 1) != 0) != chrome.previousButton;
 }
 
 void App::DrawChrome(const UiContext& ui) {
@@ -124,7 +124,8 @@ void App::DrawChrome(const UiContext& ui) {
     hide.boardHasItems = !tab.board.items.empty();
     hide.screenshot = ScreenshotMode();
     hide.panelOpen = panels.settingsOpen || panels.helpOpen || panels.libraryOpen || panels.viewsOpen ||
-                     panels.aboutOpen || !dialogs.queue.empty() || menu.open || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
+                     panels.aboutOpen || !dialogs.queue.empty() || menu.open ||
+                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
     hide.recentPassThrough = recentPassThrough;
     hide.tabDragged = chrome.draggedTab != 0;
     hide.tabCount = TabCount();

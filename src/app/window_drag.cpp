@@ -46,8 +46,8 @@ void App::FollowWindowDrag() {
         RequestRedraw();
         return;
     }
-    const WindowRect r = DraggedWindow(windowDrag, x - windowDrag.pointerX, y - windowDrag.pointerY, kMinWindowW,
-                                       kMinWindowH);
+    const WindowRect r =
+        DraggedWindow(windowDrag, x - windowDrag.pointerX, y - windowDrag.pointerY, kMinWindowW, kMinWindowH);
     int cx = 0, cy = 0, cw = 0, ch = 0;
     glfwGetWindowPos(win.window, &cx, &cy);
     glfwGetWindowSize(win.window, &cw, &ch);

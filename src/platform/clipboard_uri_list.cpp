@@ -2,16 +2,11 @@
 
 #include <optional>
 
+#include "platform/percent_encoding.h"
+
 namespace pinwall {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -28,21 +23,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// "%XY" becomes the byte 0xXY; a "%" without two hex digits stays as it is.
-std::string PercentDecode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
-
 // The local path of one "file://" URI, or nothing.
 std::optional<std::string> LocalPath(std::string_view uri) {
     constexpr std::string_view kScheme = "file://";
@@ -55,11 +35,6 @@ std::optional<std::string> LocalPath(std::string_view uri) {
     std::string path = PercentDecode(uri.substr(slash));
     if (path.find('\0') != std::string::npos) return std::nullopt;
     return path;
-}
-
-bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || c == '/';
 }
 
 }  // namespace
@@ -77,22 +52,10 @@ std::vector<std::string> ParseUriList(std::string_view text) {
 }
 
 std::string MakeUriList(const std::vector<std::string>& paths) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const std::string& path : paths) {
         if (path.empty() || path.front() != '/') continue;
-        out += "file://";
-        for (char ch : path) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (Unreserved(c)) {
-                out.push_back(ch);
-            } else {
-                out.push_back('%');
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 15]);
-            }
-        }
-        out += "\r\n";
+        out += "file://" + PercentEncodePath(path) + "\r\n";
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/percent_encoding.h"
 
 extern char** environ;
 
@@ -93,22 +94,7 @@ bool LaunchInstance(const std::vector<std::string>& arguments) {
     return true;
 }
 
-std::string FileUri(const std::string& absolutePath) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : absolutePath) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        }
-    }
-    return uri;
-}
+std::string FileUri(const std::string& absolutePath) { return "file://" + PercentEncodePath(absolutePath); }
 
 void ShowInExplorer(const std::string& path) {
     if (path.empty()) return;

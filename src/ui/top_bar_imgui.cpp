@@ -125,7 +125,7 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{19 / 255.0f, 20 / 255.0f, 22 / 255.0f, 1});
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
-                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
     ImGui::Begin("##topbar", nullptr, flags);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddLine({0, kTopBarHeight * s - 0.5f}, {W, kTopBarHeight * s - 0.5f}, White(0.06f));
@@ -159,7 +159,8 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
             it->second = StepTabX(it->second, target, ui.dt);
     }
     for (auto it = chrome.tabX.begin(); it != chrome.tabX.end();) {
-        const bool alive = std::any_of(in.tabs.begin(), in.tabs.end(), [&](const TopBarTab& t) { return t.key == it->first; });
+        const bool alive =
+            std::any_of(in.tabs.begin(), in.tabs.end(), [&](const TopBarTab& t) { return t.key == it->first; });
         it = alive ? std::next(it) : chrome.tabX.erase(it);
     }
     int dragged = -1;
@@ -180,7 +181,8 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
         const float w = layout.tabWidth;
         ImGui::SetCursorPos({x, 8 * s});
         ImGui::PushID(static_cast<int>(t.key));
-        ImGui::InvisibleButton("##tab", {w, 32 * s}, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
+        ImGui::InvisibleButton("##tab", {w, 32 * s},
+                               ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
         const bool hot = ImGui::IsItemHovered();
         if (hot) hovered = t.key;
         const ImVec2 mark{x + w - 20 * s, 24 * s};
@@ -188,7 +190,8 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
         if (active) {
             // Merges with the board below it.
             const Rgba bg = in.boardBackground;
-            dl->AddRectFilled({x, 8 * s}, {x + w, 41 * s}, ToU32({bg.r, bg.g, bg.b, 1}), 8 * s, ImDrawFlags_RoundCornersTop);
+            dl->AddRectFilled({x, 8 * s}, {x + w, 41 * s}, ToU32({bg.r, bg.g, bg.b, 1}), 8 * s,
+                              ImDrawFlags_RoundCornersTop);
             dl->PathLineTo({x, 41 * s});
             dl->PathArcTo({x + 8 * s, 16 * s}, 8 * s, kPi, kPi * 1.5f);
             dl->PathArcTo({x + w - 8 * s, 16 * s}, 8 * s, kPi * 1.5f, kPi * 2);
@@ -212,7 +215,9 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
             if (t.dirty && !overMark) {
                 UnsavedDot(dl, mark, s, since, 1);
             } else {
-                if (overMark) dl->AddRectFilled({mark.x - 9 * s, mark.y - 9 * s}, {mark.x + 9 * s, mark.y + 9 * s}, White(0.10f), 5 * s);
+                if (overMark)
+                    dl->AddRectFilled({mark.x - 9 * s, mark.y - 9 * s}, {mark.x + 9 * s, mark.y + 9 * s}, White(0.10f),
+                                      5 * s);
                 const ImU32 c = overMark ? ToU32(colours::kBrightText) : ToU32(colours::kSecondaryText);
                 dl->AddLine({mark.x - 4 * s, mark.y - 4 * s}, {mark.x + 4 * s, mark.y + 4 * s}, c, 1.5f * s);
                 dl->AddLine({mark.x - 4 * s, mark.y + 4 * s}, {mark.x + 4 * s, mark.y - 4 * s}, c, 1.5f * s);
@@ -289,18 +294,22 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     if (chrome.pinned) {
         const float d = in.screenshot ? 0.5f : 0.5f + 0.5f * std::sin(3 * static_cast<float>(ui.now));
         const ImVec2 c{R + 14 * s, 20 * s};
-        dl->AddCircleFilled(c, 16 * s, ToU32({colours::kAccent.r, colours::kAccent.g, colours::kAccent.b, 0.1f + 0.1f * d}));
-        dl->AddCircle(c, (15 + 2 * d) * s, ToU32({colours::kAccent.r, colours::kAccent.g, colours::kAccent.b, 0.35f + 0.3f * d}),
-                      0, 1.5f * s);
+        dl->AddCircleFilled(c, 16 * s,
+                            ToU32({colours::kAccent.r, colours::kAccent.g, colours::kAccent.b, 0.1f + 0.1f * d}));
+        dl->AddCircle(c, (15 + 2 * d) * s,
+                      ToU32({colours::kAccent.r, colours::kAccent.g, colours::kAccent.b, 0.35f + 0.3f * d}), 0,
+                      1.5f * s);
         if (!in.screenshot) RequestFrameAt(ui, ui.now + 1.0 / 30);
     }
     ImGui::SetCursorPos({R, 6 * s});
-    if (IconButton(ui, chrome.pinned ? icon::kPinOff : icon::kPin, "##pin", chrome.pinned, true, 28)) act.togglePin = true;
+    if (IconButton(ui, chrome.pinned ? icon::kPinOff : icon::kPin, "##pin", chrome.pinned, true, 28))
+        act.togglePin = true;
     Tooltip(ui, chrome.pinned ? "Unpin: edit the board again  (Ctrl+T)"
                               : "Pin on top: stays above other apps, clicks go through to them  (Ctrl+T)");
     chrome.pinRect = {R, 6 * s, R + 28 * s, 34 * s};
     ImGui::SetCursorPos({R + 30 * s, 6 * s});
-    if (Dial(ui, "##background", icon::kPaintBucket, backgroundAlpha, 0, 1, 28, "Background")) act.backgroundChanged = true;
+    if (Dial(ui, "##background", icon::kPaintBucket, backgroundAlpha, 0, 1, 28, "Background"))
+        act.backgroundChanged = true;
     ImGui::SetCursorPos({R + 60 * s, 6 * s});
     if (Dial(ui, "##window", icon::kEye, windowOpacity, 0.2f, 1, 28, "Window")) act.opacityChanged = true;
     ImGui::SetCursorPos({R + 90 * s, 6 * s});
@@ -316,7 +325,8 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
         const bool clicked = ImGui::InvisibleButton("##winbutton", {46 * s, kTopBarHeight * s});
         const bool hot = ImGui::IsItemHovered();
         ImGui::PopID();
-        if (hot) dl->AddRectFilled({x, 0}, {x + 46 * s, kTopBarHeight * s}, b == 2 ? Colour(229, 72, 77) : White(0.06f));
+        if (hot)
+            dl->AddRectFilled({x, 0}, {x + 46 * s, kTopBarHeight * s}, b == 2 ? Colour(229, 72, 77) : White(0.06f));
         WindowButtonGlyph(dl, b, {x + 23 * s, 20 * s}, s, in.maximised, hot ? White(1) : Colour(162, 165, 172));
         if (clicked) {
             if (b == 0) act.minimise = true;
@@ -397,8 +407,11 @@ int DrawRail(const UiContext& ui, const std::vector<RailButton>& buttons, float 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {0, 2 * s});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12 * s);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
+    // Fading in (a menu opened, the pointer came near) must not take the focus: that would close
+    // the menu that brought it.
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("##rail", nullptr, flags);
     PaintWindowPanel(ui, PanelStyle::Bar, 2);
     int group = buttons.front().group;

@@ -2,9 +2,9 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/extensions/shape.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 
 #include <algorithm>
 
@@ -72,14 +72,22 @@ bool BeginSystemWindowDrag(GLFWwindow* window, int edges) {
     // The window manager's directions: 0 top-left, clockwise to 7 left; 8 is a move.
     long direction = 8;
     const bool left = edges & 1, right = edges & 2, top = edges & 4, bottom = edges & 8;
-    if (top && left) direction = 0;
-    else if (top && right) direction = 2;
-    else if (bottom && right) direction = 4;
-    else if (bottom && left) direction = 6;
-    else if (top) direction = 1;
-    else if (right) direction = 3;
-    else if (bottom) direction = 5;
-    else if (left) direction = 7;
+    if (top && left)
+        direction = 0;
+    else if (top && right)
+        direction = 2;
+    else if (bottom && right)
+        direction = 4;
+    else if (bottom && left)
+        direction = 6;
+    else if (top)
+        direction = 1;
+    else if (right)
+        direction = 3;
+    else if (bottom)
+        direction = 5;
+    else if (left)
+        direction = 7;
     XUngrabPointer(display, CurrentTime);
     XEvent e{};
     e.xclient.type = ClientMessage;

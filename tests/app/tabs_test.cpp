@@ -206,8 +206,7 @@ TEST_F(MovedTab, ATextNamingOtherFilesDeletesNothing) {
     // The board file named is a real board of the user's, not one the program made.
     const std::string precious = temp / "precious.wall";
     const std::string notes = temp / "notes.txt";
-    const std::string text =
-        Written({precious, notes}, {precious, notes, "/boards/x.wall", "x.wall", false, ""});
+    const std::string text = Written({precious, notes}, {precious, notes, "/boards/x.wall", "x.wall", false, ""});
     app.AdoptTab(text);
     Finish(app, OpenedBoard(LastBatch(app), 1, precious));
     EXPECT_TRUE(FileExists(precious));

@@ -61,8 +61,8 @@ TEST(TopBarLayout, ResizeBorderEdgesCombineAtCorners) {
         float x, y;
         int edges;
     };
-    const Case cases[] = {{3, 300, 1}, {1277, 300, 2}, {640, 2, 4}, {640, 797, 8}, {2, 2, 5},
-                          {1279, 799, 10}, {640, 400, 0}, {-1, 300, 0}, {6, 300, 0}};
+    const Case cases[] = {{3, 300, 1},     {1277, 300, 2}, {640, 2, 4},  {640, 797, 8}, {2, 2, 5},
+                          {1279, 799, 10}, {640, 400, 0},  {-1, 300, 0}, {6, 300, 0}};
     for (const Case& c : cases) EXPECT_EQ(ResizeEdgesAt(c.x, c.y, 1280, 800, 1), c.edges) << c.x << "," << c.y;
     EXPECT_EQ(ResizeEdgesAt(10, 300, 1280, 800, 2), 1) << "scaled border";
 }
@@ -72,10 +72,11 @@ TEST(TopBarLayout, BarAndRailHideOnlyWhenNothingNeedsThem) {
     bar.autoHide = true;
     bar.boardHasItems = true;
     EXPECT_FALSE(TopBarShown(bar));
-    for (auto set : {+[](TopBarHideInputs& b) { b.autoHide = false; }, +[](TopBarHideInputs& b) { b.pointerNearTop = true; },
-                     +[](TopBarHideInputs& b) { b.boardHasItems = false; }, +[](TopBarHideInputs& b) { b.screenshot = true; },
-                     +[](TopBarHideInputs& b) { b.panelOpen = true; }, +[](TopBarHideInputs& b) { b.recentPassThrough = true; },
-                     +[](TopBarHideInputs& b) { b.tabDragged = true; }, +[](TopBarHideInputs& b) { b.tabCount = 2; }}) {
+    for (auto set :
+         {+[](TopBarHideInputs& b) { b.autoHide = false; }, +[](TopBarHideInputs& b) { b.pointerNearTop = true; },
+          +[](TopBarHideInputs& b) { b.boardHasItems = false; }, +[](TopBarHideInputs& b) { b.screenshot = true; },
+          +[](TopBarHideInputs& b) { b.panelOpen = true; }, +[](TopBarHideInputs& b) { b.recentPassThrough = true; },
+          +[](TopBarHideInputs& b) { b.tabDragged = true; }, +[](TopBarHideInputs& b) { b.tabCount = 2; }}) {
         TopBarHideInputs in = bar;
         set(in);
         EXPECT_TRUE(TopBarShown(in));

@@ -13,15 +13,14 @@ TEST(WindowDrag, MovesAndEdgeResizes) {
     };
     const WindowRect start{100, 50, 800, 600};
     const Case cases[] = {
-        {0, 30, -20, {130, 30, 800, 600}},
-        {2, 40, 99, {100, 50, 840, 600}},        // right: only the width
-        {8, 99, 25, {100, 50, 800, 625}},        // bottom: only the height
-        {1, 40, 0, {140, 50, 760, 600}},         // left: the right edge stays at 900
-        {4, 0, -50, {100, 0, 800, 650}},         // top: the bottom edge stays at 650
-        {1 | 4, -10, -10, {90, 40, 810, 610}},   // top-left corner
-        {2 | 8, 10, 10, {100, 50, 810, 610}},    // bottom-right corner
-        {1, 790, 0, {500, 50, 400, 600}},        // never narrower than the minimum, right edge kept
-        {4 | 2, -900, 900, {100, 350, 400, 300}} // both limits
+        {0, 30, -20, {130, 30, 800, 600}},       {2, 40, 99, {100, 50, 840, 600}},  // right: only the width
+        {8, 99, 25, {100, 50, 800, 625}},                                           // bottom: only the height
+        {1, 40, 0, {140, 50, 760, 600}},                                            // left: the right edge stays at 900
+        {4, 0, -50, {100, 0, 800, 650}},                                            // top: the bottom edge stays at 650
+        {1 | 4, -10, -10, {90, 40, 810, 610}},                                      // top-left corner
+        {2 | 8, 10, 10, {100, 50, 810, 610}},                                       // bottom-right corner
+        {1, 790, 0, {500, 50, 400, 600}},         // never narrower than the minimum, right edge kept
+        {4 | 2, -900, 900, {100, 350, 400, 300}}  // both limits
     };
     for (const Case& c : cases) {
         WindowDrag drag;

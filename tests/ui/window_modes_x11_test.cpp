@@ -5,9 +5,9 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/extensions/shape.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 
 #include <cstdlib>
 
@@ -35,8 +35,8 @@ struct WindowModes : ::testing::Test {
 
     int InputRectangles() {
         int count = -1, ordering = 0;
-        XRectangle* rects = XShapeGetRectangles(glfwGetX11Display(), glfwGetX11Window(window), ShapeInput, &count,
-                                                &ordering);
+        XRectangle* rects =
+            XShapeGetRectangles(glfwGetX11Display(), glfwGetX11Window(window), ShapeInput, &count, &ordering);
         if (rects) XFree(rects);
         return count;
     }

@@ -11,7 +11,7 @@ struct DocumentState {
     std::string title = "Untitled";
     bool dirty = false;
     uint64_t editCounter = 0;
-    double dirtySince = 0;  // frame time when the board first became dirty
+    double dirtySince = 0;    // frame time when the board first became dirty
     std::string libraryPath;  // the path under which the library knows this board
 };
 

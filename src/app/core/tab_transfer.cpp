@@ -59,9 +59,9 @@ std::optional<TabTransfer> ParseTabTransfer(std::string_view text) {
 
 TabTransferFiles NewTabTransferFiles(const std::string& tempFolder) {
     static std::atomic<uint64_t> counter{0};
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string stem = tempFolder + std::string(kPrefix) + std::to_string(getpid()) + "-" +
                              std::to_string(++counter) + "-" + std::to_string(ms);
     return {stem + ".wall", stem + ".tab"};

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/percent_encoding.h"
 
 namespace pinwall {
 
@@ -24,33 +25,7 @@ std::string JoinModelPath(std::string_view folder, std::string_view name) {
     return joined;
 }
 
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
-std::string DecodeUriPath(std::string_view uri) {
-    std::string out;
-    out.reserve(uri.size());
-    for (size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size()) {
-            const int hi = HexValue(uri[i + 1]), lo = HexValue(uri[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += uri[i];
-    }
-    return out;
-}
+std::string DecodeUriPath(std::string_view uri) { return PercentDecode(uri); }
 
 LinkedFile ReadLinkedFile(const std::string& path, uint64_t maxBytes) {
     LinkedFile file;

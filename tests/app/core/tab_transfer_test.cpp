@@ -9,8 +9,12 @@ namespace pinwall {
 namespace {
 
 TEST(TabTransfer, TextRoundTripsEveryLine) {
-    TabTransfer t{"/tmp/Pinwall-tab-1-1-5.wall", "/tmp/Pinwall-tab-1-1-5.tab", "/boards/a b.wall", "a b.wall",
-                  true, "/boards/a b.wall"};
+    TabTransfer t{"/tmp/Pinwall-tab-1-1-5.wall",
+                  "/tmp/Pinwall-tab-1-1-5.tab",
+                  "/boards/a b.wall",
+                  "a b.wall",
+                  true,
+                  "/boards/a b.wall"};
     const std::string text = TabTransferText(t);
     EXPECT_EQ(text.rfind("PWALL-TAB\n/tmp/Pinwall-tab-1-1-5.wall\n", 0), 0u);
     EXPECT_EQ(text.back(), '\n');
@@ -34,8 +38,8 @@ TEST(TabTransfer, ABreakInsideAValueCannotShiftTheLines) {
 }
 
 TEST(TabTransfer, TextsOfTheWrongShapeAreIgnored) {
-    for (const char* text : {"", "PWALL-TAB\n/a\n/b\n\nt\n1", "PWALL-TAX\n/a\n/b\n\nt\n1\n\n",
-                             "pwall-tab\n/a\n/b\n\nt\n1\n\n"})
+    for (const char* text :
+         {"", "PWALL-TAB\n/a\n/b\n\nt\n1", "PWALL-TAX\n/a\n/b\n\nt\n1\n\n", "pwall-tab\n/a\n/b\n\nt\n1\n\n"})
         EXPECT_FALSE(ParseTabTransfer(text)) << text;
     EXPECT_TRUE(ParseTabTransfer("PWALL-TAB\n/a\n/b\n\nt\n1\n"));  // seven lines, the last empty
     EXPECT_FALSE(ParseTabTransfer(std::string("PWALL-TAB\n/a\0x\n/b\n\nt\n1\n\n", 20))) << "a NUL in a path";

@@ -3,56 +3,20 @@
 // dragged out of the strip opens in a new window, and pin-on-top lets clicks through.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <X11/extensions/shape.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
-#include "e2e/e2e_support.h"
-#include "e2e/window/window_property.h"
+#include "e2e/window/x_session.h"
 
 namespace pinwall::test {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::string Xdotool(const std::vector<std::string>& args) { return RunProgram("/usr/bin/xdotool", args, {}, 30).out; }
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-template <typename Condition>
-bool WaitFor(Condition condition, int seconds = 30) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-struct Geometry {
-    int x = -1, y = -1, w = -1, h = -1;
-    bool operator==(const Geometry&) const = default;
-};
-
-Geometry GeometryOf(const std::string& window) {
-    std::istringstream out(Xdotool({"getwindowgeometry", "--shell", window}));
-    Geometry g;
-    for (std::string line; std::getline(out, line);) {
-        if (line.rfind("X=", 0) == 0) g.x = std::atoi(line.c_str() + 2);
-        if (line.rfind("Y=", 0) == 0) g.y = std::atoi(line.c_str() + 2);
-        if (line.rfind("WIDTH=", 0) == 0) g.w = std::atoi(line.c_str() + 6);
-        if (line.rfind("HEIGHT=", 0) == 0) g.h = std::atoi(line.c_str() + 7);
-    }
-    return g;
-}
-
-std::string Title(const std::string& window) { return FirstLine(Xdotool({"getwindowname", window})); }
-long Frames(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_FRAMES"); }
 
 // Waits until the window has drawn a frame after now: what the input did has been seen.
 bool DrewAgain(const std::string& window) {
@@ -72,34 +36,13 @@ void Settle(const std::string& window) {
     });
 }
 
-bool Ended(BackgroundProgram& p) {
-    if (p.pid <= 0) return true;
-    int status = 0;
-    if (waitpid(p.pid, &status, WNOHANG) != p.pid) return false;
-    p.pid = 0;
-    return true;
-}
-
 struct Chrome : E2eRun {
     std::vector<std::pair<std::string, std::string>> Env() const {
         auto env = E2eRun::Env();
         env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
         return env;
     }
-    // The program's window at (0, 0), 1280 x 800, drawn at least once.
-    std::string Start(BackgroundProgram& app) {
-        std::string found;
-        WaitFor(
-            [&] {
-                std::istringstream ids(Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(app.pid),
-                                                "--name", "Pinwall"}));
-                for (std::string id; std::getline(ids, id);)
-                    if (Frames(id) > 0) found = id;
-                return !found.empty();
-            },
-            60);
-        return found;
-    }
+    std::string Start(BackgroundProgram& app) { return WindowOf(app.pid); }
     // Press at one point, travel to another in steps, and let go once the window followed.
     template <typename Followed>
     void Drag(const std::string& window, int x0, int y0, int x1, int y1, Followed followed) {
@@ -195,8 +138,8 @@ TEST_F(Chrome, MinimiseWithoutAWindowManagerHidesTheWindow) {
     Settle(w);
     Xdotool({"click", "1"});
     EXPECT_TRUE(WaitFor([&] {
-        return FirstLine(Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(app.pid), "--name",
-                                  "Pinwall"}))
+        return FirstLine(
+                   Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(app.pid), "--name", "Pinwall"}))
             .empty();
     }));
 }

@@ -14,11 +14,10 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/window/window_property.h"
+#include "e2e/window/x_session.h"
 
 namespace pinwall::test {
 namespace {
-
-void Xdotool(const std::vector<std::string>& args) { RunProgram("/usr/bin/xdotool", args, {}, 30); }
 
 Picture Screen(const std::string& path) {
     RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
@@ -31,8 +30,6 @@ int RedLeftEdge(const Picture& p, int y) {
         if (ChannelDistance(p.At(x, y), 255, 32, 32) < 30) return x;
     return -1;
 }
-
-using Clock = std::chrono::steady_clock;
 
 // The program's window id as xdotool prints it, once it shows and has drawn a frame (60 s at most);
 // "" when it never came. Windows made and dropped while the program tried context versions are
@@ -364,15 +361,9 @@ TEST_F(Input, DraggingATableLineMovesIt) {
 namespace pinwall::test {
 namespace {
 
-// "x y" of the window's top-left corner on the screen, as xdotool reports it.
 std::pair<int, int> WindowPosition(const std::string& window) {
-    std::istringstream out(RunProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", window}, {}, 10).out);
-    int x = -1, y = -1;
-    for (std::string line; std::getline(out, line);) {
-        if (line.rfind("X=", 0) == 0) x = std::atoi(line.c_str() + 2);
-        if (line.rfind("Y=", 0) == 0) y = std::atoi(line.c_str() + 2);
-    }
-    return {x, y};
+    const Geometry g = GeometryOf(window);
+    return {g.x, g.y};
 }
 
 TEST_F(Input, RightDragMovesTheWindow) {
@@ -401,7 +392,10 @@ TEST_F(Input, RightDragMovesTheWindow) {
     const long frames = FramesDrawn(window);
     ASSERT_TRUE([&] {
         for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;)
-            if (FramesDrawn(window) > frames) return true; else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (FramesDrawn(window) > frames)
+                return true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return false;
     }()) << "the window drew after the pointer moved";
     WaitUntilQuiet(app->pid);

@@ -10,49 +10,12 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/e2e_support.h"
-#include "e2e/window/window_property.h"
+#include "e2e/window/x_session.h"
 #include "formats/board_file.h"
 #include "platform/files.h"
 
 namespace pinwall::test {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::string Xdotool(const std::vector<std::string>& args) {
-    return RunProgram("/usr/bin/xdotool", args, {}, 30).out;
-}
-
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// Polls until the condition holds; false when the deadline passed first.
-template <typename Condition>
-bool WaitFor(Condition condition, int seconds = 60) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-// The visible window of the process that has drawn a frame and is marked as a board window.
-std::string WindowOf(int pid) {
-    std::string found;
-    WaitFor([&] {
-        std::istringstream ids(Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "Pinwall"}));
-        for (std::string id; std::getline(ids, id);)
-            if (ReadCardinalProperty(id, "PINWALL_FRAMES") > 0) {
-                found = id;
-                return true;
-            }
-        return false;
-    });
-    return found;
-}
-
-std::string Title(const std::string& window) { return FirstLine(Xdotool({"getwindowname", window})); }
 
 // Waits until the process has used no CPU for a whole second (30 s at most).
 void WaitUntilQuiet(int pid) {
@@ -63,15 +26,6 @@ void WaitUntilQuiet(int pid) {
         if (now == settled) return;
         settled = now;
     }
-}
-
-// Whether the process ended, reaping it; the program value then forgets it.
-bool Ended(BackgroundProgram& p) {
-    if (p.pid <= 0) return true;
-    int status = 0;
-    if (waitpid(p.pid, &status, WNOHANG) != p.pid) return false;
-    p.pid = 0;
-    return true;
 }
 
 std::vector<std::string> TransferFilesIn(const std::string& folder) {
@@ -99,8 +53,9 @@ struct TabMove : E2eRun {
     void SetUp() override {
         board = home / "board.wall";
         ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#ff2020", home / "red.png"}).exitCode, 0);
-        ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=10",
-                                                 "-t", "1", "-pix_fmt", "yuv420p", home / "clip.mp4"},
+        ASSERT_EQ(RunProgram("/usr/bin/ffmpeg",
+                             {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=10", "-t", "1",
+                              "-pix_fmt", "yuv420p", home / "clip.mp4"},
                              {}, 120)
                       .exitCode,
                   0);

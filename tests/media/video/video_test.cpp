@@ -425,7 +425,12 @@ TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
     VideoDecoder decoder(Shared(SharedClips().Mp4()), ".mp4");
     ASSERT_EQ(NextFrame(decoder), 0);
     decoder.SetPaused(false);
-    ASSERT_EQ(NextFrame(decoder), 1);
+    // Under the race detector's slowdown a frame may come too late to be shown at all.
+    const int first = NextFrame(decoder);
+    if (kPacingMeasurable)
+        ASSERT_EQ(first, 1);
+    else
+        ASSERT_GE(first, 1);
     decoder.SetPaused(true);
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
@@ -433,7 +438,7 @@ TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
     ExpectThreadsIdle();
     EXPECT_FALSE(decoder.TakeFrame(pixels, width, height));
     const double held = decoder.position;
-    EXPECT_LE(held, 0.25);
+    EXPECT_LE(held, kPacingMeasurable ? 0.25 : first * kClipStep + 0.15);
 
     // The next frame comes one frame duration after playing resumes, not at once to catch up.
     const auto resumed = Clock::now();

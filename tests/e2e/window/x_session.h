@@ -1,0 +1,82 @@
+// Window tests: driving and watching the program's windows on the test's X server.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "e2e/window/window_property.h"
+
+namespace pinwall::test {
+
+using Clock = std::chrono::steady_clock;
+
+inline std::string Xdotool(const std::vector<std::string>& args) {
+    return RunProgram("/usr/bin/xdotool", args, {}, 30).out;
+}
+
+inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Polls until the condition holds; false when the deadline passed first.
+template <typename Condition>
+bool WaitFor(Condition condition, int seconds = 30) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+inline std::string Title(const std::string& window) { return FirstLine(Xdotool({"getwindowname", window})); }
+
+// Frames the window has drawn (the program publishes them when PINWALL_PUBLISH_FRAMES is set).
+inline long Frames(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_FRAMES"); }
+
+// The visible window of the process that has drawn a frame, "" when none came within a minute.
+inline std::string WindowOf(int pid) {
+    std::string found;
+    WaitFor(
+        [&] {
+            std::istringstream ids(
+                Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "Pinwall"}));
+            for (std::string id; std::getline(ids, id);)
+                if (Frames(id) > 0) found = id;
+            return !found.empty();
+        },
+        60);
+    return found;
+}
+
+struct Geometry {
+    int x = -1, y = -1, w = -1, h = -1;
+    bool operator==(const Geometry&) const = default;
+};
+
+inline Geometry GeometryOf(const std::string& window) {
+    std::istringstream out(Xdotool({"getwindowgeometry", "--shell", window}));
+    Geometry g;
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("X=", 0) == 0) g.x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) g.y = std::atoi(line.c_str() + 2);
+        if (line.rfind("WIDTH=", 0) == 0) g.w = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0) g.h = std::atoi(line.c_str() + 7);
+    }
+    return g;
+}
+
+// Whether the process ended, reaping it; the program value then forgets it.
+inline bool Ended(BackgroundProgram& p) {
+    if (p.pid <= 0) return true;
+    int status = 0;
+    if (waitpid(p.pid, &status, WNOHANG) != p.pid) return false;
+    p.pid = 0;
+    return true;
+}
+
+}  // namespace pinwall::test
