@@ -30,6 +30,7 @@
 #include "render/renderer.h"
 #include "ui/chrome_state.h"
 #include "ui/context_menu.h"
+#include "ui/cursors.h"
 #include "ui/dialog_queue.h"
 #include "ui/fonts.h"
 #include "ui/item_toolbar.h"
@@ -77,6 +78,7 @@ struct App {
     ScreenshotState shot;
     Renderer renderer;
     FontSet fonts;
+    CursorSet cursors;
     LoadState load;
     std::vector<StatusMessage> status;
     PanelState panels;

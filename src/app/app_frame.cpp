@@ -165,6 +165,7 @@ void App::Frame(float dt) {
     DrawStatusMessages(status, fonts, win.uiScale, overlay.windowW, overlay.windowH, false);
 
     // 21. Finish the interface frame and show it.
+    if (!ScreenshotMode()) ApplyCursor(win.window, cursors, ImGui::GetMouseCursor());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (!ScreenshotMode()) glfwSwapBuffers(win.window);

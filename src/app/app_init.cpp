@@ -151,6 +151,7 @@ bool App::Init(int argc, char** argv) {
     InstallKeyTrickle(win.window);
     ImGui_ImplOpenGL3_Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core");
     win.imguiReady = true;
+    CreateCursors(cursors, win.uiScale);
 
     // 16. The renderer.
     if (!renderer.Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core")) {

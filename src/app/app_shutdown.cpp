@@ -36,6 +36,7 @@ void App::Shutdown() {
         renderer.Destroy();
     }
     // 7. Interface.
+    DestroyCursors(cursors);
     if (win.imguiReady) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplGlfw_Shutdown();

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <X11/Xlib.h>
 
@@ -267,6 +268,62 @@ TEST_F(Chrome, IdleTheBarAndRailFadeAndTheLoopStopsDrawing) {
     const Picture shown = LoadPicture(home / "shown.png");
     EXPECT_LE(ChannelDistance(shown.At(700, 20), 19, 20, 22), 4) << "the bar again";
     EXPECT_GT(RailIconPixels(shown), 50) << "and the rail with it";
+}
+
+}  // namespace
+}  // namespace pinwall::test
+
+namespace pinwall::test {
+namespace {
+
+// The pointer's picture as the X server shows it: width, and whether the given pixel is opaque.
+struct CursorLook {
+    int width = 0, height = 0;
+    int hotX = -1, hotY = -1;
+    std::vector<unsigned long> pixels;
+    bool opaqueAt(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && ((pixels[y * width + x] >> 24) & 0xff) != 0;
+    }
+};
+
+CursorLook CurrentCursor() {
+    CursorLook look;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return look;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(d)) {
+        look.width = image->width;
+        look.height = image->height;
+        look.hotX = image->xhot;
+        look.hotY = image->yhot;
+        look.pixels.assign(image->pixels, image->pixels + image->width * image->height);
+        XFree(image);
+    }
+    XCloseDisplay(d);
+    return look;
+}
+
+TEST_F(Chrome, EdgesAndCornersShowTheirResizeArrows) {
+    BackgroundProgram app(PinwallExe(), {"--window-pos", "260", "118"}, Env());  // at (100, 100)
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g = GeometryOf(w);
+    // The bottom-right corner: the drawn top-left to bottom-right arrow, held at its centre, opaque
+    // along that diagonal and see-through on the other one.
+    Xdotool({"mousemove", std::to_string(g.x + g.w - 2), std::to_string(g.y + g.h - 2)});
+    CursorLook look;
+    ASSERT_TRUE(WaitFor([&] {
+        look = CurrentCursor();
+        return look.hotX == 12 && look.hotY == 12;
+    })) << "cursor held at "
+        << look.hotX << "," << look.hotY;
+    EXPECT_EQ(look.width, 24);
+    EXPECT_TRUE(look.opaqueAt(6, 6));
+    EXPECT_TRUE(look.opaqueAt(17, 17));
+    EXPECT_FALSE(look.opaqueAt(18, 5));
+    EXPECT_FALSE(look.opaqueAt(5, 18));
+    // Over the board the ordinary arrow again.
+    Xdotool({"mousemove", std::to_string(g.x + 640), std::to_string(g.y + 400)});
+    EXPECT_TRUE(WaitFor([&] { return CurrentCursor().hotX != 12; }));
 }
 
 }  // namespace
