@@ -151,6 +151,11 @@ struct App {
     // none. True when the tab left.
     bool MoveTabOut(int i, int screenX, int screenY);
     void AdoptTab(const std::string& text);
+    // Queues a board file to replace the active tab's board (a new tab first when the active one
+    // is in use); the load's batch.
+    uint64_t QueueBoardForTab(const std::string& path);
+    // A moved-in tab's load is done with: its temporary files go.
+    void ForgetAdoption(uint64_t batch);
     void AdoptIncomingTabs();
     // Moves (edges 0) or resizes the window with the pointer while the button stays down: through
     // the window manager when asked to and one runs, else by following the pointer every frame.
@@ -169,6 +174,9 @@ struct App {
     void SetPinned(bool on);
     void PollPinned();
     bool PinnedPollChanged() const;  // the pointer moved or the button changed since the last poll
+    // The pointer in window coordinates and the buttons held, as the X server sees them (also
+    // outside the window); false when it cannot be read.
+    bool PointerFromSystem(Vec2& pointer, unsigned& buttons) const;
     void ApplyWindowOpacity();
 
     // Init steps that belong to other concerns, each filled in by its own folder.

@@ -74,12 +74,10 @@ void App::SetPinned(bool on) {
 }
 
 void App::PollPinned() {
-    if (!chrome.pinned || ScreenshotMode() || !win.window) return;
-    int px = 0, py = 0, wx = 0, wy = 0;
+    if (!chrome.pinned || ScreenshotMode()) return;
+    Vec2 p;
     unsigned buttons = 0;
-    if (!PointerOnScreen(px, py, buttons)) return;
-    glfwGetWindowPos(win.window, &wx, &wy);
-    const Vec2 p{static_cast<float>(px - wx), static_cast<float>(py - wy)};
+    if (!PointerFromSystem(p, buttons)) return;
     const bool inside = p.x >= 0 && p.y >= 0 && p.x < win.width && p.y < win.height;
     const float grow = 4 * win.uiScale;
     const Rect& r = chrome.pinRect;
@@ -102,13 +100,20 @@ void App::PollPinned() {
     chrome.previousButton = down;
 }
 
-bool App::PinnedPollChanged() const {
+bool App::PointerFromSystem(Vec2& pointer, unsigned& buttons) const {
     int px = 0, py = 0, wx = 0, wy = 0;
-    unsigned buttons = 0;
     if (!win.window || !PointerOnScreen(px, py, buttons)) return false;
     glfwGetWindowPos(win.window, &wx, &wy);
-    return static_cast<float>(px - wx) != chrome.polledPointer.x ||
-           static_cast<float>(py - wy) != chrome.polledPointer.y || ((buttons & 1) != 0) != chrome.previousButton;
+    pointer = {static_cast<float>(px - wx), static_cast<float>(py - wy)};
+    return true;
+}
+
+bool App::PinnedPollChanged() const {
+    Vec2 p;
+    unsigned buttons = 0;
+    if (!PointerFromSystem(p, buttons)) return false;
+    return p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y ||
+           ((buttons & 1) != 0) != chrome.previousButton;
 }
 
 void App::DrawChrome(const UiContext& ui) {
@@ -168,11 +173,8 @@ void App::DrawChrome(const UiContext& ui) {
     in.boardBackground = settings.background;
     {
         // The pointer and the button as the system sees them: a tab drag goes on outside the window.
-        int px = 0, py = 0, wx = 0, wy = 0;
         unsigned buttons = 0;
-        if (win.window && !ScreenshotMode() && chrome.draggedTab != 0 && PointerOnScreen(px, py, buttons)) {
-            glfwGetWindowPos(win.window, &wx, &wy);
-            in.pointer = {static_cast<float>(px - wx), static_cast<float>(py - wy)};
+        if (!ScreenshotMode() && chrome.draggedTab != 0 && PointerFromSystem(in.pointer, buttons)) {
             in.primaryDown = buttons & 1;
         } else {
             in.pointer = {mouse.x, mouse.y};

@@ -29,6 +29,13 @@ void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bo
     load.batches[batch] = MakeBatchState(tab.board.camera, anchor, static_cast<int32_t>(paths.size()), tab.id);
 }
 
+void App::ForgetAdoption(uint64_t batch) {
+    if (auto moved = adoptions.find(batch); moved != adoptions.end()) {
+        DeleteTabTransferFiles(moved->second, TempFolder());
+        adoptions.erase(moved);
+    }
+}
+
 void App::AdoptLoadResults() {
     int32_t pendingAfter = 0;
     std::vector<LoadResult> results = load.loader.TakeResults(pendingAfter);
@@ -46,10 +53,7 @@ void App::AdoptLoadResults() {
         const int target = TabIndexOf(batch.tabId);
         if (target < 0) {
             batch.received += 1;
-            if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
-                DeleteTabTransferFiles(moved->second, TempFolder());
-                adoptions.erase(moved);
-            }
+            ForgetAdoption(r.batch);
             continue;
         }
         SwapInTab(target);
@@ -140,10 +144,7 @@ void App::AdoptLoadResults() {
             ShowStatus(text, false);
             batch.optimised = 0;
         }
-        if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
-            DeleteTabTransferFiles(moved->second, TempFolder());
-            adoptions.erase(moved);
-        }
+        ForgetAdoption(r.batch);
         SwapInTab(home);
         UpdateWindowTitle();
     }

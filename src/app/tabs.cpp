@@ -104,17 +104,22 @@ bool App::ActiveBoardEmpty() const {
     return true;
 }
 
+uint64_t App::QueueBoardForTab(const std::string& path) {
+    if (!ActiveBoardEmpty()) NewTab();
+    const uint64_t batch = load.loader.AddFiles({path}, true, 420 * win.uiScale / tab.board.camera.zoom);
+    BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
+    state.keepFromId = tab.board.nextId;
+    load.batches[batch] = state;
+    return batch;
+}
+
 void App::OpenBoard(const std::string& path) {
     for (int i = 0; i < TabCount(); ++i)
         if (SamePath(TabAt(i).doc.path, path)) {
             SwitchTab(i);
             return;
         }
-    if (!ActiveBoardEmpty()) NewTab();
-    const uint64_t batch = load.loader.AddFiles({path}, true, 420 * win.uiScale / tab.board.camera.zoom);
-    BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
-    state.keepFromId = tab.board.nextId;
-    load.batches[batch] = state;
+    QueueBoardForTab(path);
     tab.doc.title = FileName(path);
     UpdateWindowTitle();
 }
@@ -172,12 +177,7 @@ bool App::MoveTabOut(int i, int screenX, int screenY) {
 void App::AdoptTab(const std::string& text) {
     const std::optional<TabTransfer> transfer = ParseTabTransfer(text);
     if (!transfer || !FileExists(transfer->boardFile)) return;
-    if (!ActiveBoardEmpty()) NewTab();
-    const uint64_t batch = load.loader.AddFiles({transfer->boardFile}, true, 420 * win.uiScale / tab.board.camera.zoom);
-    BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
-    state.keepFromId = tab.board.nextId;
-    load.batches[batch] = state;
-    adoptions[batch] = *transfer;
+    adoptions[QueueBoardForTab(transfer->boardFile)] = *transfer;
     tab.doc.title = transfer->title.empty() ? "Untitled" : transfer->title;
     UpdateWindowTitle();
 }

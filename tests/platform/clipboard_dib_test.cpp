@@ -12,7 +12,7 @@ namespace {
 
 // A bitmap block written the way other programs write one. Pixels are given top row first as
 // 32-bit values (or 0xRRGGBB for 24 bits) and stored in the row order the height's sign asks for.
-struct DibSpec {
+struct DibLayout {
     uint32_t headerSize = 40;
     int32_t width = 2;
     int32_t height = 2;  // negative: top row first
@@ -29,7 +29,7 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::vector<uint8_t> MakeDib(const DibSpec& s) {
+std::vector<uint8_t> MakeDib(const DibLayout& s) {
     std::vector<uint8_t> b(s.headerSize, 0);
     Put32(b, 0, s.headerSize);
     Put32(b, 4, static_cast<uint32_t>(s.width));
@@ -66,7 +66,7 @@ using Rgba = std::vector<uint8_t>;
 
 struct DecodeCase {
     std::string name;
-    DibSpec dib;
+    DibLayout dib;
     Rgba expected;  // width * height RGBA values, top row first
 };
 
@@ -138,29 +138,29 @@ bool Decodes(const std::vector<uint8_t>& block) {
 }
 
 TEST(DecodeClipboardDib, RefusesWhatItCannotReadWithoutReadingPastTheBlock) {
-    const DibSpec good{.pixels = {1, 2, 3, 4}};
+    const DibLayout good{.pixels = {1, 2, 3, 4}};
     ASSERT_TRUE(Decodes(MakeDib(good)));
     struct RefusedCase {
         std::string name;
-        std::function<void(DibSpec&)> spec;
+        std::function<void(DibLayout&)> change;
         std::function<void(std::vector<uint8_t>&)> block;
     };
     const std::vector<RefusedCase> cases = {
-        {"bad planes", [](DibSpec& s) { s.planes = 2; }, {}},
-        {"16 bits", [](DibSpec& s) { s.bits = 16; }, {}},
-        {"8 bits", [](DibSpec& s) { s.bits = 8; }, {}},
-        {"run-length compression", [](DibSpec& s) { s.compression = 1; }, {}},
-        {"PNG compression", [](DibSpec& s) { s.compression = 5; }, {}},
-        {"width 0", [](DibSpec& s) { s.width = 0; }, {}},
+        {"bad planes", [](DibLayout& s) { s.planes = 2; }, {}},
+        {"16 bits", [](DibLayout& s) { s.bits = 16; }, {}},
+        {"8 bits", [](DibLayout& s) { s.bits = 8; }, {}},
+        {"run-length compression", [](DibLayout& s) { s.compression = 1; }, {}},
+        {"PNG compression", [](DibLayout& s) { s.compression = 5; }, {}},
+        {"width 0", [](DibLayout& s) { s.width = 0; }, {}},
         {"negative width", {}, [](auto& b) { Put32(b, 4, 0xFFFFFFFE); }},
-        {"width 32769", [](DibSpec& s) { s.width = 32769, s.height = 1, s.pixels.clear(); }, {}},
-        {"height 0", [](DibSpec& s) { s.height = 0; }, {}},
-        {"height 32769", [](DibSpec& s) { s.width = 1, s.height = 32769, s.pixels.clear(); }, {}},
-        {"height -32769", [](DibSpec& s) { s.width = 1, s.height = -32769, s.pixels.clear(); }, {}},
-        {"last row one byte short", [](DibSpec& s) { s.trim = 1; }, {}},
-        {"a row missing", [](DibSpec& s) { s.trim = 8; }, {}},
+        {"width 32769", [](DibLayout& s) { s.width = 32769, s.height = 1, s.pixels.clear(); }, {}},
+        {"height 0", [](DibLayout& s) { s.height = 0; }, {}},
+        {"height 32769", [](DibLayout& s) { s.width = 1, s.height = 32769, s.pixels.clear(); }, {}},
+        {"height -32769", [](DibLayout& s) { s.width = 1, s.height = -32769, s.pixels.clear(); }, {}},
+        {"last row one byte short", [](DibLayout& s) { s.trim = 1; }, {}},
+        {"a row missing", [](DibLayout& s) { s.trim = 8; }, {}},
         {"bit-field masks cut off",
-         [](DibSpec& s) {
+         [](DibLayout& s) {
              s.compression = 3, s.masks = {0xFF, 0xFF00}, s.width = 1, s.height = 1, s.bits = 24, s.pixels.clear(),
              s.trim = 4;
          },
@@ -173,10 +173,10 @@ TEST(DecodeClipboardDib, RefusesWhatItCannotReadWithoutReadingPastTheBlock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DibSpec spec = good;
-        if (c.spec) c.spec(spec);
-        if (spec.width <= 0 || spec.height == 0 || spec.bits % 8 != 0) spec.pixels.clear();
-        auto block = MakeDib(spec);
+        DibLayout layout = good;
+        if (c.change) c.change(layout);
+        if (layout.width <= 0 || layout.height == 0 || layout.bits % 8 != 0) layout.pixels.clear();
+        auto block = MakeDib(layout);
         if (c.block) c.block(block);
         EXPECT_FALSE(Decodes(block));
     }
@@ -186,7 +186,7 @@ TEST(DecodeClipboardDib, RefusesWhatItCannotReadWithoutReadingPastTheBlock) {
 }
 
 TEST(DecodeClipboardDib, LargestSideIsAccepted) {
-    const DibSpec wide{.width = 32768, .height = -1, .bits = 24};
+    const DibLayout wide{.width = 32768, .height = -1, .bits = 24};
     const auto picture = DecodeClipboardDib(MakeDib(wide));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 32768);
