@@ -24,6 +24,7 @@
 #include "editing/board_input_state.h"
 #include "editing/move_glide.h"
 #include "editing/nudge_burst.h"
+#include "editing/tool_mode.h"
 #include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "import/load_state.h"
@@ -85,6 +86,7 @@ struct App {
     ToolbarState toolbar;
     MenuState menu;
     BoardInputState input;
+    Tool tool = Tool::Select;
     KeyTrickle keys;
     MouseTrickle mouse;
     DialogState dialogs;
