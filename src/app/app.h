@@ -22,6 +22,7 @@
 #include "board/camera.h"
 #include "board/undo.h"
 #include "editing/board_input_state.h"
+#include "editing/drawing_tools.h"
 #include "editing/move_glide.h"
 #include "editing/nudge_burst.h"
 #include "editing/tool_mode.h"
@@ -87,8 +88,10 @@ struct App {
     MenuState menu;
     BoardInputState input;
     Tool tool = Tool::Select;
+    DrawingState drawing;  // the stroke being drawn and the smart pen's memory
     KeyTrickle keys;
     MouseTrickle mouse;
+    std::vector<Vec2> leftDragMotion;  // this frame's pointer path with the left button down
     DialogState dialogs;
     JobState jobs;
 
@@ -130,6 +133,14 @@ struct App {
     void StepSelectedVideos(int frames);
     void GrabVideoFrame(uint64_t videoId);
     void HandleKeyboard();
+
+    // Drawing tools.
+    PenSettings Pen() const;
+    void SetTool(Tool next);     // drops a stroke in progress
+    void ToggleTool(Tool t);     // t, or back to selecting when t is active
+    // Pointer input of the drawing tools; true when it took the pointer this frame.
+    bool HandleDrawingPointer(Vec2 mouse, bool uiHasMouse);
+    void DrawDrawingToolbar(const struct UiContext& ui);
     void UpdateWindowTitle();
 
     // Tabs.

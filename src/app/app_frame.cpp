@@ -127,6 +127,13 @@ void App::Frame(float dt) {
 
     // 20. The board, its overlay, then the panels.
     BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
+    if (drawing.drag == StrokeDrag::Pen || drawing.drag == StrokeDrag::Straight) {
+        drawInputs.live.points = &drawing.points;
+        drawInputs.live.radius = std::max(0.5f, settings.penSize * 0.5f);
+        drawInputs.live.colour = settings.penColor;
+        drawInputs.live.style = static_cast<uint8_t>(std::clamp(settings.penStyle, 0, 2));
+        drawInputs.live.arrows = ToolArrows(tool, Pen());
+    }
     DrawBoard(renderer, tab.board, drawInputs);
     OverlayInputs overlay;
     overlay.settings = &settings;
@@ -139,6 +146,14 @@ void App::Frame(float dt) {
     overlay.selection = &tab.selection;
     overlay.drag = &tab.drag;
     overlay.rotateCursor = input.rotateHover || tab.drag.kind == DragKind::Rotate;
+    if (tool == Tool::Pen || tool == Tool::Line || tool == Tool::Arrow) {
+        overlay.toolCursor = 1;
+        overlay.toolRadius = settings.penSize * 0.5f;
+        overlay.toolColour = settings.penColor;
+    } else if (tool == Tool::Eraser) {
+        overlay.toolCursor = 2;
+        overlay.toolRadius = 8 * win.uiScale;
+    }
     if (options.hover) {
         // Hover decorations as if the mouse stood at the window centre (for screenshots of them).
         overlay.mouse = Vec2{win.width * 0.5f, win.height * 0.5f};
@@ -162,7 +177,7 @@ void App::Frame(float dt) {
     card.now = glfwGetTime();
     DrawLoadingCard(card, fonts, win.uiScale, overlay.windowW, overlay.windowH);
     DrawJobCard(ui, jobs.display, JobRunning(jobs), glfwGetTime(), ScreenshotMode(), overlay.windowW, overlay.windowH);
-    DrawStatusMessages(status, fonts, win.uiScale, overlay.windowW, overlay.windowH, false);
+    DrawStatusMessages(status, fonts, win.uiScale, overlay.windowW, overlay.windowH, tool != Tool::Select);
 
     // 21. Finish the interface frame and show it.
     if (!ScreenshotMode()) ApplyCursor(win.window, cursors, ImGui::GetMouseCursor());

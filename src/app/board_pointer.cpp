@@ -151,6 +151,8 @@ void App::HandleBoardPointer() {
         }
         return;
     }
+    // Pen, lines, arrows and the eraser take the left button.
+    if (HandleDrawingPointer(mouse, uiHasMouse)) return;
     if (uiHasMouse) return;
 
     // Over an inner table line the cursor shows which way it can be dragged; over a corner handle,

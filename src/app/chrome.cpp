@@ -41,6 +41,10 @@ const RailRow kRail[] = {
      "Add images, videos, 3D models or boards  (Ctrl+I)\nor just drag files onto the board", 1},
     {CommandId::Undo, icon::kUndo, "Undo  (Ctrl+Z)", 2},
     {CommandId::Redo, icon::kRedo, "Redo  (Ctrl+Shift+Z)", 2},
+    {CommandId::DrawTool, icon::kPen,
+     "Draw: pen, lines, arrows  (D / L / A)\nSmart pen: rough shapes become clean, a check mark turns green,\ntwo "
+     "crossing lines become a red X",
+     3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
 };
@@ -119,7 +123,7 @@ bool App::PinnedPollChanged() const {
 void App::DrawChrome(const UiContext& ui) {
     const float s = ui.s, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool boardDrag = tab.drag.kind != DragKind::None;
+    const bool boardDrag = tab.drag.kind != DragKind::None || drawing.drag != StrokeDrag::None;
     const bool recentPassThrough = chrome.lastPassThrough >= 0 && ui.now - chrome.lastPassThrough < 2.5;
 
     // Auto-hide.
@@ -142,6 +146,7 @@ void App::DrawChrome(const UiContext& ui) {
     railHide.topBarFade = chrome.topBarFade;
     railHide.boardEmpty = tab.board.items.empty();
     railHide.screenshot = ScreenshotMode();
+    railHide.toolActive = tool != Tool::Select;
     const float railTarget = chrome.pinned ? 0.0f : (RailShown(railHide) ? 1.0f : 0.0f);
     chrome.railFade = ScreenshotMode() || chrome.pinned ? railTarget : StepFade(chrome.railFade, railTarget, ui.dt);
     if (chrome.topBarFade != barTarget || chrome.railFade != railTarget) RequestRedraw();
@@ -225,7 +230,8 @@ void App::DrawChrome(const UiContext& ui) {
             b.tooltip = row.tooltip;
             b.group = row.group;
             b.enabled = c.enabled(*this, 0);
-            b.active = row.command == CommandId::ToggleViews && panels.viewsOpen;
+            b.active = (row.command == CommandId::ToggleViews && panels.viewsOpen) ||
+                       (row.command == CommandId::DrawTool && IsDrawingTool(tool));
             buttons.push_back(b);
         }
         const int clicked = DrawRail(ui, buttons, H, chrome.railFade);

@@ -111,6 +111,8 @@ void Escape(App& app, uint64_t) {
         app.panels.aboutOpen = false;
     } else if (app.panels.viewsOpen) {
         app.panels.viewsOpen = false;
+    } else if (app.tool != Tool::Select) {
+        app.SetTool(Tool::Select);
     } else {
         app.tab.selection.clear();
     }
@@ -527,6 +529,21 @@ const Command kCommands[] = {
      {},
      Always,
      [](App& a, uint64_t) { a.panels.aboutOpen = true; }},
+    {CommandId::DrawTool,
+     "Draw",
+     icon::kPen,
+     "D",
+     {},
+     Always,
+     [](App& a, uint64_t) { a.SetTool(IsDrawingTool(a.tool) ? Tool::Select : Tool::Pen); }},
+    {CommandId::PenTool, "Pen", icon::kPen, "D", {Key(GLFW_KEY_D)}, Always,
+     [](App& a, uint64_t) { a.ToggleTool(Tool::Pen); }},
+    {CommandId::LineTool, "Line", icon::kMinus, "L", {Key(GLFW_KEY_L)}, Always,
+     [](App& a, uint64_t) { a.ToggleTool(Tool::Line); }},
+    {CommandId::ArrowTool, "Arrow", icon::kMoveUpRight, "A", {Key(GLFW_KEY_A)}, Always,
+     [](App& a, uint64_t) { a.ToggleTool(Tool::Arrow); }},
+    {CommandId::EraserTool, "Eraser", icon::kEraser, "E", {Key(GLFW_KEY_E)}, Always,
+     [](App& a, uint64_t) { a.ToggleTool(Tool::Eraser); }},
     {CommandId::Escape, "Cancel / close / deselect", 0, "Esc", {Key(GLFW_KEY_ESCAPE)}, Always, Escape},
     VIEW_SLOT(1),
     VIEW_SLOT(2),

@@ -48,6 +48,12 @@ enum class CommandId {
     NudgeRightFar,
     NudgeUpFar,
     NudgeDownFar,
+    // Drawing tools.
+    DrawTool,
+    PenTool,
+    LineTool,
+    ArrowTool,
+    EraserTool,
     // The board.
     AddFiles,
     Undo,

@@ -90,6 +90,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
 std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     EntryList l{app, 0};
     l.Add(CommandId::AddFiles);
+    l.Add(CommandId::DrawTool).checked = app.tool == Tool::Pen;
     l.Separator();
     l.Add(CommandId::Undo);
     l.Add(CommandId::Redo);

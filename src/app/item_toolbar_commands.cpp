@@ -8,7 +8,7 @@
 namespace pinwall {
 
 void App::DrawItemToolbar(const UiContext& ui) {
-    if (tab.drag.kind != DragKind::None || tab.selection.empty()) return;
+    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select) return;
     ToolbarView view;
     view.kind = ToolbarKindFor(tab.board, tab.selection);
     if (view.kind == ToolbarKind::None) return;

@@ -30,6 +30,7 @@ void App::DrawPanels(const UiContext& ui) {
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
 
     DrawItemToolbar(ui);
+    DrawDrawingToolbar(ui);
     DrawContextMenu(ui);
     if (panels.viewsOpen) {
         ViewsPanelAction act = DrawViewsPanel(ui, tab.board, kRailWidth * ui.s);

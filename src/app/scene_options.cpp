@@ -2,10 +2,12 @@
 // Options whose features are not part of the program yet are parsed and left alone.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/app.h"
 #include "board/views.h"
 #include "editing/commands.h"
+#include "editing/rough_strokes.h"
 
 namespace pinwall {
 namespace {
@@ -38,6 +40,22 @@ void App::ApplySceneOptions() {
     const float s = win.uiScale;
     tab.selection.clear();
     if (options.table) WrapBoardInTable(tab.board, settings);
+    if (!options.shape.empty()) {
+        // A rough stroke of the named shape through the smart pen, at the view centre.
+        const Camera& cam = tab.board.camera;
+        const Vec2 centre = CameraToBoard(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f});
+        PenSettings pen = Pen();
+        pen.smartShapes = true;
+        std::string result = "none";
+        for (const std::vector<Vec2>& stroke : RoughStrokes(options.shape, centre, 260 * s / cam.zoom)) {
+            drawing.drag = StrokeDrag::Pen;
+            drawing.points = stroke;
+            const StrokeOutcome out = FinishStroke(tab.board, tab.history, drawing, Tool::Pen, pen, cam.zoom, false, 0);
+            result = out.cross ? "Cross" : out.shape != kShapeNone ? ShapeKindName(out.shape) : "none";
+        }
+        std::printf("shape: %s\n", result.c_str());
+        std::fflush(stdout);
+    }
 
     // Fit the whole board.
     if (!tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 70 * s);
@@ -72,6 +90,7 @@ void App::ApplySceneOptions() {
         tab.board.views.push_back(close);
         panels.viewsOpen = true;
     }
+    if (options.draw) tool = Tool::Pen;
     if (options.tabs) {
         // Two more boards beside this one: a saved one and one with unsaved changes.
         const char* titles[2] = {"Character sheets.wall", "Environment refs.wall"};

@@ -41,6 +41,8 @@ void App::SwitchTab(int i) {
     tab.flight.active = false;
     input = BoardInputState{};
     menu = MenuState{};
+    SetTool(Tool::Select);
+    drawing = DrawingState{};  // the smart pen's memory names items of the old board
     SwapInTab(i);
     tab.board.paletteSize = settings.paletteSize;
     tab.board.paletteGap = settings.paletteGap;

@@ -69,7 +69,10 @@ void InstallWindowCallbacks(GLFWwindow* window) {
     // The pointer as the events tell it, in their order: a button event takes its position from
     // here, since asking the X server would give where the pointer is by now.
     glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
-        if (App* app = AppOf(w)) app->mouse.pointer = {static_cast<float>(x), static_cast<float>(y)};
+        if (App* app = AppOf(w)) {
+            app->mouse.pointer = {static_cast<float>(x), static_cast<float>(y)};
+            AdmitPointerMotion(app->mouse, app->mouse.pointer);
+        }
         MarkEvent(w);
     });
     glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
@@ -104,6 +107,7 @@ void ApplyTrickledMouse(App& app) {
     ImGuiIO& io = ImGui::GetIO();
     for (int b = 0; b < kTrickledButtons; ++b) io.MouseDown[b] = frame.down[b];
     if (frame.moved) io.MousePos = {frame.position.x, frame.position.y};
+    app.leftDragMotion = frame.leftDragMotion;
 }
 
 void HandOnHeldKeys(App& app) {

@@ -81,13 +81,15 @@ UvRect VisibleUv(const Item& item) {
     return uv;
 }
 
-float StrokeScale(const Item& item) {
+float StrokeWidthScale(const Item& item) {
     if (!item.strokes) return 1.0f;
     const StrokeData& s = *item.strokes;
     const float rx = s.refWidth > 0 ? item.w / s.refWidth : 1.0f;
     const float ry = s.refHeight > 0 ? item.h / s.refHeight : 1.0f;
-    return std::sqrt(std::max(1e-6f, rx * ry)) * s.width;
+    return std::sqrt(std::max(1e-6f, rx * ry));
 }
+
+float StrokeScale(const Item& item) { return item.strokes ? StrokeWidthScale(item) * item.strokes->width : 1.0f; }
 
 std::optional<TableCell> TableCellAt(const Item& table, Vec2 p) {
     const Vec2 l = BoardToLocal(table, p);

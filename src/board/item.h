@@ -107,8 +107,13 @@ Rect ItemBounds(const Item& item);
 // The crop rectangle the renderer samples: uv with the ends swapped on each flipped axis.
 UvRect VisibleUv(const Item& item);
 
-// Drawn width of a Drawing's stroke at the item's current size; 1 without strokes.
+// The factor by which a Drawing's stroke width has grown with the item: the geometric mean of
+// the two size ratios against the stroke's reference size; 1 without strokes.
+float StrokeWidthScale(const Item& item);
+// Drawn width of a Drawing's stroke at the item's current size (board units); 1 without strokes.
 float StrokeScale(const Item& item);
+// The board point of a stored stroke point (u, v), with the item's rotation.
+inline Vec2 StrokePointToBoard(const Item& item, Vec2 uv) { return LocalToBoard(item, uv); }
 
 // The table cell under a board point, or nothing when the point is outside the table.
 std::optional<TableCell> TableCellAt(const Item& table, Vec2 p);

@@ -1,17 +1,29 @@
 // Painting one board per frame: the GPU pass through the renderer.
 #pragma once
 
+#include <vector>
+
 #include "board/board.h"
 #include "formats/settings.h"
 #include "render/renderer.h"
 
 namespace pinwall {
 
+// The stroke being drawn: board points, drawn on top of every item.
+struct LiveStrokeView {
+    const std::vector<Vec2>* points = nullptr;
+    float radius = 1;  // window units
+    Rgba colour;
+    uint8_t style = 0;
+    uint8_t arrows = 0;
+};
+
 struct BoardDrawInputs {
     const Settings* settings = nullptr;
     float uiScale = 1;
     float clock = 0;                 // seconds since start; 0 while a screenshot is taken
     const Camera* camera = nullptr;  // another view of the board (offscreen renders); null: its own
+    LiveStrokeView live;
 };
 
 void DrawBoard(Renderer& renderer, const Board& board, const BoardDrawInputs& in);

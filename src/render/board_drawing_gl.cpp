@@ -174,6 +174,12 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
             r.DrawQuad(sb, col, col, radius, 0, {}, it.opacity);
         }
     }
+    if (in.live.points && !in.live.points->empty()) {
+        std::vector<Vec2> window;
+        window.reserve(in.live.points->size());
+        for (Vec2 p : *in.live.points) window.push_back(CameraToWindow(cam, p));
+        BuildStrokeSegments(window, in.live.radius, in.live.colour, in.live.style, in.live.arrows, strokeBatch);
+    }
     r.DrawStrokes(strokeBatch, false);
 }
 

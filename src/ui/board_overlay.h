@@ -24,6 +24,11 @@ struct OverlayInputs {
     std::optional<Vec2> mouse;        // window point; none when a panel has the mouse or no select tool
     const DragState* drag = nullptr;  // guide lines, the rubber band and the rotation readout
     bool rotateCursor = false;        // draw the rotate cursor at the mouse (the system cursor is hidden)
+    // The drawing tools' mark at the mouse: 1 the pen's tip (its size and colour), 2 the eraser's
+    // reach; 0 none.
+    int toolCursor = 0;
+    float toolRadius = 0;  // window units
+    Rgba toolColour;
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);

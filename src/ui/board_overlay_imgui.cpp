@@ -326,6 +326,17 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
         }
     }
     // The rotate cursor: a turning arrow with a dark halo so it reads on any picture.
+    if (in.toolCursor != 0 && in.mouse) {
+        const ImVec2 at{in.mouse->x, in.mouse->y};
+        if (in.toolCursor == 1) {
+            const float r = std::max(1.5f, in.toolRadius);
+            dl->AddCircleFilled(at, r, Col(in.toolColour.r, in.toolColour.g, in.toolColour.b, 0.9f), 16);
+            dl->AddCircle(at, r + 1.5f * s, Col(0, 0, 0, 0.45f), 16, 1 * s);
+        } else {
+            dl->AddCircle(at, in.toolRadius + 1 * s, Col(0, 0, 0, 0.5f), 24, 1 * s);
+            dl->AddCircle(at, in.toolRadius, Col(1, 1, 1, 0.9f), 24, 1.5f * s);
+        }
+    }
     if (in.rotateCursor && in.mouse) {
         const UiContext ui{in.fonts, s, 0};
         const ImVec2 at{in.mouse->x, in.mouse->y};

@@ -180,7 +180,7 @@ bool NearRect(ImVec2 p, ImVec2 min, ImVec2 max, float margin) {
 
 }  // namespace
 
-bool BeginHoverFlyout(const UiContext& ui, const char* id) {
+bool BeginHoverFlyout(const UiContext& ui, const char* id, bool forceOpen) {
     const float s = ui.s;
     const ImVec2 itemMin = ImGui::GetItemRectMin(), itemMax = ImGui::GetItemRectMax();
     const bool itemHovered = ImGui::IsItemHovered();
@@ -191,7 +191,7 @@ bool BeginHoverFlyout(const UiContext& ui, const char* id) {
     bool open = storage->GetBool(keys.open, false);
     float outside = storage->GetFloat(keys.outside, 0.0f);
     bool justOpened = false;
-    if (!open && itemHovered) {
+    if (!open && (itemHovered || forceOpen)) {
         open = justOpened = true;
         outside = 0;
         storage->SetFloat(keys.x1, storage->GetFloat(keys.x0, 0.0f));  // no flyout area known yet
@@ -202,7 +202,7 @@ bool BeginHoverFlyout(const UiContext& ui, const char* id) {
         const ImVec2 flyMax{storage->GetFloat(keys.x1), storage->GetFloat(keys.y1)};
         const bool inside = NearRect(mouse, itemMin, itemMax, 6 * s) ||
                             (flyMax.x > flyMin.x && NearRect(mouse, flyMin, flyMax, 6 * s)) || ImGui::IsAnyItemActive();
-        outside = inside ? 0 : outside + ui.dt;
+        outside = inside || forceOpen ? 0 : outside + ui.dt;
         if (outside > 0.35f) open = false;
     }
     storage->SetBool(keys.open, open);
@@ -211,7 +211,14 @@ bool BeginHoverFlyout(const UiContext& ui, const char* id) {
 
     char name[32];
     std::snprintf(name, sizeof name, "##flyout_%08X", flyoutId);
-    ImGui::SetNextWindowPos({itemMin.x - 6 * s, itemMax.y + 8 * s});
+    // Under the item, or above it when the window has no room below (a toolbar at the bottom).
+    const float knownHeight = storage->GetFloat(keys.y1, 0.0f) - storage->GetFloat(keys.y0, 0.0f);
+    const float needed = knownHeight > 0 ? knownHeight : 160 * s;
+    const float roomBelow = ImGui::GetIO().DisplaySize.y - (itemMax.y + 8 * s);
+    if (roomBelow < needed && itemMin.y - 8 * s > roomBelow)
+        ImGui::SetNextWindowPos({itemMin.x - 6 * s, itemMin.y - 8 * s}, ImGuiCond_Always, {0, 1});
+    else
+        ImGui::SetNextWindowPos({itemMin.x - 6 * s, itemMax.y + 8 * s});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {8 * s, 8 * s});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0));

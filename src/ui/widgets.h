@@ -115,7 +115,8 @@ void KeyCaps(const UiContext& ui, const std::string_view* caps, int count);
 
 // A flyout under the previous item, opened by hovering it. When it returns true, draw its contents
 // and call EndHoverFlyout. CloseHoverFlyout (called between the two) closes it after a choice.
-bool BeginHoverFlyout(const UiContext& ui, const char* id);
+// forceOpen opens it and keeps it open whatever the pointer does (screenshots of a flyout).
+bool BeginHoverFlyout(const UiContext& ui, const char* id, bool forceOpen = false);
 void EndHoverFlyout();
 void CloseHoverFlyout();
 

@@ -4,12 +4,22 @@ namespace pinwall {
 
 void AdmitMouseEvent(MouseTrickle& trickle, const MouseButtonEvent& event) {
     if (event.button < 0 || event.button >= kTrickledButtons) return;
-    trickle.waiting.push_back(event);
+    MouseButtonEvent e = event;
+    e.seq = trickle.nextSeq++;
+    trickle.waiting.push_back(e);
+}
+
+void AdmitPointerMotion(MouseTrickle& trickle, Vec2 position) {
+    constexpr size_t kMotionCap = 8192;
+    if (trickle.motion.size() >= kMotionCap) trickle.motion.pop_front();
+    trickle.motion.push_back({position, trickle.nextSeq++});
 }
 
 MouseFrame TakeMouseFrame(MouseTrickle& trickle) {
     bool changed[kTrickledButtons] = {};
     MouseFrame frame;
+    std::vector<MouseButtonEvent> leftChanges;  // the left button's changes taken, in order
+    bool leftDown = trickle.down[0];
     while (!trickle.waiting.empty()) {
         const MouseButtonEvent& e = trickle.waiting.front();
         if (changed[e.button]) break;
@@ -19,8 +29,18 @@ MouseFrame TakeMouseFrame(MouseTrickle& trickle) {
             trickle.down[e.button] = e.pressed;
             frame.moved = true;
             frame.position = e.position;
+            if (e.button == 0) leftChanges.push_back(e);
         }
         trickle.waiting.pop_front();
+    }
+    // Motion up to the first change left waiting belongs to this frame.
+    const uint64_t limit = trickle.waiting.empty() ? UINT64_MAX : trickle.waiting.front().seq;
+    size_t next = 0;
+    while (!trickle.motion.empty() && trickle.motion.front().seq < limit) {
+        const PointerMotion m = trickle.motion.front();
+        trickle.motion.pop_front();
+        while (next < leftChanges.size() && leftChanges[next].seq < m.seq) leftDown = leftChanges[next++].pressed;
+        if (leftDown) frame.leftDragMotion.push_back(m.position);
     }
     for (int b = 0; b < kTrickledButtons; ++b) frame.down[b] = trickle.down[b];
     return frame;

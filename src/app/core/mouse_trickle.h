@@ -5,7 +5,9 @@
 // button, in arrival order: every press and every release gets a frame of its own.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "board/geometry.h"
 
@@ -16,13 +18,23 @@ inline constexpr int kTrickledButtons = 5;
 struct MouseButtonEvent {
     int button = 0;
     bool pressed = false;
-    Vec2 position;  // window units, where the pointer was
+    Vec2 position;     // window units, where the pointer was
+    uint64_t seq = 0;  // set on admission: the order among button events and pointer motion
+};
+
+struct PointerMotion {
+    Vec2 position;
+    uint64_t seq = 0;
 };
 
 struct MouseTrickle {
     Vec2 pointer;  // the latest pointer position the events told, in their order
     std::deque<MouseButtonEvent> waiting;
     bool down[kTrickledButtons] = {};
+    // Pointer positions not yet handed to a frame, in order, so that a quick pen stroke keeps
+    // its shape whatever the frame rate.
+    std::deque<PointerMotion> motion;
+    uint64_t nextSeq = 1;
 };
 
 // What a frame sees of the buttons.
@@ -30,9 +42,14 @@ struct MouseFrame {
     bool down[kTrickledButtons] = {};
     bool moved = false;  // a change was taken: the pointer stands where it happened
     Vec2 position;
+    // The positions the pointer passed with the left button down, up to the first change this
+    // frame leaves for later, in order.
+    std::vector<Vec2> leftDragMotion;
 };
 
 void AdmitMouseEvent(MouseTrickle& trickle, const MouseButtonEvent& event);
+// A pointer position from the window system (the oldest are dropped past a few thousand).
+void AdmitPointerMotion(MouseTrickle& trickle, Vec2 position);
 
 // Takes the changes this frame may see: from the front of the queue, while each is the first
 // change of its button in this frame.

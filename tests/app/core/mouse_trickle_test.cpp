@@ -54,5 +54,32 @@ TEST(MouseTrickle, ButtonsChangeTogetherButKeepTheirOrder) {
     EXPECT_TRUE(t.waiting.empty()) << "buttons beyond the fifth are not tracked";
 }
 
+TEST(MouseTrickle, AStrokeDrawnBetweenTwoFramesKeepsItsPathInTheFramesOfItsButton) {
+    MouseTrickle t;
+    AdmitPointerMotion(t, {1, 0});  // before the press: no drag
+    AdmitMouseEvent(t, {0, true, {1, 0}});
+    for (float x = 2; x <= 5; ++x) AdmitPointerMotion(t, {x, 0});
+    AdmitMouseEvent(t, {0, false, {5, 0}});
+    AdmitPointerMotion(t, {6, 0});  // after the release: no drag
+    AdmitMouseEvent(t, {0, true, {6, 0}});
+    AdmitPointerMotion(t, {7, 0});
+
+    auto xs = [](const MouseFrame& f) {
+        std::string s;
+        for (Vec2 p : f.leftDragMotion) s += std::to_string(static_cast<int>(p.x));
+        return s;
+    };
+    MouseFrame f = TakeMouseFrame(t);
+    EXPECT_TRUE(f.down[0]);
+    EXPECT_EQ(xs(f), "2345") << "the press frame takes the path up to the waiting release";
+    f = TakeMouseFrame(t);
+    EXPECT_FALSE(f.down[0]);
+    EXPECT_EQ(xs(f), "") << "the motion after the release is no drag";
+    f = TakeMouseFrame(t);
+    EXPECT_TRUE(f.down[0]);
+    EXPECT_EQ(xs(f), "7");
+    EXPECT_TRUE(t.motion.empty());
+}
+
 }  // namespace
 }  // namespace pinwall

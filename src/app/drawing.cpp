@@ -1,0 +1,96 @@
+// The drawing tools in the frame: pointer capture on the board, the toolbar and the tool keys.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "app/app.h"
+#include "ui/draw_toolbar.h"
+
+namespace pinwall {
+
+PenSettings App::Pen() const {
+    PenSettings pen;
+    pen.colour = settings.penColor;
+    pen.size = settings.penSize;
+    pen.style = static_cast<uint8_t>(std::clamp(settings.penStyle, 0, 2));
+    pen.penArrow = settings.penArrow;
+    pen.arrowBoth = settings.arrowBoth;
+    pen.smartShapes = settings.smartShapes;
+    return pen;
+}
+
+void App::SetTool(Tool next) {
+    if (next == tool) return;
+    CancelStroke(drawing);
+    tool = next;
+    RequestRedraw();
+}
+
+void App::ToggleTool(Tool t) { SetTool(tool == t ? Tool::Select : t); }
+
+bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
+    const Camera& cam = tab.board.camera;
+    const Vec2 p = CameraToBoard(cam, mouse);
+    // Over the board the overlay draws the pen's tip or the eraser's reach in place of the arrow.
+    if (IsDrawingTool(tool) && (!uiHasMouse || drawing.drag != StrokeDrag::None))
+        ImGui::SetMouseCursor(ImGuiMouseCursor_None);
+    if (drawing.drag != StrokeDrag::None) {
+        const float tolerance = 8 * win.uiScale / cam.zoom;
+        // Every position the pointer passed with the button down since the last frame, then
+        // where it stands now when the events told nothing newer.
+        std::vector<Vec2> path;
+        for (Vec2 m : leftDragMotion) path.push_back(CameraToBoard(cam, m));
+        if (path.empty()) path.push_back(p);
+        for (Vec2 q : path) {
+            if (drawing.drag == StrokeDrag::Erasing) {
+                if (EraseDrawingsAt(tab.board, tab.history, drawing, q, tolerance) > 0) MarkChanged();
+            } else {
+                ContinueStroke(drawing, q, cam.zoom, ImGui::GetIO().KeyShift);
+            }
+        }
+        RequestRedraw();
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            if (drawing.drag == StrokeDrag::Erasing) {
+                CancelStroke(drawing);
+            } else {
+                const StrokeOutcome made = FinishStroke(tab.board, tab.history, drawing, tool, Pen(), cam.zoom,
+                                                        ImGui::GetIO().KeyAlt, glfwGetTime());
+                if (made.itemId != 0 || made.cross) MarkChanged();
+            }
+        }
+        return true;
+    }
+    if (!IsDrawingTool(tool) || uiHasMouse || input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+        return false;
+    if (ImGui::GetIO().KeyAlt) {
+        // Alt with a press on a model works its view, whatever the tool.
+        const Item* hit = tab.board.Pick(p, 6 * win.uiScale / cam.zoom);
+        if (hit && hit->kind == ItemKind::Model) return false;
+    }
+    BeginStroke(drawing, tool, p);
+    if (drawing.drag == StrokeDrag::Erasing &&
+        EraseDrawingsAt(tab.board, tab.history, drawing, p, 8 * win.uiScale / cam.zoom) > 0)
+        MarkChanged();
+    // The pointer may have travelled on since the press within this frame.
+    for (Vec2 m : leftDragMotion) {
+        if (drawing.drag == StrokeDrag::Erasing) {
+            if (EraseDrawingsAt(tab.board, tab.history, drawing, CameraToBoard(cam, m), 8 * win.uiScale / cam.zoom) > 0)
+                MarkChanged();
+        } else {
+            ContinueStroke(drawing, CameraToBoard(cam, m), cam.zoom, ImGui::GetIO().KeyShift);
+        }
+    }
+    RequestRedraw();
+    return true;
+}
+
+void App::DrawDrawingToolbar(const UiContext& ui) {
+    if (tool == Tool::Select) return;
+    // A flyout named on the command line stays open for the first 100 seconds.
+    const std::string forced = ui.now < 100 ? options.flyout : std::string();
+    const DrawToolbarResult r = DrawDrawToolbar(ui, tool, settings, static_cast<float>(win.width),
+                                                static_cast<float>(win.height), forced);
+    if (r.tool != tool) SetTool(r.tool);
+}
+
+}  // namespace pinwall
