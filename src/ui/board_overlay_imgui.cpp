@@ -94,13 +94,13 @@ void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const Over
     const float pillH = 15 * s, pillW = 6 * s + 10 * s + 4 * s + textW + 7 * s;
     // The pill sits 6 s inside the top-right corner and turns with the item.
     const Vec2 c = CameraToWindow(cam, ItemCentre(it));
-    const float cs = std::cos(it.rotation), sn = std::sin(it.rotation);
-    auto place = [&](float lx, float ly) { return ImVec2{c.x + lx * cs - ly * sn, c.y + lx * sn + ly * cs}; };
     const float right = w * 0.5f - 6 * s, top = -h * 0.5f + 6 * s;
     const float left = right - pillW;
     const ImU32 bg = IM_COL32(14, 15, 18, static_cast<int>(160 * S));
-    if (std::fabs(it.rotation) < 1e-4f) {
-        const ImVec2 a = place(left, top), b = place(right, top + pillH);
+    // Drawn upright about the item's centre; a rotated item's badge is then turned with it.
+    const int firstVertex = dl->VtxBuffer.Size;
+    {
+        const ImVec2 a{c.x + left, c.y + top}, b{c.x + right, c.y + top + pillH};
         dl->AddRectFilled(a, b, bg, 7.5f * s);
         dl->AddText(iconFont, iconFont->FontSize, {a.x + 6 * s, a.y + (pillH - iconFont->FontSize) * 0.5f},
                     IM_COL32(255, 255, 255, static_cast<int>(235 * S)), icon);
@@ -130,9 +130,14 @@ void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const Over
             dl->AddText(font, font->FontSize, {sx + 7 * s, a.y + (pillH - font->FontSize) * 0.5f},
                         IM_COL32(255, 255, 255, static_cast<int>(225 * S)), size);
         }
-    } else {
-        const ImVec2 q[4] = {place(left, top), place(right, top), place(right, top + pillH), place(left, top + pillH)};
-        dl->AddConvexPolyFilled(q, 4, bg);
+    }
+    if (std::fabs(it.rotation) >= 1e-4f) {
+        const float cs = std::cos(it.rotation), sn = std::sin(it.rotation);
+        for (int i = firstVertex; i < dl->VtxBuffer.Size; ++i) {
+            ImVec2& p = dl->VtxBuffer[i].pos;
+            const float dx = p.x - c.x, dy = p.y - c.y;
+            p = {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
+        }
     }
 }
 
@@ -219,9 +224,13 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             const std::string label = it.name + "   " + count + " tris";
             ImFont* font = UiFont(*in.fonts, 13);
             const float x = tl.x + (pinShows ? 48 * s : 10 * s);
+            const float y = br.y - 10 * s - font->FontSize;
+            // On a dark pill, so that the name reads over the model drawn behind it.
+            const float textW = font->CalcTextSizeA(font->FontSize, 1e9f, 0, label.c_str()).x;
             dl->PushClipRect(tl, br, true);
-            dl->AddText(font, font->FontSize, {x, br.y - 10 * s - font->FontSize}, Col(0.93f, 0.93f, 0.95f, 0.85f),
-                        label.c_str());
+            dl->AddRectFilled({x - 6 * s, y - 3 * s}, {std::min(br.x - 4 * s, x + textW + 6 * s), y + font->FontSize + 3 * s},
+                              Col(0.06f, 0.065f, 0.075f, 0.7f), 6 * s);
+            dl->AddText(font, font->FontSize, {x, y}, Col(0.93f, 0.93f, 0.95f, 0.85f), label.c_str());
             dl->PopClipRect();
         }
         // The model controls hint for the model under the pointer.
@@ -237,8 +246,10 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             const char* locked = "3D view locked (lock in the toolbar)";
             if (it.viewLocked) widest = font->CalcTextSizeA(font->FontSize, 1e9f, 0, locked).x;
             const float pillW = widest + 20 * s, pillH = (it.viewLocked ? 1 : 3) * lineH + 12 * s;
-            if (w >= pillW + 16 * s && h >= 3 * lineH) {
-                const float y0 = std::max(tl.y + 12 * s, 40 * s + 12 * s);
+            // Below the type badge (6 s from the top, 15 s tall) and clear of the name at the bottom:
+            // a card too small for both keeps only the badge.
+            const float y0 = std::max(tl.y + 27 * s, 40 * s + 12 * s);
+            if (w >= pillW + 16 * s && y0 + pillH + 34 * s <= br.y) {
                 const ImVec2 p0{c.x - pillW * 0.5f, y0};
                 dl->AddRectFilled(p0, {p0.x + pillW, p0.y + pillH}, Col(0.06f, 0.065f, 0.075f, 0.82f), 8 * s);
                 if (it.viewLocked) {

@@ -86,6 +86,23 @@ TEST_F(Scenes, RotateTurnsTheSelection) {
     EXPECT_GT(ChannelDistance(turned.At(b.x1 - 10, b.y1 - 10), 255, 0, 0), 100);
 }
 
+TEST_F(Scenes, ARotatedPicturesTypeBadgeShowsItsWordAndIcon) {
+    // Saved turned, then opened without a selection: only the badge draws over the picture.
+    const std::string board = home / "turned.wall";
+    ASSERT_EQ(Pinwall({"--shot", home / "t.png", "--select-all", "--rotate", "30", "--save", board, red}).exitCode, 0);
+    Picture p = Shot("badge.png", {board});
+    const Box box = BoxOf(p, 255, 0, 0, 10);
+    ASSERT_GE(box.x1, 0);
+    // The badge's light text over red: green and blue lifted well above the red's own.
+    int text = 0;
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[0] > 150 && c[1] > 45 && c[2] > 45 && c[1] < 200) ++text;
+        }
+    EXPECT_GT(text, 15) << "the pill is not an empty bar";
+}
+
 TEST_F(Scenes, AskShowsTheSavePromptWithItsButtons) {
     Picture p = Shot("ask.png", {"--ask", red});
     // The amber dot before the title, the primary button's blue, and the dimmed board around it.
