@@ -41,6 +41,7 @@ const RailRow kRail[] = {
      "Add images, videos, 3D models or boards  (Ctrl+I)\nor just drag files onto the board", 1},
     {CommandId::Undo, icon::kUndo, "Undo  (Ctrl+Z)", 2},
     {CommandId::Redo, icon::kRedo, "Redo  (Ctrl+Shift+Z)", 2},
+    {CommandId::AddNote, icon::kStickyNote, "Add a note  (N)", 3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
 };

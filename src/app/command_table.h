@@ -26,6 +26,7 @@ enum class CommandId {
     PreviousFrame,
     NextFrame,
     // Items.
+    EditText,
     Pulse,
     Pin,
     Duplicate,
@@ -49,6 +50,7 @@ enum class CommandId {
     NudgeUpFar,
     NudgeDownFar,
     // The board.
+    AddNote,
     AddFiles,
     Undo,
     Redo,

@@ -41,6 +41,7 @@ void App::SwitchTab(int i) {
     tab.flight.active = false;
     input = BoardInputState{};
     menu = MenuState{};
+    notes = NoteEditState{};  // the editor closes; what was typed stays in the note
     SwapInTab(i);
     tab.board.paletteSize = settings.paletteSize;
     tab.board.paletteGap = settings.paletteGap;

@@ -24,6 +24,7 @@ struct OverlayInputs {
     std::optional<Vec2> mouse;        // window point; none when a panel has the mouse or no select tool
     const DragState* drag = nullptr;  // guide lines, the rubber band and the rotation readout
     bool rotateCursor = false;        // draw the rotate cursor at the mouse (the system cursor is hidden)
+    uint64_t editingNote = 0;         // the note being edited shows its placeholder while empty
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);
