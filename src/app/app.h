@@ -24,6 +24,7 @@
 #include "editing/board_input_state.h"
 #include "editing/drawing_tools.h"
 #include "editing/move_glide.h"
+#include "editing/note_editing.h"
 #include "editing/nudge_burst.h"
 #include "editing/tool_mode.h"
 #include "editing/transform_drag.h"
@@ -89,6 +90,7 @@ struct App {
     BoardInputState input;
     Tool tool = Tool::Select;
     DrawingState drawing;  // the stroke being drawn and the smart pen's memory
+    NoteEditState notes;  // the note being edited, if any
     KeyTrickle keys;
     MouseTrickle mouse;
     std::vector<Vec2> leftDragMotion;  // this frame's pointer path with the left button down
@@ -208,6 +210,17 @@ struct App {
     // Undo (or redo) one step, with its message when there is none.
     void StepHistory(bool undo);
     bool ScreenshotMode() const { return options.ScreenshotMode(); }
+
+    // Notes: adding one, editing its text in place, sizing notes by their fonts.
+    MeasureLine NoteMeasureFor(const Item& note) const;  // null without fonts
+    void AddNoteAt(Vec2 windowPoint);
+    void AddNoteFromCommand();  // at the pointer when it is on the board, else the window centre
+    void EditNote(uint64_t id);
+    void EndNoteEditing();
+    void DrawNoteEditing(const struct UiContext& ui);
+    void SizeNotes(const std::vector<uint64_t>& ids);
+    struct NoteToolbarView NoteToolbarViewFor() const;
+    void ApplyNoteToolbar(uint64_t noteId, const struct NoteToolbarAction& act);
 };
 
 }  // namespace pinwall

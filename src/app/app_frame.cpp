@@ -144,6 +144,7 @@ void App::Frame(float dt) {
     overlay.maximised = Maximised();
     overlay.loading = load.loader.pending.load() > 0;
     overlay.selection = &tab.selection;
+    overlay.editingNote = notes.noteId;
     overlay.drag = &tab.drag;
     overlay.rotateCursor = input.rotateHover || tab.drag.kind == DragKind::Rotate;
     if (tool == Tool::Pen || tool == Tool::Line || tool == Tool::Arrow) {

@@ -8,7 +8,8 @@ namespace pinwall {
 
 void App::HandleKeyboard() {
     ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput || !dialogs.queue.empty() || menu.open) return;
+    // While a note is edited its text field takes the keys (also before it has the focus).
+    if (io.WantTextInput || EditingNote(notes) || !dialogs.queue.empty() || menu.open) return;
     const uint8_t mods = (io.KeyCtrl ? kCtrl : 0) | (io.KeyShift ? kShift : 0) | (io.KeyAlt ? kAlt : 0);
     for (const Command& c : CommandTable())
         for (const KeyChord& k : c.keys)

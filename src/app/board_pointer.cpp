@@ -222,8 +222,16 @@ void App::StepHistory(bool undo) {
 void App::HandleLeftPress(Vec2 mouse) {
     const float s = win.uiScale;
     Item* hit = tab.board.Pick(CameraToBoard(tab.board.camera, mouse), 6 * s / tab.board.camera.zoom);
+    // A double-click on empty board adds a note there.
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !hit && tool == Tool::Select) {
+        AddNoteAt(mouse);
+        return;
+    }
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && hit) {
         switch (hit->kind) {
+            case ItemKind::Note:
+                EditNote(hit->id);
+                return;
             case ItemKind::Picture:
                 if (hit->image && hit->image->IsAnimated()) {
                     hit->playing = !hit->playing;

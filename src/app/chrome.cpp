@@ -45,6 +45,7 @@ const RailRow kRail[] = {
      "Draw: pen, lines, arrows  (D / L / A)\nSmart pen: rough shapes become clean, a check mark turns green,\ntwo "
      "crossing lines become a red X",
      3},
+    {CommandId::AddNote, icon::kStickyNote, "Add a note  (N)", 3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
 };

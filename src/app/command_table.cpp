@@ -23,6 +23,10 @@ bool HasItems(const App& app, uint64_t) { return !app.tab.board.items.empty(); }
 bool SeveralTabs(const App& app, uint64_t) { return app.TabCount() > 1; }
 bool CanUndo(const App& app, uint64_t) { return !app.tab.history.undo.empty(); }
 bool CanRedo(const App& app, uint64_t) { return !app.tab.history.redo.empty(); }
+bool IsNote(const App& app, uint64_t target) {
+    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    return it && it->kind == ItemKind::Note;
+}
 bool ModelViewUnlocked(const App& app, uint64_t target) {
     const Item* it = target ? app.tab.board.Find(target) : nullptr;
     return !it || !it->viewLocked;
@@ -219,6 +223,13 @@ const Command kCommands[] = {
      {Key(GLFW_KEY_PERIOD, 0, true)},
      Always,
      [](App& a, uint64_t) { a.StepSelectedVideos(1); }},
+    {CommandId::EditText,
+     "Edit text",
+     icon::kPencil,
+     "Double-click",
+     {},
+     IsNote,
+     [](App& a, uint64_t t) { a.EditNote(t); }},
     {CommandId::Pulse, "Pulse", icon::kRadio, "", {}, Always, TogglePulse},
     {CommandId::Pin, "Pin in place", icon::kPin, "", {}, Always, TogglePin},
     {CommandId::Duplicate,
@@ -382,6 +393,13 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {0, 10});
      }},
+    {CommandId::AddNote,
+     "Add note",
+     icon::kStickyNote,
+     "N",
+     {Key(GLFW_KEY_N)},
+     Always,
+     [](App& a, uint64_t) { a.AddNoteFromCommand(); }},
     {CommandId::AddFiles,
      "Add files...",
      icon::kImagePlus,

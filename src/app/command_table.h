@@ -26,6 +26,7 @@ enum class CommandId {
     PreviousFrame,
     NextFrame,
     // Items.
+    EditText,
     Pulse,
     Pin,
     Duplicate,
@@ -55,6 +56,7 @@ enum class CommandId {
     ArrowTool,
     EraserTool,
     // The board.
+    AddNote,
     AddFiles,
     Undo,
     Redo,

@@ -58,6 +58,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         l.Separator();
     }
     if (target.kind == ItemKind::Note) {
+        l.Add(CommandId::EditText);
         l.Add(CommandId::Pulse).checked = target.pulse;
         l.Separator();
     }
@@ -90,6 +91,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
 std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     EntryList l{app, 0};
     l.Add(CommandId::AddFiles);
+    l.Add(CommandId::AddNote);
     l.Add(CommandId::DrawTool).checked = app.tool == Tool::Pen;
     l.Separator();
     l.Add(CommandId::Undo);

@@ -8,7 +8,8 @@
 namespace pinwall {
 
 void App::DrawItemToolbar(const UiContext& ui) {
-    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select) return;
+    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(notes))
+        return;
     ToolbarView view;
     view.kind = ToolbarKindFor(tab.board, tab.selection);
     if (view.kind == ToolbarKind::None) return;
@@ -25,6 +26,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
         view.position = decoder ? decoder->position.load() : 0.0;
         view.duration = item->video->duration;
     }
+    if (item->kind == ItemKind::Note) view.note = NoteToolbarViewFor();
 
     const ToolbarAction act = pinwall::DrawItemToolbar(ui, toolbar, view, *box, W, H);
     static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
@@ -37,6 +39,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
     if (act.step != 0) RunCommand(*this, act.step < 0 ? CommandId::PreviousFrame : CommandId::NextFrame);
     if (act.seek >= 0 && item->kind == ItemKind::Video && item->video->decoder) item->video->decoder->Seek(act.seek);
     if (act.grabFrame) RunCommand(*this, CommandId::GrabFrame, item->id);
+    if (item->kind == ItemKind::Note) ApplyNoteToolbar(item->id, act.note);
 }
 
 }  // namespace pinwall

@@ -32,6 +32,7 @@ void App::DrawPanels(const UiContext& ui) {
     DrawItemToolbar(ui);
     DrawDrawingToolbar(ui);
     DrawContextMenu(ui);
+    DrawNoteEditing(ui);
     if (panels.viewsOpen) {
         ViewsPanelAction act = DrawViewsPanel(ui, tab.board, kRailWidth * ui.s);
         if (act.close) panels.viewsOpen = false;

@@ -56,10 +56,33 @@ void App::ApplySceneOptions() {
         std::printf("shape: %s\n", result.c_str());
         std::fflush(stdout);
     }
+    if (options.fonts) {
+        // One note per board font, each written in its font, in a column under the board.
+        float y = tab.board.items.empty() ? 0 : tab.board.Bounds().y1 + 40;
+        for (const BoardFont& b : fonts.boardFonts) {
+            Item note = MakeNote(b.name, {0, y}, 40);
+            note.font = b.name;
+            const uint64_t id = tab.board.Add(std::move(note))->id;
+            SizeNotes({id});
+            y += tab.board.Find(id)->h + 20;
+        }
+    }
 
     // Fit the whole board.
     if (!tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 70 * s);
 
+    if (options.noteStyle) {
+        // The first note: the fourth font of the list, no card, centred text; selected.
+        for (const auto& p : tab.board.items) {
+            if (p->kind != ItemKind::Note) continue;
+            p->font = fonts.boardFonts.size() >= 4 ? fonts.boardFonts[3].name : std::string();
+            p->fill = {0, 0, 0, 0};
+            p->align = 1;
+            SizeNotes({p->id});
+            tab.selection = {p->id};
+            break;
+        }
+    }
     if (options.selectAll) {
         tab.selection.clear();
         for (const auto& item : tab.board.items) tab.selection.push_back(item->id);

@@ -43,6 +43,7 @@ void App::SwitchTab(int i) {
     menu = MenuState{};
     SetTool(Tool::Select);
     drawing = DrawingState{};  // the smart pen's memory names items of the old board
+    notes = NoteEditState{};  // the editor closes; what was typed stays in the note
     SwapInTab(i);
     tab.board.paletteSize = settings.paletteSize;
     tab.board.paletteGap = settings.paletteGap;

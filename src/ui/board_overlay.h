@@ -29,6 +29,7 @@ struct OverlayInputs {
     int toolCursor = 0;
     float toolRadius = 0;  // window units
     Rgba toolColour;
+    uint64_t editingNote = 0;         // the note being edited shows its placeholder while empty
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);

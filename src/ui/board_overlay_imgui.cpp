@@ -10,6 +10,7 @@
 #include "render/board_background.h"
 #include "ui/board_overlay.h"
 #include "ui/icons.h"
+#include "ui/note_text.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
@@ -156,6 +157,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
         const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * s);
         Outline(dl, it, cam, 0, radius, Col(1, 1, 1, 0.06f), 1);
     }
+
+    DrawNoteTexts(dl, board, {in.fonts, in.settings->noteFont, in.editingNote, in.windowW, in.windowH});
 
     // The item under the mouse.
     const Item* hovered = nullptr;

@@ -76,4 +76,13 @@ inline constexpr uint16_t kScanSearch = 0xE53B;
 inline constexpr uint16_t kImageDown = 0xE540;
 inline constexpr uint16_t kRows = 0xE58E;
 inline constexpr uint16_t kSwatchBook = 0xE5A3;
+// Notes.
+inline constexpr uint16_t kPencil = 0xE1F8;
+inline constexpr uint16_t kType = 0xE197;
+inline constexpr uint16_t kTextSmaller = 0xE589;
+inline constexpr uint16_t kTextBigger = 0xE58A;
+inline constexpr uint16_t kAlignLeft = 0xE041;
+inline constexpr uint16_t kAlignCentre = 0xE03C;
+inline constexpr uint16_t kAlignRight = 0xE042;
+inline constexpr uint16_t kBaseline = 0xE284;
 }  // namespace pinwall::icon

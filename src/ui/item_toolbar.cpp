@@ -16,6 +16,7 @@ ToolbarKind ToolbarKindFor(const Board& board, const Selection& selection) {
     if (it.kind == ItemKind::Model && it.model) return ToolbarKind::Model;
     if (it.kind == ItemKind::Video && it.video) return ToolbarKind::Video;
     if (it.kind == ItemKind::Picture && it.image && it.image->IsAnimated()) return ToolbarKind::AnimatedPicture;
+    if (it.kind == ItemKind::Note) return ToolbarKind::Note;
     return ToolbarKind::None;
 }
 

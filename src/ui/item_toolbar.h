@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/geometry.h"
 #include "editing/selection.h"
+#include "ui/note_toolbar.h"
 
 namespace pinwall {
 
@@ -20,7 +21,7 @@ struct ToolbarState {
     float lastHeight = 0;
 };
 
-enum class ToolbarKind { None, AnimatedPicture, Model, Video };
+enum class ToolbarKind { None, AnimatedPicture, Model, Video, Note };
 
 // The controls for the selection: one animated picture, one model or one video. Everything else
 // has no bar yet (or none at all, like a drawing).
@@ -48,6 +49,7 @@ struct ToolbarView {
     bool canPlay = false;  // a video with a working decoder
     double position = 0;   // video, seconds
     double duration = 0;
+    NoteToolbarView note;
 };
 
 // What the user asked for this frame.
@@ -61,6 +63,7 @@ struct ToolbarAction {
     int step = 0;      // -1 previous frame, +1 next frame
     double seek = -1;  // seconds, while the slider is dragged
     bool grabFrame = false;
+    NoteToolbarAction note;
 };
 
 // Draws the bar at its place and remembers its size.

@@ -101,6 +101,9 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
                 if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play")) act.togglePlay = true;
                 Tooltip(ui, "Play / pause the GIF  (K or double-click)");
                 break;
+            case ToolbarKind::Note:
+                DrawNoteControls(ui, *view.item, view.note, act.note);
+                break;
             case ToolbarKind::None:
                 break;
         }

@@ -1,0 +1,89 @@
+// Notes in the frame: adding one where it was asked for, opening and ending the editor, the
+// editor drawn each frame, and notes sized by the fonts after a board arrives.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "board/camera.h"
+#include "ui/note_editor.h"
+#include "ui/note_text.h"
+
+namespace pinwall {
+
+MeasureLine App::NoteMeasureFor(const Item& note) const {
+    if (fonts.boardFonts.empty()) return nullptr;
+    return NoteMeasure(NoteFont(fonts, settings.noteFont, note));
+}
+
+void App::AddNoteAt(Vec2 windowPoint) {
+    EndNoteEditing();
+    const float fontSize = 30 * win.uiScale / tab.board.camera.zoom;
+    Item probe = MakeNote("", {0, 0}, fontSize);
+    AddNote(tab.board, tab.history, tab.selection, notes, CameraToBoard(tab.board.camera, windowPoint), fontSize,
+            NoteMeasureFor(probe));
+    notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+    tool = Tool::Select;
+    MarkChanged();
+    RequestRedraw();
+}
+
+void App::AddNoteFromCommand() {
+    Vec2 at{win.width * 0.5f, win.height * 0.5f};
+    if (ImGui::GetCurrentContext()) {
+        const ImGuiIO& io = ImGui::GetIO();
+        const Vec2 mouse{io.MousePos.x, io.MousePos.y};
+        // At the pointer when it is on the board; from the rail, a menu or outside the window the
+        // note goes to the window centre.
+        const bool onBoard = ImGui::IsMousePosValid() && !io.WantCaptureMouse && mouse.x >= 0 && mouse.y >= 0 &&
+                             mouse.x < static_cast<float>(win.width) && mouse.y < static_cast<float>(win.height);
+        if (onBoard) at = mouse;
+    }
+    AddNoteAt(at);
+}
+
+void App::EditNote(uint64_t id) {
+    if (notes.noteId == id) return;
+    EndNoteEditing();
+    if (!BeginNoteEdit(tab.board, tab.history, notes, id)) return;
+    notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+    tool = Tool::Select;
+    RequestRedraw();
+}
+
+void App::EndNoteEditing() {
+    if (!EditingNote(notes)) return;
+    const Item* note = tab.board.Find(notes.noteId);
+    const MeasureLine measure = note ? NoteMeasureFor(*note) : nullptr;
+    if (EndNoteEdit(tab.board, tab.history, tab.selection, notes, measure).changed) MarkChanged();
+    RequestRedraw();
+}
+
+void App::DrawNoteEditing(const UiContext& ui) {
+    if (!EditingNote(notes)) return;
+    const Item* note = tab.board.Find(notes.noteId);
+    if (!note || note->kind != ItemKind::Note) {
+        // The note went (undone, deleted): the editor goes with it.
+        notes = NoteEditState{};
+        return;
+    }
+    NoteEditorInputs in;
+    in.note = note;
+    in.camera = &tab.board.camera;
+    in.font = NoteFont(fonts, settings.noteFont, *note);
+    in.frame = ImGui::GetFrameCount();
+    in.applyText = [this, note] { TakeNoteBuffer(tab.board, notes, NoteMeasureFor(*note)); };
+    const NoteEditorResult r = DrawNoteEditor(ui, notes, in);
+    if (r.textChanged) RequestRedraw();
+    if (r.end) EndNoteEditing();
+}
+
+void App::SizeNotes(const std::vector<uint64_t>& ids) {
+    if (fonts.boardFonts.empty()) return;  // nothing to measure with (no interface yet)
+    for (uint64_t id : ids) {
+        Item* it = tab.board.Find(id);
+        if (it && it->kind == ItemKind::Note) ResizeNote(*it, NoteMeasureFor(*it), NoteAnchor::TopLeft);
+    }
+}
+
+}  // namespace pinwall

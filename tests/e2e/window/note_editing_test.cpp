@@ -1,0 +1,129 @@
+// A note typed through the X server: N adds it at the pointer, the text (with letters outside
+// ASCII pasted into it, and a line break) goes in as typed, a click outside ends the edit, Ctrl+S saves it, and
+// the saved text comes back byte for byte when the board is opened again.
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/window/x_session.h"
+#include "formats/board_file.h"
+#include "platform/files.h"
+
+namespace pinwall::test {
+namespace {
+
+// Waits until the window has drawn `count` frames more than it had.
+bool DrawsFrames(const std::string& window, long count) {
+    const long before = Frames(window);
+    return WaitFor([&] { return Frames(window) >= before + count; });
+}
+
+// Waits until the process used no CPU for a whole second (30 s at most).
+void WaitUntilQuiet(int pid) {
+    long settled = CpuTicks(pid);
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long now = CpuTicks(pid);
+        if (now == settled) return;
+        settled = now;
+    }
+}
+
+struct NoteEditing : E2eRun {
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        auto env = E2eRun::Env();
+        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
+        return env;
+    }
+    std::vector<Item> Notes(const std::string& path, Camera* camera = nullptr) const {
+        BoardLoad load;
+        std::string message;
+        const FileBytes bytes = ReadWholeFile(path);
+        if (bytes.ok) ParseBoard(bytes.bytes, load, message);
+        if (camera) *camera = load.camera;
+        std::vector<Item> notes;
+        for (const Item& it : load.items)
+            if (it.kind == ItemKind::Note) notes.push_back(it);
+        return notes;
+    }
+};
+
+TEST_F(NoteEditing, ATypedNoteIsSavedAndOpensAgainByteForByte) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    // An empty board with a path, so that Ctrl+S saves without asking.
+    const std::string board = home / "notes.wall";
+    const auto made = Pinwall({"--shot", home / "made.png", "--save", board});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_TRUE(std::filesystem::exists(board));
+
+    BackgroundProgram app(PinwallExe(), {board, "--window-pos", "160", "18"}, Env());
+    ASSERT_GT(app.pid, 0);
+    const std::string window = WindowOf(app.pid);
+    ASSERT_FALSE(window.empty());
+    WaitUntilQuiet(app.pid);
+    const Geometry g = GeometryOf(window);
+    ASSERT_GT(g.w, 600);
+
+    // N with the pointer on the board: the note opens there, ready for typing.
+    Xdotool({"mousemove", std::to_string(g.x + g.w / 2 + 100), std::to_string(g.y + g.h / 2)});
+    ASSERT_TRUE(DrawsFrames(window, 1));
+    Xdotool({"key", "n"});
+    ASSERT_TRUE(WaitFor([&] { return Title(window).find("\xE2\x80\xA2") != std::string::npos; }))
+        << "adding a note marks the board changed: " << Title(window);
+    ASSERT_TRUE(DrawsFrames(window, 2));
+    // Letters outside ASCII come through the clipboard: xdotool types them by lending a spare key
+    // to each and taking it back at once, and the program, reading the key a moment later, may
+    // read it through the next loan. Each piece is drawn before the next comes: within one frame
+    // the interface library takes typed characters before the keys pressed with them.
+    const std::string pasted = "\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC";
+    ASSERT_TRUE(WriteBytes(home / "pasted.txt", pasted));
+    BackgroundProgram clipboard("/usr/bin/xclip", {"-quiet", "-i", "-selection", "clipboard", home / "pasted.txt"});
+    ASSERT_TRUE(WaitFor([&] {
+        return RunProgram("/usr/bin/xclip", {"-o", "-selection", "clipboard"}, {}, 10).out == pasted;
+    }));
+    Xdotool({"type", "--delay", "40", "Gr"});
+    ASSERT_TRUE(DrawsFrames(window, 2));
+    Xdotool({"key", "ctrl+v"});
+    ASSERT_TRUE(DrawsFrames(window, 2));
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(DrawsFrames(window, 2));
+    // Keys of commands type text while the note is edited (f would fit, s nothing, 1 shading).
+    Xdotool({"type", "--delay", "40", "fs1 and a longer line  "});
+    ASSERT_TRUE(DrawsFrames(window, 2));
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(DrawsFrames(window, 2));
+
+    // A click outside the note ends the edit; then Ctrl+S saves.
+    Xdotool({"mousemove", std::to_string(g.x + 80), std::to_string(g.y + g.h - 80)});
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(DrawsFrames(window, 2));
+    Xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == "notes.wall  \xE2\x80\x94  Pinwall"; })) << Title(window);
+
+    const std::string typed = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC\nfs1 and a longer line";
+    Camera camera;
+    std::vector<Item> notes = Notes(board, &camera);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, typed) << "the trailing spaces and line break go when the edit ends";
+    EXPECT_EQ(notes[0].name, "Note");
+    // It was added 30 pixels high, centred on the pointer (100 right of the window centre), and
+    // grew to the right and down as the text came: its top-left corner stayed 90 pixels (three
+    // line heights, half the least width) left of the pointer and 33 above it.
+    EXPECT_NEAR(notes[0].fontSize * camera.zoom, 30, 0.01f);
+    EXPECT_NEAR((notes[0].x - camera.x) * camera.zoom + g.w / 2.0f, g.w / 2.0f + 100 - 90, 1.5f);
+    EXPECT_NEAR((notes[0].y - camera.y) * camera.zoom + g.h / 2.0f, g.h / 2.0f - 33, 1.5f);
+    EXPECT_GT(notes[0].w * camera.zoom, 180) << "the long line made it wider than its least width";
+    app.Stop(SIGTERM);
+
+    // Opened again (and saved again by the program), the text is the same.
+    const auto again = Pinwall({"--shot", home / "again.png", board, "--save", home / "again.wall"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    notes = Notes(home / "again.wall");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, typed);
+}
+
+}  // namespace
+}  // namespace pinwall::test
