@@ -34,9 +34,9 @@ TEST_F(Rendering, EveryGridStyleDrawsItsOwnMarks) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         Picture p = LoadPicture(out);
         ASSERT_EQ(p.width, 1280);
-        // The band under the top bar, right of the rail (12 + 44 window units): the empty-board hint
+        // The band under the top bar, right of the rail and its shadow: the empty-board hint
         // in the middle of the window and the rail stay out of the count.
-        marks[style] = DifferentFromBackground(p, 64, 44, p.width - 2, 250, 4);  // inside the window-edge line
+        marks[style] = DifferentFromBackground(p, 96, 44, p.width - 2, 250, 4);  // inside the window-edge line
         pictures[style] = ReadBytes(out);
     }
     EXPECT_EQ(marks[0], 0) << "style 0 draws no grid";
