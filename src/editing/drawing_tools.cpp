@@ -104,7 +104,9 @@ int EraseDrawingsAt(Board& board, UndoHistory& history, DrawingState& state, Vec
     // nothing it passed over.
     const Vec2 from = state.points.empty() ? p : state.points.back();
     const float travel = Length(p - from);
-    const int steps = std::clamp(static_cast<int>(travel / tolerance), 0, 4096);
+    // (Clamped as a float: a path across the whole coordinate range is longer than an int counts.)
+    const float ratio = travel / tolerance;
+    const int steps = ratio >= 0 && ratio < 4096 ? static_cast<int>(ratio) : 4096;
     const Rect swept{std::min(from.x, p.x) - tolerance, std::min(from.y, p.y) - tolerance,
                      std::max(from.x, p.x) + tolerance, std::max(from.y, p.y) + tolerance};
     std::unordered_set<uint64_t> hit;

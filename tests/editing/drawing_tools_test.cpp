@@ -205,6 +205,11 @@ TEST(Eraser, OneDragOverThreeDrawingsIsOneUndoStep) {
     EXPECT_EQ(history.undo.size(), 1u);
     Undo(history, board);
     EXPECT_EQ(board.items.size(), 4u);
+
+    // A jump across the whole coordinate range is swept in a bounded number of steps.
+    DrawingState far;
+    BeginStroke(far, Tool::Eraser, {-3e38f, 0});
+    EXPECT_EQ(EraseDrawingsAt(board, history, far, {3e38f, 0}, 8), 0);
 }
 
 }  // namespace
