@@ -98,27 +98,51 @@ void ContinueStroke(DrawingState& state, Vec2 boardPoint, float zoom, bool shift
     }
 }
 
+namespace {
+
+// The part of the segment a→b inside the rectangle (parameters t0 ≤ t1 along it); false when
+// it misses.
+bool ClipSegment(Vec2 a, Vec2 b, const Rect& r, double& t0, double& t1) {
+    t0 = 0, t1 = 1;
+    const double d[2] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
+    const double lo[2] = {r.x0, r.y0}, hi[2] = {r.x1, r.y1}, at[2] = {a.x, a.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (at[axis] < lo[axis] || at[axis] > hi[axis]) return false;
+            continue;
+        }
+        double u0 = (lo[axis] - at[axis]) / d[axis], u1 = (hi[axis] - at[axis]) / d[axis];
+        if (u0 > u1) std::swap(u0, u1);
+        t0 = std::max(t0, u0), t1 = std::min(t1, u1);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int EraseDrawingsAt(Board& board, UndoHistory& history, DrawingState& state, Vec2 p, float tolerance) {
     if (!Finite(p) || !(tolerance > 0)) return 0;
-    // The path since the last frame is swept in steps of the tolerance, so a quick drag misses
-    // nothing it passed over.
+    // The path since the last frame is swept, so a quick drag misses nothing it passed over: for
+    // each drawing, the piece of the path that comes near its box, in steps of the tolerance.
     const Vec2 from = state.points.empty() ? p : state.points.back();
-    const float travel = Length(p - from);
-    // (Clamped as a float: a path across the whole coordinate range is longer than an int counts.)
-    const float ratio = travel / tolerance;
-    const int steps = ratio >= 0 && ratio < 4096 ? static_cast<int>(ratio) : 4096;
-    const Rect swept{std::min(from.x, p.x) - tolerance, std::min(from.y, p.y) - tolerance,
-                     std::max(from.x, p.x) + tolerance, std::max(from.y, p.y) + tolerance};
     std::unordered_set<uint64_t> hit;
     for (const auto& it : board.items) {
         if (it->kind != ItemKind::Drawing || it->hidden) continue;
         const Rect b = ItemBounds(*it);
-        const float reach = StrokeScale(*it);
-        if (b.x1 + reach < swept.x0 || b.x0 - reach > swept.x1 || b.y1 + reach < swept.y0 || b.y0 - reach > swept.y1)
-            continue;
+        const float reach = StrokeScale(*it) + tolerance;
+        double t0 = 0, t1 = 0;
+        if (!ClipSegment(from, p, {b.x0 - reach, b.y0 - reach, b.x1 + reach, b.y1 + reach}, t0, t1)) continue;
+        const Vec2 a{static_cast<float>(from.x + (static_cast<double>(p.x) - from.x) * t0),
+                     static_cast<float>(from.y + (static_cast<double>(p.y) - from.y) * t0)};
+        const Vec2 e{static_cast<float>(from.x + (static_cast<double>(p.x) - from.x) * t1),
+                     static_cast<float>(from.y + (static_cast<double>(p.y) - from.y) * t1)};
+        // (Counted as a float first: a piece across a huge drawing is longer than an int counts.)
+        const float ratio = Length(e - a) / tolerance;
+        const int steps = ratio >= 0 && ratio < 4096 ? static_cast<int>(ratio) : 4096;
         for (int k = 0; k <= steps; ++k) {
             const float t = steps == 0 ? 1.0f : static_cast<float>(k) / static_cast<float>(steps);
-            if (HitTest(*it, from + (p - from) * t, tolerance)) {
+            if (HitTest(*it, a + (e - a) * t, tolerance)) {
                 hit.insert(it->id);
                 break;
             }

@@ -206,10 +206,10 @@ TEST(Eraser, OneDragOverThreeDrawingsIsOneUndoStep) {
     Undo(history, board);
     EXPECT_EQ(board.items.size(), 4u);
 
-    // A jump across the whole coordinate range is swept in a bounded number of steps.
+    // A jump across the whole coordinate range still finds the one drawing it passes over.
     DrawingState far;
-    BeginStroke(far, Tool::Eraser, {-3e38f, 0});
-    EXPECT_EQ(EraseDrawingsAt(board, history, far, {3e38f, 0}, 8), 0);
+    BeginStroke(far, Tool::Eraser, {-3e38f, 100});
+    EXPECT_EQ(EraseDrawingsAt(board, history, far, {3e38f, 100}, 8), 1);
 }
 
 }  // namespace
