@@ -16,6 +16,7 @@
 #include "app/core/key_trickle.h"
 #include "app/core/mouse_trickle.h"
 #include "app/core/tab_transfer.h"
+#include "app/font_rebuild.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
 #include "board/board.h"
@@ -36,6 +37,7 @@
 #include "ui/cursors.h"
 #include "ui/dialog_queue.h"
 #include "ui/fonts.h"
+#include "ui/glyph_coverage.h"
 #include "ui/item_toolbar.h"
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
@@ -47,6 +49,14 @@ namespace pinwall {
 struct DropState {
     std::vector<std::string> paths;
     Vec2 point;
+};
+
+// What the board looked like when its texts were last searched for characters to bake.
+struct GlyphScan {
+    uint64_t tab = 0, edits = 0;
+    size_t items = 0;
+    uint64_t editedNote = 0;
+    bool operator==(const GlyphScan&) const = default;
 };
 
 struct LoopState {
@@ -81,6 +91,9 @@ struct App {
     ScreenshotState shot;
     Renderer renderer;
     FontSet fonts;
+    GlyphWants glyphs;  // characters beyond the baked ranges the texts asked for
+    GlyphScan glyphScan;
+    std::unique_ptr<FontRebuild> fontRebuild;  // fonts being baked with more characters
     CursorSet cursors;
     LoadState load;
     std::vector<StatusMessage> status;
@@ -197,6 +210,8 @@ struct App {
     // Init steps that belong to other concerns, each filled in by its own folder.
     void CreateFirstTab();
     bool BuildFonts();
+    // Bakes the characters the texts in view need and the fonts lack; before a frame starts.
+    void CoverTexts();
     void OpenFilesAtCentre(const std::vector<std::string>& paths);
     void OpenDroppedPaths();
     void ApplySceneOptions();

@@ -42,6 +42,7 @@ void App::Frame(float dt) {
 
     // 4. Interface frame. Whatever waits for a time asks again while it draws.
     loop.wakeAt = -1;
+    CoverTexts();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ApplyTrickledMouse(*this);

@@ -6,12 +6,14 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/font_rebuild.h"
 #include "formats/settings_file.h"
 #include "ui/clipboard.h"
 
 namespace pinwall {
 
 void App::Shutdown() {
+    fontRebuild.reset();  // its thread ends before the interface library goes
     // No more tabs from other windows: the socket goes with the listener.
     messages.reset();
     // What this window put on the clipboard is served no longer.

@@ -1,11 +1,13 @@
 // Interface fonts, the icon font and the board font list.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct ImFont;
+struct ImFontAtlas;
 
 namespace pinwall {
 
@@ -19,6 +21,14 @@ struct BakedFont {
     ImFont* font = nullptr;
 };
 
+// An installed font that has characters the baked ranges lack, merged into every text font.
+struct ExtraFace {
+    const unsigned char* data = nullptr;  // kept in fileData
+    int size = 0;
+    int faceIndex = 0;               // within a font collection
+    std::vector<uint16_t> ranges;    // its characters, pairs ended by 0
+};
+
 struct FontSet {
     float uiScale = 1;
     std::vector<BakedFont> regular;  // interface text with icons merged, by size
@@ -29,6 +39,8 @@ struct FontSet {
     ImFont* labelFont = nullptr;                                        // "JetBrains Mono Bold" when present
     ImFont* dialogFont = nullptr;                                       // "JetBrains Mono" when present
     std::vector<std::unique_ptr<std::vector<unsigned char>>> fileData;  // font files the atlas reads
+    std::vector<uint32_t> extraGlyphs;  // characters beyond the baked ranges to bake too, ascending
+    std::vector<ExtraFace> extraFaces;  // where they come from (filled by BuildFonts)
 };
 
 // Board text is baked at this size and drawn scaled.
@@ -38,6 +50,10 @@ constexpr float kBoardFontBakePx = 64.0f;
 // use, the icons, and the board font list from the font folders and the optional system fonts.
 // Must run after the library context exists and before its first frame.
 bool BuildFonts(FontSet& fonts, float uiScale);
+
+// The same into any atlas; touches nothing else of the interface library, so it may run on
+// another thread while the main thread draws with the current atlas.
+bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale);
 
 // The interface font nearest to px (window units, multiplied by the UI scale inside).
 ImFont* UiFont(const FontSet& fonts, float px, bool bold = false);

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "ui/font_names.h"
 #include "ui/fonts.h"
+#include "ui/glyph_coverage.h"
 
 namespace pinwall {
 
@@ -20,14 +21,7 @@ namespace {
 constexpr float kTextSizes[] = {9, 10, 11, 11.5f, 12, 12.5f, 13, 13.5f, 14, 14.5f, 15, 16, 18, 20, 24};
 constexpr float kIconSizes[] = {9, 11.5f, 12, 14, 15, 16, 20, 24};
 
-const ImWchar kTextRanges[] = {
-    0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
-    0x0400, 0x04FF,  // Cyrillic
-    0x2000, 0x206F,  // General Punctuation
-    0x20AC, 0x20AC,  // euro sign
-    0x2190, 0x21FF,  // Arrows
-    0,
-};
+const ImWchar* const kTextRanges = BakedTextRanges();
 const ImWchar kIconRanges[] = {0xE000, 0xE5FF, 0};
 // Glyphs the interface fonts may lack, taken from DejaVu Sans.
 const ImWchar kFallbackRanges[] = {0x2190, 0x21FF, 0};
@@ -40,8 +34,8 @@ const unsigned char* Keep(FontSet& fonts, std::vector<uint8_t> bytes, int& size)
     return p;
 }
 
-ImFont* AddFont(const unsigned char* data, int size, float px, const ImWchar* ranges, const std::string& name,
-                bool merge = false) {
+ImFont* AddFont(ImFontAtlas& atlas, const unsigned char* data, int size, float px, const ImWchar* ranges,
+                const std::string& name, bool merge = false) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
     config.MergeMode = merge;
@@ -49,17 +43,78 @@ ImFont* AddFont(const unsigned char* data, int size, float px, const ImWchar* ra
     config.OversampleV = 1;
     config.PixelSnapH = !merge;
     snprintf(config.Name, sizeof config.Name, "%.39s", name.c_str());
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(data), size, px, &config, ranges);
+    return atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(data), size, px, &config, ranges);
 }
 
-void MergeIcons(float px) {
+// Merges the characters beyond the baked ranges into the font added last, at its size.
+void MergeExtras(ImFontAtlas& atlas, const FontSet& fonts, float px) {
+    for (const ExtraFace& face : fonts.extraFaces) {
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;
+        config.MergeMode = true;
+        config.OversampleH = 1;
+        config.OversampleV = 1;
+        config.FontNo = face.faceIndex;
+        atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data), face.size, px, &config, face.ranges.data());
+    }
+}
+
+// The installed fonts that have the characters, each with the characters it gives.
+void FindExtraFaces(FontSet& fonts) {
+    fonts.extraFaces.clear();
+    if (fonts.extraGlyphs.empty() || !FcInit()) return;
+    struct Found {
+        std::string file;
+        int index = 0;
+        std::vector<uint32_t> glyphs;
+    };
+    std::vector<Found> found;
+    for (uint32_t cp : fonts.extraGlyphs) {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, cp);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, cp) &&
+                FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+                const std::string path = reinterpret_cast<const char*>(file);
+                auto it = std::find_if(found.begin(), found.end(),
+                                       [&](const Found& f) { return f.file == path && f.index == index; });
+                if (it == found.end()) it = found.insert(found.end(), Found{path, index, {}});
+                it->glyphs.push_back(cp);
+            }
+            FcPatternDestroy(match);
+        }
+        FcCharSetDestroy(wanted);
+        FcPatternDestroy(pattern);
+    }
+    for (Found& f : found) {
+        FileBytes bytes = ReadWholeFile(f.file);
+        if (!bytes.ok || bytes.bytes.size() < 64) continue;
+        ExtraFace face;
+        face.data = Keep(fonts, std::move(bytes.bytes), face.size);
+        face.faceIndex = f.index;
+        face.ranges = RangesOf(f.glyphs);
+        fonts.extraFaces.push_back(std::move(face));
+    }
+}
+
+void MergeIcons(ImFontAtlas& atlas, float px) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
     config.MergeMode = true;
     config.OversampleH = 1;
     config.GlyphMinAdvanceX = px;
-    ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData),
-                                               static_cast<int>(kIconFontSize), px, &config, kIconRanges);
+    atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData), static_cast<int>(kIconFontSize), px,
+                               &config, kIconRanges);
 }
 
 std::vector<uint8_t> FirstReadable(std::initializer_list<const char*> paths) {
@@ -98,14 +153,16 @@ bool Listed(const FontSet& fonts, const std::string& name) {
                        [&](const BoardFont& b) { return b.name == name; });
 }
 
-void AddBoardFontFile(FontSet& fonts, const std::string& path, const std::string& name) {
+void AddBoardFontFile(ImFontAtlas& atlas, FontSet& fonts, const std::string& path, const std::string& name) {
     if (Listed(fonts, name)) return;
     FileBytes f = ReadWholeFile(path);
     if (!f.ok || f.bytes.size() < 64) return;
     int size = 0;
     const unsigned char* data = Keep(fonts, std::move(f.bytes), size);
-    if (ImFont* font = AddFont(data, size, kBoardFontBakePx, kTextRanges, name))
+    if (ImFont* font = AddFont(atlas, data, size, kBoardFontBakePx, kTextRanges, name)) {
+        MergeExtras(atlas, fonts, kBoardFontBakePx);
         fonts.boardFonts.push_back({name, font});
+    }
 }
 
 ImFont* Nearest(const std::vector<BakedFont>& list, float px) {
@@ -123,12 +180,20 @@ ImFont* Nearest(const std::vector<BakedFont>& list, float px) {
 
 }  // namespace
 
-bool BuildFonts(FontSet& fonts, float uiScale) {
+bool BuildFonts(FontSet& fonts, float uiScale) { return BuildFontAtlas(*ImGui::GetIO().Fonts, fonts, uiScale); }
+
+bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
     fonts.uiScale = uiScale;
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    atlas.Clear();
+    // A rebuild (more characters to bake) starts from nothing: the old fonts are gone with the atlas.
+    fonts.regular.clear();
+    fonts.bold.clear();
+    fonts.icons.clear();
+    fonts.boardFonts.clear();
+    fonts.fileData.clear();
+    FindExtraFaces(fonts);
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
 
     int regularSize = 0, boldSize = 0;
     std::vector<uint8_t> regularBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
@@ -153,14 +218,15 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
             const float px = std::round(size * uiScale * 2) / 2;
             ImFont* font = nullptr;
             if (data) {
-                font = AddFont(data, dataSize, px, kTextRanges, weight ? "Segoe UI Semibold" : "Segoe UI");
+                font = AddFont(atlas, data, dataSize, px, kTextRanges, weight ? "Segoe UI Semibold" : "Segoe UI");
             } else {
                 ImFontConfig config;
                 config.SizePixels = px;
-                font = io.Fonts->AddFontDefault(&config);
+                font = atlas.AddFontDefault(&config);
             }
-            if (fallback) AddFont(fallback, fallbackSize, px, kFallbackRanges, "fallback", true);
-            MergeIcons(std::round(px * 16.0f / 13.5f));
+            if (fallback) AddFont(atlas, fallback, fallbackSize, px, kFallbackRanges, "fallback", true);
+            MergeExtras(atlas, fonts, px);
+            MergeIcons(atlas, std::round(px * 16.0f / 13.5f));
             (weight == 0 ? fonts.regular : fonts.bold).push_back({size, font});
         }
     }
@@ -169,26 +235,31 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
         config.FontDataOwnedByAtlas = false;
         config.OversampleH = 1;
         const float px = std::round(size * uiScale);
-        ImFont* font = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData),
+        ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData),
                                                       static_cast<int>(kIconFontSize), px, &config, kIconRanges);
         fonts.icons.push_back({size, font});
     }
 
     // The board font list.
     fonts.boardFonts.clear();
-    if (regular)
+    if (regular) {
         fonts.boardFonts.push_back(
-            {"Segoe UI", AddFont(regular, regularSize, kBoardFontBakePx, kTextRanges, "Segoe UI")});
-    if (bold)
+            {"Segoe UI", AddFont(atlas, regular, regularSize, kBoardFontBakePx, kTextRanges, "Segoe UI")});
+        MergeExtras(atlas, fonts, kBoardFontBakePx);
+    }
+    if (bold) {
         fonts.boardFonts.push_back(
-            {"Segoe UI Semibold", AddFont(bold, boldSize, kBoardFontBakePx, kTextRanges, "Segoe UI Semibold")});
+            {"Segoe UI Semibold",
+             AddFont(atlas, bold, boldSize, kBoardFontBakePx, kTextRanges, "Segoe UI Semibold")});
+        MergeExtras(atlas, fonts, kBoardFontBakePx);
+    }
     std::vector<std::string> folders{ExecutableFolder() + "fonts/"};
     const std::string appData = AppDataFolder();
     if (!appData.empty()) folders.push_back(appData + "fonts/");
     for (const std::string& folder : folders) {
         if (folder == "fonts/") continue;
         for (const std::string& path : FindFiles(folder, {".ttf", ".otf"}, false))
-            AddBoardFontFile(fonts, path, FontDisplayName(FontFileStem(FileName(path))));
+            AddBoardFontFile(atlas, fonts, path, FontDisplayName(FontFileStem(FileName(path))));
     }
     const std::pair<const char*, const char*> systemFonts[] = {
         {"Segoe Print", "Segoe Print"}, {"Segoe Script", "Segoe Script"},
@@ -198,11 +269,16 @@ bool BuildFonts(FontSet& fonts, float uiScale) {
         for (const auto& [family, name] : systemFonts) {
             if (Listed(fonts, name)) continue;
             const std::string file = SystemFontFile(family);
-            if (!file.empty()) AddBoardFontFile(fonts, file, name);
+            if (!file.empty()) AddBoardFontFile(atlas, fonts, file, name);
         }
     }
 
-    if (!io.Fonts->Build()) return false;
+    if (!atlas.Build()) return false;
+    // The pixels the renderer uploads, made here so that a rebuild away from the main thread
+    // leaves only the upload to it.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
     fonts.labelFont = nullptr;
     fonts.dialogFont = nullptr;
     for (const BoardFont& b : fonts.boardFonts) {

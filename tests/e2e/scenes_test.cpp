@@ -103,6 +103,23 @@ TEST_F(Scenes, ARotatedPicturesTypeBadgeShowsItsWordAndIcon) {
     EXPECT_GT(text, 15) << "the pill is not an empty bar";
 }
 
+TEST_F(Scenes, NamesInAnyScriptReadInTheTabStrip) {
+    // A board named in Japanese and one named with question marks, the glyph a font without the
+    // characters falls back to: their tabs must not look the same.
+    const std::string japanese = home / "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.wall";  // 日本語
+    const std::string marks = home / "???.wall";
+    for (const std::string& board : {japanese, marks})
+        ASSERT_EQ(Pinwall({"--shot", home / "m.png", "--save", board, red}).exitCode, 0);
+    Picture a = Shot("japanese.png", {japanese});
+    Picture b = Shot("marks.png", {marks});
+    ASSERT_EQ(a.width, b.width);
+    int differ = 0;
+    for (int y = 0; y < kBelowTopBar; ++y)
+        for (int x = 0; x < 220; ++x)
+            if (ChannelDistance(a.At(x, y), b.At(x, y)[0], b.At(x, y)[1], b.At(x, y)[2]) > 40) ++differ;
+    EXPECT_GT(differ, 30) << "the Japanese title is drawn with its own glyphs";
+}
+
 TEST_F(Scenes, AskShowsTheSavePromptWithItsButtons) {
     Picture p = Shot("ask.png", {"--ask", red});
     // The amber dot before the title, the primary button's blue, and the dimmed board around it.

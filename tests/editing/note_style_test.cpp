@@ -47,9 +47,10 @@ TEST_F(NoteStyle, TheSizeStaysInRangeAndOneDragIsOneStep) {
     EXPECT_FLOAT_EQ(note->h, 100000 * 2.2f);
     EXPECT_FLOAT_EQ(note->x, x);
     EXPECT_FLOAT_EQ(note->y, y);
+    const uint64_t id = note->id;  // undo puts fresh item records on the board
     Undo(history, board);
     Undo(history, board);
-    EXPECT_FLOAT_EQ(board.Find(note->id)->fontSize, 10);
+    EXPECT_FLOAT_EQ(board.Find(id)->fontSize, 10);
 }
 
 TEST_F(NoteStyle, SmallerAndBiggerKeepTheTopLeftAndAFontChangeItsAnchor) {
