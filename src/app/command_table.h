@@ -69,6 +69,7 @@ enum class CommandId {
     ToggleViews,
     Save,
     SaveAs,
+    ExportPureRef,
     FitAll,
     FitSelection,
     FitEverything,
