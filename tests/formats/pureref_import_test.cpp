@@ -237,9 +237,13 @@ TEST(PureRefImport, DatabaseRefusals) {
 TEST(PureRefImport, GeneratedHugeValuesAreCutOffBySqlite) {
     // A table whose picture data is computed when read: the value limit stops it.
     PurBoard b;
+    // The schema is rewritten after the row went in, as a crafted file would have it.
     b.Exec("DROP TABLE images; CREATE TABLE images (id INTEGER PRIMARY KEY, width INTEGER, height INTEGER,"
-           " source TEXT, data BLOB GENERATED ALWAYS AS (zeroblob(2000000000)) VIRTUAL);"
-           "INSERT INTO images (id) VALUES (1);");
+           " source TEXT); INSERT INTO images (id) VALUES (1);"
+           "PRAGMA writable_schema = ON;"
+           "UPDATE sqlite_master SET sql = 'CREATE TABLE images (id INTEGER PRIMARY KEY, width INTEGER, height INTEGER,"
+           " source TEXT, data BLOB GENERATED ALWAYS AS (zeroblob(2000000000)) VIRTUAL)' WHERE name = 'images';"
+           "PRAGMA writable_schema = OFF;");
     b.Item(1, std::nullopt, {}, 0);
     b.Picture(1, 1);
     b.Item(2, std::nullopt, {}, 1);
@@ -248,6 +252,7 @@ TEST(PureRefImport, GeneratedHugeValuesAreCutOffBySqlite) {
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.load.items.size(), 1u);
     EXPECT_EQ(r.load.items[0].text, "still here");
+    EXPECT_EQ(r.warning, "1 PureRef image(s) were missing and skipped");
 }
 
 TEST(PureRefImport, TheDeadlineStopsReading) {
