@@ -135,6 +135,8 @@ struct App {
     bool SaveThen(std::function<void(bool)> then);
     bool SaveToPath(const std::string& path, std::function<void(bool)> then);
     void SaveAs();
+    // Writes the board as a PureRef board to path; an empty path asks for one.
+    void ExportPureRef(const std::string& path);
     void AskToSave(std::function<void(int)> answer);
     void OpenBoardDialog();
     void AddFilesDialog();

@@ -71,6 +71,7 @@ enum class CommandId {
     ToggleViews,
     Save,
     SaveAs,
+    ExportPureRef,
     FitAll,
     FitSelection,
     FitEverything,

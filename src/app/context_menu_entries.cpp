@@ -102,6 +102,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::OpenBoard);
     l.Add(CommandId::Save);
     l.Add(CommandId::SaveAs);
+    l.Add(CommandId::ExportPureRef);
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);

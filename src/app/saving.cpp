@@ -188,6 +188,14 @@ void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t ke
     tab.doc.title = FileName(path);
     tab.doc.dirty = false;
     if (hadItems) MarkChanged();
+    if (FileTypeOf(LoadExtension(path)) == FileType::PureRef) {
+        // An imported PureRef board is a new, unsaved board of this program.
+        const std::string name = FileName(path);
+        tab.doc.path.clear();
+        tab.doc.title = name.substr(0, name.rfind('.')) + " (PureRef)";
+        MarkChanged();
+        ShowStatus("Imported " + std::to_string(tab.board.items.size()) + " items from PureRef");
+    }
     UpdateWindowTitle();
 }
 

@@ -138,6 +138,7 @@ void App::ApplySceneOptions() {
     if (options.lock)
         for (const auto& p : tab.board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;
+    if (!options.exportPurPath.empty()) ExportPureRef(options.exportPurPath);
     if (options.context) {
         const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
         OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},

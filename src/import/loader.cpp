@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/pureref_import.h"
 #include "import/file_types.h"
 #include "import/picture_import.h"
 #include "media/media_items.h"
@@ -178,7 +179,15 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
             return r;
         }
         if (type == FileType::PureRef) {
-            r.error = "Cannot open " + r.name;  // PureRef boards are read by the PureRef importer
+            std::string error, warning;
+            if (!ImportPureRef(file.bytes, r.board, error, warning)) {
+                r.error = error.empty() ? "Cannot open " + r.name : error;
+                return r;
+            }
+            if (progress) progress(1);
+            r.kind = LoadKind::Board;
+            r.openAsBoard = job.openAsBoard;
+            r.warning = warning;
             return r;
         }
         std::string message;

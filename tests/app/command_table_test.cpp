@@ -100,6 +100,8 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     EXPECT_TRUE(Find(freshMenu, CommandId::Redo)->enabled);
     EXPECT_FALSE(Find(freshMenu, CommandId::FitAll)->enabled) << "nothing to fit on an empty board";
     EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::SelectAll)->enabled);
+    EXPECT_FALSE(Find(freshMenu, CommandId::ExportPureRef)->enabled) << "nothing to export on an empty board";
+    EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::ExportPureRef)->enabled);
 }
 
 TEST_F(ContextMenu, ChosenEntriesRunTheirCommands) {

@@ -1,0 +1,51 @@
+// "Export to PureRef (.pur)...": the board written as a PureRef board.
+#include <string>
+#include <unordered_map>
+
+#include "app/app.h"
+#include "formats/pureref_export.h"
+#include "media/picture/jpeg_encode.h"
+#include "media/picture/picture_decode.h"
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+#include "render/asset_activation.h"
+#include "render/board_thumbnail.h"
+
+namespace pinwall {
+
+void App::ExportPureRef(const std::string& requested) {
+    if (tab.board.items.empty()) {
+        ShowStatus("The board is empty");
+        return;
+    }
+    const std::string path = requested.empty() ? SaveFileDialog("PureRef board (*.pur)", "*.pur", "pur") : requested;
+    if (path.empty()) return;
+    FinishGlides(tab.glides, tab.board);
+    tab.board.Normalize();
+    ActivateArrivals(tab.board);
+
+    // The preview PureRef shows for the file: the board at 256 × 256 as JPEG.
+    std::vector<uint8_t> thumbnail;
+    if (std::optional<RgbaImage> shot = DecodePicture(RenderBoardThumbnail(renderer, tab.board, settings, 256, 256)))
+        thumbnail = EncodeJpeg(*shot, 85);
+
+    std::vector<const Item*> items;
+    for (const auto& p : tab.board.items) items.push_back(p.get());
+    // Models and videos have no off-screen snapshot yet: they are reported as skipped.
+    const std::unordered_map<uint64_t, std::vector<uint8_t>> snapshots;
+    const Camera& cam = tab.board.camera;
+    const PureRefCamera camera{cam.x, cam.y, cam.zoom, cam.viewW, cam.viewH};
+    const PureRefBuild built = BuildPureRef(items, snapshots, camera, thumbnail, path);
+    const std::string name = FileName(path);
+    if (!built.ok) {
+        ShowStatus(built.error, true);
+        return;
+    }
+    if (!WriteFileAtomic(path, built.bytes)) {
+        ShowStatus("Could not write " + name, true);
+        return;
+    }
+    ShowStatus("Exported " + name + (built.warning.empty() ? "" : "  (" + built.warning + ")"));
+}
+
+}  // namespace pinwall

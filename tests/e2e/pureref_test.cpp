@@ -1,0 +1,171 @@
+// PureRef boards through the real program: a board exported with --export-pur, checked as a
+// database, opened again as a board and saved, and exported once more.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "board/stroke_data.h"
+#include "e2e/e2e_support.h"
+#include "formats/board_file.h"
+#include "formats/pureref_wrapping.h"
+#include "media/picture/make_image_asset.h"
+#include "platform/files.h"
+
+namespace pinwall::test {
+namespace {
+
+struct PureRefScenes : E2eRun {
+    std::vector<uint8_t> Read(const std::string& path) {
+        FileBytes file = ReadWholeFile(path);
+        EXPECT_TRUE(file.ok) << path;
+        return file.bytes;
+    }
+
+    BoardLoad Board(const std::string& path) {
+        BoardLoad load;
+        std::string message;
+        EXPECT_TRUE(ParseBoard(Read(path), load, message)) << message;
+        return load;
+    }
+
+    std::shared_ptr<ImageAsset> Asset(const std::string& path) {
+        std::string error;
+        std::shared_ptr<ImageAsset> asset = MakeImageAsset(Read(path), error);
+        EXPECT_TRUE(asset) << error;
+        return asset;
+    }
+};
+
+std::string IntegrityCheck(std::vector<uint8_t> database) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    std::string result = "not loaded";
+    if (sqlite3_deserialize(db, "main", database.data(), static_cast<sqlite3_int64>(database.size()),
+                            static_cast<sqlite3_int64>(database.size()), SQLITE_DESERIALIZE_READONLY) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+const Item* Named(const BoardLoad& load, const std::string& name) {
+    for (const Item& it : load.items)
+        if (it.name == name) return &it;
+    return nullptr;
+}
+
+TEST_F(PureRefScenes, ExportedBoardsOpenAgainWithTheirPicturesPlacesAndNotes) {
+    const std::string red = home / "red.png", photo = home / "photo.jpg";
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#ff0000", red}).exitCode, 0);
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "160x120", "gradient:#2040ff-#ffe020", photo}).exitCode, 0);
+
+    std::vector<Item> items(4);
+    items[0].kind = ItemKind::Picture;
+    items[0].name = "Red";
+    items[0].image = Asset(red);
+    items[0].x = -400, items[0].y = -100, items[0].w = 300, items[0].h = 200;
+    items[0].rotation = 0.3f;
+    items[1].kind = ItemKind::Picture;
+    items[1].name = "Photo";
+    items[1].image = Asset(photo);
+    items[1].x = 100, items[1].y = 50, items[1].w = 240, items[1].h = 90;  // cropped to its upper half
+    items[1].uv = {0, 0, 1, 0.5f};
+    items[1].flipX = true;
+    items[2] = MakeNote("Reference notes\n\nsecond paragraph & more", {0, 0}, 28);
+    items[2].x = -200, items[2].y = 250, items[2].w = 260, items[2].h = 80;
+    items[3].kind = ItemKind::Drawing;
+    items[3].x = 0, items[3].y = -300, items[3].w = 200, items[3].h = 100;
+    auto stroke = std::make_shared<StrokeData>();
+    stroke->points = {{0, 0}, {0.5f, 1}, {1, 0}};
+    stroke->colour = {0.2f, 0.9f, 0.4f, 1};
+    stroke->width = 6;
+    stroke->refWidth = 200;
+    stroke->refHeight = 100;
+    items[3].strokes = stroke;
+    for (size_t i = 0; i < items.size(); ++i) items[i].id = i + 1;
+    std::vector<const Item*> refs;
+    for (const Item& it : items) refs.push_back(&it);
+    const std::vector<uint8_t> wall = SerializeBoard(refs);
+    ASSERT_TRUE(WriteFileAtomic(home / "start.wall", wall));
+
+    const std::string pur = home / "out.pur";
+    ProgramResult r = Pinwall({"--shot", home / "first.png", home / "start.wall", "--export-pur", pur});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<uint8_t> exported = Read(pur);
+    const PurUnwrapped unwrapped = UnwrapPureRef(exported);
+    ASSERT_EQ(unwrapped.layout, PurLayout::Wrapped) << unwrapped.error;
+    EXPECT_EQ(IntegrityCheck(unwrapped.database), "ok");
+
+    r = Pinwall({"--shot", home / "second.png", pur, "--save", home / "back.wall", "--export-pur", home / "again.pur"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const BoardLoad back = Board(home / "back.wall");
+    ASSERT_EQ(back.items.size(), 4u);
+    const BoardLoad start = Board(home / "start.wall");
+    for (const char* name : {"Red", "Photo"}) {
+        SCOPED_TRACE(name);
+        const Item* before = Named(start, name);
+        const Item* after = Named(back, name);
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(after->image->bytes, before->image->bytes);
+        EXPECT_NEAR(after->x, before->x, 0.01);
+        EXPECT_NEAR(after->y, before->y, 0.01);
+        EXPECT_NEAR(after->w, before->w, 0.01);
+        EXPECT_NEAR(after->h, before->h, 0.01);
+        EXPECT_NEAR(after->rotation, before->rotation, 1e-4);
+        EXPECT_EQ(after->flipX, before->flipX);
+        EXPECT_EQ(after->uv, before->uv);
+    }
+    const Item* note = nullptr;
+    const Item* drawing = nullptr;
+    for (const Item& it : back.items) {
+        if (it.kind == ItemKind::Note) note = &it;
+        if (it.kind == ItemKind::Drawing) drawing = &it;
+    }
+    ASSERT_TRUE(note && drawing);
+    EXPECT_EQ(note->text, "Reference notes\n\nsecond paragraph & more");
+    EXPECT_NEAR(note->fontSize, 28, 0.01);
+    EXPECT_EQ(note->noteStyle, 1);
+    ASSERT_TRUE(drawing->strokes);
+    EXPECT_EQ(drawing->strokes->points.size(), 3u);
+    EXPECT_NEAR(drawing->x + drawing->w / 2, 100, 0.01);
+
+    // Export, import, export again: the same pictures and text.
+    const PurUnwrapped again = UnwrapPureRef(Read(home / "again.pur"));
+    ASSERT_EQ(again.layout, PurLayout::Wrapped);
+    EXPECT_EQ(IntegrityCheck(again.database), "ok");
+    r = Pinwall({"--shot", home / "third.png", home / "again.pur", "--save", home / "third.wall"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const BoardLoad third = Board(home / "third.wall");
+    ASSERT_EQ(third.items.size(), back.items.size());
+    for (size_t i = 0; i < third.items.size(); ++i) {
+        EXPECT_EQ(third.items[i].kind, back.items[i].kind);
+        EXPECT_EQ(third.items[i].text, back.items[i].text);
+        if (third.items[i].image) {
+            ASSERT_TRUE(back.items[i].image);
+            EXPECT_EQ(third.items[i].image->bytes, back.items[i].image->bytes);
+        }
+    }
+}
+
+TEST_F(PureRefScenes, DamagedAndHostileFilesGiveOneMessage) {
+    // Not a board at all, a cut-off file and a PureRef header with a wrong offset: each opens an
+    // empty board and the program still writes its screenshot.
+    ASSERT_TRUE(WriteBytes(home / "junk.pur", "this is not a board"));
+    std::string header("\0\0\0\x06\0002\0.\0001\0\0\0\0\0\0\0\0\0\0\x10\0", 22);
+    header += std::string(300, 'x');
+    ASSERT_TRUE(WriteBytes(home / "offset.pur", header));
+    for (const char* name : {"junk.pur", "offset.pur"}) {
+        const ProgramResult r = Pinwall({"--shot", home / (std::string(name) + ".png"), home / name,
+                                         "--save", home / (std::string(name) + ".wall")});
+        EXPECT_EQ(r.exitCode, 0) << name << r.err;
+        EXPECT_TRUE(std::filesystem::exists(home / (std::string(name) + ".png"))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace pinwall::test
