@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "e2e/e2e_support.h"
 #include "media/model/model_load.h"
@@ -94,6 +95,30 @@ std::vector<std::vector<Model>> Boards(const std::vector<Model>& models) {
 
 using GlbExport = E2eRun;
 
+// A box whose material names a texture file: a BMP (written as PNG) or bytes no decoder reads.
+std::string TexturedBox(const std::string& folder, const std::string& name, const std::string& texture) {
+    fs::create_directories(folder);
+    WriteBytes(folder + "/" + name + ".mtl", "newmtl skin\nKd 1 1 1\nmap_Kd " + name + ".tex\n");
+    WriteBytes(folder + "/" + name + ".tex", texture);
+    WriteBytes(folder + "/" + name + ".obj",
+               "mtllib " + name + ".mtl\nusemtl skin\n"
+               "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\n"
+               "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+               "f 1/1 2/2 3/3 4/4\nf 1/1 2/2 5/3\n");
+    return folder + "/" + name + ".obj";
+}
+
+// A 2 × 1 BMP, 24 bits a pixel, written byte by byte.
+std::string Bmp() {
+    std::string b = "BM";
+    const auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += char(v >> (8 * i)); };
+    const auto u16 = [&](uint16_t v) { b += char(v), b += char(v >> 8); };
+    u32(62), u32(0), u32(54), u32(40), u32(2), u32(1), u16(1), u16(24), u32(0), u32(8), u32(2835), u32(2835),
+        u32(0), u32(0);
+    b += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    return b;
+}
+
 TEST_F(GlbExport, EveryLoadingTestModelExportsAsValidGlb) {
     struct stat st;
     if (stat(kModels.c_str(), &st) != 0) GTEST_SKIP() << "assimp-testmodels is not installed";
@@ -102,8 +127,18 @@ TEST_F(GlbExport, EveryLoadingTestModelExportsAsValidGlb) {
     if (probe.exitCode == 3) GTEST_SKIP() << "the gltf-validator package is not installed (scripts/install-deps)";
     ASSERT_EQ(probe.exitCode, 0) << probe.out << probe.err;
 
-    const std::vector<Model> models = LoadingModels();
+    std::vector<Model> models = LoadingModels();
     ASSERT_FALSE(models.empty());
+    // Two models of our own: one whose texture is a BMP, one whose texture cannot be decoded.
+    for (const auto& [name, texture] : {std::pair<std::string, std::string>{"bmpskin", Bmp()},
+                                        std::pair<std::string, std::string>{"badskin", "not a picture at all"}}) {
+        const std::string path = TexturedBox(home / "own", name, texture);
+        ModelData data;
+        std::string message;
+        ASSERT_TRUE(LoadModel(path, data, message)) << message;
+        ASSERT_EQ(data.images.size(), 1u) << path;
+        models.push_back({path, UsedVertices(data), data.indices.size()});
+    }
     std::set<std::string> formats;
     for (const Model& m : models) formats.insert(FileExtension(m.path));
     EXPECT_EQ(formats.size(), 4u) << "every format has a model that loads";
