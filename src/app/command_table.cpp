@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "app/app.h"
+#include "app/item_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/model_view_commands.h"
@@ -27,6 +28,7 @@ bool IsNote(const App& app, uint64_t target) {
     const Item* it = target ? app.tab.board.Find(target) : nullptr;
     return it && it->kind == ItemKind::Note;
 }
+bool HasPalette(const App& app, uint64_t target) { return PaletteForExport(app, target) != 0; }
 bool ModelViewUnlocked(const App& app, uint64_t target) {
     const Item* it = target ? app.tab.board.Find(target) : nullptr;
     return !it || !it->viewLocked;
@@ -569,6 +571,13 @@ const Command kCommands[] = {
      [](App& a, uint64_t) { a.ToggleTool(Tool::Arrow); }},
     {CommandId::EraserTool, "Eraser", icon::kEraser, "E", {Key(GLFW_KEY_E)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Eraser); }},
+    {CommandId::ExportPaletteAco, "Export palette for Photoshop", icon::kDownload, ".aco", {}, HasPalette,
+     [](App& a, uint64_t t) { ExportPaletteFile(a, t, 0); }},
+    {CommandId::ExportPaletteAse, "Export palette for Adobe / Krita", icon::kDownload, ".ase", {}, HasPalette,
+     [](App& a, uint64_t t) { ExportPaletteFile(a, t, 1); }},
+    {CommandId::ExportPaletteGpl, "Export palette for Blender / GIMP", icon::kDownload, ".gpl", {}, HasPalette,
+     [](App& a, uint64_t t) { ExportPaletteFile(a, t, 2); }},
+    {CommandId::ExportModelGlb, "Export as .glb...", icon::kDownload, "", {}, CanExportModel, ExportModelGlb},
     {CommandId::Escape, "Cancel / close / deselect", 0, "Esc", {Key(GLFW_KEY_ESCAPE)}, Always, Escape},
     VIEW_SLOT(1),
     VIEW_SLOT(2),

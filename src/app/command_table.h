@@ -49,6 +49,11 @@ enum class CommandId {
     NudgeRightFar,
     NudgeUpFar,
     NudgeDownFar,
+    // Files for other programs.
+    ExportPaletteAco,
+    ExportPaletteAse,
+    ExportPaletteGpl,
+    ExportModelGlb,
     // Drawing tools.
     DrawTool,
     PenTool,

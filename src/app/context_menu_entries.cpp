@@ -1,6 +1,7 @@
 #include "app/context_menu_entries.h"
 
 #include "app/app.h"
+#include "app/item_exports.h"
 #include "media/video/video_asset.h"
 #include "ui/icons.h"
 
@@ -44,6 +45,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         l.Add(CommandId::Wireframe).checked = target.wireframe;
         l.Add(CommandId::Turntable).checked = target.turntable;
         l.Add(CommandId::ResetView);
+        l.Add(CommandId::ExportModelGlb);
         l.Separator();
     }
     if (target.kind == ItemKind::Video) {
@@ -60,6 +62,18 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     if (target.kind == ItemKind::Note) {
         l.Add(CommandId::EditText);
         l.Add(CommandId::Pulse).checked = target.pulse;
+        l.Separator();
+    }
+    if (PaletteForExport(app, target.id)) {
+        // A palette's own menu names no palette: "Export for Photoshop" and so on.
+        static constexpr CommandId kFormats[3] = {CommandId::ExportPaletteAco, CommandId::ExportPaletteAse,
+                                                  CommandId::ExportPaletteGpl};
+        static constexpr const char* kOwnLabels[3] = {"Export for Photoshop", "Export for Adobe / Krita",
+                                                      "Export for Blender / GIMP"};
+        for (int f = 0; f < 3; ++f) {
+            MenuEntry& row = l.Add(kFormats[f]);
+            if (target.kind == ItemKind::Palette) row.label = kOwnLabels[f];
+        }
         l.Separator();
     }
     if (Pinnable(target)) {

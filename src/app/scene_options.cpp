@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/app.h"
+#include "app/core/board_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/rough_strokes.h"
@@ -32,6 +34,20 @@ void WrapBoardInTable(Board& board, const Settings& s) {
         ++cell;
     }
     board.Normalize();
+}
+
+// The folder an export option writes into, made when it is missing.
+const std::string& ExportFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
+// Reports a folder export on the standard streams: the count on one line, each failure on its own.
+void Report(const char* what, const std::string& folder, const FolderExport& out) {
+    std::printf("%s: %zu file(s) written to %s\n", what, out.written.size(), folder.c_str());
+    std::fflush(stdout);
+    for (const std::string& f : out.failed) std::fprintf(stderr, "%s: %s\n", what, f.c_str());
 }
 
 }  // namespace
@@ -139,6 +155,11 @@ void App::ApplySceneOptions() {
         for (const auto& p : tab.board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;
     if (!options.exportPurPath.empty()) ExportPureRef(options.exportPurPath);
+    if (!options.exportPalettesDir.empty())
+        Report("export-palettes", options.exportPalettesDir,
+               ExportPalettesToFolder(tab.board, ExportFolder(options.exportPalettesDir)));
+    if (!options.exportGlbDir.empty())
+        Report("export-glb", options.exportGlbDir, ExportModelsToFolder(tab.board, ExportFolder(options.exportGlbDir)));
     if (options.context) {
         const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
         OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},

@@ -181,6 +181,8 @@ const std::map<std::string, Handler>& Handlers() {
          }},
         {"--crop", Flag(&CommandLine::crop)},
         {"--export-pur", Text(&CommandLine::exportPurPath)},
+        {"--export-palettes", Text(&CommandLine::exportPalettesDir)},
+        {"--export-glb", Text(&CommandLine::exportGlbDir)},
         {"--zoom",
          [](Cursor& c, CommandLine& o, const std::string& n) {
              float v = 1;

@@ -50,6 +50,8 @@ struct CommandLine {
     int fly = -1;               // --fly n; -1 = not given
     bool crop = false;          // --crop
     std::string exportPurPath;  // --export-pur
+    std::string exportPalettesDir;  // --export-palettes
+    std::string exportGlbDir;       // --export-glb
     bool hasZoom = false;       // --zoom factor
     float zoomFactor = 1;
 

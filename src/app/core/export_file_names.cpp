@@ -1,0 +1,41 @@
+#include "app/core/export_file_names.h"
+
+namespace pinwall {
+namespace {
+
+// The text cut to at most limit bytes, never inside a UTF-8 sequence.
+std::string CutUtf8(const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+std::string WithoutExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
+std::string ExportBaseName(std::string_view title, std::string_view fallback) {
+    std::string out;
+    out.reserve(title.size());
+    for (char c : title) out += c == '/' || c == '\0' ? '_' : c;
+    out.erase(0, out.find_first_not_of('.'));
+    if (out.empty()) out = std::string(fallback);
+    return out;
+}
+
+std::string UniqueExportPath(const std::string& folder, const std::string& base, const std::string& extension,
+                             const std::function<bool(const std::string& path)>& taken) {
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (int k = 1;; ++k) {
+        const std::string suffix = (k == 1 ? std::string() : " (" + std::to_string(k) + ")") + extension;
+        const size_t room = suffix.size() < kMaxFileNameBytes ? kMaxFileNameBytes - suffix.size() : 0;
+        const std::string path = dir + CutUtf8(base, room) + suffix;
+        if (!taken(path)) return path;
+    }
+}
+
+}  // namespace pinwall

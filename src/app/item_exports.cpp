@@ -1,0 +1,89 @@
+#include "app/item_exports.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "app/app.h"
+#include "app/core/board_exports.h"
+#include "app/core/export_file_names.h"
+#include "app/window_callbacks.h"
+#include "formats/glb_writer.h"
+#include "formats/palette_files.h"
+#include "media/model/model_asset.h"
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+
+namespace pinwall {
+namespace {
+
+constexpr const char* kGlbFilter = "Binary glTF (*.glb)";
+
+}  // namespace
+
+uint64_t PaletteForExport(const App& app, uint64_t target) {
+    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    if (!it) return 0;
+    if (it->kind == ItemKind::Palette) return it->colours.empty() ? 0 : it->id;
+    for (const Item* p : app.tab.board.PalettesOf(it->id))
+        if (!p->colours.empty()) return p->id;
+    return 0;
+}
+
+void ExportPaletteFile(App& app, uint64_t target, int format) {
+    if (format < 0 || format > 2) return;
+    const Item* palette = app.tab.board.Find(PaletteForExport(app, target));
+    if (!palette) return;
+    // Copies: the board may change while the dialog is open.
+    const std::vector<Rgba> colours = palette->colours;
+    const std::string name = PaletteExportName(app.tab.board, *palette);
+    const PaletteFormat& f = kPaletteFormats[format];
+    const std::string path = SaveFileDialog(f.description, f.pattern, f.extension);
+    if (path.empty()) return;
+    const auto bytes = EncodePalette(colours, format, name);
+    if (bytes && WriteFileAtomic(path, std::span<const uint8_t>(*bytes)))
+        app.ShowStatus("Palette saved: " + FileName(path));
+    else
+        app.ShowStatus("Could not save the palette", true);
+}
+
+bool CanExportModel(const App& app, uint64_t target) {
+    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    return it && it->kind == ItemKind::Model && it->model;
+}
+
+void ExportModelGlb(App& app, uint64_t target) {
+    if (!CanExportModel(app, target)) return;
+    if (JobRunning(app.jobs)) {
+        app.ShowStatus(JobWaitMessage(app.jobs));
+        return;
+    }
+    const Item* it = app.tab.board.Find(target);
+    // The model data is shared and never changed, so the job may read it while the board goes on.
+    std::shared_ptr<ModelAsset> model = it->model;
+    const std::string name = ExportBaseName(WithoutExtension(it->name), "Model");
+    const std::string path = SaveFileDialog(kGlbFilter, "*.glb", "glb");
+    if (path.empty()) return;
+    const std::string file = FileName(path);
+    auto job = std::make_unique<Job>();
+    job->kind = JobKind::Export;
+    job->title = "Exporting";
+    job->detail = file;
+    job->completion = [&app, file](Job& done) {
+        if (done.ok)
+            app.ShowStatus("Model saved: " + file);
+        else
+            app.ShowStatus("Could not save the model", true);
+    };
+    StartJob(
+        app.jobs, std::move(job),
+        [model, name, path](Job& j) {
+            const std::vector<uint8_t> bytes = WriteGlb(model->data, name);
+            j.progress = 0.5f;
+            j.ok = WriteFileAtomic(path, std::span<const uint8_t>(bytes), [&j](float p) { j.progress = 0.5f + 0.5f * p; });
+        },
+        glfwGetTime(), app.ScreenshotMode(), [] { WakeMainLoop(); });
+    app.RequestRedraw();
+    if (app.ScreenshotMode()) PollJob(app.jobs, glfwGetTime());
+}
+
+}  // namespace pinwall
