@@ -95,24 +95,40 @@ void InstallWindowCallbacks(GLFWwindow* window) {
 void InstallKeyTrickle(GLFWwindow* window) {
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
         App* app = AppOf(w);
-        if (!app || AdmitKeyEvent(app->keys, {key, scancode, action, mods}))
+        if (!app || AdmitKeyEvent(app->keys, {key, scancode, action, mods, app->mouse.nextSeq++},
+                                  !app->mouse.waiting.empty()))
             ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
         else
             MarkEvent(w);
     });
+    glfwSetCharCallback(window, [](GLFWwindow* w, unsigned c) {
+        App* app = AppOf(w);
+        if (!app || AdmitKeyEvent(app->keys, {static_cast<int>(c), 0, kKeyCharacter, 0, app->mouse.nextSeq++},
+                                  !app->mouse.waiting.empty()))
+            ImGui_ImplGlfw_CharCallback(w, c);
+        MarkEvent(w);
+    });
 }
 
 void ApplyTrickledMouse(App& app) {
-    const MouseFrame frame = TakeMouseFrame(app.mouse);
     ImGuiIO& io = ImGui::GetIO();
+    // Keys and buttons are seen in the order they came: a click waits behind the keys typed before
+    // it (text typed quickly, then a click that ends its editing), and keys behind the clicks.
+    const MouseFrame frame =
+        TakeMouseFrame(app.mouse, app.keys.waiting.empty() ? UINT64_MAX : app.keys.waiting.front().seq);
     for (int b = 0; b < kTrickledButtons; ++b) io.MouseDown[b] = frame.down[b];
     if (frame.moved) io.MousePos = {frame.position.x, frame.position.y};
     app.leftDragMotion = frame.leftDragMotion;
 }
 
 void HandOnHeldKeys(App& app) {
-    for (const KeyEvent& e : TakeKeyEventsForFrame(app.keys))
-        ImGui_ImplGlfw_KeyCallback(app.win.window, e.key, e.scancode, e.action, e.mods);
+    const uint64_t before = app.mouse.waiting.empty() ? UINT64_MAX : app.mouse.waiting.front().seq;
+    for (const KeyEvent& e : TakeKeyEventsForFrame(app.keys, before)) {
+        if (e.action == kKeyCharacter)
+            ImGui_ImplGlfw_CharCallback(app.win.window, static_cast<unsigned>(e.key));
+        else
+            ImGui_ImplGlfw_KeyCallback(app.win.window, e.key, e.scancode, e.action, e.mods);
+    }
 }
 
 void WakeMainLoop() {

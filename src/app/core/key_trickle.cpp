@@ -15,18 +15,18 @@ bool Pass(KeyTrickle& t, const KeyEvent& e) {
 
 }  // namespace
 
-bool AdmitKeyEvent(KeyTrickle& t, const KeyEvent& e) {
-    if (!t.waiting.empty() || !Pass(t, e)) {
+bool AdmitKeyEvent(KeyTrickle& t, const KeyEvent& e, bool holdBack) {
+    if (holdBack || !t.waiting.empty() || !Pass(t, e)) {
         t.waiting.push_back(e);
         return false;
     }
     return true;
 }
 
-std::vector<KeyEvent> TakeKeyEventsForFrame(KeyTrickle& t) {
+std::vector<KeyEvent> TakeKeyEventsForFrame(KeyTrickle& t, uint64_t before) {
     t.pressedSinceFrame = false;
     std::vector<KeyEvent> out;
-    while (!t.waiting.empty() && Pass(t, t.waiting.front())) {
+    while (!t.waiting.empty() && t.waiting.front().seq < before && Pass(t, t.waiting.front())) {
         out.push_back(t.waiting.front());
         t.waiting.pop_front();
     }

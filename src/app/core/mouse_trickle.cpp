@@ -1,5 +1,7 @@
 #include "app/core/mouse_trickle.h"
 
+#include <algorithm>
+
 namespace pinwall {
 
 void AdmitMouseEvent(MouseTrickle& trickle, const MouseButtonEvent& event) {
@@ -15,14 +17,14 @@ void AdmitPointerMotion(MouseTrickle& trickle, Vec2 position) {
     trickle.motion.push_back({position, trickle.nextSeq++});
 }
 
-MouseFrame TakeMouseFrame(MouseTrickle& trickle) {
+MouseFrame TakeMouseFrame(MouseTrickle& trickle, uint64_t before) {
     bool changed[kTrickledButtons] = {};
     MouseFrame frame;
     std::vector<MouseButtonEvent> leftChanges;  // the left button's changes taken, in order
     bool leftDown = trickle.down[0];
     while (!trickle.waiting.empty()) {
         const MouseButtonEvent& e = trickle.waiting.front();
-        if (changed[e.button]) break;
+        if (changed[e.button] || e.seq >= before) break;
         // A repeated press or release (a lost event of the window system) changes nothing.
         if (trickle.down[e.button] != e.pressed) {
             changed[e.button] = true;
@@ -34,7 +36,7 @@ MouseFrame TakeMouseFrame(MouseTrickle& trickle) {
         trickle.waiting.pop_front();
     }
     // Motion up to the first change left waiting belongs to this frame.
-    const uint64_t limit = trickle.waiting.empty() ? UINT64_MAX : trickle.waiting.front().seq;
+    const uint64_t limit = std::min(before, trickle.waiting.empty() ? UINT64_MAX : trickle.waiting.front().seq);
     size_t next = 0;
     while (!trickle.motion.empty() && trickle.motion.front().seq < limit) {
         const PointerMotion m = trickle.motion.front();

@@ -52,7 +52,8 @@ void AdmitMouseEvent(MouseTrickle& trickle, const MouseButtonEvent& event);
 void AdmitPointerMotion(MouseTrickle& trickle, Vec2 position);
 
 // Takes the changes this frame may see: from the front of the queue, while each is the first
-// change of its button in this frame.
-MouseFrame TakeMouseFrame(MouseTrickle& trickle);
+// change of its button in this frame and came before `before` in the order of all input (keys
+// typed before a click are seen first).
+MouseFrame TakeMouseFrame(MouseTrickle& trickle, uint64_t before = UINT64_MAX);
 
 }  // namespace pinwall

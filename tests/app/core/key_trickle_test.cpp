@@ -57,3 +57,56 @@ TEST(KeyTrickle, RepeatedTapsTakeOneFrameEachAndHeldKeysPassAtOnce) {
 
 }  // namespace
 }  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+TEST(KeyTrickle, TypedCharactersKeepTheirPlaceBetweenTheKeys) {
+    constexpr int kA = 65, kEnter = 257;
+    KeyTrickle t;
+    auto ch = [](int c) { return KeyEvent{c, 0, kKeyCharacter, 0}; };
+    // "a", Enter, "b" typed within one wait: the first press and its character pass at once,
+    // everything after the held release waits in order.
+    EXPECT_TRUE(AdmitKeyEvent(t, Ev(kA, 1)));
+    EXPECT_TRUE(AdmitKeyEvent(t, ch('a')));
+    EXPECT_FALSE(AdmitKeyEvent(t, Ev(kA, 0)));
+    EXPECT_FALSE(AdmitKeyEvent(t, Ev(kEnter, 1)));
+    EXPECT_FALSE(AdmitKeyEvent(t, Ev(kEnter, 0)));
+    EXPECT_FALSE(AdmitKeyEvent(t, ch('b'))) << "a character typed after Enter waits behind it";
+    EXPECT_EQ(Keys(TakeKeyEventsForFrame(t)), (std::vector<int>{-kA, kEnter}));
+    const std::vector<KeyEvent> next = TakeKeyEventsForFrame(t);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].action, 0);
+    EXPECT_EQ(next[1].action, kKeyCharacter);
+    EXPECT_EQ(next[1].key, 'b');
+    EXPECT_TRUE(t.waiting.empty());
+}
+
+}  // namespace
+}  // namespace pinwall
+
+#include "app/core/mouse_trickle.h"
+
+namespace pinwall {
+namespace {
+
+TEST(InputOrder, KeysAndClicksAreSeenInTheOrderTheyCame) {
+    KeyTrickle keys;
+    MouseTrickle mouse;
+    // "x" typed, then a click, then Ctrl+S: the click waits for the typed key, Ctrl+S for the click.
+    EXPECT_TRUE(AdmitKeyEvent(keys, {88, 0, 1, 0, mouse.nextSeq++}));
+    EXPECT_FALSE(AdmitKeyEvent(keys, {88, 0, 0, 0, mouse.nextSeq++}));
+    AdmitMouseEvent(mouse, {0, true, {5, 5}});
+    AdmitMouseEvent(mouse, {0, false, {5, 5}});
+    EXPECT_FALSE(AdmitKeyEvent(keys, {83, 0, 1, 2, mouse.nextSeq++}, !mouse.waiting.empty()));
+
+    EXPECT_FALSE(TakeMouseFrame(mouse, keys.waiting.front().seq).down[0]) << "the release of x came first";
+    EXPECT_EQ(TakeKeyEventsForFrame(keys, mouse.waiting.front().seq).size(), 1u);  // x's release only
+    EXPECT_TRUE(TakeMouseFrame(mouse, keys.waiting.front().seq).down[0]);
+    EXPECT_TRUE(TakeKeyEventsForFrame(keys, mouse.waiting.front().seq).empty()) << "S waits for the release";
+    EXPECT_FALSE(TakeMouseFrame(mouse, keys.waiting.front().seq).down[0]);
+    EXPECT_EQ(TakeKeyEventsForFrame(keys, UINT64_MAX).size(), 1u);
+}
+
+}  // namespace
+}  // namespace pinwall
