@@ -29,7 +29,6 @@ constexpr int kMaxChainLevels = 64;
 // the file; this bounds values a hostile schema would compute).
 constexpr int kMaxValueBytes = 256 << 20;
 constexpr double kNoteFontFactor = 1.3618;
-constexpr float kDefaultNoteFontPixels = 22;
 
 struct ItemRow {
     std::optional<int64_t> parent;

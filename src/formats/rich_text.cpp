@@ -1,6 +1,7 @@
 #include "formats/rich_text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -86,7 +87,9 @@ double RichTextFontSize(std::string_view html) {
     while (i < html.size() && (std::isdigit(static_cast<unsigned char>(html[i])) || html[i] == '.')) ++i;
     if (i == start) return kDefault;
     double size = 0;
-    if (std::sscanf(std::string(html.substr(start, i - start)).c_str(), "%lf", &size) != 1) return kDefault;
+    // (from_chars reads the point whatever the locale says.)
+    const std::from_chars_result read = std::from_chars(html.data() + start, html.data() + i, size);
+    if (read.ec != std::errc()) return kDefault;
     while (i < html.size() && (html[i] == ' ' || html[i] == '.')) ++i;
     if (html.substr(i, 2) == "pt") size *= 96.0 / 72.0;
     if (!(size > 0 && size < 2000)) return kDefault;
