@@ -1,4 +1,6 @@
 // "Export to PureRef (.pur)...": the board written as a PureRef board.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -31,8 +33,20 @@ void App::ExportPureRef(const std::string& requested) {
 
     std::vector<const Item*> items;
     for (const auto& p : tab.board.items) items.push_back(p.get());
-    // Models and videos have no off-screen snapshot yet: they are reported as skipped.
-    const std::unordered_map<uint64_t, std::vector<uint8_t>> snapshots;
+    // Models and videos go as pictures of how they look on the board: the item's rectangle drawn
+    // off-screen, the longer side 1600 pixels.
+    std::unordered_map<uint64_t, std::vector<uint8_t>> snapshots;
+    for (const Item* it : items) {
+        if (it->hidden || (it->kind != ItemKind::Model && it->kind != ItemKind::Video)) continue;
+        const float w = std::max(0.001f, std::fabs(it->w)), h = std::max(0.001f, std::fabs(it->h));
+        const float aspect = std::min(w, h) / std::max(w, h);
+        const int shortSide = std::max(16, static_cast<int>(std::lround(1600 * aspect)));
+        const int width = w >= h ? 1600 : shortSide, height = w >= h ? shortSide : 1600;
+        const Vec2 c = ItemCentre(*it);
+        const Rect region{c.x - w * 0.5f, c.y - h * 0.5f, c.x + w * 0.5f, c.y + h * 0.5f};
+        std::vector<uint8_t> png = RenderBoardRegion(renderer, tab.board, settings, region, width, height);
+        if (!png.empty()) snapshots.emplace(it->id, std::move(png));
+    }
     const Camera& cam = tab.board.camera;
     const PureRefCamera camera{cam.x, cam.y, cam.zoom, cam.viewW, cam.viewH};
     const PureRefBuild built = BuildPureRef(items, snapshots, camera, thumbnail, path);

@@ -14,4 +14,9 @@ namespace pinwall {
 std::vector<uint8_t> RenderBoardThumbnail(Renderer& renderer, const Board& board, const Settings& settings,
                                           int width = 360, int height = 225);
 
+// Renders a rectangle of the board (board units) into a picture of the given size, without grid
+// and frame, on a transparent background; PNG bytes, empty when it cannot.
+std::vector<uint8_t> RenderBoardRegion(Renderer& renderer, const Board& board, const Settings& settings, Rect region,
+                                       int width, int height);
+
 }  // namespace pinwall

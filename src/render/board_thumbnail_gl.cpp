@@ -9,9 +9,12 @@
 
 namespace pinwall {
 
-std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const Settings& settings, int width,
-                                          int height) {
-    if (board.items.empty() || width <= 0 || height <= 0) return {};
+namespace {
+
+// Draws the board through the camera into an off-screen target of the given size and reads it
+// back as PNG bytes.
+std::vector<uint8_t> RenderToPng(Renderer& r, const Board& board, const Settings& settings, Camera camera, int width,
+                                 int height, bool opaque) {
     GLint previousFbo = 0;
     GLint viewport[4];
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
@@ -31,15 +34,10 @@ std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const
 
     std::vector<uint8_t> png;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        // A copy of the board's view state fitted to the picture, drawn without grid and frame.
-        Camera camera = board.camera;
-        camera.viewW = static_cast<float>(width);
-        camera.viewH = static_cast<float>(height);
-        FitRect(camera, board.Bounds(), 8);
         Settings plain = settings;
         plain.grid = 0;
         plain.boardFrame = false;
-        plain.background.a = 1;
+        plain.background.a = opaque ? 1.0f : 0.0f;
         r.BeginFrame(width, height, 1.0f);
         BoardDrawInputs in{&plain, 1.0f, 0.0f, &camera};
         DrawBoard(r, board, in);
@@ -49,7 +47,8 @@ std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const size_t row = static_cast<size_t>(width) * 4;
         for (int y = 0; y < height; ++y) std::memcpy(&upright[row * y], &pixels[row * (height - 1 - y)], row);
-        for (size_t i = 3; i < upright.size(); i += 4) upright[i] = 255;
+        if (opaque)
+            for (size_t i = 3; i < upright.size(); i += 4) upright[i] = 255;
         png = EncodePng(upright.data(), width, height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
@@ -58,6 +57,31 @@ std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const
     glDeleteRenderbuffers(1, &depth);
     glDeleteFramebuffers(1, &fbo);
     return png;
+}
+
+}  // namespace
+
+std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const Settings& settings, int width,
+                                          int height) {
+    if (board.items.empty() || width <= 0 || height <= 0) return {};
+    // A copy of the board's view state fitted to the picture.
+    Camera camera = board.camera;
+    camera.viewW = static_cast<float>(width);
+    camera.viewH = static_cast<float>(height);
+    FitRect(camera, board.Bounds(), 8);
+    return RenderToPng(r, board, settings, camera, width, height, true);
+}
+
+std::vector<uint8_t> RenderBoardRegion(Renderer& r, const Board& board, const Settings& settings, Rect region,
+                                       int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !(region.Width() > 0) ||
+        !(region.Height() > 0))
+        return {};
+    Camera camera = board.camera;
+    camera.viewW = static_cast<float>(width);
+    camera.viewH = static_cast<float>(height);
+    FitRect(camera, region, 0);
+    return RenderToPng(r, board, settings, camera, width, height, false);
 }
 
 }  // namespace pinwall

@@ -10,6 +10,7 @@
 #include "formats/board_file.h"
 #include "formats/pureref_wrapping.h"
 #include "media/picture/make_image_asset.h"
+#include "media/picture/picture_decode.h"
 #include "platform/files.h"
 
 namespace pinwall::test {
@@ -150,6 +151,29 @@ TEST_F(PureRefScenes, ExportedBoardsOpenAgainWithTheirPicturesPlacesAndNotes) {
             EXPECT_EQ(third.items[i].image->bytes, back.items[i].image->bytes);
         }
     }
+}
+
+TEST_F(PureRefScenes, ModelsGoAsPicturesOfHowTheyLookOnTheBoard) {
+    ASSERT_TRUE(WriteBytes(home / "box.obj",
+                           "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                           "f 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 1 4 8\n"));
+    const std::string pur = home / "model.pur";
+    const ProgramResult made = Pinwall({"--shot", home / "m.png", home / "box.obj", "--export-pur", pur});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string saved = home / "model.wall";
+    ASSERT_EQ(Pinwall({"--shot", home / "o.png", pur, "--save", saved}).exitCode, 0);
+    const BoardLoad load = Board(saved);
+    ASSERT_EQ(load.items.size(), 1u) << "the model came back as one picture";
+    const Item& picture = load.items[0];
+    EXPECT_EQ(picture.kind, ItemKind::Picture);
+    ASSERT_TRUE(picture.image);
+    // The longer side is 1600 pixels, and the card is drawn: not every pixel is transparent.
+    EXPECT_EQ(std::max(picture.image->width, picture.image->height), 1600);
+    const std::optional<RgbaImage> pixels = DecodePicture(picture.image->bytes);
+    ASSERT_TRUE(pixels);
+    size_t opaque = 0;
+    for (size_t i = 3; i < pixels->pixels.size(); i += 4) opaque += pixels->pixels[i] > 200;
+    EXPECT_GT(opaque, pixels->pixels.size() / 4 / 4);
 }
 
 TEST_F(PureRefScenes, DamagedAndHostileFilesGiveOneMessage) {

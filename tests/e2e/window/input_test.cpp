@@ -270,8 +270,8 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     EXPECT_LT(RedLeftEdge(screen, 400), 0) << "Delete took the picture away";
     WaitUntilQuiet(app->pid);
 
-    // On the empty board the board menu opens: Add files | Undo.
-    chooseFromMenu(309, "board");
+    // On the empty board the board menu opens: Add files, Add note, Draw | Undo.
+    chooseFromMenu(365, "board");
     screen = ScreenUntil(home / "undone.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
     EXPECT_GE(RedLeftEdge(screen, 400), 0) << "Undo brought it back";
 }
