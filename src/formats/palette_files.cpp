@@ -5,20 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/big_endian.h"
+#include "platform/files.h"
+
 namespace pinwall {
 namespace {
 
 // Big-endian writing, as both binary palette formats want it.
-struct BigEndian {
-    std::vector<uint8_t> out;
-    void U16(uint32_t v) {
-        out.push_back(uint8_t(v >> 8));
-        out.push_back(uint8_t(v));
-    }
-    void U32(uint32_t v) {
-        U16(v >> 16);
-        U16(v & 0xFFFF);
-    }
+struct BigEndian : BigWriter {
     void F32(float v) {
         uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -27,7 +21,7 @@ struct BigEndian {
     void Units(const std::u16string& s) {
         for (char16_t c : s) U16(c);
     }
-    void Ascii(const char* s) { out.insert(out.end(), s, s + std::strlen(s)); }
+    void Ascii(const char* s) { Bytes(s, std::strlen(s)); }
 };
 
 // clamp(c, 0, 1) × scale, rounded half away from zero; not-a-number counts as 0.
@@ -52,23 +46,8 @@ std::u16string Utf16Lenient(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
-    while (i < text.size()) {
-        const uint8_t lead = uint8_t(text[i++]);
-        uint32_t c = lead;
-        int following = 0;
-        if (lead >= 0xF0) {
-            c = lead & 0x07;
-            following = 3;
-        } else if (lead >= 0xE0) {
-            c = lead & 0x0F;
-            following = 2;
-        } else if (lead >= 0xC0) {
-            c = lead & 0x1F;
-            following = 1;
-        }
-        for (; following > 0 && i < text.size(); --following) c = (c << 6) | (uint8_t(text[i++]) & 0x3F);
-        if (c <= 0xFFFF) out += char16_t(c);
-    }
+    while (i < text.size())
+        if (const uint32_t c = NextCodePointLenient(text, i); c <= 0xFFFF) out += char16_t(c);
     return out;
 }
 

@@ -66,6 +66,11 @@ std::string FileName(std::string_view path);
 // Any byte sequence is accepted; valid UTF-8 stays valid.
 std::string FoldCase(std::string_view text);
 
+// The next character of UTF-8 text from byte i on, advancing i; lenient: a lead byte fixes how
+// many bytes follow, and each following byte that the text still holds adds its low six bits
+// without being checked. Bytes below 0xC0 where a character starts stand for themselves.
+uint32_t NextCodePointLenient(std::string_view text, size_t& i);
+
 // $TMPDIR, else /tmp, with a trailing "/".
 std::string TempFolder();
 

@@ -32,33 +32,29 @@ uint32_t Lower(uint32_t c) {
 
 }  // namespace
 
-// Lenient decoding: a lead byte fixes how many bytes follow, and each following byte that the
-// text still holds adds its low six bits without being checked. Bytes below 0xC0 where a
-// character starts stand for themselves.
+uint32_t NextCodePointLenient(std::string_view text, size_t& i) {
+    const uint8_t lead = uint8_t(text[i++]);
+    uint32_t c = lead;
+    int following = 0;
+    if (lead >= 0xF0) {
+        c = lead & 0x07;
+        following = 3;
+    } else if (lead >= 0xE0) {
+        c = lead & 0x0F;
+        following = 2;
+    } else if (lead >= 0xC0) {
+        c = lead & 0x1F;
+        following = 1;
+    }
+    for (; following > 0 && i < text.size(); --following) c = (c << 6) | (uint8_t(text[i++]) & 0x3F);
+    return c;
+}
+
 std::string FoldCase(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
-    while (i < text.size()) {
-        uint8_t lead = uint8_t(text[i++]);
-        uint32_t c;
-        int following;
-        if (lead >= 0xF0) {
-            c = lead & 0x07;
-            following = 3;
-        } else if (lead >= 0xE0) {
-            c = lead & 0x0F;
-            following = 2;
-        } else if (lead >= 0xC0) {
-            c = lead & 0x1F;
-            following = 1;
-        } else {
-            c = lead;
-            following = 0;
-        }
-        for (; following > 0 && i < text.size(); --following) c = (c << 6) | (uint8_t(text[i++]) & 0x3F);
-        AppendUtf8(out, Lower(c));
-    }
+    while (i < text.size()) AppendUtf8(out, Lower(NextCodePointLenient(text, i)));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/stroke_data.h"
+#include "e2e/window/saved_board.h"
 #include "e2e/window/x_session.h"
 #include "editing/shape_recognition.h"
 #include "formats/board_file.h"
@@ -50,13 +51,7 @@ struct PenInput : E2eRun {
         return env;
     }
 
-    BoardLoad Saved() const {
-        BoardLoad load;
-        std::string message;
-        const FileBytes bytes = ReadWholeFile(board);
-        if (bytes.ok) ParseBoard(bytes.bytes, load, message);
-        return load;
-    }
+    BoardLoad Saved() const { return SavedBoard(board); }
     std::vector<const Item*> Drawings(const BoardLoad& load) const {
         std::vector<const Item*> out;
         for (const Item& it : load.items)

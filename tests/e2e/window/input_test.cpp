@@ -90,17 +90,6 @@ long TicksOver(int pid, int thread, std::chrono::milliseconds time) {
     return CpuTicks(pid, thread) - before;
 }
 
-// Waits until a whole second passes without the process using CPU, at most 30 s.
-void WaitUntilQuiet(int pid) {
-    long settled = CpuTicks(pid);
-    for (int i = 0; i < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = CpuTicks(pid);
-        if (now == settled) break;
-        settled = now;
-    }
-}
-
 struct Input : E2eRun {
     std::vector<std::pair<std::string, std::string>> Env() const {
         auto env = E2eRun::Env();

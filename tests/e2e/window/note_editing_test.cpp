@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "e2e/window/saved_board.h"
 #include "e2e/window/x_session.h"
 #include "formats/board_file.h"
 #include "platform/files.h"
@@ -20,17 +21,6 @@ bool DrawsFrames(const std::string& window, long count) {
     return WaitFor([&] { return Frames(window) >= before + count; });
 }
 
-// Waits until the process used no CPU for a whole second (30 s at most).
-void WaitUntilQuiet(int pid) {
-    long settled = CpuTicks(pid);
-    for (int i = 0; i < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = CpuTicks(pid);
-        if (now == settled) return;
-        settled = now;
-    }
-}
-
 struct NoteEditing : E2eRun {
     std::vector<std::pair<std::string, std::string>> Env() const {
         auto env = E2eRun::Env();
@@ -38,10 +28,7 @@ struct NoteEditing : E2eRun {
         return env;
     }
     std::vector<Item> Notes(const std::string& path, Camera* camera = nullptr) const {
-        BoardLoad load;
-        std::string message;
-        const FileBytes bytes = ReadWholeFile(path);
-        if (bytes.ok) ParseBoard(bytes.bytes, load, message);
+        const BoardLoad load = SavedBoard(path);
         if (camera) *camera = load.camera;
         std::vector<Item> notes;
         for (const Item& it : load.items)

@@ -10,23 +10,13 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/window/saved_board.h"
 #include "e2e/window/x_session.h"
 #include "formats/board_file.h"
 #include "platform/files.h"
 
 namespace pinwall::test {
 namespace {
-
-// Waits until the process has used no CPU for a whole second (30 s at most).
-void WaitUntilQuiet(int pid) {
-    long settled = CpuTicks(pid);
-    for (int i = 0; i < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = CpuTicks(pid);
-        if (now == settled) return;
-        settled = now;
-    }
-}
 
 std::vector<std::string> TransferFilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -68,13 +58,7 @@ struct TabMove : E2eRun {
         ASSERT_EQ(Kinds(), Sorted({ItemKind::Picture, ItemKind::Video, ItemKind::Model}));
     }
 
-    BoardLoad Saved() const {
-        BoardLoad load;
-        std::string message;
-        const FileBytes bytes = ReadWholeFile(board);
-        if (bytes.ok) ParseBoard(bytes.bytes, load, message);
-        return load;
-    }
+    BoardLoad Saved() const { return SavedBoard(board); }
     std::vector<uint8_t> Kinds() const {
         std::vector<uint8_t> kinds;
         for (const Item& it : Saved().items) kinds.push_back(it.kind);

@@ -70,6 +70,17 @@ inline Geometry GeometryOf(const std::string& window) {
     return g;
 }
 
+// Waits until the process has used no CPU for a whole second (30 s at most).
+inline void WaitUntilQuiet(int pid) {
+    long settled = CpuTicks(pid);
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long now = CpuTicks(pid);
+        if (now == settled) return;
+        settled = now;
+    }
+}
+
 // Whether the process ended, reaping it; the program value then forgets it.
 inline bool Ended(BackgroundProgram& p) {
     if (p.pid <= 0) return true;
