@@ -10,6 +10,7 @@
 #include "render/board_background.h"
 #include "ui/board_overlay.h"
 #include "ui/icons.h"
+#include "ui/model_card_layout.h"
 #include "ui/note_text.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -249,10 +250,11 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             const char* locked = "3D view locked (lock in the toolbar)";
             if (it.viewLocked) widest = font->CalcTextSizeA(font->FontSize, 1e9f, 0, locked).x;
             const float pillW = widest + 20 * s, pillH = (it.viewLocked ? 1 : 3) * lineH + 12 * s;
-            // Below the type badge (6 s from the top, 15 s tall) and clear of the name at the bottom:
-            // a card too small for both keeps only the badge.
-            const float y0 = std::max(tl.y + 27 * s, 40 * s + 12 * s);
-            if (w >= pillW + 16 * s && y0 + pillH + 34 * s <= br.y) {
+            // Under the type badge and clear of the name at the bottom, when the card has room.
+            const ModelCardLayout layout =
+                LayOutModelCard({tl.x, tl.y, br.x, br.y}, s, 0, UiFont(*in.fonts, 13)->FontSize, {pillW, pillH}, 40 * s);
+            if (layout.hint) {
+                const float y0 = layout.hint->y0;
                 const ImVec2 p0{c.x - pillW * 0.5f, y0};
                 dl->AddRectFilled(p0, {p0.x + pillW, p0.y + pillH}, Col(0.06f, 0.065f, 0.075f, 0.82f), 8 * s);
                 if (it.viewLocked) {
