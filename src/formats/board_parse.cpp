@@ -71,6 +71,7 @@ struct Parser {
     std::vector<std::shared_ptr<VideoAsset>> videos;
     uint32_t itemCount = 0;
     int failed = 0;
+    bool shownStill = false;  // an animated picture over the frame budgets became a still one
     std::vector<PendingComment> pending;
     // A cap was reached: what lies within it is kept and the board is reported as damaged.
     bool overCap = false;
@@ -168,8 +169,9 @@ void Parser::ReadPictures() {
             optimised = (r.U8() & 1) != 0;
         }
         if (!r.ok) break;
-        std::string error;
-        std::shared_ptr<ImageAsset> asset = MakeImageAsset(std::move(file), error);
+        std::string error, notice;
+        std::shared_ptr<ImageAsset> asset = MakeImageAsset(std::move(file), error, &notice);
+        shownStill = shownStill || !notice.empty();
         if (asset) {
             asset->sourcePath = std::move(sourcePath);
             asset->optimised = optimised;
@@ -511,8 +513,9 @@ void Parser::ReadVersion1() {
         if (item.kind == ItemKind::Picture) {
             std::vector<uint8_t> file = r.Blob();
             if (!r.ok) break;
-            std::string error;
-            item.image = MakeImageAsset(std::move(file), error);
+            std::string error, notice;
+            item.image = MakeImageAsset(std::move(file), error, &notice);
+            shownStill = shownStill || !notice.empty();
             if (!item.image) {
                 ++failed;
                 continue;
@@ -593,6 +596,8 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
     }
     if (p.failed > 0)
         message = std::to_string(p.failed) + (p.version == 1 ? kImagesNotLoadedSuffix : kItemsNotLoadedSuffix);
+    // An animation too large to play opens as its first frame, and the board says so.
+    if (p.shownStill) message += (message.empty() ? "" : "; ") + std::string(kAnimationShownStillNotice);
     return true;
 }
 

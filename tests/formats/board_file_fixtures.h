@@ -32,12 +32,13 @@ inline std::vector<uint8_t> SolidPng(int width, int height, Rgba8 colour) {
     return EncodePng(SolidImage(width, height, colour));
 }
 
-// A 1 x 1 GIF of two frames (red, then green), 10 ms each: an animated picture.
-inline std::vector<uint8_t> TwoFrameGif() {
+// A 1 x 1 GIF of frames alternating red and green, 10 ms each: an animated picture.
+inline std::vector<uint8_t> AlternatingGif(int frames) {
     std::vector<uint8_t> gif = Bytes("GIF89a");
     gif.insert(gif.end(), {1, 0, 1, 0, 0x80, 0, 0});  // 1 x 1, global table of two colours
     gif.insert(gif.end(), {255, 0, 0, 0, 255, 0});    // red, green
-    for (uint8_t index : {uint8_t(0), uint8_t(1)}) {
+    for (int frame = 0; frame < frames; ++frame) {
+        const uint8_t index = uint8_t(frame & 1);
         gif.insert(gif.end(), {0x21, 0xF9, 0x04, 0x00, 1, 0, 0x00, 0x00});  // 1/100 s
         gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x00});
         // LZW, minimum code size 2: clear (4), the pixel, end (5); 3 bits each.
@@ -47,6 +48,8 @@ inline std::vector<uint8_t> TwoFrameGif() {
     gif.push_back(0x3B);
     return gif;
 }
+
+inline std::vector<uint8_t> TwoFrameGif() { return AlternatingGif(2); }
 
 inline std::shared_ptr<ImageAsset> Picture(std::vector<uint8_t> bytes) {
     std::string error;

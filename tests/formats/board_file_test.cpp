@@ -7,15 +7,19 @@
 
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
+#include "media/picture/gif_decode.h"
+#include "media/picture/make_image_asset.h"
 #include "media/media_items.h"
 
 namespace pinwall {
 namespace {
 
 using test::MakeSampleBoard;
+using test::AlternatingGif;
 using test::Picture;
 using test::Pointers;
 using test::SolidPng;
+using test::TwoFrameGif;
 
 void ExpectSameMark(const ModelMark& want, const ModelMark& got) {
     EXPECT_EQ(got.number, want.number);
@@ -402,6 +406,22 @@ TEST(BoardFileTest, UndecodableAssetsCostOnlyTheItemsShowingThem) {
     ASSERT_EQ(load.items.size(), 1u);
     EXPECT_EQ(load.items[0].name, "good");
     EXPECT_EQ(load.items[0].id, 2u) << "skipped records still use up their ids";
+}
+
+TEST(BoardFileTest, AnAnimationTooLargeToPlayOpensStillAndTheBoardSaysSo) {
+    auto huge = std::make_shared<ImageAsset>();
+    huge->bytes = AlternatingGif(kMaxGifFrames + 1);
+    Item gif = MakePictureItem(huge, "gif");
+    Item good = MakePictureItem(Picture(TwoFrameGif()), "good");
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(SerializeBoard({&gif, &good}), load, message));
+    EXPECT_EQ(message, kAnimationShownStillNotice);
+    ASSERT_EQ(load.items.size(), 2u);
+    EXPECT_FALSE(load.items[0].image->IsAnimated());
+    EXPECT_TRUE(load.items[1].image->IsAnimated());
+    ASSERT_TRUE(ParseBoard(SerializeBoard({&good}), load, message));
+    EXPECT_EQ(message, "") << "a board of playable pictures says nothing";
 }
 
 TEST(BoardFileTest, ProgressRisesToOne) {
