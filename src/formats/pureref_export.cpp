@@ -259,7 +259,7 @@ struct Writer {
 
     static PurStroke Stroke(const Rgba& c, double width) {
         PurStroke s;
-        s.spec = 1;
+        s.colourModel = 1;
         s.alpha = Channel16(c.a);
         s.c1 = Channel16(c.r);
         s.c2 = Channel16(c.g);

@@ -127,7 +127,7 @@ std::optional<std::vector<PurStroke>> DecodeStrokeList(std::span<const uint8_t> 
     for (uint32_t i = 0; i < count; ++i) {
         PurStroke s;
         r.U8();
-        s.spec = r.U8();
+        s.colourModel = r.U8();
         s.alpha = r.U16();
         s.c1 = r.U16();
         s.c2 = r.U16();
@@ -219,7 +219,7 @@ std::vector<uint8_t> EncodeStrokeList(const std::vector<PurStroke>& strokes) {
     w.U32(static_cast<uint32_t>(strokes.size()));
     for (const PurStroke& s : strokes) {
         w.U8(100);
-        w.U8(s.spec);
+        w.U8(s.colourModel);
         w.U16(s.alpha);
         w.U16(s.c1);
         w.U16(s.c2);
@@ -253,8 +253,8 @@ std::string ColourText(const Rgba& c) {
 
 Rgba StrokeColour(const PurStroke& s) {
     const float alpha = s.alpha / 65535.0f;
-    if (s.spec == 1) return {s.c1 / 65535.0f, s.c2 / 65535.0f, s.c3 / 65535.0f, alpha};
-    if (s.spec != 2) return {1, 1, 1, alpha};
+    if (s.colourModel == 1) return {s.c1 / 65535.0f, s.c2 / 65535.0f, s.c3 / 65535.0f, alpha};
+    if (s.colourModel != 2) return {1, 1, 1, alpha};
     const double hue = s.c1 == 65535 ? 0.0 : s.c1 / 6000.0;  // sixths of a turn
     const double sat = s.c2 / 65535.0, val = s.c3 / 65535.0;
     const int sector = static_cast<int>(std::floor(hue)) % 6;

@@ -39,9 +39,9 @@ struct PurPathElement {
     double x = 0, y = 0;
 };
 
-// One stroke of a drawing item. spec 1 is RGB, 2 HSV; channels are 0..65535.
+// One stroke of a drawing item. colourModel 1 is RGB, 2 HSV; channels are 0..65535.
 struct PurStroke {
-    uint8_t spec = 1;
+    uint8_t colourModel = 1;
     uint16_t alpha = 65535, c1 = 0, c2 = 0, c3 = 0;
     double width = 1;
     std::vector<PurPathElement> path;
@@ -81,7 +81,7 @@ std::optional<Rgba> ParseColourText(std::string_view text);
 // "#aarrggbb" in lower case.
 std::string ColourText(const Rgba& c);
 
-// The RGB colour of a stroke's colour record (white for an unknown spec).
+// The RGB colour of a stroke's colour record (white for an unknown colour model).
 Rgba StrokeColour(const PurStroke& stroke);
 
 }  // namespace pinwall

@@ -125,7 +125,7 @@ TEST(PureRefImport, EachSubPathIsADrawing) {
     PurBoard b;
     b.Item(1, std::nullopt, Turn(2, 0, 0, 0), 0);
     PurStroke s;
-    s.spec = 1;
+    s.colourModel = 1;
     s.c3 = 65535;
     s.width = 1.5;
     s.path = {{0, 0, 0}, {1, 10, 0}, {0, 0, 20}, {2, 0, 30}, {3, 10, 30}, {3, 10, 20}};

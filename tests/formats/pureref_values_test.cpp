@@ -91,7 +91,7 @@ TEST(PureRefValues, TextBlobsReadTwoByteSequencesAsLatin1) {
 
 TEST(PureRefValues, StrokeListsReadWhatIsWhole) {
     PurStroke a;
-    a.spec = 1;
+    a.colourModel = 1;
     a.c1 = 65535;
     a.width = 3;
     a.path = {{0, 0, 0}, {1, 10, 0}};
@@ -140,14 +140,14 @@ TEST(PureRefValues, Colours) {
 
     PurStroke s;
     s.alpha = 65535;
-    s.spec = 2;  // HSV: hue 2 sixths (green), full saturation and value
+    s.colourModel = 2;  // HSV: hue 2 sixths (green), full saturation and value
     s.c1 = 12000;
     s.c2 = 65535;
     s.c3 = 65535;
     EXPECT_EQ(StrokeColour(s), (Rgba{0, 1, 0, 1}));
     s.c1 = 65535;  // no hue: red
     EXPECT_EQ(StrokeColour(s), (Rgba{1, 0, 0, 1}));
-    s.spec = 9;
+    s.colourModel = 9;
     EXPECT_EQ(StrokeColour(s), (Rgba{1, 1, 1, 1}));
 }
 
