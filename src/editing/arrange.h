@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/undo.h"
+#include "editing/edit_result.h"
+#include "editing/selection.h"
 
 namespace pinwall {
 
@@ -16,5 +19,17 @@ Rect Footprint(const Board& board, const Item& item);
 // is high, centred on (cx, cy). With equaliseHeights, pictures, models, videos and palettes are first
 // scaled about their centres to the median height.
 void PackRows(Board& board, const std::vector<uint64_t>& ids, Vec2 centre, bool equaliseHeights);
+
+// Arrange: the expanded selection's references (not drawings, groups, tables or palettes, not
+// pinned) packed into tidy rows about the centre of their bounds, at once (one undo step).
+// Fewer than two: "Select two or more references to arrange (pinned ones stay put)".
+EditResult ArrangeSelection(Board& board, UndoHistory& history, const Selection& selection);
+
+// Normalize: pictures, models, notes and videos of the expanded selection (not pinned) scaled
+// about their centres to the median (upper middle) height, width or size sqrt(w × h); a note's
+// font grows with it. "Normalized height of N references"; fewer than two: "Select two or more
+// references to normalize".
+enum class NormalizeMode { Height, Width, Size };
+EditResult NormalizeSelection(Board& board, UndoHistory& history, const Selection& selection, NormalizeMode mode);
 
 }  // namespace pinwall
