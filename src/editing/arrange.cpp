@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace pinwall {
 namespace {
@@ -14,6 +15,30 @@ void MoveItemAndPalettes(Board& board, Item& item, float dx, float dy) {
         p->x += dx;
         p->y += dy;
     }
+}
+
+// Where every item is and how large: compared before and after a command to tell whether it
+// changed anything.
+using Placement = std::vector<std::tuple<uint64_t, float, float, float, float, float>>;
+
+Placement PlacementOf(const Board& board) {
+    Placement placement;
+    placement.reserve(board.items.size());
+    for (const auto& item : board.items)
+        placement.emplace_back(item->id, item->x, item->y, item->w, item->h, item->fontSize);
+    return placement;
+}
+
+// The expanded selection's items that are not pinned and pass the filter. Comments are never
+// candidates of their own: they stay stacked beside their model, which the layout keeps them at.
+template <typename Keep>
+std::vector<uint64_t> Candidates(const Board& board, const Selection& selection, Keep keep) {
+    std::vector<uint64_t> ids;
+    for (uint64_t id : ExpandSelection(board, selection, true)) {
+        const Item* item = board.Find(id);
+        if (item && !item->pinned && !IsCommentNote(*item) && keep(*item)) ids.push_back(id);
+    }
+    return ids;
 }
 
 }  // namespace
@@ -100,6 +125,75 @@ void PackRows(Board& board, const std::vector<uint64_t>& ids, Vec2 centre, bool 
         }
         top += row.height + g;
     }
+}
+
+EditResult ArrangeSelection(Board& board, UndoHistory& history, const Selection& selection) {
+    const std::vector<uint64_t> ids = Candidates(board, selection, [](const Item& item) {
+        return item.kind != ItemKind::Drawing && item.kind != ItemKind::Group && item.kind != ItemKind::Table &&
+               item.kind != ItemKind::Palette;
+    });
+    if (ids.size() < 2) return {false, "Select two or more references to arrange (pinned ones stay put)"};
+
+    const Placement before = PlacementOf(board);
+    PushUndo(history, board);
+    Rect bounds;
+    bool any = false;
+    for (uint64_t id : ids) Unite(bounds, any, ItemBounds(*board.Find(id)));
+    PackRows(board, ids, {(bounds.x0 + bounds.x1) * 0.5f, (bounds.y0 + bounds.y1) * 0.5f}, false);
+    board.Normalize();
+    if (PlacementOf(board) == before) {
+        PopUndo(history);  // already tidy
+        return {};
+    }
+    return {true, ""};
+}
+
+EditResult NormalizeSelection(Board& board, UndoHistory& history, const Selection& selection, NormalizeMode mode) {
+    const std::vector<uint64_t> ids = Candidates(board, selection, [](const Item& item) {
+        return item.kind == ItemKind::Picture || item.kind == ItemKind::Model || item.kind == ItemKind::Note ||
+               item.kind == ItemKind::Video;
+    });
+    if (ids.size() < 2) return {false, "Select two or more references to normalize"};
+
+    auto measure = [mode](const Item& item) {
+        switch (mode) {
+            case NormalizeMode::Height:
+                return std::fabs(item.h);
+            case NormalizeMode::Width:
+                return std::fabs(item.w);
+            default:
+                return std::sqrt(std::fabs(item.w) * std::fabs(item.h));
+        }
+    };
+    std::vector<float> measures;
+    for (uint64_t id : ids) measures.push_back(measure(*board.Find(id)));
+    std::sort(measures.begin(), measures.end());
+    const float target = measures[measures.size() / 2];
+    if (!(target > 0) || !std::isfinite(target)) return {};
+
+    const Placement before = PlacementOf(board);
+    PushUndo(history, board);
+    for (uint64_t id : ids) {
+        Item& item = *board.Find(id);
+        const float m = measure(item);
+        if (!(m > 0) || !std::isfinite(m)) continue;
+        const float k = target / m;
+        if (k == 1) continue;
+        const Vec2 c = ItemCentre(item);
+        item.w *= k;
+        item.h *= k;
+        item.x = c.x - item.w * 0.5f;
+        item.y = c.y - item.h * 0.5f;
+        if (item.kind == ItemKind::Note) item.fontSize *= k;
+    }
+    board.Normalize();
+    const char* what = mode == NormalizeMode::Height ? "height" : mode == NormalizeMode::Width ? "width" : "size";
+    EditResult result{true, std::string("Normalized ") + what + " of " + std::to_string(ids.size()) + " references"};
+    if (PlacementOf(board) == before) {
+        PopUndo(history);  // all were that size already
+        result.changed = false;
+    }
+    return result;
 }
 
 }  // namespace pinwall
