@@ -29,13 +29,15 @@ Item* CreatePaletteFor(Board& board, const Item& target);
 void PlaceNewPalette(Board& board, uint64_t paletteId);
 
 // Adds a picked colour to the target's palette (or to the target itself when it is a palette),
-// creating and placing the palette when there is none; clears hidden. One undo step. The message
-// is the HEX code + " added to the palette and copied" (the caller copies the code).
+// creating and placing the palette when there is none; clears hidden; the colour is stored with
+// alpha 1. One undo step. The message is the HEX code + " added to the palette and copied" (the
+// caller copies the code). Nothing for a missing target or a group, table or drawing.
 EditResult AddPickedColour(Board& board, UndoHistory& history, uint64_t targetId, Rgba colour);
 
 // Puts extracted colours into the target's palette, skipping any within a channel-difference sum
 // of 0.04 of a swatch already there. "Extracted N colours" or "Palette already has these
-// colours"; a palette left empty is deleted. Empty colours: nothing, no undo step.
+// colours"; a palette left empty is deleted. Empty colours: nothing, no undo step; nothing new
+// for a palette already shown: the message, but no change and no undo step.
 EditResult AddExtractedColours(Board& board, UndoHistory& history, uint64_t targetId, const std::vector<Rgba>& colours);
 
 // Removes swatch i: "#RRGGBB removed"; the last colour takes the palette with it (and out of the
