@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@
 #include "board/camera.h"
 #include "board/undo.h"
 #include "editing/board_input_state.h"
+#include "editing/arrange.h"
 #include "editing/drawing_tools.h"
+#include "editing/grouping.h"
+#include "editing/table_edits.h"
 #include "editing/move_glide.h"
 #include "editing/note_editing.h"
 #include "editing/nudge_burst.h"
@@ -37,6 +41,7 @@
 #include "ui/cursors.h"
 #include "ui/dialog_queue.h"
 #include "ui/fonts.h"
+#include "ui/group_ui.h"
 #include "ui/glyph_coverage.h"
 #include "ui/item_toolbar.h"
 #include "ui/panel_state.h"
@@ -109,6 +114,13 @@ struct App {
     std::vector<Vec2> leftDragMotion;  // this frame's pointer path with the left button down
     DialogState dialogs;
     JobState jobs;
+    GroupColours groupColours;  // the calm colours new groups get, seeded once per run
+    GroupUiState groupUi;       // the navigator, the fly banner and renaming a group in place
+    SwatchHover swatch;         // the palette swatch under the pointer
+    SwatchHover swatchPress;    // the swatch the left button went down on
+    std::optional<Vec2> pendingPick;  // a colour to read from the drawn frame (models, notes)
+    uint64_t pendingPickTarget = 0;
+    std::optional<Vec2> tablePress;   // where the table tool's drag began (window units)
 
     bool Init(int argc, char** argv);
     void Run();
@@ -227,6 +239,35 @@ struct App {
     // Undo (or redo) one step, with its message when there is none.
     void StepHistory(bool undo);
     bool ScreenshotMode() const { return options.ScreenshotMode(); }
+
+    // Groups, tables, arrange and normalize.
+    void GroupSelected(bool rename);
+    void UngroupSelected();
+    void MoveSelectedToGroup(uint64_t groupId);
+    void FlyToGroup(uint64_t groupId);
+    void StartGroupRename(uint64_t groupId);
+    void DrawGroupRename(const struct UiContext& ui);
+    void DrawGroupNavigator(const struct UiContext& ui);
+    void ArrangeSelected();
+    void ArrangeGroupContents(uint64_t groupId);
+    void NormalizeSelected(NormalizeMode mode);
+    // "Split ... here" and "Remove nearest ... line" at the point the menu was opened.
+    void SplitTableAtMenuPoint(uint64_t tableId, TableAxis axis);
+    void RemoveTableLineNearMenuPoint(uint64_t tableId, TableAxis axis);
+    // The table tool's drag on the board; true when it took the pointer this frame.
+    bool HandleTableToolPointer(Vec2 mouse, bool uiHasMouse);
+
+    // Colours and palettes.
+    void CopyTextWithStatus(const std::string& text, const std::string& message);
+    // The colour picker's click: a picture's or video's texel now, a model's or note's pixel from
+    // the next drawn frame.
+    void PickColourAt(Vec2 windowPoint);
+    void FinishPendingPick(const uint8_t rgba[4]);
+    void ExtractPaletteOf(uint64_t targetId);
+    // Swatch clicks with the select tool: copy the code, or remove the colour on its mark. True
+    // when the press was on a swatch and was handled.
+    bool HandleSwatchPress(Vec2 mouse);
+    void UpdateSwatchHover(Vec2 mouse, bool uiHasMouse);
 
     // Notes: adding one, editing its text in place, sizing notes by their fonts.
     MeasureLine NoteMeasureFor(const Item& note) const;  // null without fonts

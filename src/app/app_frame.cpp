@@ -136,6 +136,16 @@ void App::Frame(float dt) {
         drawInputs.live.arrows = ToolArrows(tool, Pen());
     }
     DrawBoard(renderer, tab.board, drawInputs);
+    // The colour picker on a model or a note reads the pixel the board was just drawn with.
+    if (pendingPick && !ScreenshotMode()) {
+        const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
+        uint8_t pixel[4] = {};
+        if (ReadFramePixel(static_cast<int>(pendingPick->x * k), static_cast<int>(pendingPick->y * k), win.fbHeight,
+                           pixel))
+            FinishPendingPick(pixel);
+        else
+            pendingPick.reset();
+    }
     OverlayInputs overlay;
     overlay.settings = &settings;
     overlay.fonts = &fonts;
@@ -147,6 +157,16 @@ void App::Frame(float dt) {
     overlay.selection = &tab.selection;
     overlay.editingNote = notes.noteId;
     overlay.drag = &tab.drag;
+    overlay.renamingGroup = groupUi.renaming;
+    overlay.hoverPalette = swatch.paletteId;
+    overlay.hoverSwatch = swatch.index;
+    overlay.hoverRemoveMark = swatch.onRemoveMark;
+    if (tablePress) {
+        double mx = 0, my = 0;
+        if (win.window) glfwGetCursorPos(win.window, &mx, &my);
+        const Vec2 a = *tablePress, b{static_cast<float>(mx), static_cast<float>(my)};
+        overlay.tableDrag = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
     overlay.rotateCursor = input.rotateHover || tab.drag.kind == DragKind::Rotate;
     if (tool == Tool::Pen || tool == Tool::Line || tool == Tool::Arrow) {
         overlay.toolCursor = 1;

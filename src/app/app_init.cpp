@@ -77,6 +77,10 @@ bool App::Init(int argc, char** argv) {
         return false;
     }
     options = std::move(parsed.options);
+    // New groups take calm colours from a generator seeded once per run.
+    groupColours = SeedGroupColours(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count()));
 
     // 2. Settings, then the options that override them.
     if (!ScreenshotMode()) LoadSettings(settings);

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "editing/palette_edits.h"
+#include "formats/palette_files.h"
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/model_view_commands.h"
@@ -148,11 +150,27 @@ void App::HandleBoardPointer() {
             DragEnd end = EndDrag(tab.board, tab.history, tab.drag);
             if (end.moved) MarkChanged();
             for (const std::string& m : end.messages) ShowStatus(m);
+            // A click on a swatch without moving anything copies its colour.
+            if (!end.moved && swatchPress.paletteId) {
+                const Item* p = tab.board.Find(swatchPress.paletteId);
+                if (p && swatchPress.index >= 0 && swatchPress.index < static_cast<int>(p->colours.size())) {
+                    const std::string hex = ColourHex(p->colours[static_cast<size_t>(swatchPress.index)]);
+                    CopyTextWithStatus(hex, hex + " copied");
+                }
+            }
+            swatchPress = {};
         }
         return;
     }
-    // Pen, lines, arrows and the eraser take the left button.
+    // Pen, lines, arrows and the eraser take the left button; the table tool and the colour
+    // picker too.
     if (HandleDrawingPointer(mouse, uiHasMouse)) return;
+    if (HandleTableToolPointer(mouse, uiHasMouse)) return;
+    if (tool == Tool::ColourPicker && !uiHasMouse && !input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        PickColourAt(mouse);
+        return;
+    }
+    UpdateSwatchHover(mouse, uiHasMouse);
     if (uiHasMouse) return;
 
     // Over an inner table line the cursor shows which way it can be dragged; over a corner handle,
@@ -166,6 +184,8 @@ void App::HandleBoardPointer() {
     }
 
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
+        if (tool == Tool::Select && HandleSwatchPress(mouse)) return;
+        swatchPress = tool == Tool::Select ? swatch : SwatchHover{};
         HandleLeftPress(mouse);
         if (tab.drag.kind != DragKind::None) return;
     }
@@ -195,6 +215,11 @@ void App::HandleBoardPointer() {
             const Item* hit =
                 tab.board.Pick(CameraToBoard(tab.board.camera, input.rightPress), 6 * s / tab.board.camera.zoom);
             OpenContextMenu(menu, tab.selection, input.rightPress, hit);
+            // A swatch under the pointer makes its colour the menu's target.
+            const SwatchHit sw = SwatchAt(tab.board, CameraToBoard(tab.board.camera, input.rightPress),
+                                          tab.board.camera.zoom, s);
+            menu.colourPalette = sw.paletteId;
+            menu.colourIndex = sw.paletteId ? sw.index : -1;
             RequestRedraw();
         } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
             input.rightPressed = false;
@@ -226,6 +251,19 @@ void App::HandleLeftPress(Vec2 mouse) {
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !hit && tool == Tool::Select) {
         AddNoteAt(mouse);
         return;
+    }
+    // A double-click on a group's title band renames the group in place.
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && tool == Tool::Select) {
+        const Vec2 p = CameraToBoard(tab.board.camera, mouse);
+        for (auto it = tab.board.items.rbegin(); it != tab.board.items.rend(); ++it) {
+            const Item& g = **it;
+            if (g.kind != ItemKind::Group || g.hidden) continue;
+            if (p.x >= g.x && p.x <= g.x + g.w && p.y >= g.y && p.y <= g.y + std::min(g.h, 2.05f * g.fontSize)) {
+                tab.selection = {g.id};
+                StartGroupRename(g.id);
+                return;
+            }
+        }
     }
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && hit) {
         switch (hit->kind) {

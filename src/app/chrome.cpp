@@ -46,6 +46,7 @@ const RailRow kRail[] = {
      "crossing lines become a red X",
      3},
     {CommandId::AddNote, icon::kStickyNote, "Add a note  (N)", 3},
+    {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  (I)", 3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
 };
@@ -232,7 +233,8 @@ void App::DrawChrome(const UiContext& ui) {
             b.group = row.group;
             b.enabled = c.enabled(*this, 0);
             b.active = (row.command == CommandId::ToggleViews && panels.viewsOpen) ||
-                       (row.command == CommandId::DrawTool && IsDrawingTool(tool));
+                       (row.command == CommandId::DrawTool && IsDrawingTool(tool)) ||
+                       (row.command == CommandId::PickColour && tool == Tool::ColourPicker);
             buttons.push_back(b);
         }
         const int clicked = DrawRail(ui, buttons, H, chrome.railFade);

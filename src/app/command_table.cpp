@@ -4,11 +4,15 @@
 #include <GLFW/glfw3.h>
 
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "app/app.h"
 #include "app/item_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
+#include "editing/palette_edits.h"
+#include "formats/palette_files.h"
 #include "editing/model_view_commands.h"
 #include "ui/icons.h"
 
@@ -32,6 +36,64 @@ bool HasPalette(const App& app, uint64_t target) { return PaletteForExport(app, 
 bool ModelViewUnlocked(const App& app, uint64_t target) {
     const Item* it = target ? app.tab.board.Find(target) : nullptr;
     return !it || !it->viewLocked;
+}
+
+const Item* TargetItem(const App& app, uint64_t target) { return target ? app.tab.board.Find(target) : nullptr; }
+bool IsKind(const App& app, uint64_t target, uint8_t kind) {
+    const Item* it = TargetItem(app, target);
+    return it && it->kind == kind;
+}
+bool IsGroup(const App& app, uint64_t t) { return IsKind(app, t, ItemKind::Group); }
+bool IsTable(const App& app, uint64_t t) { return IsKind(app, t, ItemKind::Table); }
+bool IsPaletteItem(const App& app, uint64_t t) { return IsKind(app, t, ItemKind::Palette); }
+// A menu opened on a table at a point strictly inside it.
+bool MenuPointInTable(const App& app, uint64_t t) {
+    const Item* it = TargetItem(app, t);
+    if (!it || it->kind != ItemKind::Table) return false;
+    const Vec2 uv = TableFractions(*it, CameraToBoard(app.tab.board.camera, app.menu.point));
+    return uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1;
+}
+bool HasRowLines(const App& app, uint64_t t) {
+    const Item* it = TargetItem(app, t);
+    return it && it->kind == ItemKind::Table && !it->rows.empty();
+}
+bool HasColumnLines(const App& app, uint64_t t) {
+    const Item* it = TargetItem(app, t);
+    return it && it->kind == ItemKind::Table && !it->columns.empty();
+}
+bool TwoOrMoreSelected(const App& app, uint64_t) { return app.tab.selection.size() >= 2; }
+// The palette and swatch the colour menu was opened on.
+const Item* MenuPalette(const App& app) {
+    const Item* p = app.menu.colourPalette ? app.tab.board.Find(app.menu.colourPalette) : nullptr;
+    return p && p->kind == ItemKind::Palette ? p : nullptr;
+}
+std::optional<Rgba> MenuColour(const App& app) {
+    const Item* p = MenuPalette(app);
+    if (!p || app.menu.colourIndex < 0 || app.menu.colourIndex >= static_cast<int>(p->colours.size())) return {};
+    return p->colours[static_cast<size_t>(app.menu.colourIndex)];
+}
+bool HasMenuColour(const App& app, uint64_t) { return MenuColour(app).has_value(); }
+// The palette a palette command acts on: the colour menu's, else the target when it is one.
+uint64_t PaletteTarget(const App& app, uint64_t target) {
+    if (const Item* p = MenuPalette(app)) return p->id;
+    return IsPaletteItem(app, target) ? target : 0;
+}
+bool HasPaletteTarget(const App& app, uint64_t t) { return PaletteTarget(app, t) != 0; }
+// The picture, video or model whose palettes "Show / Hide palette" toggles.
+uint64_t PaletteOwner(const App& app, uint64_t target) {
+    const Item* it = TargetItem(app, target);
+    if (it && it->kind == ItemKind::Palette) return it->attachedTo;
+    if (const Item* p = MenuPalette(app)) return p->attachedTo;
+    return it ? it->id : 0;
+}
+void ShowResult(App& app, const EditResult& r) {
+    if (r.changed) app.MarkChanged();
+    if (!r.message.empty()) app.ShowStatus(r.message);
+}
+// The item the selection commands name: the target, else the first selected item.
+uint64_t TargetOrSelected(const App& app, uint64_t target) {
+    if (target) return target;
+    return app.tab.selection.empty() ? 0 : app.tab.selection.front();
 }
 
 // Runs an editing command that answers whether it changed saved board data.
@@ -556,6 +618,102 @@ const Command kCommands[] = {
      {},
      Always,
      [](App& a, uint64_t) { a.panels.aboutOpen = true; }},
+    {CommandId::Group,
+     "Group",
+     icon::kGroup,
+     "Ctrl+G",
+     {Key(GLFW_KEY_G, kCtrl)},
+     HasSelection,
+     [](App& a, uint64_t) { a.GroupSelected(false); }},
+    {CommandId::NewGroup, "New group", icon::kPlus, "Ctrl+G", {}, HasSelection,
+     [](App& a, uint64_t) { a.GroupSelected(true); }},
+    {CommandId::Ungroup,
+     "Ungroup",
+     icon::kGroup,
+     "Ctrl+Shift+G",
+     {Key(GLFW_KEY_G, kCtrl | kShift)},
+     HasSelection,
+     [](App& a, uint64_t) { a.UngroupSelected(); }},
+    {CommandId::RemoveFromGroup, "Remove from group", icon::kGroup, "", {}, HasSelection,
+     [](App& a, uint64_t) { a.UngroupSelected(); }},
+    {CommandId::RenameGroup, "Rename group", icon::kPencil, "Click the title again", {}, IsGroup,
+     [](App& a, uint64_t t) { a.StartGroupRename(t); }},
+    {CommandId::ArrangeContents, "Arrange contents", icon::kLayoutGrid, "", {}, IsGroup,
+     [](App& a, uint64_t t) { a.ArrangeGroupContents(t); }},
+    {CommandId::Arrange,
+     "Arrange as grid",
+     icon::kLayoutGrid,
+     "Ctrl+Shift+A",
+     {Key(GLFW_KEY_A, kCtrl | kShift)},
+     HasSelection,
+     [](App& a, uint64_t) { a.ArrangeSelected(); }},
+    {CommandId::NormalizeHeight, "Normalize height", icon::kRows, "", {}, TwoOrMoreSelected,
+     [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Height); }},
+    {CommandId::NormalizeWidth, "Normalize width", icon::kRows, "", {}, TwoOrMoreSelected,
+     [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Width); }},
+    {CommandId::NormalizeSize, "Normalize size", icon::kScan, "", {}, TwoOrMoreSelected,
+     [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Size); }},
+    {CommandId::SplitRowHere, "Split row here", icon::kRows, "", {}, MenuPointInTable,
+     [](App& a, uint64_t t) { a.SplitTableAtMenuPoint(t, TableAxis::Rows); }},
+    {CommandId::SplitColumnHere, "Split column here", icon::kTable, "", {}, MenuPointInTable,
+     [](App& a, uint64_t t) { a.SplitTableAtMenuPoint(t, TableAxis::Columns); }},
+    {CommandId::RemoveNearestRowLine, "Remove nearest row line", icon::kMinus, "", {}, HasRowLines,
+     [](App& a, uint64_t t) { a.RemoveTableLineNearMenuPoint(t, TableAxis::Rows); }},
+    {CommandId::RemoveNearestColumnLine, "Remove nearest column line", icon::kMinus, "", {}, HasColumnLines,
+     [](App& a, uint64_t t) { a.RemoveTableLineNearMenuPoint(t, TableAxis::Columns); }},
+    {CommandId::DashedInnerLines, "Dashed inner lines", icon::kTable, "", {}, IsTable,
+     [](App& a, uint64_t t) { Changed(a, ToggleTableDashes(a.tab.board, a.tab.history, t)); }},
+    {CommandId::TableTool, "Table", icon::kTable, "", {}, Always,
+     [](App& a, uint64_t) { a.ToggleTool(Tool::Table); }},
+    {CommandId::PickColour, "Pick colour", icon::kPipette, "I", {Key(GLFW_KEY_I)}, Always,
+     [](App& a, uint64_t) { a.ToggleTool(Tool::ColourPicker); }},
+    {CommandId::ExtractPalette, "Extract palette", icon::kWand, "", {}, Always,
+     [](App& a, uint64_t t) { a.ExtractPaletteOf(TargetOrSelected(a, t)); }},
+    {CommandId::ExtractPaletteFrame, "Extract palette (this frame)", icon::kWand, "", {}, Always,
+     [](App& a, uint64_t t) { a.ExtractPaletteOf(TargetOrSelected(a, t)); }},
+    {CommandId::TogglePalette, "Hide palette", icon::kEye, "", {}, Always,
+     [](App& a, uint64_t t) {
+         ShowResult(a, TogglePalettesOf(a.tab.board, a.tab.history, a.tab.selection, PaletteOwner(a, TargetOrSelected(a, t))));
+     }},
+    {CommandId::CopyHex, "Copy HEX", icon::kCopyPlus, "", {}, HasMenuColour,
+     [](App& a, uint64_t) {
+         const std::string hex = ColourHex(*MenuColour(a));
+         a.CopyTextWithStatus(hex, hex + " copied");
+     }},
+    {CommandId::CopyRgb, "Copy RGB", icon::kCopyPlus, "", {}, HasMenuColour,
+     [](App& a, uint64_t) {
+         const std::string rgb = RgbText(*MenuColour(a));
+         a.CopyTextWithStatus(rgb, rgb + " copied");
+     }},
+    {CommandId::DrawWithColour, "Draw with this colour", icon::kPen, "", {}, HasMenuColour,
+     [](App& a, uint64_t) {
+         Rgba c = *MenuColour(a);
+         c.a = 1;
+         a.settings.penColor = c;
+         a.SetTool(Tool::Pen);
+     }},
+    {CommandId::DetachPalette, "Detach palette", icon::kSwatchBook, "", {}, HasPaletteTarget,
+     [](App& a, uint64_t t) { ShowResult(a, DetachPalette(a.tab.board, a.tab.history, PaletteTarget(a, t))); }},
+    {CommandId::AttachPalette, "Attach", icon::kSwatchBook, "", {}, HasPaletteTarget,
+     [](App& a, uint64_t t) { ShowResult(a, AttachPaletteToNearest(a.tab.board, a.tab.history, PaletteTarget(a, t))); }},
+    {CommandId::HidePalette, "Hide palette", icon::kEye, "", {}, HasPaletteTarget,
+     [](App& a, uint64_t t) {
+         const Item* p = a.tab.board.Find(PaletteTarget(a, t));
+         if (p) ShowResult(a, TogglePalettesOf(a.tab.board, a.tab.history, a.tab.selection, p->attachedTo));
+     }},
+    {CommandId::RemoveColour, "Remove colour", icon::kTrash, "", {}, HasMenuColour,
+     [](App& a, uint64_t) {
+         ShowResult(a, RemovePaletteColour(a.tab.board, a.tab.history, a.tab.selection, a.menu.colourPalette,
+                                           a.menu.colourIndex));
+     }},
+    {CommandId::DeletePalette, "Delete palette", icon::kTrash, "", {}, HasPaletteTarget,
+     [](App& a, uint64_t t) { Changed(a, DeletePalette(a.tab.board, a.tab.history, a.tab.selection, PaletteTarget(a, t))); }},
+    {CommandId::CopyAllHex, "Copy all HEX codes", icon::kCopyPlus, "", {}, HasPalette,
+     [](App& a, uint64_t t) {
+         const Item* p = a.tab.board.Find(PaletteForExport(a, t));
+         if (!p) return;
+         a.CopyTextWithStatus(AllHexCodes(*p), "Copied " + std::to_string(p->colours.size()) + " HEX codes");
+     }},
     {CommandId::DrawTool,
      "Draw",
      icon::kPen,

@@ -1,6 +1,8 @@
 // The context menu in the frame: its header and entries for the target, and the chosen command.
 #include "app/app.h"
 #include "app/context_menu_entries.h"
+#include "editing/palette_edits.h"
+#include "formats/palette_files.h"
 #include "ui/context_menu_draw.h"
 
 namespace pinwall {
@@ -10,14 +12,43 @@ void App::DrawContextMenu(const UiContext& ui) {
     Item* target = menu.target ? tab.board.Find(menu.target) : nullptr;
     // The item the menu was opened on went away (undone, deleted by a key): the menu goes too.
     const bool gone = menu.target != 0 && !target;
-    const MenuHeader header = ContextMenuHeader(tab.board, tab.selection, target, tab.doc.title);
-    const std::vector<CommandEntry> entries = target ? ItemMenuEntries(*this, *target) : BoardMenuEntries(*this);
+    MenuHeader header = ContextMenuHeader(tab.board, tab.selection, target, tab.doc.title);
+    const Item* palette = menu.colourPalette ? tab.board.Find(menu.colourPalette) : nullptr;
+    const bool colourTarget = palette && palette->kind == ItemKind::Palette && menu.colourIndex >= 0 &&
+                              menu.colourIndex < static_cast<int>(palette->colours.size());
+    std::vector<CommandEntry> entries;
+    if (colourTarget) {
+        const Rgba c = palette->colours[static_cast<size_t>(menu.colourIndex)];
+        header = {};
+        header.title = ColourHex(c);
+        header.subtitle = "Colour \xC2\xB7 RGB " + RgbText(c);
+        header.hasColour = true;
+        header.colour = c;
+        entries = ColourMenuEntries(*this, *palette);
+    } else {
+        entries = target ? ItemMenuEntries(*this, *target) : BoardMenuEntries(*this);
+    }
     std::vector<MenuEntry> rows;
     rows.reserve(entries.size());
     for (const CommandEntry& e : entries) rows.push_back(e.row);
-    const int chosen = pinwall::DrawContextMenu(ui, menu, header, rows, gone);
-    if (!menu.open) menu.target = 0;
-    if (chosen >= 0) RunCommand(*this, entries[static_cast<size_t>(chosen)].id, target ? target->id : 0);
+    const MenuChoice chosen = pinwall::DrawContextMenu(ui, menu, header, rows, gone);
+    if (chosen.entry >= 0) {
+        const CommandEntry& e = entries[static_cast<size_t>(chosen.entry)];
+        if (chosen.child >= 0) {
+            const MenuEntry& row = e.row.children[static_cast<size_t>(chosen.child)];
+            if (row.payload)
+                MoveSelectedToGroup(row.payload);
+            else
+                RunCommand(*this, CommandId::NewGroup, target ? target->id : 0);
+        } else {
+            RunCommand(*this, e.id, target ? target->id : 0);
+        }
+    }
+    if (!menu.open) {
+        menu.target = 0;
+        menu.colourPalette = 0;
+        menu.colourIndex = -1;
+    }
 }
 
 }  // namespace pinwall

@@ -2,11 +2,27 @@
 
 #include "app/app.h"
 #include "app/item_exports.h"
+#include "board/camera.h"
+#include "editing/grouping.h"
+#include "formats/palette_files.h"
 #include "media/video/video_asset.h"
 #include "ui/icons.h"
 
 namespace pinwall {
 namespace {
+
+// UTF-8 text cut to at most n bytes, on a character boundary.
+std::string CutUtf8(const std::string& text, size_t n) {
+    if (text.size() <= n) return text;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
+const Item* FirstPalette(const App& app, uint64_t id) {
+    for (const auto& p : app.tab.board.items)
+        if (p->kind == ItemKind::Palette && p->attachedTo == id) return p.get();
+    return nullptr;
+}
 
 bool Pinnable(const Item& it) {
     return it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Note ||
@@ -33,11 +49,46 @@ struct EntryList {
     }
 };
 
+// "Move to group": one row per group in reading order (not the target's own group when it is the
+// only selected item), then "New group".
+void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t count) {
+    MenuEntry& sub = l.Add(CommandId::Group);
+    sub.label = "Move to group";
+    sub.shortcut.clear();
+    sub.enabled = true;
+    for (uint64_t id : GroupReadingOrder(app.tab.board)) {
+        if (count == 1 && id == target.parent) continue;
+        const Item* g = app.tab.board.Find(id);
+        if (!g) continue;
+        MenuEntry row;
+        std::string name = ItemLabel(g->name);
+        if (name.size() >= 41) name = CutUtf8(name, 38) + "\xE2\x80\xA6";
+        row.label = name;
+        row.shortcut = std::to_string(GroupMemberCount(app.tab.board, id));
+        row.payload = id;
+        row.hasChip = true;
+        row.chip = g->fill;
+        sub.children.push_back(std::move(row));
+    }
+    if (!sub.children.empty()) sub.children.back().separatorAfter = true;
+    const Command& c = CommandById(CommandId::NewGroup);
+    MenuEntry fresh;
+    fresh.label = c.label;
+    fresh.shortcut = c.keyText;
+    fresh.icon = c.icon;
+    sub.children.push_back(std::move(fresh));
+}
+
 }  // namespace
 
 std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     EntryList l{app, target.id};
     const size_t count = SelectedItems(app.tab.board, app.tab.selection).size();
+    const bool palette = target.kind == ItemKind::Palette;
+    if (target.kind != ItemKind::Group && target.kind != ItemKind::Table && !palette && !IsCommentNote(target)) {
+        MoveToGroupEntry(l, app, target, count);
+        l.Separator();
+    }
     if (target.kind == ItemKind::Model) {
         static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
         for (int k = 0; k < 3; ++k) l.Add(kShading[k]).checked = target.shading == k;
@@ -45,6 +96,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         l.Add(CommandId::Wireframe).checked = target.wireframe;
         l.Add(CommandId::Turntable).checked = target.turntable;
         l.Add(CommandId::ResetView);
+        l.Add(CommandId::PickColour);
         l.Add(CommandId::ExportModelGlb);
         l.Separator();
     }
@@ -57,12 +109,18 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
             play.icon = paused ? icon::kPlay : icon::kPause;
         }
         l.Add(CommandId::GrabFrame);
+        l.Add(CommandId::ExtractPaletteFrame);
         l.Separator();
     }
     if (target.kind == ItemKind::Note) {
         l.Add(CommandId::EditText);
         l.Add(CommandId::Pulse).checked = target.pulse;
         l.Separator();
+    }
+    if (target.kind == ItemKind::Picture) {
+        l.Add(CommandId::PickColour);
+        l.Add(CommandId::ExtractPalette);
+        if (const Item* p = FirstPalette(app, target.id)) l.Add(CommandId::TogglePalette).label = p->hidden ? "Show palette" : "Hide palette";
     }
     if (PaletteForExport(app, target.id)) {
         // A palette's own menu names no palette: "Export for Photoshop" and so on.
@@ -74,6 +132,32 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
             MenuEntry& row = l.Add(kFormats[f]);
             if (target.kind == ItemKind::Palette) row.label = kOwnLabels[f];
         }
+        l.Separator();
+    }
+    if (target.kind == ItemKind::Group) {
+        l.Add(CommandId::RenameGroup);
+        l.Add(CommandId::Ungroup);
+        l.Add(CommandId::ArrangeContents);
+        l.Separator();
+    }
+    if (target.kind == ItemKind::Table) {
+        l.Add(CommandId::SplitRowHere);
+        l.Add(CommandId::SplitColumnHere);
+        l.Add(CommandId::RemoveNearestRowLine);
+        l.Add(CommandId::RemoveNearestColumnLine);
+        l.Add(CommandId::DashedInnerLines).checked = target.dashedInner;
+        l.Separator();
+    }
+    if (count >= 2 || (count == 1 && target.kind != ItemKind::Group && target.parent == 0)) l.Add(CommandId::Group);
+    if (target.parent != 0 && target.kind != ItemKind::Group) {
+        l.Add(CommandId::RemoveFromGroup);
+        if (count == 1) l.Separator();
+    }
+    if (count >= 2) {
+        l.Add(CommandId::Arrange);
+        l.Add(CommandId::NormalizeHeight);
+        l.Add(CommandId::NormalizeWidth);
+        l.Add(CommandId::NormalizeSize);
         l.Separator();
     }
     if (Pinnable(target)) {
@@ -107,6 +191,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::AddFiles);
     l.Add(CommandId::AddNote);
     l.Add(CommandId::DrawTool).checked = app.tool == Tool::Pen;
+    l.Add(CommandId::TableTool).checked = app.tool == Tool::Table;
     l.Separator();
     l.Add(CommandId::Undo);
     l.Add(CommandId::Redo);
@@ -123,6 +208,27 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Separator();
     l.Add(CommandId::Shortcuts);
     l.Add(CommandId::About);
+    return l.entries;
+}
+
+std::vector<CommandEntry> ColourMenuEntries(const App& app, const Item& palette) {
+    EntryList l{app, palette.id};
+    l.Add(CommandId::CopyHex);
+    l.Add(CommandId::CopyRgb);
+    l.Add(CommandId::DrawWithColour);
+    l.Separator();
+    static constexpr CommandId kFormats[3] = {CommandId::ExportPaletteAco, CommandId::ExportPaletteAse,
+                                              CommandId::ExportPaletteGpl};
+    static constexpr const char* kLabels[3] = {"Export for Photoshop", "Export for Adobe / Krita",
+                                               "Export for Blender / GIMP"};
+    for (int f = 0; f < 3; ++f) l.Add(kFormats[f]).label = kLabels[f];
+    if (palette.attachedTo != 0) {
+        l.Add(CommandId::DetachPalette);
+        l.Add(CommandId::HidePalette);
+    }
+    l.Separator();
+    l.Add(CommandId::RemoveColour);
+    l.Add(CommandId::DeletePalette);
     return l.entries;
 }
 

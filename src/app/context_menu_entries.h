@@ -18,5 +18,7 @@ struct CommandEntry {
 
 std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target);
 std::vector<CommandEntry> BoardMenuEntries(const App& app);
+// The colour menu of a palette swatch (the swatch is the menu's colour target).
+std::vector<CommandEntry> ColourMenuEntries(const App& app, const Item& palette);
 
 }  // namespace pinwall

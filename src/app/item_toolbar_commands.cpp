@@ -1,14 +1,63 @@
 // The item toolbar in the frame: shown for the selection when no drag runs, its answers applied.
 #include "app/app.h"
 #include "app/command_table.h"
+#include "app/item_exports.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "ui/item_toolbar.h"
 
 namespace pinwall {
+namespace {
+
+// The answers of the selection, colour, group, table and palette controls.
+void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const std::string& groupName) {
+    Board& board = app.tab.board;
+    UndoHistory& history = app.tab.history;
+    auto changed = [&](bool c) {
+        if (c) app.MarkChanged();
+    };
+    if (act.group) RunCommand(app, CommandId::Group);
+    if (act.arrange)
+        board.Find(id) && board.Find(id)->kind == ItemKind::Group && app.tab.selection.size() == 1
+            ? app.ArrangeGroupContents(id)
+            : app.ArrangeSelected();
+    if (act.ungroup) RunCommand(app, CommandId::Ungroup);
+    // The name field renames as it is typed: one undo step for the first change of a run.
+    if (act.renamed) changed(RenameGroup(board, history, id, groupName));
+    if (act.groupPreset >= 0 && act.groupPreset < 6) changed(SetGroupColour(board, history, id, kGroupColourPresets[act.groupPreset]));
+    if (act.groupPickerOpened) PushUndo(history, board);
+    if (act.groupPicked) {
+        SetGroupCustomColour(board, id, act.groupColour);
+        app.MarkChanged();
+    }
+    if (act.columnsStep > 0) changed(AddTableSplitInWidestSpan(board, history, id, TableAxis::Columns));
+    if (act.columnsStep < 0) changed(RemoveLastTableSplit(board, history, id, TableAxis::Columns));
+    if (act.rowsStep > 0) changed(AddTableSplitInWidestSpan(board, history, id, TableAxis::Rows));
+    if (act.rowsStep < 0) changed(RemoveLastTableSplit(board, history, id, TableAxis::Rows));
+    if (act.toggleDashes) changed(ToggleTableDashes(board, history, id));
+    if (act.toggleCorners) changed(ToggleTableCorners(board, history, id));
+    if (act.makeEven) changed(MakeTableEven(board, history, id));
+    if (act.lineFactor != 1) changed(ScaleTableLines(board, history, id, act.lineFactor));
+    if (act.linePreset >= 0 && act.linePreset < 6) {
+        changed(SetTableLineColour(board, history, id, kTableColourPresets[act.linePreset]));
+        app.settings.tableColor = kTableColourPresets[act.linePreset];
+    }
+    if (act.pickColour) app.SetTool(Tool::ColourPicker);
+    if (act.extractPalette) app.ExtractPaletteOf(id);
+    if (act.togglePalette) RunCommand(app, CommandId::TogglePalette, id);
+    if (act.exportPalette >= 0) ExportPaletteFile(app, id, act.exportPalette);
+    if (act.copyAllHex) RunCommand(app, CommandId::CopyAllHex, id);
+    if (act.detach) RunCommand(app, CommandId::DetachPalette, id);
+    if (act.attach) RunCommand(app, CommandId::AttachPalette, id);
+    if (act.deleteSelection) RunCommand(app, CommandId::Delete);
+}
+
+}  // namespace
+
 
 void App::DrawItemToolbar(const UiContext& ui) {
-    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(notes))
+    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(notes) ||
+        groupUi.renaming != 0)
         return;
     ToolbarView view;
     view.kind = ToolbarKindFor(tab.board, tab.selection);
@@ -27,6 +76,16 @@ void App::DrawItemToolbar(const UiContext& ui) {
         view.duration = item->video->duration;
     }
     if (item->kind == ItemKind::Note) view.note = NoteToolbarViewFor();
+    if (item->kind == ItemKind::Picture) view.animated = item->image && item->image->IsAnimated();
+    for (const Item* p : tab.board.PalettesOf(item->id)) {
+        view.palette = p;
+        break;
+    }
+    std::string groupName;
+    if (item->kind == ItemKind::Group) {
+        groupName = item->name;
+        view.groupName = &groupName;
+    }
 
     const ToolbarAction act = pinwall::DrawItemToolbar(ui, toolbar, view, *box, W, H);
     static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
@@ -40,6 +99,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
     if (act.seek >= 0 && item->kind == ItemKind::Video && item->video->decoder) item->video->decoder->Seek(act.seek);
     if (act.grabFrame) RunCommand(*this, CommandId::GrabFrame, item->id);
     if (item->kind == ItemKind::Note) ApplyNoteToolbar(item->id, act.note);
+    ApplyOrganiseToolbar(*this, item->id, act, groupName);
 }
 
 }  // namespace pinwall

@@ -31,6 +31,9 @@ void App::DrawPanels(const UiContext& ui) {
 
     DrawItemToolbar(ui);
     DrawDrawingToolbar(ui);
+    DrawGroupRename(ui);
+    DrawGroupNavigator(ui);
+    DrawFlyBanner(ui, input.itemLabel, input.itemLabelTime, W);
     DrawContextMenu(ui);
     DrawNoteEditing(ui);
     if (panels.viewsOpen) {

@@ -9,6 +9,8 @@
 #include "app/core/board_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
+#include "editing/grouping.h"
+#include "formats/palette_files.h"
 #include "editing/rough_strokes.h"
 
 namespace pinwall {
@@ -55,7 +57,32 @@ void Report(const char* what, const std::string& folder, const FolderExport& out
 void App::ApplySceneOptions() {
     const float s = win.uiScale;
     tab.selection.clear();
+    if (options.arrange) {
+        SelectAll(tab.board, tab.selection);
+        ArrangeSelected();
+    }
+    if (options.group) {
+        SelectAll(tab.board, tab.selection);
+        if (const uint64_t id = GroupSelection(tab.board, tab.history, tab.selection, groupColours)) {
+            RenameGroup(tab.board, tab.history, id, "Reference set");
+            tab.selection.clear();
+        }
+    }
     if (options.table) WrapBoardInTable(tab.board, settings);
+    if (options.palette) {
+        for (const auto& p : tab.board.items) {
+            if (p->kind != ItemKind::Picture) continue;
+            const uint64_t id = p->id;
+            ExtractPaletteOf(id);
+            if (const Item* palette = tab.board.PalettesOf(id).empty() ? nullptr : tab.board.PalettesOf(id).front()) {
+                std::printf("palette:");
+                for (const Rgba& c : palette->colours) std::printf(" %s", ColourHex(c).c_str());
+                std::printf("\n");
+                std::fflush(stdout);
+            }
+            break;
+        }
+    }
     if (!options.shape.empty()) {
         // A rough stroke of the named shape through the smart pen, at the view centre.
         const Camera& cam = tab.board.camera;
@@ -147,10 +174,6 @@ void App::ApplySceneOptions() {
                    "Your edits since the last save will be lost if you close without saving.",
                    {"Save", "Don't save", "Cancel"}, nullptr, 0);
     }
-    if (!options.savePath.empty()) {
-        tab.doc.path = options.savePath;
-        SaveThen(nullptr);
-    }
     if (options.lock)
         for (const auto& p : tab.board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;
@@ -164,6 +187,10 @@ void App::ApplySceneOptions() {
         const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
         OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},
                         chosen.empty() ? nullptr : chosen.front());
+    }
+    if (!options.savePath.empty()) {
+        tab.doc.path = options.savePath;
+        SaveThen(nullptr);
     }
 }
 

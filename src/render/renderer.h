@@ -60,6 +60,10 @@ bool UploadPicture(GpuTexture& texture, int width, int height, const uint8_t* rg
 void CreateVideoTexture(GpuTexture& texture, int width, int height);
 void UpdateVideoTexture(const GpuTexture& texture, const uint8_t* bgra);
 bool ReadTexel(const GpuTexture& texture, int x, int y, uint8_t out[4]);
+// The whole texture as RGBA rows, top row first; false for none.
+bool ReadTexture(const GpuTexture& texture, std::vector<uint8_t>& rgba);
+// One pixel of the bound read framebuffer, y counted from the top of a framebuffer fbHeight high.
+bool ReadFramePixel(int x, int y, int fbHeight, uint8_t out[4]);
 void ReleaseTexture(GpuTexture& texture);
 
 // Meshes.

@@ -67,6 +67,23 @@ bool ReadTexel(const GpuTexture& t, int x, int y, uint8_t out[4]) {
     return true;
 }
 
+bool ReadTexture(const GpuTexture& t, std::vector<uint8_t>& rgba) {
+    if (!t.name || t.width <= 0 || t.height <= 0) return false;
+    const size_t bytes = static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+    if (bytes > 0x7fffffffu) return false;
+    rgba.resize(bytes);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(t.name, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes), rgba.data());
+    return true;
+}
+
+bool ReadFramePixel(int x, int y, int fbHeight, uint8_t out[4]) {
+    if (x < 0 || y < 0 || y >= fbHeight) return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, fbHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void ReleaseTexture(GpuTexture& t) {
     if (t.name) glDeleteTextures(1, &t.name);
     t = GpuTexture{};

@@ -30,8 +30,15 @@ struct OverlayInputs {
     float toolRadius = 0;  // window units
     Rgba toolColour;
     uint64_t editingNote = 0;         // the note being edited shows its placeholder while empty
+    uint64_t renamingGroup = 0;       // its title is the rename field's
+    uint64_t hoverPalette = 0;        // the swatch under the pointer, and whether on its remove mark
+    int hoverSwatch = -1;
+    bool hoverRemoveMark = false;
+    std::optional<Rect> tableDrag;    // the table tool's rectangle, window units
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);
+// Group titles, HEX codes on swatches, the swatch under the pointer and the table tool's rectangle.
+void DrawOrganiseOverlay(const Board& board, const OverlayInputs& in);
 
 }  // namespace pinwall

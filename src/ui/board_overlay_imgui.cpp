@@ -159,6 +159,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
         Outline(dl, it, cam, 0, radius, Col(1, 1, 1, 0.06f), 1);
     }
 
+    DrawOrganiseOverlay(board, in);
+
     DrawNoteTexts(dl, board, {in.fonts, in.settings->noteFont, in.editingNote, in.windowW, in.windowH});
 
     // The item under the mouse.

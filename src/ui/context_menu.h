@@ -19,6 +19,16 @@ struct MenuEntry {
     bool checked = false;
     bool enabled = true;
     bool separatorAfter = false;
+    std::vector<MenuEntry> children;  // a submenu's rows
+    uint64_t payload = 0;             // what a submenu row stands for (a group's id)
+    bool hasChip = false;             // a colour chip in place of the icon
+    Rgba chip;
+};
+
+// The row chosen in the menu this frame: an entry, and a row of its submenu when it has one.
+struct MenuChoice {
+    int entry = -1;
+    int child = -1;
 };
 
 struct MenuHeader {
@@ -26,6 +36,8 @@ struct MenuHeader {
     std::string subtitle;
     uint16_t icon = 0;
     const Item* picture = nullptr;  // a picture or video whose visible part stands in for the icon
+    bool hasColour = false;         // a colour target: the colour itself stands in for the icon
+    Rgba colour;
 };
 
 // Where the menu was opened and what it is about.
@@ -34,6 +46,8 @@ struct MenuState {
     bool open = false;
     Vec2 point;           // window units
     uint64_t target = 0;  // the item under the pointer, 0 for the board itself
+    uint64_t colourPalette = 0;  // the palette swatch under the pointer at the right click
+    int colourIndex = -1;
 };
 
 // Right click without travel: the item under the pointer becomes the target; an unselected

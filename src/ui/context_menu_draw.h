@@ -7,10 +7,10 @@
 
 namespace pinwall {
 
-// Opens the popup when requested and draws it: the header, then the entries. Returns the index of
-// the entry chosen this frame, or -1 (choosing closes the menu). Escape, a click outside or
-// closeRequested close it.
-int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
+// Opens the popup when requested and draws it: the header, then the entries. Returns the entry
+// (and submenu row) chosen this frame, or none (choosing closes the menu). Escape, a click outside
+// or closeRequested close it. A header with a colour shows that colour in its box.
+MenuChoice DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
                     const std::vector<MenuEntry>& entries, bool closeRequested);
 
 }  // namespace pinwall

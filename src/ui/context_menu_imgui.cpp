@@ -19,6 +19,11 @@ constexpr const char* kPopupId = "##context";
 void HeaderBox(const UiContext& ui, ImDrawList* dl, ImVec2 origin, const MenuHeader& h) {
     const float s = ui.s;
     const ImVec2 min{origin.x + 7 * s, origin.y + 8 * s}, max{min.x + 28 * s, min.y + 28 * s};
+    if (h.hasColour) {
+        dl->AddRectFilled(min, max, ToU32({h.colour.r, h.colour.g, h.colour.b, 1}), 5 * s);
+        dl->AddRect(min, max, ToU32(White(0.08f)), 5 * s);
+        return;
+    }
     const GpuTexture* texture = nullptr;
     if (h.picture && h.picture->kind == ItemKind::Picture && h.picture->image) texture = &h.picture->image->texture;
     if (h.picture && h.picture->kind == ItemKind::Video && h.picture->video) texture = &h.picture->video->texture;
@@ -39,10 +44,22 @@ void HeaderBox(const UiContext& ui, ImDrawList* dl, ImVec2 origin, const MenuHea
     IconGlyph(ui, dl, h.icon, {0.5f * (min.x + max.x), 0.5f * (min.y + max.y)}, ToU32(colours::kSecondaryText), 15);
 }
 
+
+// A submenu row's colour chip over its (empty) icon place: 10 s to 22 s wide, 20 s high.
+void RowChip(const UiContext& ui, Rgba c) {
+    const float s = ui.s;
+    const ImVec2 row = ImGui::GetItemRectMin();
+    const float h = ImGui::GetItemRectSize().y;
+    const ImVec2 a{row.x + 6 * s, row.y + 0.5f * h - 10 * s}, b{a.x + 16 * s, a.y + 20 * s};
+    const Rgba bright{std::min(1.0f, 0.1f + 1.6f * c.r), std::min(1.0f, 0.1f + 1.6f * c.g),
+                      std::min(1.0f, 0.1f + 1.6f * c.b), 1};
+    ImGui::GetWindowDrawList()->AddRectFilled(a, b, ToU32(bright), 3.5f * s);
+}
+
 }  // namespace
 
-int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
-                    const std::vector<MenuEntry>& entries, bool closeRequested) {
+MenuChoice DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
+                           const std::vector<MenuEntry>& entries, bool closeRequested) {
     const float s = ui.s;
     if (menu.requested) {
         menu.requested = false;
@@ -56,7 +73,7 @@ int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& head
     menu.open = open;
     if (!open) {
         ImGui::PopStyleVar(2);
-        return -1;
+        return {};
     }
 
     PaintWindowPanel(ui, PanelStyle::Popup, 3);
@@ -72,12 +89,30 @@ int DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& head
     ImGui::Dummy({width, 44 * s});
     MenuSeparator(ui);
 
-    int chosen = -1;
+    MenuChoice chosen;
     for (size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
-        if (MenuRow(ui, e.icon, e.label.c_str(), e.shortcut.empty() ? nullptr : e.shortcut.c_str(), e.checked,
-                    e.enabled, IsDangerLabel(e.label)))
-            chosen = static_cast<int>(i);
+        if (!e.children.empty()) {
+            if (BeginSubmenu(ui, e.icon, e.label.c_str(), e.enabled)) {
+                for (size_t c = 0; c < e.children.size(); ++c) {
+                    const MenuEntry& row = e.children[c];
+                    ImGui::PushID(static_cast<int>(c));
+                    if (MenuRow(ui, row.icon, row.label.c_str(), row.shortcut.empty() ? nullptr : row.shortcut.c_str(),
+                                row.checked, row.enabled, IsDangerLabel(row.label))) {
+                        chosen = {static_cast<int>(i), static_cast<int>(c)};
+                        ImGui::CloseCurrentPopup();
+                    }
+                    if (row.hasChip) RowChip(ui, row.chip);
+                    ImGui::PopID();
+                    if (row.separatorAfter) MenuSeparator(ui);
+                }
+                EndSubmenu();
+            }
+            if (chosen.entry >= 0) ImGui::CloseCurrentPopup();
+        } else if (MenuRow(ui, e.icon, e.label.c_str(), e.shortcut.empty() ? nullptr : e.shortcut.c_str(), e.checked,
+                           e.enabled, IsDangerLabel(e.label))) {
+            chosen = {static_cast<int>(i), -1};
+        }
         if (e.separatorAfter) MenuSeparator(ui);
     }
     if (closeRequested || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) ImGui::CloseCurrentPopup();

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "ui/draw_toolbar.h"
+#include "editing/table_edits.h"
+#include "ui/organise_toolbars.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 #include "ui/widget_paint.h"
@@ -177,6 +179,23 @@ DrawToolbarResult DrawDrawToolbar(const UiContext& ui, Tool tool, Settings& sett
             ImGui::TextUnformatted(
                 "Click a picture, video frame or 3D model: the colour lands in a palette next to it");
         } else if (tool == Tool::Table) {
+            // The next table's grid and line colour.
+            const int columns = TableStepper(ui, "columns", icon::kTable, "Columns", settings.tableCols,
+                                             settings.tableCols > 1);
+            if (columns != 0) settings.tableCols = std::clamp(settings.tableCols + columns, 1, 50);
+            ImGui::SameLine(0, 0);
+            ToolbarSeparator(ui);
+            ImGui::SameLine(0, 0);
+            const int rows = TableStepper(ui, "rows", icon::kRows, "Rows", settings.tableRows, settings.tableRows > 1);
+            if (rows != 0) settings.tableRows = std::clamp(settings.tableRows + rows, 1, 50);
+            ImGui::SameLine(0, 0);
+            ToolbarSeparator(ui);
+            ImGui::SameLine(0, 0);
+            const int preset = SwatchRow(ui, "tablecolours", kTableColourPresets, 6, settings.tableColor);
+            if (preset >= 0) settings.tableColor = kTableColourPresets[preset];
+            Tooltip(ui, "Line colour. Drag references into the cells: the cells grow and shrink to fit them");
+            result.settingsChanged = result.settingsChanged || columns != 0 || rows != 0 || preset >= 0;
+            ImGui::SameLine(0, 8 * s);
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted("Drag on the board");
         } else {

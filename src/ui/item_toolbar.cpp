@@ -11,12 +11,16 @@ namespace pinwall {
 
 ToolbarKind ToolbarKindFor(const Board& board, const Selection& selection) {
     const std::vector<const Item*> items = SelectedItems(board, selection);
+    if (items.size() >= 2) return ToolbarKind::Selection;
     if (items.size() != 1) return ToolbarKind::None;
     const Item& it = *items.front();
     if (it.kind == ItemKind::Model && it.model) return ToolbarKind::Model;
     if (it.kind == ItemKind::Video && it.video) return ToolbarKind::Video;
-    if (it.kind == ItemKind::Picture && it.image && it.image->IsAnimated()) return ToolbarKind::AnimatedPicture;
+    if (it.kind == ItemKind::Picture && it.image) return ToolbarKind::Picture;
     if (it.kind == ItemKind::Note) return ToolbarKind::Note;
+    if (it.kind == ItemKind::Group) return ToolbarKind::Group;
+    if (it.kind == ItemKind::Table) return ToolbarKind::Table;
+    if (it.kind == ItemKind::Palette) return ToolbarKind::Palette;
     return ToolbarKind::None;
 }
 

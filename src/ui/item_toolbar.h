@@ -21,10 +21,10 @@ struct ToolbarState {
     float lastHeight = 0;
 };
 
-enum class ToolbarKind { None, AnimatedPicture, Model, Video, Note };
+enum class ToolbarKind { None, Selection, Picture, Model, Video, Note, Group, Table, Palette };
 
-// The controls for the selection: one animated picture, one model or one video. Everything else
-// has no bar yet (or none at all, like a drawing).
+// The controls for the selection: two or more items share one bar; one picture, model, video,
+// note, group, table or palette has its own. A drawing (or a model without a mesh) has none.
 ToolbarKind ToolbarKindFor(const Board& board, const Selection& selection);
 
 // The axis-aligned window-unit box around the rotated bounds of the selected items.
@@ -50,6 +50,10 @@ struct ToolbarView {
     double position = 0;   // video, seconds
     double duration = 0;
     NoteToolbarView note;
+    bool animated = false;          // a picture that plays
+    const Item* palette = nullptr;  // the picture's or video's first palette
+    int groupMembers = 0;
+    std::string* groupName = nullptr;  // the group toolbar's name field edits this
 };
 
 // What the user asked for this frame.
@@ -64,6 +68,30 @@ struct ToolbarAction {
     double seek = -1;  // seconds, while the slider is dragged
     bool grabFrame = false;
     NoteToolbarAction note;
+    // Groups, tables, colours.
+    bool group = false;
+    bool arrange = false;
+    bool ungroup = false;
+    bool renamed = false;  // the name field changed the name
+    int groupPreset = -1;
+    bool groupPickerOpened = false;
+    bool groupPicked = false;
+    Rgba groupColour;
+    int columnsStep = 0;  // -1 less, +1 more
+    int rowsStep = 0;
+    bool toggleDashes = false;
+    bool toggleCorners = false;
+    bool makeEven = false;
+    float lineFactor = 1;  // thinner (1 / 1.4) or thicker (1.4)
+    int linePreset = -1;
+    bool pickColour = false;
+    bool extractPalette = false;
+    bool togglePalette = false;
+    int exportPalette = -1;  // 0 .aco, 1 .ase, 2 .gpl
+    bool copyAllHex = false;
+    bool detach = false;
+    bool attach = false;
+    bool deleteSelection = false;
 };
 
 // Draws the bar at its place and remembers its size.

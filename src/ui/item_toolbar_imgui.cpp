@@ -3,6 +3,7 @@
 
 #include "ui/icons.h"
 #include "ui/item_toolbar.h"
+#include "ui/organise_toolbars.h"
 #include "ui/theme.h"
 #include "ui/widget_paint.h"
 #include "ui/widgets.h"
@@ -74,6 +75,12 @@ void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
     Next();
     if (TextButton(ui, "Frame", icon::kImageDown)) act.grabFrame = true;
     Tooltip(ui, "Grab this frame as a picture next to the video  (Shift+K)\nScrub to another moment and grab again");
+    Next();
+    if (IconButton(ui, icon::kPipette, "pick")) act.pickColour = true;
+    Tooltip(ui, "Pick colours from the frame  (I)");
+    Next();
+    if (IconButton(ui, icon::kWand, "extract")) act.extractPalette = true;
+    Tooltip(ui, "Extract the main colours of the current frame");
 }
 
 }  // namespace
@@ -97,9 +104,27 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
             case ToolbarKind::Video:
                 VideoControls(ui, view, act);
                 break;
-            case ToolbarKind::AnimatedPicture:
-                if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play")) act.togglePlay = true;
-                Tooltip(ui, "Play / pause the GIF  (K or double-click)");
+            case ToolbarKind::Picture:
+                if (view.animated) {
+                    if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play")) act.togglePlay = true;
+                    Tooltip(ui, "Play / pause the GIF  (K or double-click)");
+                    Next();
+                    ToolbarSeparator(ui);
+                    Next();
+                }
+                PictureColourControls(ui, view, act);
+                break;
+            case ToolbarKind::Selection:
+                SelectionControls(ui, act);
+                break;
+            case ToolbarKind::Group:
+                GroupControls(ui, view, act);
+                break;
+            case ToolbarKind::Table:
+                TableControls(ui, *view.item, act);
+                break;
+            case ToolbarKind::Palette:
+                PaletteControls(ui, *view.item, act);
                 break;
             case ToolbarKind::Note:
                 DrawNoteControls(ui, *view.item, view.note, act.note);

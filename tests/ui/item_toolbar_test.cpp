@@ -43,7 +43,7 @@ TEST(ItemToolbar, ShowsForOneModelVideoOrPlayingPictureOnScreen) {
     EXPECT_EQ(ToolbarKindFor(board, {}), ToolbarKind::None);
     EXPECT_EQ(ToolbarKindFor(board, {scribble}), ToolbarKind::None);
     EXPECT_EQ(ToolbarKindFor(board, {noModelAsset}), ToolbarKind::None) << "a model without a mesh";
-    EXPECT_EQ(ToolbarKindFor(board, {noModelAsset, scribble}), ToolbarKind::None);
+    EXPECT_EQ(ToolbarKindFor(board, {noModelAsset, scribble}), ToolbarKind::Selection) << "two items share one bar";
 
     // A rotated item's on-screen box holds its turned corners.
     Item turned = drawing;

@@ -1,0 +1,153 @@
+// Groups, tables, arrange and normalize in the frame: the commands on the selection, flying to a
+// group and renaming one on its title.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "app/app.h"
+#include "ui/widgets.h"
+
+namespace pinwall {
+
+void App::GroupSelected(bool rename) {
+    const uint64_t id = GroupSelection(tab.board, tab.history, tab.selection, groupColours);
+    if (id == 0) return;
+    MarkChanged();
+    if (rename) StartGroupRename(id);
+}
+
+void App::UngroupSelected() {
+    if (UngroupSelection(tab.board, tab.history, tab.selection)) MarkChanged();
+}
+
+void App::MoveSelectedToGroup(uint64_t groupId) {
+    const EditResult r =
+        MoveSelectionToGroup(tab.board, tab.history, tab.selection, groupId, tab.board.camera.zoom, tab.glides);
+    if (r.changed) MarkChanged();
+    if (!r.message.empty()) ShowStatus(r.message);
+}
+
+void App::FlyToGroup(uint64_t groupId) {
+    const Item* group = tab.board.Find(groupId);
+    if (!group) return;
+    input.lastGroupId = group->id;
+    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale);
+    StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
+    input.itemLabel = ItemLabel(group->name);
+    input.itemLabelTime = glfwGetTime();
+}
+
+void App::StartGroupRename(uint64_t groupId) {
+    const Item* group = tab.board.Find(groupId);
+    if (!group || group->kind != ItemKind::Group) return;
+    groupUi.renaming = groupId;
+    groupUi.renameBuffer = group->name;
+    groupUi.renameFocus = true;
+    RequestRedraw();
+}
+
+void App::DrawGroupRename(const UiContext& ui) {
+    if (groupUi.renaming == 0) return;
+    const Item* group = tab.board.Find(groupUi.renaming);
+    if (!group) {
+        groupUi.renaming = 0;
+        return;
+    }
+    const Camera& cam = tab.board.camera;
+    const Vec2 topLeft = CameraToWindow(cam, {group->x, group->y});
+    const int answer =
+        DrawGroupRenameField(ui, groupUi, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w);
+    if (answer == 0) return;
+    if (answer > 0 && RenameGroup(tab.board, tab.history, groupUi.renaming, groupUi.renameBuffer)) MarkChanged();
+    groupUi.renaming = 0;
+    RequestRedraw();
+}
+
+void App::DrawGroupNavigator(const UiContext& ui) {
+    const float s = win.uiScale, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
+    const std::vector<uint64_t> order = GroupReadingOrder(tab.board);
+    const bool available = !order.empty() && !chrome.pinned && !panels.helpOpen && tab.drag.kind == DragKind::None &&
+                           tool == Tool::Select && dialogs.queue.empty() && !menu.open;
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    const Vec2 mouse{m.x, m.y};
+    const bool wantOpen = available && NavigatorWantsOpen(mouse, W, H, s, groupUi.navigatorHovered);
+    const float before = groupUi.navigatorFade;
+    groupUi.navigatorFade = StepNavigatorFade(groupUi.navigatorFade, wantOpen ? 1.0f : 0.0f, ui.dt);
+    if (groupUi.navigatorFade != before) RequestRedraw();
+    if (!available) {
+        groupUi.navigatorHovered = false;
+        return;
+    }
+    std::vector<NavigatorRow> rows;
+    for (uint64_t id : order) {
+        const Item* g = tab.board.Find(id);
+        if (!g) continue;
+        rows.push_back({id, ItemLabel(g->name), g->fill, GroupMemberCount(tab.board, id)});
+    }
+    bool hovered = false;
+    const uint64_t clicked =
+        pinwall::DrawGroupNavigator(ui, rows, input.lastGroupId, groupUi.navigatorFade, mouse, W, H, hovered);
+    groupUi.navigatorHovered = hovered;
+    if (clicked) FlyToGroup(clicked);
+}
+
+void App::ArrangeSelected() {
+    const EditResult r = ArrangeSelection(tab.board, tab.history, tab.selection);
+    if (r.changed) MarkChanged();
+    if (!r.message.empty()) ShowStatus(r.message);
+}
+
+void App::ArrangeGroupContents(uint64_t groupId) {
+    if (!tab.board.Find(groupId)) return;
+    tab.selection = tab.board.MembersOf(groupId);
+    ArrangeSelected();
+    tab.selection = {groupId};
+}
+
+void App::NormalizeSelected(NormalizeMode mode) {
+    const EditResult r = NormalizeSelection(tab.board, tab.history, tab.selection, mode);
+    if (r.changed) MarkChanged();
+    if (!r.message.empty()) ShowStatus(r.message);
+}
+
+void App::SplitTableAtMenuPoint(uint64_t tableId, TableAxis axis) {
+    const Item* table = tab.board.Find(tableId);
+    if (!table) return;
+    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, menu.point));
+    if (AddTableSplit(tab.board, tab.history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y)) MarkChanged();
+}
+
+void App::RemoveTableLineNearMenuPoint(uint64_t tableId, TableAxis axis) {
+    const Item* table = tab.board.Find(tableId);
+    if (!table) return;
+    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, menu.point));
+    if (RemoveNearestTableSplit(tab.board, tab.history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y))
+        MarkChanged();
+}
+
+bool App::HandleTableToolPointer(Vec2 mouse, bool uiHasMouse) {
+    if (tool != Tool::Table) return false;
+    if (tablePress) {
+        RequestRedraw();
+        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) return true;
+        NewTableSpec spec;
+        spec.rows = settings.tableRows;
+        spec.columns = settings.tableCols;
+        spec.colour = settings.tableColor;
+        spec.widthPixels = settings.tableWidth;
+        spec.zoom = tab.board.camera.zoom;
+        spec.uiScale = win.uiScale;
+        const Camera& cam = tab.board.camera;
+        if (CreateTable(tab.board, tab.history, tab.selection, CameraToBoard(cam, *tablePress),
+                        CameraToBoard(cam, mouse), spec))
+            MarkChanged();
+        tablePress.reset();
+        SetTool(Tool::Select);
+        return true;
+    }
+    if (uiHasMouse || input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return false;
+    tablePress = mouse;
+    return true;
+}
+
+}  // namespace pinwall

@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "editing/grouping.h"
+#include "editing/table_edits.h"
+#include "ui/icons.h"
+#include "ui/organise_toolbars.h"
+#include "ui/theme.h"
+#include "ui/widget_paint.h"
+
+namespace pinwall {
+namespace {
+
+void Next() { ImGui::SameLine(0, 0); }
+
+void Separator(const UiContext& ui) {
+    Next();
+    ToolbarSeparator(ui);
+    Next();
+}
+
+// The palette export menu of the picture and palette toolbars; withHexes adds "Copy all HEX codes".
+void ExportMenu(const UiContext& ui, const char* tip, bool withHexes, ToolbarAction& act) {
+    if (IconButton(ui, icon::kDownload, "export")) ImGui::OpenPopup("##paletteexport");
+    Tooltip(ui, tip);
+    if (ImGui::BeginPopup("##paletteexport")) {
+        PaintWindowPanel(ui, PanelStyle::Popup, 2);
+        static constexpr const char* kRows[3] = {"Photoshop  (.aco)", "Adobe / Krita  (.ase)",
+                                                 "Blender / GIMP / Krita  (.gpl)"};
+        for (int f = 0; f < 3; ++f)
+            if (MenuRow(ui, icon::kDownload, kRows[f])) act.exportPalette = f;
+        if (withHexes) {
+            MenuSeparator(ui);
+            if (MenuRow(ui, icon::kCopyPlus, "Copy all HEX codes")) act.copyAllHex = true;
+        }
+        ImGui::EndPopup();
+    }
+}
+
+}  // namespace
+
+int TableStepper(const UiContext& ui, const char* id, ImWchar icon, const char* tip, int count, bool canLess) {
+    int step = 0;
+    ImGui::PushID(id);
+    ImGui::AlignTextToFramePadding();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy({22 * ui.s, ImGui::GetFrameHeight()});
+    IconGlyph(ui, ImGui::GetWindowDrawList(), icon, {at.x + 11 * ui.s, at.y + 0.5f * ImGui::GetFrameHeight()},
+              ToU32(colours::kSecondaryText), 15);
+    Tooltip(ui, tip);
+    Next();
+    if (IconButton(ui, icon::kMinus, "less", false, canLess)) step = -1;
+    Tooltip(ui, tip);
+    ImGui::SameLine(0, 4 * ui.s);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", count);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text);
+    ImGui::SameLine(0, 4 * ui.s);
+    if (IconButton(ui, icon::kPlus, "more")) step = 1;
+    Tooltip(ui, tip);
+    ImGui::PopID();
+    return step;
+}
+
+void SelectionControls(const UiContext& ui, ToolbarAction& act) {
+    if (TextButton(ui, "Group", icon::kGroup)) act.group = true;
+    Tooltip(ui, "Group the selection  (Ctrl+G)");
+    ImGui::SameLine(0, 4 * ui.s);
+    if (TextButton(ui, "Arrange", icon::kLayoutGrid)) act.arrange = true;
+    Tooltip(ui, "Lay out as tidy rows  (Ctrl+Shift+A)");
+}
+
+void PictureColourControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
+    if (TextButton(ui, "Pick colour", icon::kPipette)) act.pickColour = true;
+    Tooltip(ui, "Click on the picture to add a colour to its palette  (I)");
+    ImGui::SameLine(0, 4 * ui.s);
+    if (TextButton(ui, "Extract palette", icon::kWand)) act.extractPalette = true;
+    Tooltip(ui, "Find the main colours automatically");
+    if (view.palette) {
+        Next();
+        if (IconButton(ui, icon::kEye, "palette", !view.palette->hidden)) act.togglePalette = true;
+        Tooltip(ui, view.palette->hidden ? "Show the palette" : "Hide the palette");
+        Next();
+        ExportMenu(ui, "Export the palette", true, act);
+    }
+}
+
+void GroupControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
+    const float s = ui.s;
+    if (view.groupName) {
+        char buffer[256];
+        const size_t n = std::min(view.groupName->size(), sizeof buffer - 1);
+        std::copy_n(view.groupName->data(), n, buffer);
+        buffer[n] = 0;
+        ImGui::SetNextItemWidth(170 * s);
+        if (ImGui::InputTextWithHint("##groupname", "Group name", buffer, sizeof buffer)) {
+            *view.groupName = buffer;
+            act.renamed = true;
+        }
+        Tooltip(ui, "Group name (or double-click the title on the board)");
+    }
+    Separator(ui);
+    const Rgba current = view.item ? view.item->fill : Rgba{};
+    const int preset = SwatchRow(ui, "groupcolours", kGroupColourPresets, 6, current);
+    if (preset >= 0) act.groupPreset = preset;
+    Tooltip(ui, "Group colour: a calm one is picked at random, change it here");
+    Next();
+    if (IconButton(ui, icon::kPaintBucket, "custom")) {
+        ImGui::OpenPopup("##groupcolour");
+        act.groupPickerOpened = true;
+    }
+    Tooltip(ui, "Group colour: a calm one is picked at random, change it here");
+    if (ImGui::BeginPopup("##groupcolour")) {
+        float rgb[3] = {current.r, current.g, current.b};
+        if (ImGui::ColorPicker3("##picker", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoInputs)) {
+            act.groupPicked = true;
+            act.groupColour = {rgb[0], rgb[1], rgb[2], current.a};
+        }
+        ImGui::EndPopup();
+    }
+    Separator(ui);
+    if (TextButton(ui, "Ungroup", icon::kGroup)) act.ungroup = true;
+    Tooltip(ui, "Ungroup  (Ctrl+Shift+G)");
+    ImGui::SameLine(0, 4 * s);
+    if (TextButton(ui, "Arrange", icon::kLayoutGrid)) act.arrange = true;
+    Tooltip(ui, "Lay out the references of this group as tidy rows");
+}
+
+void TableControls(const UiContext& ui, const Item& table, ToolbarAction& act) {
+    act.columnsStep = TableStepper(ui, "columns", icon::kTable, "Columns", static_cast<int>(table.columns.size()) + 1,
+                                   !table.columns.empty());
+    Separator(ui);
+    act.rowsStep =
+        TableStepper(ui, "rows", icon::kRows, "Rows", static_cast<int>(table.rows.size()) + 1, !table.rows.empty());
+    Separator(ui);
+    if (IconButton(ui, icon::kGrid, "dashed", table.dashedInner)) act.toggleDashes = true;
+    Tooltip(ui, "Dashed inner lines");
+    Next();
+    if (IconButton(ui, icon::kCircle, "rounded", table.cornerRadius > 0)) act.toggleCorners = true;
+    Tooltip(ui, "Rounded corners");
+    Next();
+    if (IconButton(ui, icon::kLayoutGrid, "even")) act.makeEven = true;
+    Tooltip(ui, "Make rows and columns even (cells with references still fit them)");
+    Separator(ui);
+    if (IconButton(ui, icon::kMinus, "thinner")) act.lineFactor = 1 / 1.4f;
+    Tooltip(ui, "Thinner lines");
+    Next();
+    if (IconButton(ui, icon::kPlus, "thicker")) act.lineFactor = 1.4f;
+    Tooltip(ui, "Thicker lines");
+    Separator(ui);
+    const int preset = SwatchRow(ui, "linecolours", kTableColourPresets, 6, table.lineColour);
+    if (preset >= 0) act.linePreset = preset;
+    Tooltip(ui, "Line colour. Drag references into the cells: the cells grow and shrink to fit them");
+}
+
+void PaletteControls(const UiContext& ui, const Item& palette, ToolbarAction& act) {
+    const float s = ui.s;
+    const size_t n = palette.colours.size();
+    char label[48];
+    std::snprintf(label, sizeof label, "%zu colour%s", n, n == 1 ? "" : "s");
+    ImGui::AlignTextToFramePadding();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy({22 * s, ImGui::GetFrameHeight()});
+    IconGlyph(ui, ImGui::GetWindowDrawList(), icon::kSwatchBook, {at.x + 11 * s, at.y + 0.5f * ImGui::GetFrameHeight()},
+              ToU32(colours::kSecondaryText), 15);
+    ImGui::SameLine(0, 2 * s);
+    ImGui::TextUnformatted(label);
+    ImGui::SameLine(0, 6 * s);
+    if (IconButton(ui, icon::kCopyPlus, "hexes")) act.copyAllHex = true;
+    Tooltip(ui, "Copy all HEX codes");
+    Next();
+    ExportMenu(ui, "Export: Photoshop, Adobe, Krita, Blender, GIMP", false, act);
+    Next();
+    if (palette.attachedTo != 0) {
+        if (TextButton(ui, "Detach", icon::kSwatchBook)) act.detach = true;
+        Tooltip(ui, "Make it a free block that no longer follows its picture");
+        Next();
+        if (IconButton(ui, icon::kEye, "hide")) act.togglePalette = true;
+        Tooltip(ui, "Hide this palette (show it again from the picture's toolbar)");
+    } else {
+        if (TextButton(ui, "Attach", icon::kSwatchBook)) act.attach = true;
+        Tooltip(ui, "Attach to the nearest picture: it will move with it");
+    }
+    Next();
+    if (IconButton(ui, icon::kTrash, "del")) act.deleteSelection = true;
+    Tooltip(ui, "Delete the palette  (Del).  Hover a swatch and click its x to remove one colour");
+}
+
+}  // namespace pinwall

@@ -1,0 +1,203 @@
+// Groups and tables under real input: two pictures grouped with the keyboard move together when
+// the group is dragged by its title, and undo and redo take the move back and forth; a table
+// drawn with the table tool takes a picture dragged into it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/window/saved_board.h"
+#include "e2e/window/x_session.h"
+
+namespace pinwall::test {
+namespace {
+
+bool DrewAgain(const std::string& window) {
+    const long before = Frames(window);
+    return WaitFor([&] { return Frames(window) > before; });
+}
+
+struct Organising : E2eRun {
+    std::string board, window;
+    Geometry at;
+    std::unique_ptr<BackgroundProgram> program;
+
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        auto env = E2eRun::Env();
+        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
+        return env;
+    }
+    std::string SavedTitle() const { return "board.wall  \xE2\x80\x94  Pinwall"; }
+
+    // A board of two flat pictures side by side, saved by a screenshot run, open in a window.
+    void OpenTwoPictures() {
+        board = home / "board.wall";
+        ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#d04040", home / "a.png"}).exitCode, 0);
+        ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#4060d0", home / "b.png"}).exitCode, 0);
+        ASSERT_EQ(Pinwall({"--shot", home / "made.png", home / "a.png", home / "b.png", "--save", board}).exitCode, 0);
+        program = std::make_unique<BackgroundProgram>(PinwallExe(), std::vector<std::string>{board}, Env());
+        ASSERT_GT(program->pid, 0);
+        window = WindowOf(program->pid);
+        ASSERT_FALSE(window.empty());
+        at = GeometryOf(window);
+        ASSERT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); })) << Title(window);
+        Xdotool({"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 60)});
+        ASSERT_TRUE(DrewAgain(window));
+    }
+
+    // Saves with Ctrl+S and reads the board back once the title shows it saved.
+    BoardLoad Save() {
+        Xdotool({"key", "ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); })) << Title(window);
+        return SavedBoard(board);
+    }
+    void WaitUnsaved() {
+        EXPECT_TRUE(WaitFor([&] { return Title(window) != SavedTitle(); })) << Title(window);
+    }
+
+    // A board point in screen coordinates, through the camera the board was saved with.
+    std::pair<int, int> OnScreen(const BoardLoad& load, Vec2 p) const {
+        const Camera& c = load.camera;
+        return {at.x + static_cast<int>(std::lround((p.x - c.x) * c.zoom + at.w * 0.5f)),
+                at.y + static_cast<int>(std::lround((p.y - c.y) * c.zoom + at.h * 0.5f))};
+    }
+
+    void Drag(std::pair<int, int> from, std::pair<int, int> to) {
+        std::vector<std::string> args = {"mousemove", std::to_string(from.first), std::to_string(from.second),
+                                         "mousedown", "1"};
+        for (int i = 1; i <= 12; ++i)
+            args.insert(args.end(), {"mousemove", std::to_string(from.first + (to.first - from.first) * i / 12),
+                                     std::to_string(from.second + (to.second - from.second) * i / 12)});
+        args.insert(args.end(), {"mouseup", "1"});
+        Xdotool(args);
+        DrewAgain(window);
+    }
+};
+
+const Item* OnlyOf(const BoardLoad& load, uint8_t kind) {
+    const Item* found = nullptr;
+    for (const Item& it : load.items)
+        if (it.kind == kind) {
+            if (found) return nullptr;
+            found = &it;
+        }
+    return found;
+}
+
+std::vector<Vec2> PicturePlaces(const BoardLoad& load) {
+    std::vector<Vec2> out;
+    for (const Item& it : load.items)
+        if (it.kind == ItemKind::Picture) out.push_back({it.x, it.y});
+    return out;
+}
+
+TEST_F(Organising, GroupedPicturesMoveWithTheirGroupAndUndoRedoTakeTheMoveBackAndForth) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    OpenTwoPictures();
+    if (HasFatalFailure()) return;
+
+    Xdotool({"key", "ctrl+a"});
+    Xdotool({"key", "ctrl+g"});
+    WaitUnsaved();
+    const BoardLoad grouped = Save();
+    const Item* group = OnlyOf(grouped, ItemKind::Group);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->name, "Group 1");
+    int members = 0;
+    for (const Item& it : grouped.items)
+        if (it.parent == group->id) ++members;
+    EXPECT_EQ(members, 2);
+    const std::vector<Vec2> before = PicturePlaces(grouped);
+    ASSERT_EQ(before.size(), 2u);
+
+    // Drag the group by its title band, 150 window pixels right and 60 down.
+    const auto title = OnScreen(grouped, {group->x + group->w * 0.5f, group->y + group->fontSize * 0.6f});
+    Drag(title, {title.first + 150, title.second + 60});
+    WaitUnsaved();
+    const BoardLoad moved = Save();
+    const std::vector<Vec2> after = PicturePlaces(moved);
+    ASSERT_EQ(after.size(), 2u);
+    const float dx = 150 / grouped.camera.zoom, dy = 60 / grouped.camera.zoom;
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(after[i].x - before[i].x, dx, 3 / grouped.camera.zoom) << "member " << i;
+        EXPECT_NEAR(after[i].y - before[i].y, dy, 3 / grouped.camera.zoom) << "member " << i;
+    }
+    ASSERT_NE(OnlyOf(moved, ItemKind::Group), nullptr) << "the group keeps both";
+
+    Xdotool({"key", "ctrl+z"});
+    WaitUnsaved();
+    const std::vector<Vec2> undone = PicturePlaces(Save());
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(undone[i].x, before[i].x, 0.01) << "undo puts member " << i << " back";
+        EXPECT_NEAR(undone[i].y, before[i].y, 0.01);
+    }
+    Xdotool({"key", "ctrl+shift+z"});
+    WaitUnsaved();
+    const std::vector<Vec2> redone = PicturePlaces(Save());
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(redone[i].x, after[i].x, 0.01) << "redo moves member " << i << " again";
+        EXPECT_NEAR(redone[i].y, after[i].y, 0.01);
+    }
+}
+
+TEST_F(Organising, ATableDrawnWithTheTableToolTakesAPictureDraggedIntoACell) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    OpenTwoPictures();
+    if (HasFatalFailure()) return;
+    const BoardLoad start = Save();
+    const std::vector<Vec2> places = PicturePlaces(start);
+    ASSERT_EQ(places.size(), 2u);
+
+    // The board menu's "Table" row, found by its place under the header: right-click on empty
+    // board near the bottom-left, where the menu fits below the pointer.
+    const int mx = at.x + 120, my = at.y + 140;
+    Xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"});
+    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(DrewAgain(window));
+    // Padding 5, header 44, separator 9, then rows of 28: "Add files...", "Add note", "Draw",
+    // "Table".
+    Xdotool({"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 3 * 28 + 14)});
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(DrewAgain(window));
+
+    // A table dragged out on empty board below the pictures.
+    const int tx = at.x + at.w / 2 - 250, ty = at.y + at.h - 330;
+    Drag({tx, ty}, {tx + 500, ty + 260});
+    WaitUnsaved();
+    const BoardLoad withTable = Save();
+    const Item* table = OnlyOf(withTable, ItemKind::Table);
+    ASSERT_NE(table, nullptr) << "the table tool made a table";
+    EXPECT_EQ(table->columns.size(), 1u) << "two columns";
+    EXPECT_EQ(table->rows.size(), 3u) << "four rows";
+
+    // The first picture dragged by its middle into the table's top-left cell.
+    const Item* first = nullptr;
+    for (const Item& it : withTable.items)
+        if (it.kind == ItemKind::Picture) {
+            first = &it;
+            break;
+        }
+    ASSERT_NE(first, nullptr);
+    const auto from = OnScreen(withTable, {first->x + first->w * 0.5f, first->y + first->h * 0.5f});
+    const auto to = OnScreen(withTable, {table->x + table->w * 0.25f, table->y + table->h * 0.125f});
+    Drag(from, to);
+    WaitUnsaved();
+    const BoardLoad filled = Save();
+    const Item* tableNow = OnlyOf(filled, ItemKind::Table);
+    ASSERT_NE(tableNow, nullptr);
+    int inTable = 0;
+    for (const Item& it : filled.items)
+        if (it.kind == ItemKind::Picture && it.parent == tableNow->id) {
+            ++inTable;
+            EXPECT_EQ(it.cellColumn, 0);
+            EXPECT_EQ(it.cellRow, 0);
+        }
+    EXPECT_EQ(inTable, 1);
+}
+
+}  // namespace
+}  // namespace pinwall::test
