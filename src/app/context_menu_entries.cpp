@@ -120,7 +120,9 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     if (target.kind == ItemKind::Picture) {
         l.Add(CommandId::PickColour);
         l.Add(CommandId::ExtractPalette);
-        if (const Item* p = FirstPalette(app, target.id)) l.Add(CommandId::TogglePalette).label = p->hidden ? "Show palette" : "Hide palette";
+        if (const Item* p = FirstPalette(app, target.id))
+            l.Add(CommandId::TogglePalette).label = p->hidden ? "Show palette" : "Hide palette";
+        l.Separator();
     }
     if (PaletteForExport(app, target.id)) {
         // A palette's own menu names no palette: "Export for Photoshop" and so on.

@@ -22,8 +22,14 @@ void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const
             ? app.ArrangeGroupContents(id)
             : app.ArrangeSelected();
     if (act.ungroup) RunCommand(app, CommandId::Ungroup);
-    // The name field renames as it is typed: one undo step for the first change of a run.
-    if (act.renamed) changed(RenameGroup(board, history, id, groupName));
+    // The name field renames as it is typed; one undo step covers a visit to the field.
+    if (act.renameStarted) PushUndo(history, board);
+    if (act.renamed) {
+        if (Item* g = board.Find(id); g && g->kind == ItemKind::Group && g->name != groupName) {
+            g->name = groupName;
+            app.MarkChanged();
+        }
+    }
     if (act.groupPreset >= 0 && act.groupPreset < 6) changed(SetGroupColour(board, history, id, kGroupColourPresets[act.groupPreset]));
     if (act.groupPickerOpened) PushUndo(history, board);
     if (act.groupPicked) {

@@ -72,7 +72,8 @@ struct ToolbarAction {
     bool group = false;
     bool arrange = false;
     bool ungroup = false;
-    bool renamed = false;  // the name field changed the name
+    bool renameStarted = false;  // the name field took the keyboard
+    bool renamed = false;        // the name field changed the name
     int groupPreset = -1;
     bool groupPickerOpened = false;
     bool groupPicked = false;

@@ -99,6 +99,7 @@ void GroupControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
             *view.groupName = buffer;
             act.renamed = true;
         }
+        if (ImGui::IsItemActivated()) act.renameStarted = true;
         Tooltip(ui, "Group name (or double-click the title on the board)");
     }
     Separator(ui);
