@@ -3,6 +3,7 @@
 // drawn with the table tool takes a picture dragged into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -197,6 +198,60 @@ TEST_F(Organising, ATableDrawnWithTheTableToolTakesAPictureDraggedIntoACell) {
             EXPECT_EQ(it.cellRow, 0);
         }
     EXPECT_EQ(inTable, 1);
+}
+
+std::string ClipboardText() {
+    return RunProgram("/usr/bin/xclip", {"-o", "-selection", "clipboard"}, {}, 10).out;
+}
+
+TEST_F(Organising, ThePickerPutsAPicturesColourInAPaletteAndOnTheClipboardAndSwatchesAnswerClicks) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/xclip"))
+        GTEST_SKIP() << "xdotool or xclip missing";
+    OpenTwoPictures();
+    if (HasFatalFailure()) return;
+    const BoardLoad start = Save();
+    const Item* red = nullptr;
+    for (const Item& it : start.items)
+        if (it.kind == ItemKind::Picture && it.name == "a.png") red = &it;
+    ASSERT_NE(red, nullptr);
+
+    // I, then a click on the red picture.
+    Xdotool({"key", "i"});
+    ASSERT_TRUE(DrewAgain(window));
+    const auto middle = OnScreen(start, {red->x + red->w * 0.5f, red->y + red->h * 0.5f});
+    Xdotool({"mousemove", std::to_string(middle.first), std::to_string(middle.second), "click", "1"});
+    WaitUnsaved();
+    EXPECT_TRUE(WaitFor([] { return ClipboardText() == "#D04040"; })) << ClipboardText();
+    Xdotool({"key", "Escape"});
+    const BoardLoad picked = Save();
+    const Item* palette = OnlyOf(picked, ItemKind::Palette);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->colours.size(), 1u);
+    EXPECT_NEAR(palette->colours[0].r * 255, 0xD0, 0.6);
+    EXPECT_NEAR(palette->colours[0].g * 255, 0x40, 0.6);
+    EXPECT_NEAR(palette->colours[0].b * 255, 0x40, 0.6);
+
+    // A click on the swatch copies its code again (the clipboard holds something else first).
+    RunProgram("/bin/sh", {"-c", "printf other | /usr/bin/xclip -i -selection clipboard >/dev/null 2>&1"}, {}, 10);
+    ASSERT_TRUE(WaitFor([] { return ClipboardText() == "other"; }));
+    const Rect swatch = PaletteSwatch(*palette, 0, 0.12f);
+    const auto centre = OnScreen(picked, {(swatch.x0 + swatch.x1) * 0.5f, (swatch.y0 + swatch.y1) * 0.55f});
+    Xdotool({"mousemove", std::to_string(centre.first), std::to_string(centre.second)});
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "1"});
+    EXPECT_TRUE(WaitFor([] { return ClipboardText() == "#D04040"; })) << ClipboardText();
+
+    // Its x in the top-right corner removes the colour, and with it the palette.
+    const float zoom = picked.camera.zoom;
+    const float w = (swatch.x1 - swatch.x0) * zoom;
+    const float r = std::clamp(0.16f * w, 6.0f, 9.0f);
+    const auto topRight = OnScreen(picked, {swatch.x1, swatch.y0});
+    Xdotool({"mousemove", std::to_string(topRight.first - static_cast<int>(r + 2)),
+             std::to_string(topRight.second + static_cast<int>(r + 2))});
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "1"});
+    WaitUnsaved();
+    EXPECT_EQ(OnlyOf(Save(), ItemKind::Palette), nullptr) << "the last colour took its palette along";
 }
 
 }  // namespace
