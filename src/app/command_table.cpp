@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/item_exports.h"
+#include "app/core/file_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/palette_edits.h"
@@ -60,6 +61,9 @@ bool HasRowLines(const App& app, uint64_t t) {
 bool HasColumnLines(const App& app, uint64_t t) {
     const Item* it = TargetItem(app, t);
     return it && it->kind == ItemKind::Table && !it->columns.empty();
+}
+bool HasUngroupedFiles(const App& app, uint64_t) {
+    return !ExportableOf(app.tab.board, UngroupedItems(app.tab.board)).empty();
 }
 bool TwoOrMoreSelected(const App& app, uint64_t) { return app.tab.selection.size() >= 2; }
 // The palette and swatch the colour menu was opened on.
@@ -736,6 +740,18 @@ const Command kCommands[] = {
     {CommandId::ExportPaletteGpl, "Export palette for Blender / GIMP", icon::kDownload, ".gpl", {}, HasPalette,
      [](App& a, uint64_t t) { ExportPaletteFile(a, t, 2); }},
     {CommandId::ExportModelGlb, "Export as .glb...", icon::kDownload, "", {}, CanExportModel, ExportModelGlb},
+    {CommandId::ExportSelected, "Export selected", icon::kDownload, "", {}, HasSelection,
+     [](App& a, uint64_t) { ExportItems(a, a.tab.selection, "selected"); }},
+    {CommandId::ExportGroup, "Export group", icon::kDownload, "", {}, Always,
+     [](App& a, uint64_t t) {
+         const Item* it = a.tab.board.Find(t);
+         if (it && it->kind != ItemKind::Group) it = a.tab.board.Find(it->parent);
+         if (it && it->kind == ItemKind::Group) ExportItems(a, {it->id}, "the group");
+     }},
+    {CommandId::ExportAll, "Export all", icon::kDownload, "", {}, HasItems,
+     [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.tab.board), "the whole board"); }},
+    {CommandId::ExportAllFiles, "Export all files...", icon::kDownload, "", {}, HasUngroupedFiles,
+     [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.tab.board), "the whole board"); }},
     {CommandId::Escape, "Cancel / close / deselect", 0, "Esc", {Key(GLFW_KEY_ESCAPE)}, Always, Escape},
     VIEW_SLOT(1),
     VIEW_SLOT(2),

@@ -54,6 +54,10 @@ enum class CommandId {
     ExportPaletteAse,
     ExportPaletteGpl,
     ExportModelGlb,
+    ExportSelected,
+    ExportGroup,
+    ExportAll,
+    ExportAllFiles,
     // Groups, tables, arrange and normalize.
     Group,
     NewGroup,

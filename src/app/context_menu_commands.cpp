@@ -36,7 +36,9 @@ void App::DrawContextMenu(const UiContext& ui) {
         const CommandEntry& e = entries[static_cast<size_t>(chosen.entry)];
         if (chosen.child >= 0) {
             const MenuEntry& row = e.row.children[static_cast<size_t>(chosen.child)];
-            if (row.payload)
+            if (row.command >= 0)
+                RunCommand(*this, static_cast<CommandId>(row.command), target ? target->id : 0);
+            else if (row.payload)
                 MoveSelectedToGroup(row.payload);
             else
                 RunCommand(*this, CommandId::NewGroup, target ? target->id : 0);

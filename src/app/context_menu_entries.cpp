@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/item_exports.h"
+#include "app/core/file_exports.h"
 #include "board/camera.h"
 #include "editing/grouping.h"
 #include "formats/palette_files.h"
@@ -79,6 +80,40 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
     sub.children.push_back(std::move(fresh));
 }
 
+// "Export": the selection (or this one item), the group the target is or is in, everything in no
+// group or table, and two lines on what gets written.
+void ExportSubmenu(EntryList& l, const App& app, const Item& target, size_t count) {
+    const Board& board = app.tab.board;
+    MenuEntry& sub = l.Add(CommandId::ExportSelected);
+    sub.label = "Export";
+    sub.enabled = true;
+    auto row = [&](CommandId id, std::string label, size_t n) {
+        MenuEntry r;
+        r.label = std::move(label);
+        r.icon = icon::kDownload;
+        r.shortcut = std::to_string(n);
+        r.enabled = n > 0;
+        r.command = static_cast<int>(id);
+        sub.children.push_back(std::move(r));
+    };
+    const bool single = count <= 1 && target.kind != ItemKind::Group && target.kind != ItemKind::Table;
+    row(CommandId::ExportSelected, single ? "Export this" : "Export selected", ExportableOf(board, app.tab.selection).size());
+    const Item* group = target.kind == ItemKind::Group ? &target : board.Find(target.parent);
+    if (group && group->kind == ItemKind::Group) {
+        std::string name = group->name.empty() ? std::string("group") : group->name;
+        if (name.size() >= 31) name = CutUtf8(name, 28) + "\xE2\x80\xA6";
+        row(CommandId::ExportGroup, "Export group \"" + name + "\"", ExportableOf(board, {group->id}).size());
+    }
+    row(CommandId::ExportAll, "Export all", ExportableOf(board, UngroupedItems(board)).size());
+    sub.children.back().separatorAfter = true;
+    for (const char* line : {"  Pictures and videos keep their format,", "  3D models are saved as .glb"}) {
+        MenuEntry note;
+        note.label = line;
+        note.enabled = false;
+        sub.children.push_back(std::move(note));
+    }
+}
+
 }  // namespace
 
 std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
@@ -87,8 +122,9 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     const bool palette = target.kind == ItemKind::Palette;
     if (target.kind != ItemKind::Group && target.kind != ItemKind::Table && !palette && !IsCommentNote(target)) {
         MoveToGroupEntry(l, app, target, count);
-        l.Separator();
     }
+    ExportSubmenu(l, app, target, count);
+    l.Separator();
     if (target.kind == ItemKind::Model) {
         static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
         for (int k = 0; k < 3; ++k) l.Add(kShading[k]).checked = target.shading == k;
@@ -204,6 +240,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::Save);
     l.Add(CommandId::SaveAs);
     l.Add(CommandId::ExportPureRef);
+    l.Add(CommandId::ExportAllFiles);
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);

@@ -1,11 +1,15 @@
 #include "app/item_exports.h"
 
+#include <cstdio>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include "app/app.h"
 #include "app/core/board_exports.h"
 #include "app/core/export_file_names.h"
+#include "app/core/file_exports.h"
+#include "platform/processes.h"
 #include "app/window_callbacks.h"
 #include "formats/glb_writer.h"
 #include "formats/palette_files.h"
@@ -80,6 +84,58 @@ void ExportModelGlb(App& app, uint64_t target) {
             const std::vector<uint8_t> bytes = WriteGlb(model->data, name);
             j.progress = 0.5f;
             j.ok = WriteFileAtomic(path, std::span<const uint8_t>(bytes), [&j](float p) { j.progress = 0.5f + 0.5f * p; });
+        },
+        glfwGetTime(), app.ScreenshotMode(), [] { WakeMainLoop(); });
+    app.RequestRedraw();
+    if (app.ScreenshotMode()) PollJob(app.jobs, glfwGetTime());
+}
+
+std::vector<uint64_t> UngroupedItems(const Board& board) {
+    std::vector<uint64_t> ids;
+    for (const auto& p : board.items)
+        if (p->parent == 0) ids.push_back(p->id);
+    return ids;
+}
+
+void ExportItems(App& app, const std::vector<uint64_t>& ids, const std::string& description, std::string folder) {
+    const std::vector<const Item*> exportable = ExportableOf(app.tab.board, ids);
+    if (exportable.empty()) {
+        app.ShowStatus("Nothing to export: only pictures, videos and 3D models are exported");
+        return;
+    }
+    if (JobRunning(app.jobs)) {
+        app.ShowStatus(JobWaitMessage(app.jobs));
+        return;
+    }
+    if (folder.empty()) folder = PickFolderDialog("Export " + description + " to a folder");
+    if (folder.empty()) return;
+    if (folder.back() != '/') folder += '/';
+    std::vector<ExportEntry> entries = PlanExport(exportable, folder, [](const std::string& path) { return FileExists(path); });
+    std::string folderName = folder.substr(0, folder.size() - 1);
+    folderName = FileName(folderName);
+    const std::string first = entries.empty() ? std::string() : entries.front().path;
+    auto job = std::make_unique<Job>();
+    job->kind = JobKind::Export;
+    job->title = "Exporting";
+    job->detail = std::to_string(entries.size()) + (entries.size() == 1 ? " file" : " files");
+    job->completion = [&app, folderName, first](Job& done) {
+        if (done.ok) {
+            app.ShowStatus("Exported " + done.message + " to " + folderName);
+            if (!app.ScreenshotMode()) ShowInExplorer(first);
+        } else {
+            app.ShowStatus(done.message, true);
+        }
+        if (app.ScreenshotMode()) {
+            std::printf("export-files: %s\n", done.message.c_str());
+            std::fflush(stdout);
+        }
+    };
+    StartJob(
+        app.jobs, std::move(job),
+        [entries = std::move(entries)](Job& j) {
+            const ExportOutcome out = WriteExport(entries, [&j](float p) { j.progress = p; });
+            j.ok = out.Ok();
+            j.message = ExportMessage(out);
         },
         glfwGetTime(), app.ScreenshotMode(), [] { WakeMainLoop(); });
     app.RequestRedraw();

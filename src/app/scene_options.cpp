@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/core/board_exports.h"
+#include "app/item_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/grouping.h"
@@ -183,6 +184,8 @@ void App::ApplySceneOptions() {
                ExportPalettesToFolder(tab.board, ExportFolder(options.exportPalettesDir)));
     if (!options.exportGlbDir.empty())
         Report("export-glb", options.exportGlbDir, ExportModelsToFolder(tab.board, ExportFolder(options.exportGlbDir)));
+    if (!options.exportFilesDir.empty())
+        ExportItems(*this, UngroupedItems(tab.board), "the whole board", ExportFolder(options.exportFilesDir));
     if (options.context) {
         const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
         OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},

@@ -21,6 +21,7 @@ struct MenuEntry {
     bool separatorAfter = false;
     std::vector<MenuEntry> children;  // a submenu's rows
     uint64_t payload = 0;             // what a submenu row stands for (a group's id)
+    int command = -1;                 // or the command a submenu row runs
     bool hasChip = false;             // a colour chip in place of the icon
     Rgba chip;
 };

@@ -192,5 +192,31 @@ TEST_F(Organise, ArrangePacksFourSquaresIntoTwoRows) {
     EXPECT_NEAR(std::fabs(at[1].second - at[0].second), 106, 0.01);
 }
 
+TEST_F(Organise, ExportFilesWritesPicturesVideosAndModelsAsFiles) {
+    const std::string red = Flat("red.png", "#ff0000");
+    const std::string jpeg = home / "photo.jpg";
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"rose:", jpeg}).exitCode, 0);
+    const std::string clip = home / "clip.mkv";
+    ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                             "testsrc=duration=1:size=160x120:rate=10", clip})
+                  .exitCode,
+              0);
+    std::vector<std::string> args = {"--export-files", home / "out", red, jpeg, clip};
+    const std::string box = "/usr/share/assimp/models/OBJ/box.obj";
+    const bool model = std::filesystem::exists(box);
+    if (model) args.push_back(box);
+    const ProgramResult r = Shot("export.png", args);
+    const std::string expected = std::to_string(model ? 4 : 3) + " files";
+    EXPECT_NE(r.out.find("export-files: " + expected), std::string::npos) << r.out;
+    EXPECT_EQ(ReadBytes(home / "out/red.png"), ReadBytes(red)) << "pictures keep their bytes";
+    EXPECT_EQ(ReadBytes(home / "out/photo.jpg"), ReadBytes(jpeg));
+    EXPECT_EQ(ReadBytes(home / "out/clip.mkv"), ReadBytes(clip)) << "videos too";
+    if (model) {
+        const std::string glb = ReadBytes(home / "out/box.glb");
+        ASSERT_GE(glb.size(), 12u);
+        EXPECT_EQ(glb.substr(0, 4), "glTF");
+    }
+}
+
 }  // namespace
 }  // namespace pinwall::test

@@ -183,6 +183,7 @@ const std::map<std::string, Handler>& Handlers() {
         {"--export-pur", Text(&CommandLine::exportPurPath)},
         {"--export-palettes", Text(&CommandLine::exportPalettesDir)},
         {"--export-glb", Text(&CommandLine::exportGlbDir)},
+        {"--export-files", Text(&CommandLine::exportFilesDir)},
         {"--zoom",
          [](Cursor& c, CommandLine& o, const std::string& n) {
              float v = 1;

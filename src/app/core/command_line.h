@@ -52,6 +52,7 @@ struct CommandLine {
     std::string exportPurPath;  // --export-pur
     std::string exportPalettesDir;  // --export-palettes
     std::string exportGlbDir;       // --export-glb
+    std::string exportFilesDir;     // --export-files: the files of the board into this folder
     bool hasZoom = false;       // --zoom factor
     float zoomFactor = 1;
 

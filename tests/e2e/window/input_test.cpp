@@ -252,9 +252,10 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     };
 
     // Rows of the menu at UI scale 1: 5 padding, the 44 header, a 9 separator, then 28 per row
-    // and 9 per separator. A picture's menu: Move to group | Pick colour, Extract palette |
-    // Group, Pin, Duplicate | Rotate, Flip H, Flip V, Reset | Bring to front, Send to back, Zoom to this | Delete.
-    chooseFromMenu(681, "item");
+    // and 9 per separator. A picture's menu: Move to group, Export | Pick colour, Extract palette |
+    // Group, Pin, Duplicate | Rotate, Flip H, Flip V, Reset | Bring to front, Send to back, Zoom to
+    // this | Delete.
+    chooseFromMenu(709, "item");
     screen = ScreenUntil(home / "deleted.png", [](const Picture& p) { return RedLeftEdge(p, 400) < 0; });
     EXPECT_LT(RedLeftEdge(screen, 400), 0) << "Delete took the picture away";
     WaitUntilQuiet(app->pid);
