@@ -81,6 +81,17 @@ UvRect VisibleUv(const Item& item) {
     return uv;
 }
 
+UvRect RepairCrop(UvRect uv) {
+    constexpr float kLeastSpan = 1e-6f;
+    for (float v : {uv.uMin, uv.vMin, uv.uMax, uv.vMax})
+        if (!std::isfinite(v)) return UvRect{};
+    if (uv.uMin > uv.uMax) std::swap(uv.uMin, uv.uMax);
+    if (uv.vMin > uv.vMax) std::swap(uv.vMin, uv.vMax);
+    for (float* v : {&uv.uMin, &uv.vMin, &uv.uMax, &uv.vMax}) *v = std::clamp(*v, 0.0f, 1.0f);
+    if (!(uv.uMax - uv.uMin > kLeastSpan) || !(uv.vMax - uv.vMin > kLeastSpan)) return UvRect{};
+    return uv;
+}
+
 float StrokeWidthScale(const Item& item) {
     if (!item.strokes) return 1.0f;
     const StrokeData& s = *item.strokes;

@@ -107,6 +107,11 @@ Rect ItemBounds(const Item& item);
 // The crop rectangle the renderer samples: uv with the ends swapped on each flipped axis.
 UvRect VisibleUv(const Item& item);
 
+// A crop rectangle made fit to use, for values read from files or the clipboard: put in order on
+// each axis and clamped into 0..1. One with a non-finite value, or with no width or height left
+// (1e-6 or less), becomes the whole picture.
+UvRect RepairCrop(UvRect uv);
+
 // The factor by which a Drawing's stroke width has grown with the item: the geometric mean of
 // the two size ratios against the stroke's reference size; 1 without strokes.
 float StrokeWidthScale(const Item& item);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint64_t kMinItemBytes = 21;
 constexpr float kTwoPi = 6.28318530717958647692f;
-// Stroke points, crops and attach points are fractions of an item's size, 0..1 (attach points a
+// Stroke points and attach points are fractions of an item's size, 0..1 (attach points a
 // little past it) when the program made them; these bounds keep hostile ones from carrying
 // positions far past the board's coordinate limit. Pans and zooms inside a model card, font
 // sizes and angles get bounds of their own.
@@ -144,10 +144,11 @@ struct Parser {
         item.h = ClampFinite(r.F32(), kBoardCoordinateLimit);
         item.rotation = Angle(r.F32());
     }
+    // A crop is a part of the texture: repaired into 0..1, the whole picture when unusable.
     UvRect ReadUv() {
         UvRect uv;
-        for (float* v : {&uv.uMin, &uv.vMin, &uv.uMax, &uv.vMax}) *v = ClampFinite(r.F32(), kFractionLimit);
-        return uv;
+        for (float* v : {&uv.uMin, &uv.vMin, &uv.uMax, &uv.vMax}) *v = r.RawF32();
+        return RepairCrop(uv);
     }
     std::shared_ptr<const ModelMark> ReadMark(std::optional<LegacyCommentStrokes>& legacy);
     std::shared_ptr<const StrokeData> ReadStrokes();

@@ -527,7 +527,7 @@ TEST(BoardFileDamageTest, NonFiniteFloatsAndOutOfRangeValuesAreClamped) {
     EXPECT_EQ(p.opacity, 1);
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.rotation, 0);
-    EXPECT_EQ(p.uv, (UvRect{0, 0, 1, 0}));
+    EXPECT_EQ(p.uv, UvRect{}) << "a crop with a non-finite value shows the whole picture";
 
     EXPECT_EQ(load.items[3].shading, 2);
     EXPECT_EQ(load.items[3].opacity, 0);
@@ -571,6 +571,35 @@ TEST(BoardFileDamageTest, NonFiniteFloatsAndOutOfRangeValuesAreClamped) {
     BoardLoad again;
     ASSERT_TRUE(ParseBoard(once, again, message));
     EXPECT_EQ(write(again), once);
+}
+
+// A crop read back is a usable part of the texture whatever was stored.
+TEST(BoardFileDamageTest, CropsAreRepairedIntoTheTexture) {
+    struct Case {
+        UvRect stored, read;
+    };
+    const Case cases[] = {
+        {{0.1f, 0.2f, 0.9f, 0.8f}, {0.1f, 0.2f, 0.9f, 0.8f}},  // a sound crop stays
+        {{0.9f, 0.8f, 0.1f, 0.2f}, {0.1f, 0.2f, 0.9f, 0.8f}},  // inverted: put in order
+        {{-3, 0.5f, 7, 1e30f}, {0, 0.5f, 1, 1}},               // clamped into 0..1
+        {{0.4f, 0.4f, 0.4f, 0.9f}, {0, 0, 1, 1}},              // no width: the whole picture
+        {{2, 0, 5, 1}, {0, 0, 1, 1}},                          // wholly outside: nothing left
+        {{0.2f, kInf, 0.6f, 0.7f}, {0, 0, 1, 1}},              // not finite
+    };
+    std::vector<Item> items;
+    for (const Case& c : cases) {
+        Item pic = MakePictureItem(Picture(SolidPng(2, 2, {1, 2, 3, 255})), "p");
+        pic.id = items.size() + 1;
+        pic.uv = c.stored;
+        items.push_back(pic);
+    }
+    const std::vector<uint8_t> file = SerializeBoard(test::Pointers(items), Camera{});
+
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(file, load, message)) << message;
+    ASSERT_EQ(load.items.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(load.items[i].uv, cases[i].read) << "case " << i;
 }
 
 // References are positions; one outside the item section names nothing.
