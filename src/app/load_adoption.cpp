@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/core/picture_optimisation.h"
 #include "board/camera.h"
 #include "editing/arrange.h"
 #include "import/file_types.h"
@@ -138,11 +139,7 @@ void App::AdoptLoadResults() {
             batch.arrange = false;
         }
         if (batch.optimised > 0 && batch.received >= batch.expected) {
-            char text[160];
-            std::snprintf(text, sizeof text, "%d big picture%s optimized: %.1f MB saved  (Settings > Files)",
-                          batch.optimised, batch.optimised == 1 ? "" : "s",
-                          static_cast<double>(batch.bytesSaved) / (1024.0 * 1024.0));
-            ShowStatus(text, false);
+            ShowStatus(ImportOptimisedMessage(batch.optimised, batch.bytesSaved), false);
             batch.optimised = 0;
         }
         ForgetAdoption(r.batch);

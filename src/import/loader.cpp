@@ -242,7 +242,7 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
             r.error = r.name + ": " + message;
             return r;
         }
-        // Optimising embedded model pictures joins here with picture optimisation.
+        if (optimiseSide >= 1) r.bytesSaved = OptimiseModelImages(data, optimiseSide, Slice(progress, 0.8f, 0.95f));
         r.kind = LoadKind::Item;
         r.item = MakeModelItem(MakeModelAsset(std::move(data)), r.name, job.displaySize);
         if (progress) progress(1);

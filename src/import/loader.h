@@ -40,7 +40,7 @@ struct LoadResult {
     bool openAsBoard = false;
     std::string error;
     std::string warning;
-    uint64_t bytesSaved = 0;
+    uint64_t bytesSaved = 0;  // by optimising the picture or the model's pictures on import
 };
 
 // Turns one job into one result; the loader thread's work, also callable directly. progress
@@ -61,6 +61,8 @@ struct Loader {
     std::atomic<int32_t> done{0};
     std::atomic<float> progress{0};
     std::string currentName;
+    // Largest picture side for optimising on import, 0 = off; the main thread publishes it and
+    // each job reads it once.
     std::atomic<int32_t> optimiseSide{0};
     // Called on the loader thread after each job so that the main loop wakes up.
     std::function<void()> notify;
