@@ -25,6 +25,7 @@
 #include "board/undo.h"
 #include "editing/board_input_state.h"
 #include "editing/arrange.h"
+#include "editing/crop.h"
 #include "editing/drawing_tools.h"
 #include "editing/grouping.h"
 #include "editing/table_edits.h"
@@ -121,6 +122,7 @@ struct App {
     std::optional<Vec2> pendingPick;  // a colour to read from the drawn frame (models, notes)
     uint64_t pendingPickTarget = 0;
     std::optional<Vec2> tablePress;   // where the table tool's drag began (window units)
+    CropState crop;                   // the picture or video being cropped, if any
 
     bool Init(int argc, char** argv);
     void Run();
@@ -256,6 +258,19 @@ struct App {
     void RemoveTableLineNearMenuPoint(uint64_t tableId, TableAxis axis);
     // The table tool's drag on the board; true when it took the pointer this frame.
     bool HandleTableToolPointer(Vec2 mouse, bool uiHasMouse);
+
+    // Cropping: starting on the selected picture or video, the pointer while it runs (true when it
+    // took the pointer), applying or cancelling, and the crop bar.
+    void StartCropping(uint64_t itemId);
+    bool HandleCropPointer(Vec2 mouse, bool uiHasMouse);
+    void FinishCrop(bool apply);
+    void DrawCropBar(const struct UiContext& ui);
+
+    // Lighter pictures: selecting the big ones, optimising after a question, restoring originals.
+    void SelectLargerPictures();
+    void AskOptimizeScene();
+    void OptimizeBoardImages();
+    void RestoreOriginals();
 
     // Colours and palettes.
     void CopyTextWithStatus(const std::string& text, const std::string& message);

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "ui/crop_bar.h"
 #include "app/frame_counter.h"
 #include "app/window_callbacks.h"
 #include "editing/model_view_controls.h"
@@ -135,6 +136,10 @@ void App::Frame(float dt) {
         drawInputs.live.style = static_cast<uint8_t>(std::clamp(settings.penStyle, 0, 2));
         drawInputs.live.arrows = ToolArrows(tool, Pen());
     }
+    if (Cropping(crop)) {
+        drawInputs.cropItem = crop.item;
+        drawInputs.cropRect = crop.rect;
+    }
     DrawBoard(renderer, tab.board, drawInputs);
     // The colour picker on a model or a note reads the pixel the board was just drawn with.
     if (pendingPick && !ScreenshotMode()) {
@@ -185,6 +190,15 @@ void App::Frame(float dt) {
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
     DrawBoardOverlay(tab.board, overlay);
+    if (Cropping(crop)) {
+        std::optional<Vec2> pointer;
+        if (!ScreenshotMode() && win.window) {
+            double mx = 0, my = 0;
+            glfwGetCursorPos(win.window, &mx, &my);
+            pointer = Vec2{static_cast<float>(mx), static_cast<float>(my)};
+        }
+        DrawCropOverlay(tab.board, crop, pointer, win.uiScale);
+    }
     UiContext ui{&fonts, win.uiScale, dt, glfwGetTime(), &loop.wakeAt};
     DrawChrome(ui);
     DrawPanels(ui);

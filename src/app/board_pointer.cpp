@@ -54,6 +54,8 @@ void App::HandleBoardPointer() {
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
     const bool uiHasMouse = io.WantCaptureMouse;
     input.rotateHover = false;
+    // A crop being edited takes the pointer before anything else.
+    if (HandleCropPointer(mouse, uiHasMouse)) return;
 
     // The window's edges resize it; the board gives way there.
     const bool maximised = Maximised();

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/core/picture_optimisation.h"
 #include "app/command_table.h"
 #include "ui/icons.h"
 #include "ui/top_bar.h"
@@ -54,6 +55,8 @@ const RailRow kRail[] = {
 }  // namespace
 
 void App::ApplyWindowOpacity() {
+    // Applied settings reach the loader too: the side it scales new pictures to.
+    PublishOptimiseSide(load.loader, settings);
     if (!win.window || ScreenshotMode()) return;
     SetWindowTransparency(win.window, chrome.pinned ? std::max(1, chrome.windowMode) : 0,
                           std::clamp(settings.windowOpacity, 0.2f, 1.0f));

@@ -65,6 +65,19 @@ bool HasColumnLines(const App& app, uint64_t t) {
 bool HasUngroupedFiles(const App& app, uint64_t) {
     return !ExportableOf(app.tab.board, UngroupedItems(app.tab.board)).empty();
 }
+// One picture or video selected (or the menu's target), for "Crop" and "Undo crop".
+const Item* SingleTarget(const App& app, uint64_t t) {
+    if (t) return app.tab.selection.size() <= 1 ? TargetItem(app, t) : nullptr;
+    return app.tab.selection.size() == 1 ? app.tab.board.Find(app.tab.selection.front()) : nullptr;
+}
+bool OneCroppable(const App& app, uint64_t t) {
+    const Item* it = SingleTarget(app, t);
+    return it && Croppable(*it) && !app.chrome.pinned;
+}
+bool OneCropped(const App& app, uint64_t t) {
+    const Item* it = SingleTarget(app, t);
+    return it && ShowsCrop(*it);
+}
 bool TwoOrMoreSelected(const App& app, uint64_t) { return app.tab.selection.size() >= 2; }
 // The palette and swatch the colour menu was opened on.
 const Item* MenuPalette(const App& app) {
@@ -174,7 +187,9 @@ void MoveTabUnderPointer(App& app, uint64_t) {
 }
 
 void Escape(App& app, uint64_t) {
-    if (app.load.loader.pending.load() > 0) {
+    if (Cropping(app.crop)) {
+        app.FinishCrop(false);
+    } else if (app.load.loader.pending.load() > 0) {
         app.load.loader.Cancel();
         app.ShowStatus("Loading cancelled");
     } else if (app.panels.helpOpen) {
@@ -669,6 +684,18 @@ const Command kCommands[] = {
      [](App& a, uint64_t t) { Changed(a, ToggleTableDashes(a.tab.board, a.tab.history, t)); }},
     {CommandId::TableTool, "Table", icon::kTable, "", {}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Table); }},
+    {CommandId::OptimizeScene, "Optimize scene...", icon::kWand, "", {}, HasItems,
+     [](App& a, uint64_t) { a.AskOptimizeScene(); }},
+    {CommandId::RestoreOriginal, "Restore original", icon::kRefresh, "", {}, Always,
+     [](App& a, uint64_t) { a.RestoreOriginals(); }},
+    {CommandId::RestoreOriginalSources, "Restore original sources", icon::kRefresh, "", {}, Always,
+     [](App& a, uint64_t) { a.RestoreOriginals(); }},
+    {CommandId::Crop, "Crop", icon::kCrop, "C", {Key(GLFW_KEY_C)}, OneCroppable,
+     [](App& a, uint64_t t) { a.StartCropping(TargetOrSelected(a, t)); }},
+    {CommandId::UndoCrop, "Undo crop (whole picture)", icon::kCrop, "", {}, OneCropped,
+     [](App& a, uint64_t t) { ShowResult(a, UncropItem(a.tab.board, a.tab.history, TargetOrSelected(a, t))); }},
+    {CommandId::ApplyCrop, "Apply the crop", icon::kCheck, "Enter", {Key(GLFW_KEY_ENTER), Key(GLFW_KEY_KP_ENTER)},
+     [](const App& a, uint64_t) { return Cropping(a.crop); }, [](App& a, uint64_t) { a.FinishCrop(true); }},
     {CommandId::PickColour, "Pick colour", icon::kPipette, "I", {Key(GLFW_KEY_I)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::ColourPicker); }},
     {CommandId::ExtractPalette, "Extract palette", icon::kWand, "", {}, Always,

@@ -75,6 +75,14 @@ enum class CommandId {
     RemoveNearestColumnLine,
     DashedInnerLines,
     TableTool,
+    // Lighter pictures.
+    OptimizeScene,
+    RestoreOriginal,
+    RestoreOriginalSources,
+    // Cropping.
+    Crop,
+    UndoCrop,
+    ApplyCrop,
     // Colours and palettes.
     PickColour,
     ExtractPalette,

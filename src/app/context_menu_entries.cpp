@@ -3,7 +3,9 @@
 #include "app/app.h"
 #include "app/item_exports.h"
 #include "app/core/file_exports.h"
+#include "app/core/picture_optimisation.h"
 #include "board/camera.h"
+#include "editing/crop.h"
 #include "editing/grouping.h"
 #include "formats/palette_files.h"
 #include "media/video/video_asset.h"
@@ -153,7 +155,14 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         l.Add(CommandId::Pulse).checked = target.pulse;
         l.Separator();
     }
+    if ((target.kind == ItemKind::Picture || target.kind == ItemKind::Video) && count <= 1) {
+        l.Add(CommandId::Crop);
+        if (ShowsCrop(target)) l.Add(CommandId::UndoCrop);
+    }
     if (target.kind == ItemKind::Picture) {
+        // "Restore original" for an optimised picture; "... sources" when several are selected.
+        const size_t restorable = CountRestorable(app.tab.board, app.tab.selection, true);
+        if (restorable > 0) l.Add(count < 2 ? CommandId::RestoreOriginal : CommandId::RestoreOriginalSources);
         l.Add(CommandId::PickColour);
         l.Add(CommandId::ExtractPalette);
         if (const Item* p = FirstPalette(app, target.id))
@@ -241,6 +250,8 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::SaveAs);
     l.Add(CommandId::ExportPureRef);
     l.Add(CommandId::ExportAllFiles);
+    l.Add(CommandId::OptimizeScene);
+    if (CountRestorable(app.tab.board, {}, false) > 0) l.Add(CommandId::RestoreOriginalSources);
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);

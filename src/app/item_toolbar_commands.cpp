@@ -48,6 +48,7 @@ void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const
         changed(SetTableLineColour(board, history, id, kTableColourPresets[act.linePreset]));
         app.settings.tableColor = kTableColourPresets[act.linePreset];
     }
+    if (act.crop) app.StartCropping(id);
     if (act.pickColour) app.SetTool(Tool::ColourPicker);
     if (act.extractPalette) app.ExtractPaletteOf(id);
     if (act.togglePalette) RunCommand(app, CommandId::TogglePalette, id);
@@ -62,6 +63,10 @@ void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const
 
 
 void App::DrawItemToolbar(const UiContext& ui) {
+    if (Cropping(crop)) {
+        DrawCropBar(ui);
+        return;
+    }
     if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(notes) ||
         groupUi.renaming != 0)
         return;

@@ -184,6 +184,14 @@ void App::ApplySceneOptions() {
                ExportPalettesToFolder(tab.board, ExportFolder(options.exportPalettesDir)));
     if (!options.exportGlbDir.empty())
         Report("export-glb", options.exportGlbDir, ExportModelsToFolder(tab.board, ExportFolder(options.exportGlbDir)));
+    if (options.crop) {
+        for (const auto& p : tab.board.items) {
+            if (p->kind != ItemKind::Picture && p->kind != ItemKind::Video) continue;
+            StartCropping(p->id);
+            crop.rect = {0.15f, 0.1f, 0.8f, 0.85f};
+            break;
+        }
+    }
     if (!options.exportFilesDir.empty())
         ExportItems(*this, UngroupedItems(tab.board), "the whole board", ExportFolder(options.exportFilesDir));
     if (options.context) {

@@ -41,6 +41,7 @@ void App::SwitchTab(int i) {
     tab.flight.active = false;
     input = BoardInputState{};
     menu = MenuState{};
+    crop = {};  // ids belong to one board
     SetTool(Tool::Select);
     drawing = DrawingState{};  // the smart pen's memory names items of the old board
     notes = NoteEditState{};  // the editor closes; what was typed stays in the note

@@ -12,6 +12,7 @@
 #include "board/undo.h"
 #include "editing/edit_result.h"
 #include "editing/selection.h"
+#include "media/picture/picture_decode.h"
 
 namespace pinwall {
 
@@ -124,9 +125,6 @@ void CropWholePicture(CropState& crop);
 EditResult UncropItem(Board& board, UndoHistory& history, uint64_t itemId);
 
 // The pixel size of the texture of a picture or video; {0, 0} when unknown.
-struct PixelSize {
-    int32_t width = 0, height = 0;
-};
 PixelSize TexturePixelSize(const Item& item);
 
 // The crop bar's size of the kept part: "%d × %d px", each side rounded from its texture span.

@@ -24,6 +24,9 @@ struct BoardDrawInputs {
     float clock = 0;                 // seconds since start; 0 while a screenshot is taken
     const Camera* camera = nullptr;  // another view of the board (offscreen renders); null: its own
     LiveStrokeView live;
+    // The picture or video being cropped shows its whole texture faintly around the kept part.
+    uint64_t cropItem = 0;
+    UvRect cropRect;
 };
 
 void DrawBoard(Renderer& renderer, const Board& board, const BoardDrawInputs& in);

@@ -11,6 +11,7 @@
 #include "media/video/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_drawing.h"
+#include "editing/crop.h"
 #include "render/table_strokes.h"
 
 namespace pinwall {
@@ -86,6 +87,23 @@ void DrawNote(Renderer& r, const Item& it, const Camera& cam, float s, float clo
 
 }  // namespace
 
+// A picture or video being cropped: the whole texture faintly in its uncropped box, then the kept
+// part at full strength in the box of the edited rectangle.
+void DrawCropping(Renderer& r, const Item& it, const GpuTexture& tex, const UvRect& rect, const Camera& cam) {
+    auto shown = [&](const UvRect& uv, float alpha) {
+        Item part = it;
+        const SelectionBox b = CropBoxFor(it, uv);
+        part.uv = uv;
+        part.w = b.w;
+        part.h = b.h;
+        part.x = b.centre.x - 0.5f * b.w;
+        part.y = b.centre.y - 0.5f * b.h;
+        r.DrawTexturedQuad(tex, BoxOf(part, cam), ItemUv(part), alpha, 0);
+    };
+    shown({0, 0, 1, 1}, it.opacity * 0.35f);
+    shown(rect, it.opacity);
+}
+
 void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     const Settings& s = *in.settings;
     const Camera& cam = in.camera ? *in.camera : board.camera;
@@ -121,7 +139,10 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
             case ItemKind::Picture:
                 if (it.image && ItemOnScreen(it, cam)) {
                     const GpuTexture& tex = FrameTexture(*it.image, it.playing ? in.clock : 0.0f);
-                    r.DrawTexturedQuad(tex, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
+                    if (it.id == in.cropItem)
+                        DrawCropping(r, it, tex, in.cropRect, cam);
+                    else
+                        r.DrawTexturedQuad(tex, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
                 }
                 break;
             case ItemKind::Model:
@@ -146,7 +167,9 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                 break;
             case ItemKind::Video:
                 if (it.video && ItemOnScreen(it, cam)) {
-                    if (it.video->texture.name)
+                    if (it.video->texture.name && it.id == in.cropItem)
+                        DrawCropping(r, it, it.video->texture, in.cropRect, cam);
+                    else if (it.video->texture.name)
                         r.DrawTexturedQuad(it.video->texture, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
                     else
                         r.DrawQuad(BoxOf(it, cam), {0.08f, 0.08f, 0.09f, 1}, {0.05f, 0.05f, 0.06f, 1}, 0, 0, {},

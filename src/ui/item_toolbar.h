@@ -85,6 +85,7 @@ struct ToolbarAction {
     bool makeEven = false;
     float lineFactor = 1;  // thinner (1 / 1.4) or thicker (1.4)
     int linePreset = -1;
+    bool crop = false;
     bool pickColour = false;
     bool extractPalette = false;
     bool togglePalette = false;

@@ -76,6 +76,9 @@ void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
     if (TextButton(ui, "Frame", icon::kImageDown)) act.grabFrame = true;
     Tooltip(ui, "Grab this frame as a picture next to the video  (Shift+K)\nScrub to another moment and grab again");
     Next();
+    if (IconButton(ui, icon::kCrop, "crop")) act.crop = true;
+    Tooltip(ui, "Crop the video  (C)");
+    Next();
     if (IconButton(ui, icon::kPipette, "pick")) act.pickColour = true;
     Tooltip(ui, "Pick colours from the frame  (I)");
     Next();

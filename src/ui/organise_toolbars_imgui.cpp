@@ -73,6 +73,9 @@ void SelectionControls(const UiContext& ui, ToolbarAction& act) {
 }
 
 void PictureColourControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
+    if (TextButton(ui, "Crop", icon::kCrop)) act.crop = true;
+    Tooltip(ui, "Crop the picture  (C).  The cut part is kept: crop again to bring it back");
+    ImGui::SameLine(0, 4 * ui.s);
     if (TextButton(ui, "Pick colour", icon::kPipette)) act.pickColour = true;
     Tooltip(ui, "Click on the picture to add a colour to its palette  (I)");
     ImGui::SameLine(0, 4 * ui.s);

@@ -37,6 +37,10 @@ std::vector<const Item*> OfKind(const BoardLoad& load, uint8_t kind) {
     return out;
 }
 
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
 struct Organise : E2eRun {
     ProgramResult Shot(const std::string& name, std::vector<std::string> args) {
         args.insert(args.begin(), {"--shot", home / name, "--grid", "0"});
@@ -190,6 +194,41 @@ TEST_F(Organise, ArrangePacksFourSquaresIntoTwoRows) {
     EXPECT_NEAR(at[2].first, at[3].first, 0.01);
     EXPECT_NEAR(at[2].first - at[0].first, 106, 0.01);
     EXPECT_NEAR(std::fabs(at[1].second - at[0].second), 106, 0.01);
+}
+
+TEST_F(Organise, CropShowsTheKeptPartWholeAndTheRestFaintInsideItsFrame) {
+    const std::string red = Flat("red.png", "#ff0000", "400x300");
+    const ProgramResult r = Shot("crop.png", {"--crop", red});
+    const Picture shot = LoadPicture(home / "crop.png");
+    // Full red inside the frame, faint red (the whole picture at a third) around it.
+    Box full{}, faint{};
+    for (int y = 45; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const uint8_t* c = shot.At(x, y);
+            Box* b = ChannelDistance(c, 255, 0, 0) <= 12 ? &full
+                     : (c[0] > 70 && c[0] < 160 && c[1] < 50 && c[2] < 60) ? &faint
+                                                                               : nullptr;
+            if (!b) continue;
+            b->x0 = std::min(b->x0, x), b->y0 = std::min(b->y0, y);
+            b->x1 = std::max(b->x1, x), b->y1 = std::max(b->y1, y);
+        }
+    ASSERT_GT(full.x1, full.x0);
+    ASSERT_GT(faint.x1, faint.x0);
+    const double w = faint.x1 - faint.x0, h = faint.y1 - faint.y0;
+    EXPECT_NEAR((full.x0 - faint.x0) / w, 0.15, 0.02);
+    EXPECT_NEAR((full.x1 - faint.x0) / w, 0.80, 0.02);
+    EXPECT_NEAR((full.y0 - faint.y0) / h, 0.10, 0.02);
+    EXPECT_NEAR((full.y1 - faint.y0) / h, 0.85, 0.02);
+    // The frame's white outline runs along the kept part's top edge.
+    int white = 0;
+    for (int x = full.x0 + 30; x < full.x1 - 30; ++x)
+        for (int y = full.y0 - 3; y <= full.y0 + 3; ++y)
+            if (shot.At(x, y)[1] > 150 && shot.At(x, y)[2] > 150) {
+                ++white;
+                break;
+            }
+    EXPECT_GT(white, (full.x1 - full.x0 - 60) * 9 / 10);
+    (void)r;
 }
 
 TEST_F(Organise, ExportFilesWritesPicturesVideosAndModelsAsFiles) {
