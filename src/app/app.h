@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/board_tab.h"
+#include "app/core/clipboard_copy.h"
 #include "app/core/command_line.h"
 #include "app/core/frame_loop.h"
 #include "app/core/incoming_tabs.h"
@@ -123,6 +124,7 @@ struct App {
     uint64_t pendingPickTarget = 0;
     std::optional<Vec2> tablePress;   // where the table tool's drag began (window units)
     CropState crop;                   // the picture or video being cropped, if any
+    ClipboardState clipboard;         // the last copy, shared by every tab of the window
 
     bool Init(int argc, char** argv);
     void Run();
@@ -265,6 +267,12 @@ struct App {
     bool HandleCropPointer(Vec2 mouse, bool uiHasMouse);
     void FinishCrop(bool apply);
     void DrawCropBar(const struct UiContext& ui);
+
+    // Copy, cut and paste. Copy answers whether the clipboard took the copy.
+    bool CopySelection();
+    void CutSelection();
+    void Paste();
+    void PollClipboardPng();  // a copied picture's PNG, once made, joins the clipboard
 
     // Lighter pictures: selecting the big ones, optimising after a question, restoring originals.
     void SelectLargerPictures();

@@ -65,6 +65,7 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
+    PollClipboardPng();
     ActivateArrivals(tab.board);
     UpdateVideoWatchers(tab.board);
     RefreshVideoTextures(tab.board);
@@ -163,6 +164,14 @@ void App::Frame(float dt) {
     overlay.editingNote = notes.noteId;
     overlay.drag = &tab.drag;
     overlay.renamingGroup = groupUi.renaming;
+    // The group just flown to flashes with the banner that names it.
+    if (input.itemLabelTime >= 0) {
+        const float elapsed = static_cast<float>(glfwGetTime() - input.itemLabelTime);
+        if (elapsed >= 0 && elapsed < 1.6f) {
+            overlay.flashItem = input.lastGroupId;
+            overlay.flashStrength = std::max(0.0f, std::min({1.0f, 6 * elapsed, 3 * (1.6f - elapsed)}));
+        }
+    }
     overlay.hoverPalette = swatch.paletteId;
     overlay.hoverSwatch = swatch.index;
     overlay.hoverRemoveMark = swatch.onRemoveMark;

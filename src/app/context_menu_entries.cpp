@@ -216,6 +216,9 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         }
     }
     if (target.kind == ItemKind::Model) l.Add(CommandId::LockView).checked = target.viewLocked;
+    l.Add(CommandId::Copy);
+    l.Add(CommandId::Cut);
+    l.Add(CommandId::Paste);
     l.Add(CommandId::Duplicate);
     l.Separator();
     l.Add(CommandId::RotateRightQuarter);
@@ -235,6 +238,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
 
 std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     EntryList l{app, 0};
+    l.Add(CommandId::Paste);
     l.Add(CommandId::AddFiles);
     l.Add(CommandId::AddNote);
     l.Add(CommandId::DrawTool).checked = app.tool == Tool::Pen;

@@ -69,7 +69,10 @@ void App::FinishPendingPick(const uint8_t rgba[4]) {
     pendingPick.reset();
     pendingPickTarget = 0;
     if (!tab.board.Find(target)) return;
-    const Rgba colour{rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};
+    // The frame may be premultiplied by a window alpha below 1: take that back out.
+    const float alpha = std::max(0.001f, rgba[3] / 255.0f);
+    auto channel = [&](uint8_t v) { return std::min(1.0f, v / 255.0f / alpha); };
+    const Rgba colour{channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), 1};
     const EditResult r = AddPickedColour(tab.board, tab.history, target, colour);
     if (!r.changed) return;
     MarkChanged();

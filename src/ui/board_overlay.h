@@ -35,6 +35,8 @@ struct OverlayInputs {
     int hoverSwatch = -1;
     bool hoverRemoveMark = false;
     std::optional<Rect> tableDrag;    // the table tool's rectangle, window units
+    uint64_t flashItem = 0;           // the group just flown to, outlined while the flash lasts
+    float flashStrength = 0;          // 0..1
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);

@@ -129,6 +129,13 @@ void DrawOrganiseOverlay(const Board& board, const OverlayInputs& in) {
         if (it.kind == ItemKind::Palette && in.settings && in.settings->paletteLabels) HexLabels(dl, board, it, in);
     }
     SwatchHoverMark(dl, board, in);
+    if (const Item* flashed = in.flashItem ? board.Find(in.flashItem) : nullptr; flashed && in.flashStrength > 0) {
+        const float s = in.uiScale;
+        const Rect b = ItemBounds(*flashed);
+        const Vec2 a = CameraToWindow(board.camera, {b.x0, b.y0}), z = CameraToWindow(board.camera, {b.x1, b.y1});
+        dl->AddRect({a.x - 3 * s, a.y - 3 * s}, {z.x + 3 * s, z.y + 3 * s},
+                    Col({0.3725f, 0.5804f, 1.0f, 0.9f * in.flashStrength}), 5 * s, 0, 2 * s);
+    }
     if (in.tableDrag) {
         const Rect& r = *in.tableDrag;
         dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(95, 148, 255, 24));

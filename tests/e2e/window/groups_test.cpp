@@ -158,9 +158,9 @@ TEST_F(Organising, ATableDrawnWithTheTableToolTakesAPictureDraggedIntoACell) {
     Xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"});
     ASSERT_TRUE(DrewAgain(window));
     ASSERT_TRUE(DrewAgain(window));
-    // Padding 5, header 44, separator 9, then rows of 28: "Add files...", "Add note", "Draw",
-    // "Table".
-    Xdotool({"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 3 * 28 + 14)});
+    // Padding 5, header 44, separator 9, then rows of 28: "Paste", "Add files...", "Add note",
+    // "Draw", "Table".
+    Xdotool({"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 4 * 28 + 14)});
     ASSERT_TRUE(DrewAgain(window));
     Xdotool({"click", "1"});
     ASSERT_TRUE(DrewAgain(window));

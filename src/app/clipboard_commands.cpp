@@ -1,0 +1,154 @@
+// Copy, cut and paste: the item copies kept in this window, the system clipboard for other
+// windows and programs, and what a paste takes from either.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <thread>
+
+#include "app/app.h"
+#include "app/core/clipboard_copy.h"
+#include "app/window_callbacks.h"
+#include "editing/commands.h"
+#include "editing/note_sizing.h"
+#include "formats/board_file.h"
+#include "import/batch_placement.h"
+#include "media/media_items.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/make_image_asset.h"
+#include "media/picture/png_encode.h"
+#include "ui/clipboard.h"
+
+namespace pinwall {
+
+bool App::CopySelection() {
+    CopyPlan plan = PlanCopy(tab.board, tab.selection);
+    if (plan.items.empty()) return false;
+    clipboard.items = std::move(plan.items);
+    ++clipboard.generation;
+    clipboard.pending.reset();
+    if (!ClipboardWrite(plan.content)) {
+        clipboard.sequence = 0;
+        ShowStatus("Could not access the clipboard", true);
+        return false;
+    }
+    clipboard.sequence = ClipboardSequence();
+    ShowStatus(CopyMessage(plan));
+    if (plan.picture) {
+        // The PNG for other programs is made on a thread of its own: a huge picture takes a while
+        // to encode, and the window keeps drawing. A newer copy makes this one's result stale.
+        auto pending = std::make_shared<PendingClipboardPng>();
+        pending->content = std::move(plan.content);
+        pending->generation = clipboard.generation;
+        clipboard.pending = pending;
+        std::thread([pending, picture = std::move(plan.picture)] {
+            pending->png = ClipboardPng(*picture);
+            pending->done.store(true);
+            WakeMainLoop();
+        }).detach();
+    }
+    return true;
+}
+
+void App::PollClipboardPng() {
+    const std::shared_ptr<PendingClipboardPng> pending = clipboard.pending;
+    if (!pending || !pending->done.load()) return;
+    clipboard.pending.reset();
+    // Another copy, here or in another program, came after this one: its picture is not wanted.
+    if (pending->generation != clipboard.generation || ClipboardSequence() != clipboard.sequence) return;
+    if (pending->png.empty()) return;
+    pending->content.png = std::move(pending->png);
+    if (ClipboardWrite(pending->content)) clipboard.sequence = ClipboardSequence();
+}
+
+void App::CutSelection() {
+    if (tab.selection.empty()) return;
+    // The items go only once they are safely on the clipboard.
+    if (!CopySelection()) return;
+    if (DeleteSelection(tab.board, tab.history, tab.selection)) MarkChanged();
+}
+
+void App::Paste() {
+    Camera& cam = tab.board.camera;
+    Vec2 s{cam.viewW * 0.5f, cam.viewH * 0.5f};
+    if (win.window) {
+        double mx = -1, my = -1;
+        glfwGetCursorPos(win.window, &mx, &my);
+        if (mx >= 0 && my >= 0 && mx <= cam.viewW && my <= cam.viewH) s = {static_cast<float>(mx), static_cast<float>(my)};
+    }
+    const Vec2 p = CameraToBoard(cam, s);
+    const float zoom = std::max(0.0001f, cam.zoom);
+
+    // This window's own copy, while nothing else has been copied since.
+    if (!clipboard.items.empty() && clipboard.sequence != 0 && clipboard.sequence == ClipboardSequence()) {
+        std::vector<Item> placed = PlacePastedItems(clipboard.items, p);
+        if (placed.empty()) return;
+        PushUndo(tab.history, tab.board);
+        const std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(placed), false);
+        tab.board.Normalize();
+        const std::unordered_set<uint64_t> fresh(ids.begin(), ids.end());
+        tab.selection.clear();
+        for (uint64_t id : ids)
+            if (const Item* it = tab.board.Find(id); it && !fresh.count(it->parent)) tab.selection.push_back(id);
+        MarkChanged();
+        return;
+    }
+    // Items from another window.
+    if (std::optional<std::vector<uint8_t>> items = ClipboardReadItems()) {
+        const uint64_t batch = load.loader.AddData(std::move(*items), "Pasted items");
+        BatchState state = MakeBatchState(cam, p, 1, tab.id);
+        state.gap = 16 / zoom;
+        load.batches[batch] = state;
+        return;
+    }
+    // Files.
+    if (std::vector<std::string> files = ClipboardReadFiles(); !files.empty()) {
+        const uint64_t batch = load.loader.AddFiles(files, false, 420 * win.uiScale / zoom);
+        BatchState state = MakeBatchState(cam, p, static_cast<int32_t>(files.size()), tab.id);
+        state.gap = 16 / zoom;
+        load.batches[batch] = state;
+        return;
+    }
+    // A picture.
+    if (std::optional<ClipboardPicture> picture = ClipboardReadPicture()) {
+        std::vector<uint8_t> bytes = !picture->png.empty() ? std::move(picture->png)
+                                     : picture->pixels.size() == static_cast<size_t>(picture->width) *
+                                                                     static_cast<size_t>(picture->height) * 4 &&
+                                               picture->width > 0 && picture->height > 0
+                                         ? EncodePng(picture->pixels.data(), picture->width, picture->height)
+                                         : std::vector<uint8_t>{};
+        std::string error;
+        std::shared_ptr<ImageAsset> asset = bytes.empty() ? nullptr : MakeImageAsset(std::move(bytes), error);
+        if (!asset) {
+            ShowStatus("Paste failed: " + (error.empty() ? std::string("Unsupported or broken image") : error), true);
+            return;
+        }
+        PushUndo(tab.history, tab.board);
+        Item it = MakePictureItem(asset, "Pasted image");
+        it.x = p.x - it.w * 0.5f;
+        it.y = p.y - it.h * 0.5f;
+        tab.selection = {tab.board.Add(std::move(it))->id};
+        MarkChanged();
+        return;
+    }
+    // A text becomes a note.
+    std::string text = ClipboardReadText();
+    if (!text.empty()) {
+        if (text.size() > kMaxNoteTextBytes) {
+            ShowStatus("Paste failed: the text is longer than a note holds (1 MB)", true);
+            return;
+        }
+        PushUndo(tab.history, tab.board);
+        const uint64_t id = tab.board.Add(MakeNote(std::move(text), p, 18 / zoom))->id;
+        SizeNotes({id});
+        if (Item* note = tab.board.Find(id)) {
+            note->x = p.x - note->w * 0.5f;
+            note->y = p.y - note->h * 0.5f;
+        }
+        tab.selection = {id};
+        MarkChanged();
+        return;
+    }
+    ShowStatus("Clipboard is empty");
+}
+
+}  // namespace pinwall
