@@ -255,6 +255,13 @@ TEST_F(Organise, ExportFilesWritesPicturesVideosAndModelsAsFiles) {
         ASSERT_GE(glb.size(), 12u);
         EXPECT_EQ(glb.substr(0, 4), "glTF");
     }
+    // A second export into the same folder keeps the first set and writes a numbered second one.
+    const ProgramResult again = Shot("export2.png", args);
+    EXPECT_NE(again.out.find("export-files: " + expected), std::string::npos) << again.out;
+    EXPECT_EQ(ReadBytes(home / "out/red.png"), ReadBytes(red));
+    EXPECT_EQ(ReadBytes(home / "out/red (2).png"), ReadBytes(red));
+    EXPECT_EQ(ReadBytes(home / "out/clip (2).mkv"), ReadBytes(clip));
+    EXPECT_EQ(ReadBytes(home / "out/photo (2).jpg"), ReadBytes(jpeg));
 }
 
 }  // namespace
