@@ -105,7 +105,8 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
 
     // The menu's "Undo crop (whole picture)": the fourth row under the header (Move to group,
     // Export | Crop, Undo crop), rows 28 high after 5 padding, the 44 header and a 9 separator.
-    const auto kept = screen(c->x + c->w * 0.3f, c->y + c->h * 0.2f);
+    // Opened near the picture's top, so that the whole menu fits below the pointer.
+    const auto kept = screen(c->x + c->w * 0.3f, c->y + c->h * 0.02f);
     Xdotool({"mousemove", std::to_string(kept.first), std::to_string(kept.second), "click", "3"});
     ASSERT_TRUE(DrewAgain(window));
     ASSERT_TRUE(DrewAgain(window));
