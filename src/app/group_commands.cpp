@@ -130,16 +130,16 @@ bool App::HandleTableToolPointer(Vec2 mouse, bool uiHasMouse) {
     if (tablePress) {
         RequestRedraw();
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) return true;
-        NewTableSpec spec;
-        spec.rows = settings.tableRows;
-        spec.columns = settings.tableCols;
-        spec.colour = settings.tableColor;
-        spec.widthPixels = settings.tableWidth;
-        spec.zoom = tab.board.camera.zoom;
-        spec.uiScale = win.uiScale;
+        NewTableLook look;
+        look.rows = settings.tableRows;
+        look.columns = settings.tableCols;
+        look.colour = settings.tableColor;
+        look.widthPixels = settings.tableWidth;
+        look.zoom = tab.board.camera.zoom;
+        look.uiScale = win.uiScale;
         const Camera& cam = tab.board.camera;
         if (CreateTable(tab.board, tab.history, tab.selection, CameraToBoard(cam, *tablePress),
-                        CameraToBoard(cam, mouse), spec))
+                        CameraToBoard(cam, mouse), look))
             MarkChanged();
         tablePress.reset();
         SetTool(Tool::Select);

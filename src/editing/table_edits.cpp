@@ -32,7 +32,7 @@ std::vector<float> EvenSplits(size_t count) {
 }  // namespace
 
 uint64_t CreateTable(Board& board, UndoHistory& history, Selection& selection, Vec2 press, Vec2 release,
-                     const NewTableSpec& wanted) {
+                     const NewTableLook& wanted) {
     const float zoom = wanted.zoom > 0 && std::isfinite(wanted.zoom) ? wanted.zoom : 1.0f;
     const float scale = wanted.uiScale > 0 && std::isfinite(wanted.uiScale) ? wanted.uiScale : 1.0f;
     Rect rect{std::min(press.x, release.x), std::min(press.y, release.y), std::max(press.x, release.x),

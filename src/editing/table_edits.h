@@ -18,7 +18,7 @@ inline constexpr Rgba kTableColourPresets[6] = {
 };
 
 // What the table tool makes from a drag between two board points.
-struct NewTableSpec {
+struct NewTableLook {
     int rows = 3, columns = 3;
     Rgba colour;
     float widthPixels = 3;  // line width on screen at creation
@@ -31,7 +31,7 @@ struct NewTableSpec {
 // widthPixels / zoom, corner radius 4 × line width; added at the bottom of the z-order and
 // selected (one undo step). Returns its id.
 uint64_t CreateTable(Board& board, UndoHistory& history, Selection& selection, Vec2 press, Vec2 release,
-                     const NewTableSpec& spec);
+                     const NewTableLook& look);
 
 enum class TableAxis { Columns, Rows };
 

@@ -59,9 +59,9 @@ TEST_F(Organise, PaletteOfSixFlatColoursHoldsThoseColoursBesideThePicture) {
     // Six vertical stripes, left to right, written by ImageMagick.
     std::vector<std::string> args = {"-size", "60x240"};
     for (const Rgb& c : kSix) {
-        char spec[32];
-        std::snprintf(spec, sizeof spec, "xc:rgb(%d,%d,%d)", c.r, c.g, c.b);
-        args.push_back(spec);
+        char colour[32];
+        std::snprintf(colour, sizeof colour, "xc:rgb(%d,%d,%d)", c.r, c.g, c.b);
+        args.push_back(colour);
     }
     const std::string stripes = home / "stripes.png";
     args.insert(args.end(), {"+append", stripes});

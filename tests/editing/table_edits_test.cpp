@@ -52,7 +52,7 @@ TEST(CreateTableTest, TinyDragGivesTheDefaultSizeAroundThePressPoint) {
         Board board;
         UndoHistory history;
         Selection selection{77};
-        NewTableSpec wanted;
+        NewTableLook wanted;
         wanted.rows = 2;
         wanted.columns = 4;
         wanted.colour = kTableColourPresets[4];
@@ -81,7 +81,7 @@ TEST(CreateTableTest, NewTableGoesToTheBottom) {
     const uint64_t existing = board.Add(Box(ItemKind::Picture))->id;
     UndoHistory history;
     Selection selection;
-    const uint64_t id = CreateTable(board, history, selection, {0, 0}, {200, 200}, NewTableSpec{});
+    const uint64_t id = CreateTable(board, history, selection, {0, 0}, {200, 200}, NewTableLook{});
     EXPECT_EQ(test::ItemOrder(board), (std::vector<uint64_t>{id, existing}));
 }
 
