@@ -296,12 +296,29 @@ struct App {
     MeasureLine NoteMeasureFor(const Item& note) const;  // null without fonts
     void AddNoteAt(Vec2 windowPoint);
     void AddNoteFromCommand();  // at the pointer when it is on the board, else the window centre
-    void EditNote(uint64_t id);
-    void EndNoteEditing();
+    void EditNote(uint64_t id, bool keepTool = false);
+    // keepEmpty keeps an empty comment whose model is being drawn on again.
+    void EndNoteEditing(bool keepEmpty = false);
     void DrawNoteEditing(const struct UiContext& ui);
     void SizeNotes(const std::vector<uint64_t>& ids);
     struct NoteToolbarView NoteToolbarViewFor() const;
     void ApplyNoteToolbar(uint64_t noteId, const struct NoteToolbarAction& act);
+
+    // Comments on models: a stroke finished on a model, the eraser on comment strokes, the model
+    // camera's flight and the placement of new comments each frame, going to a comment, stepping
+    // through them, and the comment commands.
+    void FinishCommentStroke(bool alt);
+    void EraseCommentsAt(Vec2 windowPoint);
+    void StepComments(float dt);
+    void GoToCommentNote(uint64_t noteId);
+    void StepThroughComments(int direction);
+    void ToggleCommentResolved(uint64_t noteId);
+    void ResolveAllComments(uint64_t modelId);
+    void UseCurrentViewForComment(uint64_t noteId);
+    bool CommentsAnimating() const;
+    double CommentClock() const;  // seconds; 0 in screenshot mode, so highlights hold still
+    // The --mark scene: n demonstration strokes on the first model.
+    void DrawDemoComments(int n);
 };
 
 }  // namespace pinwall

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "editing/comment_navigation.h"
 #include "ui/crop_bar.h"
 #include "app/frame_counter.h"
 #include "app/window_callbacks.h"
@@ -110,6 +111,7 @@ void App::Frame(float dt) {
     // 16. Animations.
     if (tab.flight.active) AdvanceFlight(tab.flight, tab.board.camera, dt);
     AdvanceGlides(tab.glides, tab.board, dt);
+    StepComments(dt);
     for (const auto& p : tab.board.items)
         if (p->kind == ItemKind::Model) AdvanceTurntable(*p, dt);
 
@@ -141,6 +143,7 @@ void App::Frame(float dt) {
         drawInputs.cropItem = crop.item;
         drawInputs.cropRect = crop.rect;
     }
+    drawInputs.comments = &tab.comments;
     DrawBoard(renderer, tab.board, drawInputs);
     // The colour picker on a model or a note reads the pixel the board was just drawn with.
     if (pendingPick && !ScreenshotMode()) {
@@ -172,6 +175,9 @@ void App::Frame(float dt) {
             overlay.flashStrength = std::max(0.0f, std::min({1.0f, 6 * elapsed, 3 * (1.6f - elapsed)}));
         }
     }
+    const std::vector<CommentMarker> commentMarkers =
+        LayoutCommentMarkers(tab.board, tab.comments, {tab.board.camera, win.uiScale, CommentClock()});
+    overlay.commentMarkers = &commentMarkers;
     overlay.hoverPalette = swatch.paletteId;
     overlay.hoverSwatch = swatch.index;
     overlay.hoverRemoveMark = swatch.onRemoveMark;

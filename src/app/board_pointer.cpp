@@ -11,6 +11,7 @@
 #include "formats/palette_files.h"
 #include "board/views.h"
 #include "editing/commands.h"
+#include "editing/comment_navigation.h"
 #include "editing/model_view_commands.h"
 #include "editing/model_view_controls.h"
 #include "media/picture/image_asset.h"
@@ -151,6 +152,10 @@ void App::HandleBoardPointer() {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             DragEnd end = EndDrag(tab.board, tab.history, tab.drag);
             if (end.moved) MarkChanged();
+            // A click on a comment without moving it goes to the comment.
+            if (const Item* pressed = end.moved ? nullptr : tab.board.Find(end.pressedId);
+                pressed && IsCommentNote(*pressed))
+                GoToCommentNote(pressed->id);
             for (const std::string& m : end.messages) ShowStatus(m);
             // A click on a swatch without moving anything copies its colour.
             if (!end.moved && swatchPress.paletteId) {
@@ -185,6 +190,17 @@ void App::HandleBoardPointer() {
         ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : input.scaleCursor);
     }
 
+    // A comment's pin: the hand, and a click goes to the comment.
+    if (tool == Tool::Select && !input.spaceHeld) {
+        const uint64_t pin = PinAt(tab.comments, mouse);
+        if (pin && HoverHandle(tab.board, tab.selection, mouse, win.uiScale).handle < 0) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+                GoToCommentNote(pin);
+                return;
+            }
+        }
+    }
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
         if (tool == Tool::Select && HandleSwatchPress(mouse)) return;
         swatchPress = tool == Tool::Select ? swatch : SwatchHover{};

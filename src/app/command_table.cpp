@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "editing/comment_navigation.h"
 #include "app/item_exports.h"
 #include "app/core/file_exports.h"
 #include "board/views.h"
@@ -32,6 +33,33 @@ bool CanRedo(const App& app, uint64_t) { return !app.tab.history.redo.empty(); }
 bool IsNote(const App& app, uint64_t target) {
     const Item* it = target ? app.tab.board.Find(target) : nullptr;
     return it && it->kind == ItemKind::Note;
+}
+bool IsComment(const App& app, uint64_t target) {
+    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    return it && IsCommentNote(*it);
+}
+bool CommentWithModel(const App& app, uint64_t target) {
+    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* model = it && IsCommentNote(*it) ? app.tab.board.Find(it->attachedTo) : nullptr;
+    return model && model->kind == ItemKind::Model;
+}
+// Tab steps through comments while the selection holds a comment or a model with comments; a
+// lone model without comments answers with a hint when there are no other tabs to step to.
+bool StepsComments(const App& app, uint64_t target) {
+    if (target) return !app.tab.board.CommentsOf(target).empty();
+    if (SelectionHasComments(app.tab.board, app.tab.selection)) return true;
+    if (app.TabCount() > 1) return false;
+    for (uint64_t id : app.tab.selection) {
+        const Item* it = app.tab.board.Find(id);
+        if (it && it->kind == ItemKind::Model) return true;
+    }
+    return false;
+}
+bool HasOpenComments(const App& app, uint64_t target) { return HasOpenComment(app.tab.board, target); }
+void StepComments(App& app, uint64_t target, int direction) {
+    // From a model's menu the model becomes the only selected item.
+    if (target) app.tab.selection = {target};
+    app.StepThroughComments(direction);
 }
 bool HasPalette(const App& app, uint64_t target) { return PaletteForExport(app, target) != 0; }
 bool ModelViewUnlocked(const App& app, uint64_t target) {
@@ -518,6 +546,48 @@ const Command kCommands[] = {
      {Key(GLFW_KEY_O, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.OpenBoardDialog(); }},
+    {CommandId::GoToComment,
+     "Go to this comment",
+     icon::kEye,
+     "Click",
+     {},
+     IsComment,
+     [](App& a, uint64_t t) { a.GoToCommentNote(t); }},
+    {CommandId::ToggleResolved,
+     "Mark as resolved",
+     icon::kCheck,
+     "",
+     {},
+     IsComment,
+     [](App& a, uint64_t t) { a.ToggleCommentResolved(t); }},
+    {CommandId::UseCommentView,
+     "Use the current 3D view for it",
+     icon::kRefresh,
+     "",
+     {},
+     CommentWithModel,
+     [](App& a, uint64_t t) { a.UseCurrentViewForComment(t); }},
+    {CommandId::NextComment,
+     "Next comment",
+     icon::kStepForward,
+     "Tab",
+     {Key(GLFW_KEY_TAB)},
+     StepsComments,
+     [](App& a, uint64_t t) { StepComments(a, t, 1); }},
+    {CommandId::PreviousComment,
+     "Previous comment",
+     icon::kStepBack,
+     "Shift+Tab",
+     {Key(GLFW_KEY_TAB, kShift)},
+     StepsComments,
+     [](App& a, uint64_t t) { StepComments(a, t, -1); }},
+    {CommandId::ResolveAllComments,
+     "Resolve all comments",
+     icon::kCheck,
+     "",
+     {},
+     HasOpenComments,
+     [](App& a, uint64_t t) { a.ResolveAllComments(t); }},
     {CommandId::NewTab,
      "New board (tab)",
      icon::kFilePlus,

@@ -100,6 +100,13 @@ enum class CommandId {
     RemoveColour,
     DeletePalette,
     CopyAllHex,
+    // Comments on models.
+    GoToComment,
+    ToggleResolved,
+    UseCommentView,
+    NextComment,
+    PreviousComment,
+    ResolveAllComments,
     // Drawing tools.
     DrawTool,
     PenTool,

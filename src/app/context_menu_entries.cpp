@@ -7,6 +7,7 @@
 #include "board/camera.h"
 #include "editing/crop.h"
 #include "editing/grouping.h"
+#include "editing/model_comments.h"
 #include "formats/palette_files.h"
 #include "media/video/video_asset.h"
 #include "ui/icons.h"
@@ -153,6 +154,22 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     if (target.kind == ItemKind::Note) {
         l.Add(CommandId::EditText);
         l.Add(CommandId::Pulse).checked = target.pulse;
+        l.Separator();
+    }
+    if (IsCommentNote(target)) {
+        l.Add(CommandId::GoToComment);
+        MenuEntry& resolved = l.Add(CommandId::ToggleResolved);
+        if (target.mark->resolved) {
+            resolved.label = "Reopen comment";
+            resolved.checked = true;
+        }
+        const Item* model = app.tab.board.Find(target.attachedTo);
+        if (model && model->kind == ItemKind::Model) l.Add(CommandId::UseCommentView);
+        l.Separator();
+    }
+    if (target.kind == ItemKind::Model && !app.tab.board.CommentsOf(target.id).empty()) {
+        l.Add(CommandId::NextComment);
+        if (HasOpenComment(app.tab.board, target.id)) l.Add(CommandId::ResolveAllComments);
         l.Separator();
     }
     if ((target.kind == ItemKind::Picture || target.kind == ItemKind::Video) && count <= 1) {

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "media/model/model_asset.h"
 #include "ui/draw_toolbar.h"
 
 namespace pinwall {
@@ -44,6 +45,7 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
         for (Vec2 q : path) {
             if (drawing.drag == StrokeDrag::Erasing) {
                 if (EraseDrawingsAt(tab.board, tab.history, drawing, q, tolerance) > 0) MarkChanged();
+                EraseCommentsAt(CameraToWindow(cam, q));
             } else {
                 ContinueStroke(drawing, q, cam.zoom, ImGui::GetIO().KeyShift);
             }
@@ -52,6 +54,8 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             if (drawing.drag == StrokeDrag::Erasing) {
                 CancelStroke(drawing);
+            } else if (drawing.modelId != 0) {
+                FinishCommentStroke(ImGui::GetIO().KeyAlt);
             } else {
                 const StrokeOutcome made = FinishStroke(tab.board, tab.history, drawing, tool, Pen(), cam.zoom,
                                                         ImGui::GetIO().KeyAlt, glfwGetTime());
@@ -68,14 +72,26 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
         if (hit && hit->kind == ItemKind::Model) return false;
     }
     BeginStroke(drawing, tool, p);
-    if (drawing.drag == StrokeDrag::Erasing &&
-        EraseDrawingsAt(tab.board, tab.history, drawing, p, 8 * win.uiScale / cam.zoom) > 0)
-        MarkChanged();
+    if (drawing.drag == StrokeDrag::Pen || drawing.drag == StrokeDrag::Straight) {
+        // A stroke that starts on a model whose mesh is drawn becomes a comment on it; an empty
+        // comment of that model being written stays for the strokes that join it.
+        Item* hit = tab.board.Pick(p, 0);
+        if (hit && hit->kind == ItemKind::Model && hit->model && hit->model->gpu.vertexArray != 0) {
+            drawing.modelId = hit->id;
+            const Item* edited = tab.board.Find(notes.noteId);
+            if (edited && IsCommentNote(*edited) && edited->attachedTo == hit->id) EndNoteEditing(true);
+        }
+    }
+    if (drawing.drag == StrokeDrag::Erasing) {
+        if (EraseDrawingsAt(tab.board, tab.history, drawing, p, 8 * win.uiScale / cam.zoom) > 0) MarkChanged();
+        EraseCommentsAt(mouse);
+    }
     // The pointer may have travelled on since the press within this frame.
     for (Vec2 m : leftDragMotion) {
         if (drawing.drag == StrokeDrag::Erasing) {
             if (EraseDrawingsAt(tab.board, tab.history, drawing, CameraToBoard(cam, m), 8 * win.uiScale / cam.zoom) > 0)
                 MarkChanged();
+            EraseCommentsAt(m);
         } else {
             ContinueStroke(drawing, CameraToBoard(cam, m), cam.zoom, ImGui::GetIO().KeyShift);
         }

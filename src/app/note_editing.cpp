@@ -42,20 +42,21 @@ void App::AddNoteFromCommand() {
     AddNoteAt(at);
 }
 
-void App::EditNote(uint64_t id) {
+void App::EditNote(uint64_t id, bool keepTool) {
     if (notes.noteId == id) return;
     EndNoteEditing();
     if (!BeginNoteEdit(tab.board, tab.history, notes, id)) return;
     notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
-    tool = Tool::Select;
+    // A comment's editor opens under the pen, which may draw more strokes before the text.
+    if (!keepTool) tool = Tool::Select;
     RequestRedraw();
 }
 
-void App::EndNoteEditing() {
+void App::EndNoteEditing(bool keepEmpty) {
     if (!EditingNote(notes)) return;
     const Item* note = tab.board.Find(notes.noteId);
     const MeasureLine measure = note ? NoteMeasureFor(*note) : nullptr;
-    if (EndNoteEdit(tab.board, tab.history, tab.selection, notes, measure).changed) MarkChanged();
+    if (EndNoteEdit(tab.board, tab.history, tab.selection, notes, measure, keepEmpty).changed) MarkChanged();
     RequestRedraw();
 }
 

@@ -178,12 +178,33 @@ void App::ApplySceneOptions() {
     if (options.lock)
         for (const auto& p : tab.board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;
+    if (options.hasZoom) {
+        // Closer in on a point right of the first model's centre.
+        for (const auto& p : tab.board.items) {
+            if (p->kind != ItemKind::Model) continue;
+            const Vec2 at = LocalToBoard(*p, {0.62f, 0.5f});
+            tab.board.camera.x = at.x;
+            tab.board.camera.y = at.y;
+            tab.board.camera.zoom = ClampZoom(tab.board.camera.zoom * options.zoomFactor);
+            break;
+        }
+    }
+    if (options.mark > 0) DrawDemoComments(options.mark);
     if (!options.exportPurPath.empty()) ExportPureRef(options.exportPurPath);
     if (!options.exportPalettesDir.empty())
         Report("export-palettes", options.exportPalettesDir,
                ExportPalettesToFolder(tab.board, ExportFolder(options.exportPalettesDir)));
     if (!options.exportGlbDir.empty())
         Report("export-glb", options.exportGlbDir, ExportModelsToFolder(tab.board, ExportFolder(options.exportGlbDir)));
+    if (options.fly >= 0) {
+        // The first comment numbered n, in board order; its flight runs to the end at once.
+        for (const auto& p : tab.board.items) {
+            if (!IsCommentNote(*p) || p->mark->number != static_cast<uint32_t>(options.fly)) continue;
+            GoToCommentNote(p->id);
+            StepComments(1.0f);
+            break;
+        }
+    }
     if (options.crop) {
         for (const auto& p : tab.board.items) {
             if (p->kind != ItemKind::Picture && p->kind != ItemKind::Video) continue;

@@ -217,6 +217,7 @@ void CancelStroke(DrawingState& state) {
     state.drag = StrokeDrag::None;
     state.points.clear();
     state.erasedThisDrag = false;
+    state.modelId = 0;
 }
 
 }  // namespace pinwall

@@ -22,6 +22,7 @@ struct DrawingState {
     std::vector<Vec2> points;
     bool erasedThisDrag = false;  // the eraser drag has taken its undo step
     CrossMemory cross;  // the last straight pen stroke, for a second one crossing it
+    uint64_t modelId = 0;  // the model the stroke started on: it becomes a comment there
 };
 
 // The pen settings a stroke is made with.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "editing/model_comments.h"
 #include "formats/settings.h"
 #include "render/renderer.h"
 
@@ -27,6 +28,8 @@ struct BoardDrawInputs {
     // The picture or video being cropped shows its whole texture faintly around the kept part.
     uint64_t cropItem = 0;
     UvRect cropRect;
+    // Which comments each model shows; without it models show every comment of their orbit.
+    CommentState* comments = nullptr;
 };
 
 void DrawBoard(Renderer& renderer, const Board& board, const BoardDrawInputs& in);

@@ -132,6 +132,8 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     std::vector<StrokeSegment> strokeBatch;
     StrokeDetailCache& strokeCache = StrokeCache();
     strokeCache.NextFrame();
+    std::vector<CommentLine> commentLines;
+    CommentState noFocus;
     for (const auto& p : board.items) {
         const Item& it = *p;
         if (it.hidden || !Drawable(it)) continue;
@@ -154,6 +156,11 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                     if (it.model) {
                         ModelView view{it.yaw, it.pitch, it.viewZoom, it.panX, it.panY, it.shading, it.wireframe};
                         r.DrawModel(it.model->gpu, box, radius, view, s.wireColor);
+                        commentLines.clear();
+                        AppendCommentLines(in.comments ? *in.comments : noFocus, board, it, cam, commentLines);
+                        for (const CommentLine& line : commentLines)
+                            BuildStrokeSegments(line.points, line.radius, line.colour, line.style, line.arrows,
+                                                strokeBatch);
                     }
                 }
                 break;

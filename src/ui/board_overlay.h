@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "editing/comment_navigation.h"
 #include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "ui/fonts.h"
@@ -37,6 +38,7 @@ struct OverlayInputs {
     std::optional<Rect> tableDrag;    // the table tool's rectangle, window units
     uint64_t flashItem = 0;           // the group just flown to, outlined while the flash lasts
     float flashStrength = 0;          // 0..1
+    const std::vector<CommentMarker>* commentMarkers = nullptr;  // laid out for this frame
 };
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);

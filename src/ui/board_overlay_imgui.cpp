@@ -9,6 +9,7 @@
 #include "media/video/video_asset.h"
 #include "render/board_background.h"
 #include "ui/board_overlay.h"
+#include "ui/comment_markers.h"
 #include "ui/icons.h"
 #include "ui/model_card_layout.h"
 #include "ui/note_text.h"
@@ -162,6 +163,7 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
     DrawOrganiseOverlay(board, in);
 
     DrawNoteTexts(dl, board, {in.fonts, in.settings->noteFont, in.editingNote, in.windowW, in.windowH});
+    if (in.commentMarkers && in.fonts) DrawCommentMarkers(dl, *in.commentMarkers, *in.fonts, s);
 
     // The item under the mouse.
     const Item* hovered = nullptr;

@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/camera.h"
 #include "board/undo.h"
+#include "editing/model_comments.h"
 #include "editing/move_glide.h"
 #include "editing/nudge_burst.h"
 #include "editing/selection.h"
@@ -26,6 +27,7 @@ struct BoardTab {
     MoveGlides glides;
     NudgeBurst nudges;
     CameraFlight flight;
+    CommentState comments;
 };
 
 }  // namespace pinwall

@@ -6,6 +6,7 @@
 
 #include "media/content_hash.h"
 #include "media/model/model_images.h"
+#include "media/model/pick_tree.h"
 #include "media/texture_retirement.h"
 
 namespace pinwall {

@@ -9,6 +9,7 @@
 
 #include "media/gpu_handles.h"
 #include "media/model/model_data.h"
+#include "media/model/pick_tree.h"
 #include "media/picture/rgba_image.h"
 
 namespace pinwall {
@@ -20,6 +21,8 @@ struct ModelAsset {
     // data.images decoded, one per image (empty where decoding failed); kept until the upload.
     std::vector<RgbaImage> decodedImages;
     GpuModel gpu;
+    // The triangle hierarchy for picking, built on the first pick (main thread).
+    std::unique_ptr<PickTree> pick;
 
     ModelAsset() = default;
     // The last owner may let go on any thread: the GL names are handed to the main thread,
