@@ -42,7 +42,10 @@ void App::FinishCommentStroke(bool alt) {
     const ModelStrokeOutcome out =
         FinishModelStroke(tab.board, tab.history, tab.selection, tab.comments, stroke);
     if (out.changed) MarkChanged();
-    if (out.editNote) EditNote(out.editNote, true);
+    if (out.editNote) {
+        EditNote(out.editNote, true);
+        if (notes.noteId == out.editNote) notes.afterCommentStroke = true;
+    }
     RequestRedraw();
 }
 

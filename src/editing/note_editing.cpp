@@ -100,6 +100,11 @@ NoteEditEnd EndNoteEdit(Board& board, UndoHistory& history, Selection& selection
     if (done.createdNote) {
         // Abandoned before it had any text: no step of it stays behind.
         TakeBackSteps(history, done, done.ownSteps);
+    } else if (done.afterCommentStroke && done.startText.empty() && done.ownSteps == 1 &&
+               history.undo.size() == done.depthAfter && history.undo.size() >= 2 && history.redo.empty()) {
+        // A comment left empty: neither its edit nor the stroke that made it stays behind.
+        PopUndo(history);
+        PopUndo(history);
     } else {
         // An existing note was deleted: that can be undone.
         result.changed = true;

@@ -34,6 +34,9 @@ struct NoteEditState {
     size_t ownSteps = 0;     // steps recorded: the creation of the note (when it is new) and the edit
     bool createdNote = false;
     size_t depthAfter = 0;   // undo depth right after those steps
+    // The comment was opened right after the stroke that made or grew it, whose undo step is the
+    // one before the edit's own: an abandoned empty comment takes that step back too.
+    bool afterCommentStroke = false;
     std::vector<Snapshot> redoBefore;  // the redo steps they cleared
 };
 

@@ -5,6 +5,7 @@
 
 #include "editing/comment_navigation.h"
 #include "editing/model_comments.h"
+#include "editing/note_editing.h"
 #include "media/model/model_asset.h"
 #include "media/model/pick_tree.h"
 
@@ -110,6 +111,33 @@ TEST_F(CommentBoard, StrokesMakeJoinAndNumberComments) {
     ASSERT_TRUE(turned.created);
     EXPECT_EQ(Comment(turned.commentId).name, "Comment 2");
     EXPECT_EQ(board.CommentsOf(modelId).size(), 2u);
+}
+
+TEST_F(CommentBoard, ACommentLeftEmptyLeavesNoStepButAnEarlierEditStays) {
+    PushUndo(history, board);  // someone else's edit before the comment
+    const ModelStrokeOutcome made = Draw(Circle({200, 150}, 40));
+    NoteEditState edit;
+    ASSERT_TRUE(BeginNoteEdit(board, history, edit, made.editNote));
+    edit.afterCommentStroke = true;
+    // Ended because the pen draws on the model again: the empty comment stays.
+    EndNoteEdit(board, history, selection, edit, nullptr, true);
+    EXPECT_NE(board.Find(made.commentId), nullptr);
+    ASSERT_TRUE(BeginNoteEdit(board, history, edit, made.commentId));
+    edit.afterCommentStroke = true;
+    const size_t before = history.undo.size();
+    EXPECT_TRUE(EndNoteEdit(board, history, selection, edit, nullptr).deleted);
+    EXPECT_EQ(board.Find(made.commentId), nullptr);
+    EXPECT_EQ(history.undo.size(), before - 2) << "the edit and the stroke that made the comment";
+    EXPECT_EQ(history.undo.size(), 1u) << "the earlier edit stays";
+
+    // Opened later on its own (a click), an emptied comment is an undoable deletion.
+    const uint64_t later = Draw(Circle({200, 150}, 40)).commentId;
+    board.Find(later)->text = "x";
+    ASSERT_TRUE(BeginNoteEdit(board, history, edit, later));
+    edit.buffer.clear();
+    const size_t depth = history.undo.size();
+    EXPECT_TRUE(EndNoteEdit(board, history, selection, edit, nullptr).changed);
+    EXPECT_EQ(history.undo.size(), depth);
 }
 
 TEST_F(CommentBoard, MarksAreCopiedNeverChangedInPlace) {
