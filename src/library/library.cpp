@@ -79,6 +79,12 @@ std::string FilePath(const Library& library, const LibraryEntry& entry, const ch
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
+void LetGoOfThumbnail(Library& library, LibraryEntry& entry) {
+    if (entry.thumbnail != 0) library.releasedThumbnails.push_back(entry.thumbnail);
+    entry.thumbnail = 0;
+    entry.thumbnailTried = false;
+}
+
 LibraryEntry NewEntry(const std::string& path) {
     LibraryEntry entry;
     entry.path = path;
@@ -278,7 +284,7 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
     entry->text = BoardSearchText(path, title, facts);
     if (!thumbnailPng.empty()) {
         WriteFileAtomic(FilePath(library, *entry, ".png"), thumbnailPng);
-        entry->thumbnailTried = false;
+        LetGoOfThumbnail(library, *entry);
     }
     WriteFileAtomic(FilePath(library, *entry, ".feat"), std::span<const uint8_t>(SerializeFeatureFile(facts.features)));
     SaveIndex(library);
@@ -315,8 +321,9 @@ int AddFolder(Library& library, const std::string& folder) {
 }
 
 void DropEntry(Library& library, std::string_view path) {
-    const LibraryEntry* entry = FindEntry(library, path);
+    LibraryEntry* entry = FindEntry(library, path);
     if (entry) {
+        LetGoOfThumbnail(library, *entry);
         if (!library.folder.empty()) {
             DeleteFilePath(FilePath(library, *entry, ".png"));
             DeleteFilePath(FilePath(library, *entry, ".feat"));
@@ -324,6 +331,16 @@ void DropEntry(Library& library, std::string_view path) {
         library.entries.erase(library.entries.begin() + (entry - library.entries.data()));
     }
     SaveIndex(library);
+}
+
+std::string ThumbnailToLoad(const Library& library, LibraryEntry& entry) {
+    if (entry.thumbnailTried || library.folder.empty()) return "";
+    entry.thumbnailTried = true;
+    return FilePath(library, entry, ".png");
+}
+
+void ReleaseThumbnails(Library& library) {
+    for (LibraryEntry& e : library.entries) LetGoOfThumbnail(library, e);
 }
 
 void SetTags(Library& library, LibraryEntry& entry, std::string_view text) {

@@ -49,6 +49,9 @@ struct Library {
     std::string folderOverride;        // from --library-dir; "" = the application-data folder
     std::string folder;                // resolved by LoadLibrary, with a trailing "/"; "" = off
     std::vector<LibraryEntry> entries;  // index order; new entries are appended
+    // Thumbnail handles the library let go of (replaced, dropped or all released): the windowed
+    // layer releases the textures and empties the list.
+    std::vector<uint64_t> releasedThumbnails;
 };
 
 // Longest search text kept for one board, in bytes.
@@ -106,8 +109,8 @@ std::string BoardSearchText(const std::string& path, const std::string& title, c
 
 // Adds or updates the entry of a board just opened or saved at time now (Unix seconds), writes
 // its thumbnail (when not empty) and its features, then the index. Returns the entry, or null
-// when the path is empty or the library is off. A new thumbnail clears thumbnailTried; the
-// caller releases the old texture first (its handle is left in the entry for that).
+// when the path is empty or the library is off. A new thumbnail lets go of the old texture
+// handle (releasedThumbnails) and clears thumbnailTried, so that the new picture is loaded.
 LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::string& title, const BoardFacts& facts,
                           std::span<const uint8_t> thumbnailPng, int64_t now);
 
@@ -116,8 +119,16 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
 int AddFolder(Library& library, const std::string& folder);
 
 // Erases the entry of the path (the others keep their order) with its thumbnail and feature
-// files, then saves the index (also when nothing matched). The caller releases its texture first.
+// files, then saves the index (also when nothing matched). Its texture handle goes to
+// releasedThumbnails.
 void DropEntry(Library& library, std::string_view path);
+
+// The thumbnail file to read for an entry's card the first time it is shown: sets the tried flag
+// and returns folder + key + ".png"; "" when it was tried before or the library is off.
+std::string ThumbnailToLoad(const Library& library, LibraryEntry& entry);
+
+// Lets go of every entry's thumbnail handle (to releasedThumbnails) and clears the tried flags.
+void ReleaseThumbnails(Library& library);
 
 // Replaces the entry's tags by the comma-separated text (trimmed, one leading "#" removed, empty
 // and exactly repeated tags dropped), then saves the index.

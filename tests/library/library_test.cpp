@@ -114,6 +114,36 @@ TEST(LibraryRecord, RemovedBoardComesBackWithoutItsTags) {
     EXPECT_EQ(back->opened, 9);
 }
 
+TEST(LibraryRecord, ThumbnailIsReadOnceUntilReplacedOrReleased) {
+    Fixture f;
+    LibraryEntry* e = f.Record("/t.wall", "T", 1, {}, {1});
+    const std::string png = f.File(*e, ".png");
+    EXPECT_EQ(ThumbnailToLoad(f.library, *e), png);
+    EXPECT_EQ(ThumbnailToLoad(f.library, *e), "");  // tried: not read again
+    e->thumbnail = 41;  // the windowed layer's texture
+    f.Record("/t.wall", "T", 2);  // no new picture: the texture stays
+    EXPECT_EQ(e->thumbnail, 41u);
+    EXPECT_TRUE(f.library.releasedThumbnails.empty());
+    f.Record("/t.wall", "T", 3, {}, {2});
+    EXPECT_EQ(e->thumbnail, 0u);
+    EXPECT_EQ(f.library.releasedThumbnails, (std::vector<uint64_t>{41}));
+    EXPECT_EQ(ThumbnailToLoad(f.library, *e), png);
+
+    e->thumbnail = 42;
+    f.Record("/u.wall", "U", 4)->thumbnail = 43;
+    f.library.entries[0].thumbnailTried = true;
+    ReleaseThumbnails(f.library);
+    EXPECT_EQ(f.library.releasedThumbnails, (std::vector<uint64_t>{41, 42, 43}));
+    for (const LibraryEntry& entry : f.library.entries) EXPECT_FALSE(entry.thumbnailTried || entry.thumbnail);
+    f.library.entries[1].thumbnail = 44;
+    DropEntry(f.library, "/u.wall");
+    EXPECT_EQ(f.library.releasedThumbnails.back(), 44u);
+
+    Library off;
+    LibraryEntry loose;
+    EXPECT_EQ(ThumbnailToLoad(off, loose), "");
+}
+
 TEST(LibraryRecord, FactsOfABoard) {
     Board board;
     board.header.createdBy = "Ann";
