@@ -138,7 +138,8 @@ void ToggleFavourite(Library& library, LibraryEntry& entry);
 
 // The matching entries, newest first (stable: equal times keep list order). Words of the query
 // must all occur in the entry's title, tags, path or search text; "#word" only in its tags. A
-// non-empty tag filter keeps entries with a tag that folds to exactly the folded filter.
+// non-empty tag filter keeps entries with a tag that folds to exactly the folded filter. The
+// pointers stay valid until entries are added or removed.
 std::vector<LibraryEntry*> Search(Library& library, std::string_view query, std::string_view tagFilter,
                                   bool favouritesOnly);
 
