@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "editing/commands.h"
 #include "editing/comment_navigation.h"
 #include "editing/model_comments.h"
 #include "editing/note_editing.h"
@@ -138,6 +139,30 @@ TEST_F(CommentBoard, ACommentLeftEmptyLeavesNoStepButAnEarlierEditStays) {
     const size_t depth = history.undo.size();
     EXPECT_TRUE(EndNoteEdit(board, history, selection, edit, nullptr).changed);
     EXPECT_EQ(history.undo.size(), depth);
+}
+
+TEST_F(CommentBoard, CommentsGoAndComeBackWithTheirModelAndAreCopiedWithIt) {
+    for (int i = 0; i < 2; ++i) {
+        board.Find(Draw(Circle({200, 150}, 40)).commentId)->text = "c";
+        Model().yaw += 1;
+    }
+    selection = {modelId};
+    ASSERT_TRUE(DuplicateSelection(board, history, selection));
+    uint64_t copy = 0;
+    for (uint64_t id : selection)
+        if (board.Find(id)->kind == ItemKind::Model) copy = id;
+    ASSERT_NE(copy, 0u);
+    ASSERT_NE(copy, modelId);
+    const std::vector<Item*> copied = board.CommentsOf(copy);
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied[0]->mark, board.CommentsOf(modelId)[0]->mark) << "copies share the mark";
+
+    selection = {modelId};
+    ASSERT_TRUE(DeleteSelection(board, history, selection));
+    EXPECT_TRUE(board.CommentsOf(modelId).empty());
+    EXPECT_EQ(board.CommentsOf(copy).size(), 2u);
+    Undo(history, board);
+    EXPECT_EQ(board.CommentsOf(modelId).size(), 2u);
 }
 
 TEST_F(CommentBoard, MarksAreCopiedNeverChangedInPlace) {
