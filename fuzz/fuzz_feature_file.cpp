@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "library/features.h"
+#include "media/picture/picture_features.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<pinwall::PictureFeatures> blocks;

@@ -323,11 +323,8 @@ int AddFolder(Library& library, const std::string& folder) {
 void DropEntry(Library& library, std::string_view path) {
     LibraryEntry* entry = FindEntry(library, path);
     if (entry) {
+        // Its thumbnail and feature files stay on disk for a board that comes back.
         LetGoOfThumbnail(library, *entry);
-        if (!library.folder.empty()) {
-            DeleteFilePath(FilePath(library, *entry, ".png"));
-            DeleteFilePath(FilePath(library, *entry, ".feat"));
-        }
         library.entries.erase(library.entries.begin() + (entry - library.entries.data()));
     }
     SaveIndex(library);

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/features.h"
+#include "media/picture/picture_features.h"
 
 namespace pinwall {
 
@@ -118,8 +118,8 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
 // at) that has no entry yet. Returns the number added.
 int AddFolder(Library& library, const std::string& folder);
 
-// Erases the entry of the path (the others keep their order) with its thumbnail and feature
-// files, then saves the index (also when nothing matched). Its texture handle goes to
+// Erases the entry of the path (the others keep their order; its thumbnail and feature files stay
+// on disk), then saves the index (also when nothing matched). Its texture handle goes to
 // releasedThumbnails.
 void DropEntry(Library& library, std::string_view path);
 

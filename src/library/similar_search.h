@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "library/features.h"
+#include "media/picture/picture_features.h"
 #include "library/library.h"
 
 namespace pinwall {

@@ -96,7 +96,7 @@ TEST(LibraryRecord, PathsDifferingInCaseAreTwoBoardsWithTheirOwnFiles) {
     DropEntry(f.library, "/r/a.wall");
     ASSERT_EQ(f.library.entries.size(), 1u);
     EXPECT_EQ(f.library.entries[0].title, "Upper");
-    EXPECT_FALSE(FileExists(f.library.folder + EntryKey("/r/a.wall") + ".feat"));
+    EXPECT_TRUE(FileExists(f.library.folder + EntryKey("/r/a.wall") + ".feat")) << "its files stay on disk";
     EXPECT_TRUE(FileExists(f.File(f.library.entries[0], ".feat")));
     DropEntry(f.library, "/not/listed.wall");  // nothing matched: the index is still written
     EXPECT_EQ(f.Reloaded().entries.size(), 1u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/gpu_handles.h"
+#include "media/picture/picture_features.h"
 #include "media/picture/rgba_image.h"
 #include "media/texture_retirement.h"
 
@@ -25,9 +26,8 @@ struct ImageAsset {
     RgbaImage decoded;
     // Texture of the first frame.
     GpuTexture texture;
-    // Similarity features of the first frame. Left empty by MakeImageAsset for now: the
-    // similar-picture search computes and fills them.
-    std::vector<float> features;
+    // Similarity features of the first frame, computed while decoding.
+    PictureFeatures features;
     // ContentHash of bytes with kContentHashSeed.
     uint64_t hash = 0;
     // File the picture came from (UTF-8); empty for pasted pictures.

@@ -61,6 +61,9 @@ std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::stri
 
     asset->width = asset->decoded.width;
     asset->height = asset->decoded.height;
+    asset->features = ExtractFeatures(asset->width, asset->height,
+                                      std::span<const uint8_t>(asset->decoded.pixels.data(),
+                                                               asset->decoded.pixels.size()));
     asset->hash = ContentHash(bytes, kContentHashSeed);
     asset->bytes = std::move(bytes);
     return asset;

@@ -1,6 +1,6 @@
 // Feature extraction samples the picture into a 32 x 32 grid of mean colours; every part of the
 // block is derived from that grid and from a colour histogram of the samples.
-#include "library/features.h"
+#include "media/picture/picture_features.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "library/features.h"
+#include "media/picture/picture_features.h"
 
 #include <gtest/gtest.h>
 
