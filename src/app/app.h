@@ -37,6 +37,7 @@
 #include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "import/load_state.h"
+#include "library/library.h"
 #include "render/renderer.h"
 #include "ui/chrome_state.h"
 #include "ui/context_menu.h"
@@ -46,6 +47,7 @@
 #include "ui/group_ui.h"
 #include "ui/glyph_coverage.h"
 #include "ui/item_toolbar.h"
+#include "ui/library_window.h"
 #include "ui/panel_state.h"
 #include "ui/status_messages.h"
 #include "ui/window_drag.h"
@@ -117,6 +119,10 @@ struct App {
     DialogState dialogs;
     JobState jobs;
     GroupColours groupColours;  // the calm colours new groups get, seeded once per run
+    Library library;
+    LibraryWindowState libraryUi;
+    std::map<unsigned, GpuTexture> libraryTextures;  // thumbnails of library cards, by GL name
+    float matchThreshold = 0.45f;                    // the similar panel's slider, for all tabs
     GroupUiState groupUi;       // the navigator, the fly banner and renaming a group in place
     SwatchHover swatch;         // the palette swatch under the pointer
     SwatchHover swatchPress;    // the swatch the left button went down on
@@ -319,6 +325,21 @@ struct App {
     double CommentClock() const;  // seconds; 0 in screenshot mode, so highlights hold still
     // The --mark scene: n demonstration strokes on the first model.
     void DrawDemoComments(int n);
+
+    // The board library and similar pictures: loading it, recording a board opened or saved,
+    // the library window, the similar-pictures panel and both searches.
+    void LoadLibraryAtStart();
+    void RecordInLibrary(const std::string& path, const std::string& title, const struct BoardFacts& facts,
+                         const std::vector<uint8_t>& thumbnail);
+    struct BoardFacts FactsOfActiveBoard() const;
+    void RecordOpenedBoard(const std::string& path);
+    void ToggleLibraryWindow();
+    void DrawLibrary(const struct UiContext& ui);
+    struct LibraryTexture LibraryThumbnail(LibraryEntry& entry);
+    void ReleaseLibraryTextures(bool all);
+    void FindSimilarOnBoard(uint64_t itemId);
+    void FindSimilarInLibrary(uint64_t itemId);
+    void DrawSimilar(const struct UiContext& ui);
 };
 
 }  // namespace pinwall

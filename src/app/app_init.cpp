@@ -88,7 +88,8 @@ bool App::Init(int argc, char** argv) {
     if (options.grid >= 0) settings.grid = options.grid;
     if (ScreenshotMode() && options.style >= 0) settings.penStyle = options.style;
 
-    // 3. The library index is read by the library once it exists.
+    // 3. The library index.
+    LoadLibraryAtStart();
 
     // 4. GLFW.
     InstallGlfwErrorCallback();

@@ -29,11 +29,13 @@ void App::Shutdown() {
     tab.selection.clear();
     tab.board.Clear();
     tabs.clear();
-    // 5. The library is saved here once it exists.
+    // 5. The library.
+    SaveIndex(library);
     // 6. GPU objects.
     if (win.window) {
         glfwMakeContextCurrent(win.window);
         DestroyScreenshotTarget(shot);
+        ReleaseLibraryTextures(true);
         DeleteRetiredGpuObjects();
         renderer.Destroy();
     }

@@ -36,6 +36,7 @@ struct RailRow {
 // The rail's buttons run commands of the table; the tooltips are the rail's own longer texts.
 const RailRow kRail[] = {
     {CommandId::NewTab, icon::kFilePlus, "New board  (Ctrl+N)", 1},
+    {CommandId::ToggleLibrary, icon::kLibrary, "Board library: search, tags, favourites  (Ctrl+L)", 1},
     {CommandId::OpenBoard, icon::kFolderOpen, "Open a board or PureRef file  (Ctrl+O)", 1},
     {CommandId::Save, icon::kSave, "Save  (Ctrl+S)\nSave as  (Ctrl+Shift+S)", 1},
     {CommandId::AddFiles, icon::kImagePlus,
@@ -236,6 +237,7 @@ void App::DrawChrome(const UiContext& ui) {
             b.group = row.group;
             b.enabled = c.enabled(*this, 0);
             b.active = (row.command == CommandId::ToggleViews && panels.viewsOpen) ||
+                       (row.command == CommandId::ToggleLibrary && panels.libraryOpen) ||
                        (row.command == CommandId::DrawTool && IsDrawingTool(tool)) ||
                        (row.command == CommandId::PickColour && tool == Tool::ColourPicker);
             buttons.push_back(b);

@@ -220,6 +220,10 @@ void Escape(App& app, uint64_t) {
     } else if (app.load.loader.pending.load() > 0) {
         app.load.loader.Cancel();
         app.ShowStatus("Loading cancelled");
+    } else if (app.panels.libraryOpen) {
+        if (app.libraryUi.tagEntry.empty()) app.panels.libraryOpen = false;
+    } else if (app.tab.similar.sourceId != 0) {
+        app.tab.similar = SimilarSearch{};
     } else if (app.panels.helpOpen) {
         app.panels.helpOpen = false;
     } else if (app.panels.aboutOpen) {
@@ -588,6 +592,27 @@ const Command kCommands[] = {
      {},
      HasOpenComments,
      [](App& a, uint64_t t) { a.ResolveAllComments(t); }},
+    {CommandId::ToggleLibrary,
+     "Board library",
+     icon::kLibrary,
+     "Ctrl+L",
+     {Key(GLFW_KEY_L, kCtrl)},
+     Always,
+     [](App& a, uint64_t) { a.ToggleLibraryWindow(); }},
+    {CommandId::FindSimilar,
+     "Find similar on this board",
+     icon::kScanSearch,
+     "",
+     {},
+     Always,
+     [](App& a, uint64_t t) { a.FindSimilarOnBoard(t ? t : (a.tab.selection.empty() ? 0 : a.tab.selection.front())); }},
+    {CommandId::FindSimilarInLibrary,
+     "Find similar in all boards",
+     icon::kLibrary,
+     "",
+     {},
+     [](const App& a, uint64_t) { return !a.library.entries.empty(); },
+     [](App& a, uint64_t t) { a.FindSimilarInLibrary(t ? t : (a.tab.selection.empty() ? 0 : a.tab.selection.front())); }},
     {CommandId::NewTab,
      "New board (tab)",
      icon::kFilePlus,

@@ -107,6 +107,10 @@ enum class CommandId {
     NextComment,
     PreviousComment,
     ResolveAllComments,
+    // The library and similar pictures.
+    ToggleLibrary,
+    FindSimilar,
+    FindSimilarInLibrary,
     // Drawing tools.
     DrawTool,
     PenTool,

@@ -186,6 +186,11 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
             l.Add(CommandId::TogglePalette).label = p->hidden ? "Show palette" : "Hide palette";
         l.Separator();
     }
+    if (target.kind == ItemKind::Picture) {
+        l.Add(CommandId::FindSimilar);
+        l.Add(CommandId::FindSimilarInLibrary);
+        l.Separator();
+    }
     if (PaletteForExport(app, target.id)) {
         // A palette's own menu names no palette: "Export for Photoshop" and so on.
         static constexpr CommandId kFormats[3] = {CommandId::ExportPaletteAco, CommandId::ExportPaletteAse,

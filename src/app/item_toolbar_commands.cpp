@@ -57,6 +57,8 @@ void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const
     if (act.detach) RunCommand(app, CommandId::DetachPalette, id);
     if (act.attach) RunCommand(app, CommandId::AttachPalette, id);
     if (act.deleteSelection) RunCommand(app, CommandId::Delete);
+    if (act.findSimilar) app.FindSimilarOnBoard(id);
+    if (act.findSimilarInLibrary) app.FindSimilarInLibrary(id);
 }
 
 }  // namespace
@@ -88,6 +90,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
     }
     if (item->kind == ItemKind::Note) view.note = NoteToolbarViewFor();
     if (item->kind == ItemKind::Picture) view.animated = item->image && item->image->IsAnimated();
+    view.libraryHasBoards = !library.entries.empty();
     for (const Item* p : tab.board.PalettesOf(item->id)) {
         view.palette = p;
         break;

@@ -54,6 +54,8 @@ void App::DrawPanels(const UiContext& ui) {
             MarkChanged();
         }
     }
+    DrawSimilar(ui);
+    DrawLibrary(ui);
     if (panels.helpOpen && !DrawHelpOverlay(ui, HelpSections(), W, H)) panels.helpOpen = false;
     if (DrawZoomReadout(ui, tab.board)) {
         CancelFlight(tab.flight);

@@ -73,12 +73,15 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
     const uint64_t editCounter = tab.doc.editCounter;
     const uint64_t savedTab = tab.id;
     const std::string name = FileName(path);
+    auto facts = std::make_shared<BoardFacts>(FactsOfActiveBoard());
+    auto libraryThumbnail = std::make_shared<std::vector<uint8_t>>(thumbnail);
 
     auto job = std::make_unique<Job>();
     job->kind = JobKind::Save;
     job->title = "Saving";
     job->detail = name;
-    job->completion = [this, path, name, editCounter, savedTab, then](Job& done) {
+    job->completion = [this, path, name, editCounter, savedTab, then, facts, libraryThumbnail](Job& done) {
+        if (done.ok) RecordInLibrary(path, name, *facts, *libraryThumbnail);
         const int index = TabIndexOf(savedTab);
         const bool tabExists = index >= 0;
         if (!done.ok) {

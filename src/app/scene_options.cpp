@@ -147,6 +147,20 @@ void App::ApplySceneOptions() {
             break;
         }
     }
+    if (options.similarIndex >= 0) {
+        // The similar search for the n-th picture, its results printed one per line.
+        int seen = 0;
+        for (const auto& p : tab.board.items) {
+            if (p->kind != ItemKind::Picture || seen++ != options.similarIndex) continue;
+            FindSimilarOnBoard(p->id);
+            for (const SimilarResult& r : tab.similar.results) {
+                const Item* other = tab.board.Find(r.id);
+                std::printf("similar %s -> %s: %.2f\n", p->name.c_str(), other ? other->name.c_str() : "", r.score);
+            }
+            std::fflush(stdout);
+            break;
+        }
+    }
     if (options.views) {
         SaveView(tab.board, -1);
         BoardView wide{"Overview", tab.board.camera.x, tab.board.camera.y,
@@ -156,6 +170,10 @@ void App::ApplySceneOptions() {
         tab.board.views.push_back(wide);
         tab.board.views.push_back(close);
         panels.viewsOpen = true;
+    }
+    if (options.library || options.libraryView >= 0) {
+        panels.libraryOpen = true;
+        libraryUi.mode = false;
     }
     if (options.draw) tool = Tool::Pen;
     if (options.tabs) {

@@ -54,6 +54,7 @@ struct ToolbarView {
     const Item* palette = nullptr;  // the picture's or video's first palette
     int groupMembers = 0;
     std::string* groupName = nullptr;  // the group toolbar's name field edits this
+    bool libraryHasBoards = false;     // the library search is offered
 };
 
 // What the user asked for this frame.
@@ -94,6 +95,8 @@ struct ToolbarAction {
     bool detach = false;
     bool attach = false;
     bool deleteSelection = false;
+    bool findSimilar = false;         // on this board
+    bool findSimilarInLibrary = false;
 };
 
 // Draws the bar at its place and remembers its size.

@@ -88,6 +88,12 @@ void PictureColourControls(const UiContext& ui, const ToolbarView& view, Toolbar
         Next();
         ExportMenu(ui, "Export the palette", true, act);
     }
+    Separator(ui);
+    if (TextButton(ui, "Similar", icon::kScanSearch)) act.findSimilar = true;
+    Tooltip(ui, "Find similar references on this board");
+    ImGui::SameLine(0, 4 * ui.s);
+    if (IconButton(ui, icon::kLibrary, "librarysearch", false, view.libraryHasBoards)) act.findSimilarInLibrary = true;
+    Tooltip(ui, "Find boards in your library with similar pictures");
 }
 
 void GroupControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {

@@ -14,6 +14,7 @@
 #include "editing/nudge_burst.h"
 #include "editing/selection.h"
 #include "editing/transform_drag.h"
+#include "library/similar_search.h"
 
 namespace pinwall {
 
@@ -28,6 +29,7 @@ struct BoardTab {
     NudgeBurst nudges;
     CameraFlight flight;
     CommentState comments;
+    SimilarSearch similar;
 };
 
 }  // namespace pinwall

@@ -1,0 +1,171 @@
+// The board library and similar pictures in the program: the library read at start, boards
+// recorded when opened or saved, the library window and its thumbnails, and the searches for
+// similar pictures on the board and across the library.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/app.h"
+#include "library/similar_search.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/picture_decode.h"
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "render/asset_activation.h"
+#include "render/board_thumbnail.h"
+#include "ui/similar_panel.h"
+#include "ui/widgets.h"
+
+namespace pinwall {
+
+void App::LoadLibraryAtStart() {
+    library.folderOverride = options.libraryDir;
+    // Screenshots leave the library alone unless a folder is named for it.
+    if (ScreenshotMode() && options.libraryDir.empty()) return;
+    LoadLibrary(library, AppDataFolder());
+}
+
+BoardFacts App::FactsOfActiveBoard() const {
+    return FactsOfBoard(tab.board, [](const ImageAsset& asset) -> const PictureFeatures* {
+        return asset.features.valid ? &asset.features : nullptr;
+    });
+}
+
+void App::RecordInLibrary(const std::string& path, const std::string& title, const BoardFacts& facts,
+                          const std::vector<uint8_t>& thumbnail) {
+    RecordBoard(library, path, title, facts, thumbnail, static_cast<int64_t>(std::time(nullptr)));
+    ReleaseLibraryTextures(false);
+}
+
+void App::RecordOpenedBoard(const std::string& path) {
+    if (library.folder.empty() || path.empty()) return;
+    ActivateArrivals(tab.board);
+    const std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, tab.board, settings);
+    RecordInLibrary(path, FileName(path), FactsOfActiveBoard(), thumbnail);
+}
+
+void App::ToggleLibraryWindow() {
+    panels.libraryOpen = !panels.libraryOpen;
+    libraryUi.mode = false;
+    if (panels.libraryOpen) libraryUi.focusRequest = true;
+    RequestRedraw();
+}
+
+LibraryTexture App::LibraryThumbnail(LibraryEntry& entry) {
+    if (entry.thumbnail != 0) {
+        auto found = libraryTextures.find(static_cast<unsigned>(entry.thumbnail));
+        if (found != libraryTextures.end()) return {found->second.name, found->second.width, found->second.height};
+        return {};
+    }
+    const std::string file = ThumbnailToLoad(library, entry);
+    if (file.empty()) return {};
+    const FileBytes bytes = ReadWholeFile(file);
+    if (!bytes.ok) return {};
+    std::optional<RgbaImage> picture = DecodePicture(bytes.bytes);
+    if (!picture) return {};
+    GpuTexture texture;
+    if (!UploadPicture(texture, picture->width, picture->height, picture->pixels.data()) || texture.name == 0) return {};
+    libraryTextures[texture.name] = texture;
+    entry.thumbnail = texture.name;
+    return {texture.name, texture.width, texture.height};
+}
+
+void App::ReleaseLibraryTextures(bool all) {
+    if (all) ReleaseThumbnails(library);
+    for (uint64_t handle : library.releasedThumbnails) {
+        auto found = libraryTextures.find(static_cast<unsigned>(handle));
+        if (found == libraryTextures.end()) continue;
+        ReleaseTexture(found->second);
+        libraryTextures.erase(found);
+    }
+    library.releasedThumbnails.clear();
+}
+
+void App::DrawLibrary(const UiContext& ui) {
+    ReleaseLibraryTextures(false);
+    if (!panels.libraryOpen) return;
+    LibraryWindowInputs in;
+    in.library = &library;
+    in.view = &settings.libraryView;
+    in.thumb = &settings.libraryThumb;
+    in.currentPath = tab.doc.path;
+    in.now = static_cast<int64_t>(std::time(nullptr));
+    in.windowW = static_cast<float>(win.width);
+    in.windowH = static_cast<float>(win.height);
+    in.thumbnail = [this](LibraryEntry& e) { return LibraryThumbnail(e); };
+    const LibraryWindowResult r = DrawLibraryWindow(ui, libraryUi, in);
+    if (!r.status.empty()) ShowStatus(r.status);
+    if (r.close) panels.libraryOpen = false;
+    if (r.addFolder) {
+        const std::string folder = PickFolderDialog("Add boards from a folder");
+        if (!folder.empty()) {
+            const int added = AddFolder(library, folder);
+            ShowStatus(added > 0 ? "Added " + std::to_string(added) + " boards" : "No new .wall or .pur files there");
+        }
+    }
+    if (r.openFile) OpenBoardDialog();
+    if (!r.showInFolder.empty()) ShowInExplorer(r.showInFolder);
+    if (!r.open.empty()) {
+        panels.libraryOpen = false;
+        OpenBoard(r.open);
+    }
+}
+
+void App::FindSimilarOnBoard(uint64_t itemId) {
+    const Item* source = tab.board.Find(itemId);
+    if (!source || source->kind != ItemKind::Picture || !source->image || !source->image->features.valid) {
+        ShowStatus("Similar search works on pictures");
+        return;
+    }
+    std::vector<SimilarCandidate> candidates;
+    for (const auto& p : tab.board.items) {
+        const Item& it = *p;
+        if (it.id == source->id || it.kind != ItemKind::Picture || !it.image) continue;
+        candidates.push_back({it.id, it.image.get(), it.image->features.valid ? &it.image->features : nullptr});
+    }
+    tab.similar.sourceId = source->id;
+    tab.similar.results = RankSimilar(source->image.get(), source->image->features, candidates);
+    if (tab.similar.results.empty()) ShowStatus("No other pictures on this board");
+    RequestRedraw();
+}
+
+void App::FindSimilarInLibrary(uint64_t itemId) {
+    const Item* source = tab.board.Find(itemId);
+    if (!source || source->kind != ItemKind::Picture || !source->image || !source->image->features.valid) return;
+    ScoreEntries(library, source->image->features);
+    libraryUi.mode = true;
+    libraryUi.modeName = source->name;
+    panels.libraryOpen = true;
+    RequestRedraw();
+}
+
+void App::DrawSimilar(const UiContext& ui) {
+    if (tab.similar.sourceId == 0) return;
+    if (!tab.board.Find(tab.similar.sourceId)) {
+        tab.similar = SimilarSearch{};
+        return;
+    }
+    SimilarPanelInputs in;
+    in.board = &tab.board;
+    in.search = &tab.similar;
+    in.threshold = &matchThreshold;
+    in.selection = &tab.selection;
+    in.windowW = static_cast<float>(win.width);
+    in.windowH = static_cast<float>(win.height);
+    const SimilarPanelResult r = DrawSimilarPanel(ui, in);
+    if (r.close) tab.similar = SimilarSearch{};
+    if (r.selectMatches) tab.selection = MatchSelection(tab.similar, matchThreshold);
+    if (r.goTo) {
+        if (const Item* it = tab.board.Find(r.goTo)) {
+            tab.selection = {r.goTo};
+            CancelFlight(tab.flight);
+            FitRect(tab.board.camera, ItemBounds(*it), 24 * win.uiScale);
+        }
+    }
+}
+
+}  // namespace pinwall
