@@ -29,8 +29,10 @@ LibraryGridLayout LayOutLibraryGrid(int view, float areaWidth, float thumb, floa
 }
 
 float WheelLibraryThumb(float thumb, float wheel) {
+    if (!std::isfinite(thumb)) thumb = 230;
     const float next = thumb * std::pow(1.12f, wheel);
-    return std::isfinite(next) ? std::clamp(next, 120.0f, 300.0f) : std::clamp(thumb, 120.0f, 300.0f);
+    if (std::isnan(next)) return std::clamp(thumb, 120.0f, 300.0f);
+    return std::clamp(next, 120.0f, 300.0f);  // a wheel past the float range ends at a limit
 }
 
 std::string ShortenToWidth(std::string text, float limit, const std::function<float(const std::string&)>& width) {

@@ -244,7 +244,6 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         const bool starHovered = ImGui::IsItemHovered();
         if (starHovered) Tooltip(ui, e.fav ? "Remove from favourites" : "Add to favourites");
         ImGui::SetCursorScreenPos(c);
-        ImGui::SetItemAllowOverlap();
         ImGui::InvisibleButton("card", {grid.width, grid.height});
         const bool cardHovered = ImGui::IsItemHovered() || starHovered;
         if (ImGui::IsItemHovered() && !e.missing) Tooltip(ui, e.path.c_str());

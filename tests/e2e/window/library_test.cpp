@@ -1,0 +1,149 @@
+// The library window under real input: two saved boards are listed, a word of a title finds one,
+// its star and the tag editor mark it, and a restart finds the tags and the favourite kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/window/x_session.h"
+#include "library/library.h"
+
+namespace pinwall::test {
+namespace {
+
+bool DrewAgain(const std::string& window) {
+    const long before = Frames(window);
+    return WaitFor([&] { return Frames(window) > before; });
+}
+
+Picture Screen(const std::string& path) {
+    RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
+    return LoadPicture(path);
+}
+
+struct LibraryWindow : E2eRun {
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        auto env = E2eRun::Env();
+        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
+        return env;
+    }
+    Library Read(const std::string& folder) const {
+        Library library;
+        library.folderOverride = folder;
+        LoadLibrary(library, "");
+        return library;
+    }
+};
+
+// Where the library window puts things in a 1280 x 800 window: the first card's middle and its
+// star, the rows of the card menu below the pointer, and the window's close button.
+constexpr int kCardX = 452, kCardY = 210;
+constexpr int kStarX = 575, kStarY = 145;
+constexpr int kMenuRow = 28, kMenuPad = 5;
+constexpr int kCloseFromRight = 138 - 92 - 23;
+
+TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth) {
+    for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
+    const std::string lib = home / "lib";
+    const std::string dragon = home / "Dragon sketches.wall", forest = home / "Forest lighting.wall";
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#c03030", home / "red.png"}).exitCode, 0);
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "gradient:green-yellow", home / "grad.png"}).exitCode, 0);
+    ASSERT_EQ(Pinwall({"--shot", home / "a.png", home / "red.png", "--save", dragon}).exitCode, 0);
+    ASSERT_EQ(Pinwall({"--shot", home / "b.png", home / "grad.png", "--save", forest}).exitCode, 0);
+
+    // Each board opened in the program and saved there, one run after the other.
+    for (const std::string& board : {dragon, forest}) {
+        BackgroundProgram app(PinwallExe(), {"--library-dir", lib, board}, Env());
+        ASSERT_GT(app.pid, 0);
+        const std::string window = WindowOf(app.pid);
+        ASSERT_FALSE(window.empty());
+        const Geometry at = GeometryOf(window);
+        const std::string title = std::filesystem::path(board).filename().string() + "  \xE2\x80\x94  Pinwall";
+        ASSERT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
+        Xdotool({"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h / 2), "key", "ctrl+s"});
+        ASSERT_TRUE(WaitFor([&] { return FindEntry(Read(lib), board) != nullptr; }));
+        Xdotool({"mousemove", std::to_string(at.x + at.w - kCloseFromRight), std::to_string(at.y + 20)});
+        ASSERT_TRUE(DrewAgain(window));
+        Xdotool({"click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return Ended(app); }));
+    }
+    ASSERT_EQ(Read(lib).entries.size(), 2u);
+
+    BackgroundProgram app(PinwallExe(), {"--library-dir", lib}, Env());
+    ASSERT_GT(app.pid, 0);
+    const std::string window = WindowOf(app.pid);
+    ASSERT_FALSE(window.empty());
+    const Geometry at = GeometryOf(window);
+    if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
+    auto point = [&](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}; };
+    Xdotool(point(640, 400));
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"key", "ctrl+l"});
+    WaitUntilQuiet(app.pid);
+    // The search field has the keys: a word of one title.
+    Xdotool({"type", "--delay", "30", "forest"});
+    WaitUntilQuiet(app.pid);
+
+    // Its star, then its menu's "Edit tags...".
+    Xdotool(point(kStarX, kStarY));
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] {
+        const LibraryEntry* e = FindEntry(Read(lib), forest);
+        return e && e->fav;
+    }));
+    Xdotool(point(kCardX, kCardY));
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "3"});
+    WaitUntilQuiet(app.pid);
+    Xdotool(point(kCardX + 40, kCardY + kMenuPad + 2 * kMenuRow + kMenuRow / 2));
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "1"});
+    WaitUntilQuiet(app.pid);
+    Xdotool({"type", "--delay", "30", "sci-fi, lighting"});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] {
+        const LibraryEntry* e = FindEntry(Read(lib), forest);
+        return e && e->tags == std::vector<std::string>{"sci-fi", "lighting"};
+    }));
+    const Library tagged = Read(lib);
+    EXPECT_TRUE(FindEntry(tagged, dragon)->tags.empty()) << "only the board found was tagged";
+    EXPECT_FALSE(FindEntry(tagged, dragon)->fav);
+
+    // Closed and started again: the tag finds the board, and its star is lit.
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool(point(1280 - kCloseFromRight, 20));
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return Ended(app); }));
+
+    BackgroundProgram again(PinwallExe(), {"--library-dir", lib}, Env());
+    ASSERT_GT(again.pid, 0);
+    const std::string second = WindowOf(again.pid);
+    ASSERT_FALSE(second.empty());
+    Xdotool(point(640, 400));
+    ASSERT_TRUE(DrewAgain(second));
+    Xdotool({"key", "ctrl+l"});
+    WaitUntilQuiet(again.pid);
+    Xdotool({"type", "--delay", "30", "#sci"});
+    WaitUntilQuiet(again.pid);
+    const Picture shown = Screen(home / "again.png");
+    int star = 0, green = 0;
+    for (int y = kStarY - 17; y < kStarY + 17; ++y)
+        for (int x = kStarX - 17; x < kStarX + 17; ++x)
+            if (ChannelDistance(shown.At(at.x + x, at.y + y), 255, 199, 64) < 50) ++star;
+    for (int y = kCardY - 40; y < kCardY + 40; ++y)
+        for (int x = kCardX - 100; x < kCardX + 100; ++x)
+            if (const uint8_t* c = shown.At(at.x + x, at.y + y); c[1] > 100 && c[2] < 60) ++green;
+    EXPECT_GT(star, 20) << "the favourite's star";
+    EXPECT_GT(green, 200) << "the found board's thumbnail";
+    const Library kept = Read(lib);
+    EXPECT_TRUE(FindEntry(kept, forest)->fav);
+    EXPECT_EQ(FindEntry(kept, forest)->tags, (std::vector<std::string>{"sci-fi", "lighting"}));
+}
+
+}  // namespace
+}  // namespace pinwall::test
