@@ -62,21 +62,59 @@ TEST_F(LibraryScenes, SavedBoardsAreListedWithTheirFilesAndTheWindowShowsThem) {
     EXPECT_GT(yellow, 500);
 }
 
-TEST_F(LibraryScenes, SimilarPrintsTheOtherPicturesBestFirst) {
-    const std::string red = Flat("red.png", "xc:#ff0000"), other = Flat("other.png", "xc:#fe0101");
-    const std::string rose = home / "rose.png";
+TEST_F(LibraryScenes, SimilarPutsAChangedCopyFirst) {
+    // A picture, a copy of it scaled down and saved as JPEG by another program, and unrelated ones.
+    const std::string rose = home / "rose.png", copy = home / "copy.jpg";
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"rose:", "-resize", "400x300!", rose}).exitCode, 0);
-    const ProgramResult r = Shot("similar.png", {"--similar", red, rose, other});
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {rose, "-resize", "70%", "-quality", "80", copy}).exitCode, 0);
+    const std::string red = Flat("red.png", "xc:#ff0000"), sky = Flat("sky.png", "gradient:skyblue-navy");
+    const std::string noise = home / "noise.png";
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "plasma:fractal", "-seed", "3", noise}).exitCode, 0);
+    const ProgramResult r = Shot("similar.png", {"--similar", rose, red, sky, copy, noise});
     std::istringstream lines(r.out);
     std::vector<std::string> similar;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("similar ", 0) == 0) similar.push_back(line);
-    ASSERT_EQ(similar.size(), 2u) << r.out;
-    EXPECT_EQ(similar[0], "similar red.png -> other.png: 0.65");
-    EXPECT_EQ(similar[1].rfind("similar red.png -> rose.png: ", 0), 0u);
+    ASSERT_EQ(similar.size(), 4u) << r.out;
+    EXPECT_EQ(similar[0].rfind("similar rose.png -> copy.jpg: ", 0), 0u) << r.out;
+    const float best = std::stof(similar[0].substr(similar[0].rfind(' ') + 1));
+    const float next = std::stof(similar[1].substr(similar[1].rfind(' ') + 1));
+    EXPECT_GT(best, 0.8f);
+    EXPECT_GT(best, next + 0.2f) << r.out;
+
     // The n-th picture's search.
-    const ProgramResult second = Shot("similar2.png", {"--similar-n", "1", red, rose, other});
-    EXPECT_NE(second.out.find("similar rose.png -> "), std::string::npos) << second.out;
+    const ProgramResult second = Shot("similar2.png", {"--similar-n", "1", rose, red, sky});
+    EXPECT_NE(second.out.find("similar red.png -> rose.png: "), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("similar red.png -> sky.png: "), std::string::npos) << second.out;
+}
+
+TEST_F(LibraryScenes, ADamagedIndexKeepsWhatCanBeReadThroughTheNextSave) {
+    const std::string lib = home / "lib";
+    std::filesystem::create_directories(lib);
+    const std::string kept = home / "Kept.wall";
+    ASSERT_EQ(Pinwall({"--shot", home / "k.png", Flat("k.png", "xc:#2040e0"), "--save", kept}).exitCode, 0);
+    std::string index = "# Pinwall board library\n[board]\npath=" + kept +
+                        "\ntitle=Kept board\ntags=ideas,ideas,refs\nfav=1\nopened=12\nkey=../../../etc/x\n";
+    index += "[board]\ntitle=no path, dropped\n";
+    index += "[board]\npath=" + std::string(10 * 1024 * 1024, 'a') + "\n";  // a 10 MB line
+    index += std::string("\x00\xff\xfe[board\x01]\npath", 15) + "\n";       // binary
+    index += "[board]\npath=/cut/short.wall\ntitle=Cut";                    // cut off mid-record
+    ASSERT_TRUE(WriteBytes(lib + "/index.txt", index));
+
+    Shot("new.png", {"--library-dir", lib, Flat("n.png", "xc:#e0a020"), "--save", home / "New.wall"});
+    Library library;
+    library.folderOverride = lib;
+    LoadLibrary(library, "");
+    const LibraryEntry* old = FindEntry(library, kept);
+    ASSERT_NE(old, nullptr) << "the readable record survives the save";
+    EXPECT_EQ(old->title, "Kept board");
+    EXPECT_TRUE(old->fav);
+    EXPECT_EQ(old->tags, (std::vector<std::string>{"ideas", "refs"}));
+    EXPECT_EQ(old->key, EntryKey(kept)) << "the key comes from the path, never from the file";
+    EXPECT_NE(FindEntry(library, "/cut/short.wall"), nullptr);
+    EXPECT_NE(FindEntry(library, home / "New.wall"), nullptr);
+    for (const LibraryEntry& e : library.entries) EXPECT_TRUE(IsEntryKey(e.key)) << e.key;
+    EXPECT_FALSE(std::filesystem::exists(home / "x"));
 }
 
 }  // namespace
