@@ -374,18 +374,32 @@ std::vector<LibraryEntry*> Search(Library& library, std::string_view query, std:
     std::vector<LibraryEntry*> matches;
     for (LibraryEntry& e : library.entries) {
         if (favouritesOnly && !e.fav) continue;
-        std::string tags;
-        bool tagFound = false;
-        for (const std::string& t : e.tags) {
-            const std::string folded = FoldCase(t);
-            tagFound = tagFound || folded == tag;
-            tags += folded + " ";
+        LibraryEntry::SearchCache& c = e.searchCache;
+        if (c.title != e.title || c.foldedTitle.empty() != e.title.empty()) {
+            c.title = e.title;
+            c.foldedTitle = FoldCase(e.title);
         }
-        if (!tag.empty() && !tagFound) continue;
-        const std::string haystack = FoldCase(e.title) + " " + tags + " " + FoldCase(e.path) + " " + e.text;
+        if (c.path != e.path || c.foldedPath.empty() != e.path.empty()) {
+            c.path = e.path;
+            c.foldedPath = FoldCase(e.path);
+        }
+        if (c.tags != e.tags || c.foldedTagList.size() != e.tags.size()) {
+            c.tags = e.tags;
+            c.foldedTags.clear();
+            c.foldedTagList.clear();
+            for (const std::string& t : e.tags) {
+                c.foldedTagList.push_back(FoldCase(t));
+                c.foldedTags += c.foldedTagList.back() + " ";
+            }
+        }
+        if (!tag.empty() && std::find(c.foldedTagList.begin(), c.foldedTagList.end(), tag) == c.foldedTagList.end())
+            continue;
+        // The searched text is the title, the tags, the path and the board's words, joined by
+        // spaces; a word holds no space, so it is found in one of them or not at all.
         const bool all = std::all_of(words.begin(), words.end(), [&](std::string_view word) {
-            if (word.size() > 1 && word.front() == '#') return tags.find(word.substr(1)) != std::string::npos;
-            return haystack.find(word) != std::string::npos;
+            if (word.size() > 1 && word.front() == '#') return c.foldedTags.find(word.substr(1)) != std::string::npos;
+            return c.foldedTitle.find(word) != std::string::npos || c.foldedTags.find(word) != std::string::npos ||
+                   c.foldedPath.find(word) != std::string::npos || e.text.find(word) != std::string::npos;
         });
         if (all) matches.push_back(&e);
     }

@@ -43,6 +43,16 @@ struct LibraryEntry {
     bool thumbnailTried = false;    // the thumbnail file has been read once
     bool missing = false;           // the board file did not exist when the index was read
     float score = 0;                // best similarity to the current library query
+
+    // The folded title, path and tags of the last search, with what they were folded from: a
+    // search folds an entry's fields again only after they changed.
+    struct SearchCache {
+        std::string title, path;
+        std::vector<std::string> tags;
+        std::string foldedTitle, foldedPath, foldedTags;  // tags folded, each followed by a space
+        std::vector<std::string> foldedTagList;
+    };
+    SearchCache searchCache;
 };
 
 struct Library {
