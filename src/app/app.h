@@ -340,6 +340,12 @@ struct App {
     void FindSimilarOnBoard(uint64_t itemId);
     void FindSimilarInLibrary(uint64_t itemId);
     void DrawSimilar(const struct UiContext& ui);
+
+    // The settings window: opening and closing (a close that saves writes settings.ini), drawing
+    // it, and notes without a font of their own sized again after the board font changed.
+    void ToggleSettingsWindow(bool saveOnClose);
+    void DrawSettings(const struct UiContext& ui);
+    void SizeBoardFontNotes();
 };
 
 }  // namespace pinwall

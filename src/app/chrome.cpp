@@ -220,7 +220,7 @@ void App::DrawChrome(const UiContext& ui) {
     if (act.close >= 0) CloseTab(act.close, false);
     if (act.newTab) NewTab();
     if (act.togglePin) SetPinned(!chrome.pinned);
-    if (act.toggleSettings) panels.settingsOpen = !panels.settingsOpen;
+    if (act.toggleSettings) ToggleSettingsWindow(true);
     if (act.opacityChanged) ApplyWindowOpacity();
     if (act.minimise) Minimise();
     if (act.toggleMaximise) ToggleMaximise();

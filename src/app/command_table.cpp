@@ -220,12 +220,14 @@ void Escape(App& app, uint64_t) {
     } else if (app.load.loader.pending.load() > 0) {
         app.load.loader.Cancel();
         app.ShowStatus("Loading cancelled");
+    } else if (app.panels.helpOpen) {
+        app.panels.helpOpen = false;
+    } else if (app.panels.settingsOpen) {
+        app.ToggleSettingsWindow(true);
     } else if (app.panels.libraryOpen) {
         if (app.libraryUi.tagEntry.empty()) app.panels.libraryOpen = false;
     } else if (app.tab.similar.sourceId != 0) {
         app.tab.similar = SimilarSearch{};
-    } else if (app.panels.helpOpen) {
-        app.panels.helpOpen = false;
     } else if (app.panels.aboutOpen) {
         app.panels.aboutOpen = false;
     } else if (app.panels.viewsOpen) {
@@ -599,6 +601,13 @@ const Command kCommands[] = {
      {Key(GLFW_KEY_L, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.ToggleLibraryWindow(); }},
+    {CommandId::ToggleSettings,
+     "Settings",
+     icon::kSliders,
+     "Ctrl+,",
+     {Key(GLFW_KEY_COMMA, kCtrl)},
+     Always,
+     [](App& a, uint64_t) { a.ToggleSettingsWindow(false); }},
     {CommandId::FindSimilar,
      "Find similar on this board",
      icon::kScanSearch,

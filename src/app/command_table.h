@@ -109,6 +109,7 @@ enum class CommandId {
     ResolveAllComments,
     // The library and similar pictures.
     ToggleLibrary,
+    ToggleSettings,
     FindSimilar,
     FindSimilarInLibrary,
     // Drawing tools.

@@ -36,6 +36,7 @@ void App::DrawPanels(const UiContext& ui) {
     DrawFlyBanner(ui, input.itemLabel, input.itemLabelTime, W);
     DrawContextMenu(ui);
     DrawNoteEditing(ui);
+    DrawSettings(ui);
     if (panels.viewsOpen) {
         ViewsPanelAction act = DrawViewsPanel(ui, tab.board, kRailWidth * ui.s);
         if (act.close) panels.viewsOpen = false;

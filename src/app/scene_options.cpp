@@ -238,6 +238,7 @@ void App::ApplySceneOptions() {
         OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},
                         chosen.empty() ? nullptr : chosen.front());
     }
+    if (options.settings) panels.settingsOpen = true;
     if (!options.savePath.empty()) {
         tab.doc.path = options.savePath;
         SaveThen(nullptr);

@@ -1,0 +1,78 @@
+// The settings window in the frame: opening and closing it (closing saves the settings file), and
+// what its controls ask for beyond the settings record: the window's opacity and pinning, the
+// picture-file commands, the file association, the reset and notes sized again for a new board font.
+#include <imgui.h>
+
+#include "app/app.h"
+#include "app/core/picture_optimisation.h"
+#include "formats/settings_file.h"
+#include "platform/file_association.h"
+#include "platform/files.h"
+#include "ui/settings_rules.h"
+#include "ui/settings_window.h"
+#include "ui/widgets.h"
+
+namespace pinwall {
+
+void App::ToggleSettingsWindow(bool saveOnClose) {
+    if (panels.settingsOpen) {
+        panels.settingsOpen = false;
+        if (saveOnClose && !ScreenshotMode()) SaveSettings(settings);
+    } else {
+        panels.settingsOpen = true;
+    }
+    RequestRedraw();
+}
+
+void App::SizeBoardFontNotes() {
+    for (int i = 0; i < TabCount(); ++i) {
+        Board& board = TabAt(i).board;
+        for (const auto& p : board.items) {
+            Item& note = *p;
+            if (note.kind != ItemKind::Note || !note.font.empty()) continue;
+            ResizeNote(note, NoteMeasureFor(note), NoteAnchor::Centre);
+        }
+    }
+}
+
+void App::DrawSettings(const UiContext& ui) {
+    if (!panels.settingsOpen) return;
+    SettingsWindowInputs in;
+    in.settings = &settings;
+    in.helpOpen = panels.helpOpen;
+    in.aboutOpen = panels.aboutOpen;
+    in.pinned = chrome.pinned;
+    in.restorable = static_cast<int>(CountRestorable(tab.board, tab.selection, false));
+    in.userName = UserName();
+    for (const BoardFont& f : fonts.boardFonts) in.fonts.push_back(f.name);
+    in.windowW = static_cast<float>(win.width);
+    in.windowH = static_cast<float>(win.height);
+    const SettingsWindowResult r = DrawSettingsWindow(ui, in);
+    if (r.toggleHelp) panels.helpOpen = !panels.helpOpen;
+    if (r.toggleAbout) panels.aboutOpen = !panels.aboutOpen;
+    if (r.showHelp) panels.helpOpen = true;
+    if (r.showAbout) panels.aboutOpen = true;
+    if (r.windowOpacityChanged || r.imageSideChanged) ApplyWindowOpacity();
+    if (r.selectLarger) SelectLargerPictures();
+    if (r.restore) RestoreOriginals();
+    if (r.optimize) AskOptimizeScene();
+    if (r.noteFontChanged) SizeBoardFontNotes();
+    if (r.associateTurnedOn && !IsFileTypeRegistered()) {
+        if (RegisterFileType())
+            ShowStatus("Double-clicking a .wall now opens Pinwall");
+        else
+            ShowStatus("Could not register the .wall file type", true);
+    }
+    if (r.reset) {
+        ShowDialog("Reset settings?", "All settings go back to their defaults (your author name is kept).",
+                   {"Reset", "Cancel"}, [this](int choice) {
+                       if (choice != 0) return;
+                       ResetSettings(settings);
+                       ApplyWindowOpacity();
+                   });
+    }
+    if (r.pinnedChanged) SetPinned(r.pinned);
+    if (r.close) ToggleSettingsWindow(true);
+}
+
+}  // namespace pinwall
