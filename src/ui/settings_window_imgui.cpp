@@ -279,9 +279,9 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     ImGui::Dummy({0, 8 * s});
     if (BigButton(ui, "Reset to defaults", BigButtonKind::Secondary, {0, 0}, icon::kRefresh)) out.reset = true;
     ImGui::SameLine(0, 4 * s);
-    if (BigButton(ui, "Shortcuts", BigButtonKind::Quiet, {0, 0}, icon::kKeyboard)) out.showHelp = true;
+    if (BigButton(ui, "Shortcuts", BigButtonKind::Quiet, {0, 0}, icon::kKeyboard, true)) out.showHelp = true;
     ImGui::SameLine(0, 2 * s);
-    if (BigButton(ui, "About", BigButtonKind::Quiet, {0, 0}, icon::kInfo)) out.showAbout = true;
+    if (BigButton(ui, "About", BigButtonKind::Quiet, {0, 0}, icon::kInfo, true)) out.showAbout = true;
     ImGui::Dummy({0, 4 * s});
 
     ImGui::PopFont();

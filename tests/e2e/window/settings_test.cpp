@@ -1,0 +1,117 @@
+// The settings window under real input: a grid style, a switch and the author name changed with
+// the pointer and the keyboard are in settings.ini once the window closes, a restart draws with
+// them, and "Reset to defaults" brings back every default but the author name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/window/x_session.h"
+#include "formats/settings_file.h"
+#include "platform/files.h"
+
+namespace pinwall::test {
+namespace {
+
+bool DrewAgain(const std::string& window) {
+    const long before = Frames(window);
+    return WaitFor([&] { return Frames(window) > before; });
+}
+
+Picture Screen(const std::string& path) {
+    RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
+    return LoadPicture(path);
+}
+
+struct SettingsWindow : E2eRun {
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        auto env = E2eRun::Env();
+        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
+        return env;
+    }
+    std::string File() const { return home / "config/Pinwall/settings.ini"; }
+    Settings Saved() const {
+        Settings s;
+        const FileBytes bytes = ReadWholeFile(File());
+        if (bytes.ok) ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes.bytes.data()), bytes.bytes.size()), s);
+        return s;
+    }
+};
+
+// Where the settings window puts things in a 1280 x 800 window.
+constexpr int kLinesTileX = 1028, kTilesY = 327, kNoneTileX = 904;
+constexpr int kSnapRowX = 950, kSnapRowY = 595;
+constexpr int kAuthorX = 1128, kAuthorY = 150;
+constexpr int kCloseX = 1238, kCloseY = 80;
+constexpr int kResetX = 955, kResetY = 733;  // with the body scrolled to its end
+
+TEST_F(SettingsWindow, ChangesAreSavedOnCloseKeptAcrossARestartAndResetToDefaults) {
+    for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
+    auto start = [&](BackgroundProgram& app, std::string& window, Geometry& at) {
+        ASSERT_GT(app.pid, 0);
+        window = WindowOf(app.pid);
+        ASSERT_FALSE(window.empty());
+        at = GeometryOf(window);
+        if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
+        Xdotool({"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 400)});
+        ASSERT_TRUE(DrewAgain(window));
+        Xdotool({"key", "ctrl+comma"});
+        WaitUntilQuiet(app.pid);
+    };
+    std::string window;
+    Geometry at;
+    auto click = [&](int x, int y) {
+        Xdotool({"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)});
+        ASSERT_TRUE(DrewAgain(window));
+        Xdotool({"click", "1"});
+        ASSERT_TRUE(DrewAgain(window));
+    };
+
+    {
+        BackgroundProgram app(PinwallExe(), {}, Env());
+        start(app, window, at);
+        if (HasFatalFailure() || IsSkipped()) return;
+        click(kLinesTileX, kTilesY);
+        click(kSnapRowX, kSnapRowY);
+        click(kAuthorX, kAuthorY);
+        Xdotool({"type", "--delay", "30", "Mia"});
+        click(kLinesTileX, kTilesY);  // away from the field
+        EXPECT_FALSE(std::filesystem::exists(File())) << "written when the window closes";
+        click(kCloseX, kCloseY);
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(File()); }));
+        const Settings s = Saved();
+        EXPECT_EQ(s.grid, 2);
+        EXPECT_FALSE(s.snap);
+        EXPECT_EQ(s.authorName, "Mia");
+    }
+
+    // Started again, the window shows the lines tile chosen and the switch off.
+    BackgroundProgram again(PinwallExe(), {}, Env());
+    start(again, window, at);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const Picture shown = Screen(home / "shown.png");
+    const uint8_t* lines = shown.At(at.x + kLinesTileX - 25, at.y + kTilesY);
+    const uint8_t* none = shown.At(at.x + kNoneTileX - 25, at.y + kTilesY);
+    EXPECT_GT(lines[2], none[2] + 15) << "the chosen tile is filled with the accent";
+
+    // Scrolled to the end: "Reset to defaults", and Enter says "Reset".
+    Xdotool({"mousemove", std::to_string(at.x + 1060), std::to_string(at.y + 500)});
+    ASSERT_TRUE(DrewAgain(window));
+    for (int i = 0; i < 30; ++i) Xdotool({"click", "5"});
+    WaitUntilQuiet(again.pid);
+    click(kResetX, kResetY);
+    WaitUntilQuiet(again.pid);
+    Xdotool({"key", "Return"});
+    WaitUntilQuiet(again.pid);
+    click(kCloseX, kCloseY);
+    ASSERT_TRUE(WaitFor([&] { return Saved().grid == Settings{}.grid; }));
+    const Settings reset = Saved();
+    EXPECT_EQ(reset.snap, Settings{}.snap);
+    EXPECT_EQ(reset.noteFont, "JetBrains Mono");
+    EXPECT_EQ(reset.authorName, "Mia") << "the author name is kept";
+}
+
+}  // namespace
+}  // namespace pinwall::test
