@@ -1,9 +1,6 @@
 // Keys on the board, each frame: every key chord of the command table runs its command.
 #include <imgui.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "app/app.h"
 #include "app/command_table.h"
 
@@ -14,14 +11,9 @@ void App::HandleKeyboard() {
     // While a note is edited its text field takes the keys (also before it has the focus).
     if (io.WantTextInput || EditingNote(notes) || !dialogs.queue.empty() || menu.open) return;
     const uint8_t mods = (io.KeyCtrl ? kCtrl : 0) | (io.KeyShift ? kShift : 0) | (io.KeyAlt ? kAlt : 0);
-    // A chord runs the first enabled command that claims it (Tab steps through comments before tabs).
-    std::vector<int> taken;
     for (const Command& c : CommandTable())
-        for (const KeyChord& k : c.keys) {
-            if (k.key == 0 || k.mods != mods || !ImGui::IsKeyPressed(k.key, k.repeat)) continue;
-            if (std::find(taken.begin(), taken.end(), k.key) != taken.end()) continue;
-            if (RunCommand(*this, c.id)) taken.push_back(k.key);
-        }
+        for (const KeyChord& k : c.keys)
+            if (k.key != 0 && k.mods == mods && ImGui::IsKeyPressed(k.key, k.repeat)) RunCommand(*this, c.id);
 }
 
 }  // namespace pinwall

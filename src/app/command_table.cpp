@@ -56,7 +56,15 @@ bool StepsComments(const App& app, uint64_t target) {
     return false;
 }
 bool HasOpenComments(const App& app, uint64_t target) { return HasOpenComment(app.tab.board, target); }
+// Plain Tab and Shift+Tab: through the comments of the selection, or else from tab to tab.
+bool TabKeyEnabled(const App& app, uint64_t target) {
+    return StepsComments(app, target) || (target == 0 && app.TabCount() > 1);
+}
 void StepComments(App& app, uint64_t target, int direction) {
+    if (!StepsComments(app, target)) {
+        app.NextTab(direction);
+        return;
+    }
     // From a model's menu the model becomes the only selected item.
     if (target) app.tab.selection = {target};
     app.StepThroughComments(direction);
@@ -578,14 +586,14 @@ const Command kCommands[] = {
      icon::kStepForward,
      "Tab",
      {Key(GLFW_KEY_TAB)},
-     StepsComments,
+     TabKeyEnabled,
      [](App& a, uint64_t t) { StepComments(a, t, 1); }},
     {CommandId::PreviousComment,
      "Previous comment",
      icon::kStepBack,
      "Shift+Tab",
      {Key(GLFW_KEY_TAB, kShift)},
-     StepsComments,
+     TabKeyEnabled,
      [](App& a, uint64_t t) { StepComments(a, t, -1); }},
     {CommandId::ResolveAllComments,
      "Resolve all comments",
@@ -640,14 +648,14 @@ const Command kCommands[] = {
      "Next tab",
      0,
      "Tab / Ctrl+Tab",
-     {Key(GLFW_KEY_TAB), Key(GLFW_KEY_TAB, kCtrl)},
+     {Key(GLFW_KEY_TAB, kCtrl)},
      SeveralTabs,
      [](App& a, uint64_t) { a.NextTab(1); }},
     {CommandId::PreviousTab,
      "Previous tab",
      0,
      "Shift+Tab / Ctrl+Shift+Tab",
-     {Key(GLFW_KEY_TAB, kShift), Key(GLFW_KEY_TAB, kCtrl | kShift)},
+     {Key(GLFW_KEY_TAB, kCtrl | kShift)},
      SeveralTabs,
      [](App& a, uint64_t) { a.NextTab(-1); }},
     {CommandId::MoveTabOut,

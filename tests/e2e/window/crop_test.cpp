@@ -42,9 +42,14 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     ASSERT_GT(app.pid, 0);
     const std::string window = WindowOf(app.pid);
     ASSERT_FALSE(window.empty());
-    const Geometry at = GeometryOf(window);
     const std::string saved = "board.wall  \xE2\x80\x94  Pinwall";
     ASSERT_TRUE(WaitFor([&] { return Title(window) == saved; })) << Title(window);
+    // A window tall enough for the picture's whole menu below the pointer; the board keeps its
+    // centre and zoom.
+    Xdotool({"windowsize", window, "1400", "1000"});
+    ASSERT_TRUE(WaitFor([&] { return GeometryOf(window).h == 1000; }));
+    ASSERT_TRUE(DrewAgain(window));
+    const Geometry at = GeometryOf(window);
     auto save = [&] {
         Xdotool({"key", "ctrl+s"});
         EXPECT_TRUE(WaitFor([&] { return Title(window) == saved; })) << Title(window);

@@ -72,15 +72,15 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     auto chooseBoardRow = [&](int row) {
         const int x = at.x + at.w / 2, y = at.y + 50;
         Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"});
-        ASSERT_TRUE(DrewAgain(window));
-        ASSERT_TRUE(DrewAgain(window));
+        WaitUntilQuiet(app.pid);
         Xdotool({"mousemove", std::to_string(x + 60), std::to_string(y + 58 + row * 28 + 2 * 9 + 14)});
         ASSERT_TRUE(DrewAgain(window));
         Xdotool({"click", "1"});
+        // Whatever the row opens (a question, a job) has been drawn before the next key.
+        WaitUntilQuiet(app.pid);
     };
 
     chooseBoardRow(14);
-    ASSERT_TRUE(DrewAgain(window));
     Xdotool({"key", "Return"});  // "Yes" in "Optimize the scene?"
     ASSERT_TRUE(WaitFor([&] { return Title(window) != saved; }, 60)) << "the optimise job changed the board";
     const BoardLoad light = save();
