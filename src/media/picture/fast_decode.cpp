@@ -1,6 +1,7 @@
 #include "media/picture/fast_decode.h"
 
 #include <spng.h>
+#include <sys/mman.h>
 #include <turbojpeg.h>
 
 #include <climits>
@@ -20,6 +21,18 @@ struct FreeBlock {
     void operator()(uint8_t* p) const { std::free(p); }
 };
 using Block = std::unique_ptr<uint8_t, FreeBlock>;
+
+// A block for decoded pixels, freed with free. A large one is laid on whole huge pages and asked
+// to be backed by them: first touching a photo's 48 MB page by page costs about as much as decoding
+// it, one huge page at a time a small part of that. Where huge pages are off the advice is ignored.
+uint8_t* AllocatePixels(size_t size) {
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (size < 4 * kHugePage) return static_cast<uint8_t*>(std::malloc(size));
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (block) madvise(block, rounded, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(block);
+}
 
 RgbaImage Adopt(Block block, int width, int height) {
     RgbaImage image;
@@ -148,7 +161,7 @@ std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
     }
 
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    Block pixels(static_cast<uint8_t*>(std::malloc(count * 4)));
+    Block pixels(AllocatePixels(count * 4));
     if (!pixels) return std::nullopt;
     const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
     if (tjDecompress2(turbo.handle, data, static_cast<unsigned long>(size), pixels.get(), width, 0, height,
@@ -185,7 +198,7 @@ std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size) {
     if (spng_decoded_image_size(c, SPNG_FMT_RGBA8, &length) != 0 ||
         length != 4 * size_t(header.width) * size_t(header.height))
         return std::nullopt;
-    Block pixels(static_cast<uint8_t*>(std::malloc(length)));
+    Block pixels(AllocatePixels(length));
     if (!pixels) return std::nullopt;
     if (spng_decode_image(c, pixels.get(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) return std::nullopt;
     return Adopt(std::move(pixels), static_cast<int>(header.width), static_cast<int>(header.height));

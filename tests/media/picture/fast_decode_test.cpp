@@ -217,6 +217,39 @@ Difference Compare(const std::vector<uint8_t>& a, const PixelBuffer& b) {
 constexpr int kJpegLargest = 4;
 constexpr double kJpegMean = 0.25;
 
+// The offset of the first marker segment of the given kind (the first scan included), or 0.
+size_t SegmentAt(const std::vector<uint8_t>& jpeg, uint8_t marker) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        if (jpeg[at + 1] == marker) return at;
+        if (jpeg[at + 1] == 0xDA) break;
+        at += 2 + ((size_t(jpeg[at + 2]) << 8) | jpeg[at + 3]);
+    }
+    return 0;
+}
+
+std::vector<uint8_t> WithoutSegment(std::vector<uint8_t> jpeg, uint8_t marker) {
+    const size_t at = SegmentAt(jpeg, marker);
+    if (at) jpeg.erase(jpeg.begin() + at, jpeg.begin() + at + 2 + ((size_t(jpeg[at + 2]) << 8) | jpeg[at + 3]));
+    return jpeg;
+}
+
+// Adobe's marker, with the given colour transform, straight after the start of the file.
+std::vector<uint8_t> WithAdobeMarker(std::vector<uint8_t> jpeg, uint8_t transform) {
+    const std::vector<uint8_t> adobe = {0xFF, 0xEE, 0, 14, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, transform};
+    jpeg.insert(jpeg.begin() + 2, adobe.begin(), adobe.end());
+    return jpeg;
+}
+
+// A baseline three-channel JPEG whose channels are named 'R', 'G', 'B' (in its frame and scan).
+std::vector<uint8_t> WithRgbNames(std::vector<uint8_t> jpeg) {
+    const size_t frame = SegmentAt(jpeg, 0xC0), scan = SegmentAt(jpeg, 0xDA);
+    if (!frame || !scan || jpeg[frame + 9] != 3 || jpeg[scan + 4] != 3) return {};
+    const uint8_t names[3] = {'R', 'G', 'B'};
+    for (int k = 0; k < 3; ++k) jpeg[frame + 10 + 3 * k] = jpeg[scan + 5 + 2 * k] = names[k];
+    return jpeg;
+}
+
 TEST(FastDecodeTest, JpegStaysWithinRoundingOfTheGeneralDecoder) {
     if (access(kConvert, X_OK) != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
     test::TempDir dir;
@@ -225,22 +258,38 @@ TEST(FastDecodeTest, JpegStaysWithinRoundingOfTheGeneralDecoder) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        int components;
     };
-    const std::vector<Case> cases = {
-        {"420.jpg", {"-quality", "90", "-sampling-factor", "2x2"}, 3},
-        {"422.jpg", {"-quality", "90", "-sampling-factor", "2x1"}, 3},
-        {"444.jpg", {"-quality", "95", "-sampling-factor", "1x1"}, 3},
-        {"grey.jpg", {"-colorspace", "Gray", "-quality", "90"}, 1},
-        {"progressive.jpg", {"-quality", "85", "-interlace", "JPEG"}, 3},
-        {"progressive-grey.jpg", {"-colorspace", "Gray", "-interlace", "JPEG"}, 1},
-        {"cmyk.jpg", {"-colorspace", "CMYK", "-quality", "95"}, 4},
-        {"rgb.jpg", {"-define", "jpeg:colorspace=2", "-quality", "95"}, 3},  // stored as RGB
+    const std::vector<Case> made = {
+        {"420.jpg", {"-quality", "90", "-sampling-factor", "2x2"}},
+        {"422.jpg", {"-quality", "90", "-sampling-factor", "2x1"}},
+        {"444.jpg", {"-quality", "95", "-sampling-factor", "1x1"}},
+        {"grey.jpg", {"-colorspace", "Gray", "-quality", "90"}},
+        {"progressive.jpg", {"-quality", "85", "-interlace", "JPEG"}},
+        {"progressive-grey.jpg", {"-colorspace", "Gray", "-interlace", "JPEG"}},
+        {"ycck.jpg", {"-colorspace", "CMYK", "-quality", "95"}},  // ImageMagick stores CMYK as YCCK
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const Case& c : made) {
         const Converted jpeg = Convert(dir, source, c.args, c.name);
         ASSERT_TRUE(jpeg.ok);
+        files.emplace_back(c.name, jpeg.bytes);
+    }
+    // The YCCK file's channels taken as plain inverted inks (Adobe's transform 0): what the
+    // colours mean differs, but both decoders must read them the same way.
+    std::vector<uint8_t> cmyk = files[6].second;
+    const size_t adobe = SegmentAt(cmyk, 0xEE);
+    ASSERT_GT(adobe, 0u);
+    ASSERT_EQ(cmyk[adobe + 15], 2);
+    cmyk[adobe + 15] = 0;
+    files.emplace_back("cmyk", cmyk);
+    // Three channels stored as RGB: named so, or marked by Adobe with transform 0 and no JFIF.
+    const std::vector<uint8_t> named = WithRgbNames(WithoutSegment(files[2].second, 0xE0));
+    ASSERT_FALSE(named.empty());
+    files.emplace_back("rgb named", named);
+    files.emplace_back("rgb by Adobe's marker", WithAdobeMarker(WithoutSegment(files[2].second, 0xE0), 0));
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const Converted jpeg{bytes, true};
         int width = 0, height = 0;
         const std::vector<uint8_t> expected = GeneralDecode(jpeg.bytes, width, height);
         ASSERT_FALSE(expected.empty());
@@ -257,16 +306,6 @@ TEST(FastDecodeTest, JpegStaysWithinRoundingOfTheGeneralDecoder) {
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(decoded->pixels, fast->pixels);
     }
-}
-
-// The offset of the first marker segment of the given kind, or 0.
-size_t SegmentAt(const std::vector<uint8_t>& jpeg, uint8_t marker) {
-    size_t at = 2;
-    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
-        if (jpeg[at + 1] == marker) return at;
-        at += 2 + ((size_t(jpeg[at + 2]) << 8) | jpeg[at + 3]);
-    }
-    return 0;
 }
 
 TEST(FastDecodeTest, RefusedOrDamagedFilesGetTheGeneralDecodersAnswer) {
@@ -297,12 +336,15 @@ TEST(FastDecodeTest, RefusedOrDamagedFilesGetTheGeneralDecodersAnswer) {
                      Fast::Refuses});
     // Four channels without Adobe's marker: the general decoder reads them as YCbCr and drops the
     // fourth, libjpeg-turbo as CMYK; the file is left to the general decoder.
-    const size_t adobe = SegmentAt(cmyk.bytes, 0xEE);
-    ASSERT_GT(adobe, 0u);
-    std::vector<uint8_t> unmarked = cmyk.bytes;
-    unmarked.erase(unmarked.begin() + adobe,
-                   unmarked.begin() + adobe + 2 + ((size_t(unmarked[adobe + 2]) << 8) | unmarked[adobe + 3]));
+    ASSERT_GT(SegmentAt(cmyk.bytes, 0xEE), 0u);
+    const std::vector<uint8_t> unmarked = WithoutSegment(cmyk.bytes, 0xEE);
     cases.push_back({"cmyk without Adobe's marker", unmarked, Fast::Refuses});
+    // Channels named 'R', 'G', 'B' in a JFIF file: RGB to the general decoder, YCbCr to libjpeg-turbo.
+    const Converted full = Convert(dir, source, {"-sampling-factor", "1x1"}, "f.jpg");
+    const std::vector<uint8_t> namedJfif = WithRgbNames(full.bytes);
+    ASSERT_FALSE(namedJfif.empty());
+    ASSERT_GT(SegmentAt(namedJfif, 0xE0), 0u);
+    cases.push_back({"rgb names in a JFIF file", namedJfif, Fast::Refuses});
     // Noise in the entropy-coded data.
     std::vector<uint8_t> noisyJpeg = jpeg.bytes;
     for (size_t i = jpeg.bytes.size() / 3; i < jpeg.bytes.size() - 2; i += 97) noisyJpeg[i] ^= 0x5A;
