@@ -177,7 +177,7 @@ public:
         ConsoleReporter::Finalize();
         if (plain_ > 0 && loader_ > 0)
             std::printf(
-                "ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain decode; "
+                "ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain stbi_load_from_memory; "
                 "peak memory %ld MiB\n",
                 loader_ / plain_, PeakRssMiB());
         if (decode_[0] > 0 && decode_[1] > 0)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "media/picture/fast_decode.h"
+#include "media/picture/make_image_asset.h"
 #include "media/picture/picture_decode.h"
 #include "media/picture/picture_fixtures.h"
 #include "support/run_program.h"
@@ -308,6 +309,61 @@ TEST(FastDecodeTest, JpegStaysWithinRoundingOfTheGeneralDecoder) {
     }
 }
 
+// A grey baseline JPEG of blocks x 1 flat 8 x 8 blocks at the given levels, with a restart marker
+// after every block. Each block's DC value is coded whole, as the restart resets the prediction:
+// a decoder that missed the markers would add them up.
+std::vector<uint8_t> FlatBlocksWithRestarts(const std::vector<uint8_t>& levels) {
+    const uint8_t blocks = static_cast<uint8_t>(levels.size());
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};  // start, quantisation table 0
+    jpeg.insert(jpeg.end(), 64, 1);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0, 11, 8, 0, 8, 0, uint8_t(8 * blocks), 1, 1, 0x11, 0});
+    // DC table: the twelve sizes, each a 4-bit code; AC table: end of block only, the code "0".
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0, 31, 0x00, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (uint8_t k = 0; k < 12; ++k) jpeg.push_back(k);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0, 20, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});
+    jpeg.insert(jpeg.end(), {0xFF, 0xDD, 0, 4, 0, 1});                    // restart every block
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0});  // the scan
+    for (size_t b = 0; b < levels.size(); ++b) {
+        const int dc = 8 * (int(levels[b]) - 128);  // a flat block's DC at quantiser 1
+        int size = 0;
+        while ((std::abs(dc) >> size) != 0) ++size;
+        const unsigned extra = dc >= 0 ? unsigned(dc) : unsigned(dc - 1) & ((1u << size) - 1);
+        // Code of the size, its bits, end of block; then ones up to the byte.
+        uint64_t bits = (uint64_t(size) << (size + 1)) | (uint64_t(extra) << 1) | 0;
+        int count = 4 + size + 1;
+        while (count % 8) bits = (bits << 1) | 1, ++count;
+        for (int shift = count - 8; shift >= 0; shift -= 8) {
+            const uint8_t byte = static_cast<uint8_t>(bits >> shift);
+            jpeg.push_back(byte);
+            if (byte == 0xFF) jpeg.push_back(0);
+        }
+        if (b + 1 < levels.size()) jpeg.insert(jpeg.end(), {0xFF, uint8_t(0xD0 + b % 8)});
+    }
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+TEST(FastDecodeTest, RestartMarkersResetThePrediction) {
+    const std::vector<uint8_t> levels = {200, 30, 128, 255, 0, 90, 91, 170, 10, 240, 128};
+    const std::vector<uint8_t> jpeg = FlatBlocksWithRestarts(levels);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> general = GeneralDecode(jpeg, width, height);
+    const std::optional<RgbaImage> fast = FastDecodeJpeg(jpeg.data(), jpeg.size());
+    ASSERT_FALSE(general.empty());
+    ASSERT_TRUE(fast.has_value());
+    ASSERT_EQ(fast->width, 8 * int(levels.size()));
+    ASSERT_EQ(fast->height, 8);
+    for (size_t b = 0; b < levels.size(); ++b) {
+        SCOPED_TRACE(b);
+        for (int x = int(8 * b); x < int(8 * b + 8); x += 7) {
+            const test::Rgba8 p = test::PixelAt(*fast, x, 4);
+            EXPECT_NEAR(p.r, levels[b], 1);
+            EXPECT_EQ(p.g, p.r);
+            EXPECT_NEAR(general[(4 * size_t(width) + x) * 4], levels[b], 1);
+        }
+    }
+}
+
 TEST(FastDecodeTest, RefusedOrDamagedFilesGetTheGeneralDecodersAnswer) {
     if (access(kConvert, X_OK) != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
     test::TempDir dir;
@@ -441,15 +497,24 @@ TEST(FastDecodeTest, PngDataPastItsRowsIsNotInflated) {
 }
 
 TEST(FastDecodeTest, JpegHeaderSizeIsReadBeforeDecoding) {
-    // A frame header of 30000 x 30000 with no data: sized by the probe, refused by the decoder
-    // before it allocates the 3.6 GB of pixels.
-    const std::vector<uint8_t> header = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x75, 0x30, 0x75,
-                                         0x30, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
-    const std::optional<PixelSize> size = PictureSize(header);
-    ASSERT_TRUE(size.has_value());
-    EXPECT_EQ(size->width, 30000);
-    EXPECT_FALSE(FastDecodeJpeg(header.data(), header.size()).has_value());
-    EXPECT_FALSE(DecodePicture(header).has_value());
+    // Frame headers of 30000 x 20000 and a scan with no data, baseline and arithmetic-coded (which only
+    // libjpeg-turbo's probe reads): sized before decoding, so the picture is refused as too large
+    // without the 2.4 GB of pixels being asked for.
+    for (uint8_t frame : {uint8_t(0xC0), uint8_t(0xC9)}) {
+        SCOPED_TRACE(int(frame));
+        const std::vector<uint8_t> header = {0xFF, 0xD8, 0xFF, frame, 0x00, 0x0B, 0x08, 0x4E, 0x20, 0x75,
+                                             0x30, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xDA, 0x00, 0x08,
+                                             0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0xFF, 0xD9};
+        const std::optional<PixelSize> size = PictureSize(header);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(size->width, 30000);
+        EXPECT_EQ(size->height, 20000);
+        EXPECT_FALSE(FastDecodeJpeg(header.data(), header.size()).has_value());
+        EXPECT_FALSE(DecodePicture(header).has_value());
+        std::string error;
+        EXPECT_EQ(MakeImageAsset(header, error), nullptr);
+        EXPECT_EQ(error, kImageTooLargeMessage);
+    }
 }
 
 }  // namespace
