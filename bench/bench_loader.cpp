@@ -1,5 +1,7 @@
 // Loading 50 pictures of 4000 x 3000 through the loader thread against decoding the same files
 // with a plain stbi_load_from_memory in the same run; the loader's overhead should be near zero.
+// Then DecodePicture against stbi_load_from_memory of the same bytes in memory: 50 JPEGs of
+// 4000 x 3000 (five distinct pictures, each decoded ten times) and 10 PNGs of the same size.
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 #include <sys/resource.h>
@@ -8,12 +10,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "bench_support.h"
 #include "import/loader.h"
 #include "media/picture/jpeg_encode.h"
+#include "media/picture/picture_decode.h"
+#include "media/picture/png_encode.h"
 #include "platform/files.h"
 
 namespace {
@@ -22,26 +27,31 @@ using pinwall::bench::PeakRssMiB;
 
 constexpr int kCount = 50;
 
+// A photo-sized picture: gradients with a little noise, different for each seed.
+pinwall::RgbaImage SyntheticPhoto(uint32_t seed) {
+    pinwall::RgbaImage img;
+    img.width = 4000;
+    img.height = 3000;
+    img.pixels.resize(4ull * img.width * img.height);
+    const uint32_t shift = seed * 37;
+    for (size_t i = 0; i < img.pixels.size(); i += 4) {
+        const size_t p = i / 4;
+        seed = seed * 1664525u + 1013904223u;
+        img.pixels[i] = static_cast<uint8_t>((p % 4000 + shift) / 16 + (seed >> 28));
+        img.pixels[i + 1] = static_cast<uint8_t>((p / 4000) / 12 + (seed >> 29));
+        img.pixels[i + 2] = static_cast<uint8_t>(128 + shift + (seed >> 27));
+        img.pixels[i + 3] = 255;
+    }
+    return img;
+}
+
 struct Fixture {
     std::string folder;
     std::vector<std::string> paths;
     Fixture() {
         folder = std::filesystem::temp_directory_path() / ("pinwall-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        pinwall::RgbaImage img;
-        img.width = 4000;
-        img.height = 3000;
-        img.pixels.resize(4ull * img.width * img.height);
-        uint32_t seed = 1;
-        for (size_t i = 0; i < img.pixels.size(); i += 4) {
-            const size_t p = i / 4;
-            seed = seed * 1664525u + 1013904223u;
-            img.pixels[i] = static_cast<uint8_t>((p % 4000) / 16 + (seed >> 28));
-            img.pixels[i + 1] = static_cast<uint8_t>((p / 4000) / 12 + (seed >> 29));
-            img.pixels[i + 2] = static_cast<uint8_t>(128 + (seed >> 27));
-            img.pixels[i + 3] = 255;
-        }
-        std::vector<uint8_t> jpeg = pinwall::EncodeJpeg(img, 90);
+        std::vector<uint8_t> jpeg = pinwall::EncodeJpeg(SyntheticPhoto(1), 90);
         for (int i = 0; i < kCount; ++i) {
             paths.push_back(folder + "/photo" + std::to_string(i) + ".jpg");
             pinwall::WriteFileAtomic(paths.back(), jpeg);
@@ -92,6 +102,66 @@ void ThroughLoader(benchmark::State& state) {
 }
 BENCHMARK(ThroughLoader)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same encoded bytes in memory for both decoders: distinct pictures, each decoded `repeats`
+// times, so that the memory held stays that of a few files.
+struct Encoded {
+    std::vector<std::vector<uint8_t>> files;
+    int repeats = 1;
+};
+
+const Encoded& Jpegs() {
+    static const Encoded e = [] {
+        Encoded out;
+        for (uint32_t seed = 1; seed <= 5; ++seed) out.files.push_back(pinwall::EncodeJpeg(SyntheticPhoto(seed), 90));
+        out.repeats = 10;
+        return out;
+    }();
+    return e;
+}
+
+const Encoded& Pngs() {
+    static const Encoded e = [] {
+        Encoded out;
+        for (uint32_t seed = 1; seed <= 2; ++seed) out.files.push_back(pinwall::EncodePng(SyntheticPhoto(seed)));
+        out.repeats = 5;
+        return out;
+    }();
+    return e;
+}
+
+void DecodeWithStb(benchmark::State& state, const Encoded& e) {
+    for (auto _ : state) {
+        for (int r = 0; r < e.repeats; ++r)
+            for (const std::vector<uint8_t>& bytes : e.files) {
+                int w = 0, h = 0, n = 0;
+                stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+                if (!px) state.SkipWithError("the general decoder refused a file");
+                benchmark::DoNotOptimize(px);
+                stbi_image_free(px);
+            }
+    }
+}
+
+void DecodeWithDecodePicture(benchmark::State& state, const Encoded& e) {
+    for (auto _ : state) {
+        for (int r = 0; r < e.repeats; ++r)
+            for (const std::vector<uint8_t>& bytes : e.files) {
+                std::optional<pinwall::RgbaImage> image = pinwall::DecodePicture(bytes);
+                if (!image) state.SkipWithError("DecodePicture refused a file");
+                benchmark::DoNotOptimize(image);
+            }
+    }
+}
+
+void JpegStb(benchmark::State& state) { DecodeWithStb(state, Jpegs()); }
+void JpegDecodePicture(benchmark::State& state) { DecodeWithDecodePicture(state, Jpegs()); }
+void PngStb(benchmark::State& state) { DecodeWithStb(state, Pngs()); }
+void PngDecodePicture(benchmark::State& state) { DecodeWithDecodePicture(state, Pngs()); }
+BENCHMARK(JpegStb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(JpegDecodePicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PngStb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PngDecodePicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -99,19 +169,31 @@ public:
         for (const Run& r : runs) {
             if (r.benchmark_name().rfind("PlainDecode", 0) == 0) plain_ = r.GetAdjustedRealTime();
             if (r.benchmark_name().rfind("ThroughLoader", 0) == 0) loader_ = r.GetAdjustedRealTime();
+            for (int k = 0; k < 4; ++k)
+                if (r.benchmark_name().rfind(kDecodeNames[k], 0) == 0) decode_[k] = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (plain_ > 0 && loader_ > 0)
             std::printf(
-                "ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain decode; "
+                "ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain stbi_load_from_memory; "
                 "peak memory %ld MiB\n",
                 loader_ / plain_, PeakRssMiB());
+        if (decode_[0] > 0 && decode_[1] > 0)
+            std::printf("ratio: 50 JPEGs of 4000 x 3000 through DecodePicture take %.2f x stbi_load_from_memory "
+                        "(%.2f x faster)\n",
+                        decode_[1] / decode_[0], decode_[0] / decode_[1]);
+        if (decode_[2] > 0 && decode_[3] > 0)
+            std::printf("ratio: 10 PNGs of 4000 x 3000 through DecodePicture take %.2f x stbi_load_from_memory "
+                        "(%.2f x faster)\n",
+                        decode_[3] / decode_[2], decode_[2] / decode_[3]);
     }
 
 private:
+    static constexpr const char* kDecodeNames[4] = {"JpegStb", "JpegDecodePicture", "PngStb", "PngDecodePicture"};
     double plain_ = 0, loader_ = 0;
+    double decode_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace

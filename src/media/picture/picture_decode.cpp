@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "media/picture/fast_decode.h"
 #include "media/picture/plain_pnm.h"
 #include "media/picture/png_stream.h"
 #include "media/picture/raster_check.h"
@@ -128,7 +129,8 @@ std::optional<PixelSize> PictureSize(const uint8_t* data, size_t size) {
         return PixelSize{declared->first, declared->second};
     }
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return std::nullopt;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
+        return FastJpegSize(data, size);  // the JPEGs only the faster decoder reads
     if (width <= 0 || height <= 0) return std::nullopt;
     return PixelSize{width, height};
 }
@@ -155,6 +157,12 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
             data = trimmed.data();
             size = trimmed.size();
             break;
+    }
+    // The faster decoders first; what they refuse goes to the general decoder as before.
+    if (LooksLikeJpeg(data, size)) {
+        if (std::optional<RgbaImage> image = FastDecodeJpeg(data, size)) return image;
+    } else if (LooksLikePng(data, size)) {
+        if (std::optional<RgbaImage> image = FastDecodePng(data, size)) return image;
     }
     const bool pnm16 = IsSixteenBitPnm(data, size);
     // The decoder's own channels are widened to RGBA in its block, grown in place: its conversion

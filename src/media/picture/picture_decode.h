@@ -16,7 +16,8 @@ struct PixelSize {
 };
 
 // The pixel size read from the file header, without decoding the pixels. Nothing when the header
-// is not one of a known format or the bytes are empty or 2 GiB or longer.
+// is not one of a known format or the bytes are empty or 2 GiB or longer. JPEG frames only the
+// faster decoder reads (arithmetic-coded ones) are sized too.
 std::optional<PixelSize> PictureSize(const uint8_t* data, size_t size);
 inline std::optional<PixelSize> PictureSize(const std::vector<uint8_t>& bytes) {
     return PictureSize(bytes.data(), bytes.size());
@@ -24,7 +25,9 @@ inline std::optional<PixelSize> PictureSize(const std::vector<uint8_t>& bytes) {
 
 // Decodes to 8-bit RGBA (16-bit channels reduced to 8 bits, HDR mapped to 8 bits). Nothing for
 // empty input, input of 2^31 bytes or more, pixels whose RGBA size does not fit in 2^31 - 1 bytes,
-// or bytes the decoder cannot read.
+// or bytes the decoder cannot read. JPEG and PNG go through faster decoders (fast_decode.h) once
+// the checks have passed; what those refuse goes to the general decoder. EXIF orientation is not
+// applied.
 std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size);
 inline std::optional<RgbaImage> DecodePicture(const std::vector<uint8_t>& bytes) {
     return DecodePicture(bytes.data(), bytes.size());

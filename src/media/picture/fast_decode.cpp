@@ -1,0 +1,207 @@
+#include "media/picture/fast_decode.h"
+
+#include <spng.h>
+#include <sys/mman.h>
+#include <turbojpeg.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace pinwall {
+
+namespace {
+
+bool RgbaFits(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && 4 * width * height <= static_cast<uint64_t>(INT_MAX);
+}
+
+struct FreeBlock {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using Block = std::unique_ptr<uint8_t, FreeBlock>;
+
+// A block for decoded pixels, freed with free. A large one is laid on whole huge pages and asked
+// to be backed by them: first touching a photo's 48 MB page by page costs about as much as decoding
+// it, one huge page at a time a small part of that. Where huge pages are off the advice is ignored.
+uint8_t* AllocatePixels(size_t size) {
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (size < 4 * kHugePage) return static_cast<uint8_t*>(std::malloc(size));
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (block) madvise(block, rounded, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(block);
+}
+
+RgbaImage Adopt(Block block, int width, int height) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels = PixelBuffer::Adopt(block.release(), 4 * static_cast<size_t>(width) * static_cast<size_t>(height));
+    return image;
+}
+
+// ---- JPEG ----
+
+// What the markers before the first scan say about the colours, read the way the general decoder
+// reads them, so that a file the two would interpret differently can be left to it.
+struct JpegColourMarks {
+    bool jfif = false;
+    int adobeTransform = -1;  // -1: no Adobe marker
+    int components = 0;
+    int rgbIds = 0;  // channels whose identifiers are 'R', 'G', 'B' in that order
+};
+
+std::optional<JpegColourMarks> ReadColourMarks(const uint8_t* data, size_t size) {
+    JpegColourMarks marks;
+    size_t at = 2;
+    bool sawFrame = false;
+    while (at < size) {
+        if (data[at] != 0xFF) return std::nullopt;
+        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
+        if (at >= size) return std::nullopt;
+        const uint8_t m = data[at++];
+        if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
+        if (m == 0xD9) return std::nullopt;
+        if (size - at < 2) return std::nullopt;
+        const size_t length = (size_t(data[at]) << 8) | data[at + 1];
+        if (length < 2 || length > size - at) return std::nullopt;
+        const uint8_t* body = data + at + 2;
+        const size_t bodySize = length - 2;
+        if (m == 0xDA) break;
+        if (m == 0xE0 && bodySize >= 5 && std::memcmp(body, "JFIF\0", 5) == 0) marks.jfif = true;
+        if (m == 0xEE && bodySize >= 12 && std::memcmp(body, "Adobe\0", 6) == 0) marks.adobeTransform = body[11];
+        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame && !sawFrame) {
+            sawFrame = true;
+            if (bodySize < 6) return std::nullopt;
+            marks.components = body[5];
+            if (bodySize < 6 + 3 * size_t(marks.components)) return std::nullopt;
+            static const uint8_t kRgb[3] = {'R', 'G', 'B'};
+            if (marks.components == 3)
+                for (int i = 0; i < 3; ++i) marks.rgbIds += body[6 + 3 * i] == kRgb[i] ? 1 : 0;
+        }
+        at += length;
+    }
+    if (!sawFrame) return std::nullopt;
+    return marks;
+}
+
+struct TurboHandle {
+    tjhandle handle = tjInitDecompress();
+    ~TurboHandle() {
+        if (handle) tjDestroy(handle);
+    }
+};
+
+// Adobe's inverted inks: each colour times the black, rounded as the general decoder rounds.
+uint8_t InkTimesBlack(uint8_t x, uint8_t y) {
+    const unsigned t = unsigned(x) * y + 128;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(const uint8_t* data, size_t size) {
+    return data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+bool LooksLikePng(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data && size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+std::optional<PixelSize> FastJpegSize(const uint8_t* data, size_t size) {
+    if (!LooksLikeJpeg(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
+    TurboHandle turbo;
+    if (!turbo.handle) return std::nullopt;
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                            &colourspace) != 0 ||
+        width <= 0 || height <= 0)
+        return std::nullopt;
+    return PixelSize{width, height};
+}
+
+std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
+    if (!LooksLikeJpeg(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
+    const std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
+    if (!marks) return std::nullopt;
+    TurboHandle turbo;
+    if (!turbo.handle) return std::nullopt;
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                            &colourspace) != 0)
+        return std::nullopt;
+    if (!RgbaFits(uint64_t(width), uint64_t(height))) return std::nullopt;
+
+    bool inks = false;
+    switch (marks->components) {
+        case 1:
+            if (colourspace != TJCS_GRAY) return std::nullopt;
+            break;
+        case 3: {
+            const bool rgb = marks->rgbIds == 3 || (marks->adobeTransform == 0 && !marks->jfif);
+            if (colourspace != (rgb ? TJCS_RGB : TJCS_YCbCr)) return std::nullopt;
+            break;
+        }
+        case 4:
+            // Only Adobe's two transforms are read the same way by both decoders.
+            if (marks->adobeTransform == 0 && colourspace == TJCS_CMYK) {
+                inks = true;
+            } else if (marks->adobeTransform == 2 && colourspace == TJCS_YCCK) {
+                inks = true;  // libjpeg-turbo turns YCCK into the same inverted inks
+            } else {
+                return std::nullopt;
+            }
+            break;
+        default:
+            return std::nullopt;
+    }
+
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    Block pixels(AllocatePixels(count * 4));
+    if (!pixels) return std::nullopt;
+    const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
+    if (tjDecompress2(turbo.handle, data, static_cast<unsigned long>(size), pixels.get(), width, 0, height,
+                      inks ? TJPF_CMYK : TJPF_RGBA, flags) != 0)
+        return std::nullopt;
+    if (inks) {
+        uint8_t* p = pixels.get();
+        for (size_t i = 0; i < count; ++i, p += 4) {
+            const uint8_t black = p[3];
+            p[0] = InkTimesBlack(p[0], black);
+            p[1] = InkTimesBlack(p[1], black);
+            p[2] = InkTimesBlack(p[2], black);
+            p[3] = 255;
+        }
+    }
+    return Adopt(std::move(pixels), width, height);
+}
+
+std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size) {
+    if (!LooksLikePng(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
+    // The general decoder checks neither the chunks' checksums nor the stream's.
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), spng_ctx_free);
+    if (!ctx) return std::nullopt;
+    spng_ctx* c = ctx.get();
+    // A side longer than this could not fit in 2^31 - 1 bytes of RGBA even one pixel high; no
+    // chunk kept aside (text, profiles) may be longer than the file, nor all of them together.
+    const uint32_t side = static_cast<uint32_t>(INT_MAX / 4);
+    if (spng_set_crc_action(c, SPNG_CRC_USE, SPNG_CRC_USE) != 0 || spng_set_image_limits(c, side, side) != 0 ||
+        spng_set_chunk_limits(c, size, size) != 0 || spng_set_png_buffer(c, data, size) != 0)
+        return std::nullopt;
+    spng_ihdr header{};
+    if (spng_get_ihdr(c, &header) != 0 || !RgbaFits(header.width, header.height)) return std::nullopt;
+    size_t length = 0;
+    if (spng_decoded_image_size(c, SPNG_FMT_RGBA8, &length) != 0 ||
+        length != 4 * size_t(header.width) * size_t(header.height))
+        return std::nullopt;
+    Block pixels(AllocatePixels(length));
+    if (!pixels) return std::nullopt;
+    if (spng_decode_image(c, pixels.get(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) return std::nullopt;
+    return Adopt(std::move(pixels), static_cast<int>(header.width), static_cast<int>(header.height));
+}
+
+}  // namespace pinwall
