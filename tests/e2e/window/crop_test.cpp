@@ -112,11 +112,11 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     // Export | Crop, Undo crop), rows 28 high after 5 padding, the 44 header and a 9 separator.
     // Opened near the picture's top, so that the whole menu fits below the pointer.
     const auto kept = screen(c->x + c->w * 0.3f, c->y + c->h * 0.02f);
+    // The menu is placed once it has been measured: wait until the program is idle with it open.
     Xdotool({"mousemove", std::to_string(kept.first), std::to_string(kept.second), "click", "3"});
-    ASSERT_TRUE(DrewAgain(window));
-    ASSERT_TRUE(DrewAgain(window));
+    WaitUntilQuiet(app.pid);
     Xdotool({"mousemove", std::to_string(kept.first + 60), std::to_string(kept.second + 5 + 44 + 9 + 2 * 28 + 9 + 28 + 14)});
-    ASSERT_TRUE(DrewAgain(window));
+    WaitUntilQuiet(app.pid);
     Xdotool({"click", "1"});
     unsaved();
     const BoardLoad whole = save();
