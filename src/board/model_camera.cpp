@@ -3,7 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/item.h"
+#include "board/model_mark.h"
+
 namespace pinwall {
+
+ModelView ItemModelView(const Item& m) {
+    return {m.yaw, m.pitch, m.viewZoom, m.panX, m.panY, m.shading, m.wireframe};
+}
+
+ModelView MarkModelView(const ModelMark& mark) {
+    ModelView v;
+    v.yaw = mark.yaw;
+    v.pitch = mark.pitch;
+    v.viewZoom = mark.viewZoom;
+    v.panX = mark.panX;
+    v.panY = mark.panY;
+    return v;
+}
 
 ModelCamera MakeModelCamera(Vec3 c, float r, const CardBox& card, const ModelView& v) {
     ModelCamera cam;

@@ -15,6 +15,14 @@ struct ModelView {
     bool wireframe = false;
 };
 
+struct Item;
+struct ModelMark;
+
+// A model item's current view, and the view a comment was drawn from (its shading and wire
+// overlay stay at their defaults).
+ModelView ItemModelView(const Item& model);
+ModelView MarkModelView(const ModelMark& mark);
+
 struct ModelCamera {
     Vec3 eye, target, right, up, forward;
     float t = 0;  // tan of half the vertical field of view

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "media/model/model_asset.h"
+#include "media/model/model_sphere.h"
 #include "media/model/pick_tree.h"
 
 namespace pinwall {

@@ -8,6 +8,7 @@
 
 #include "editing/shape_recognition.h"
 #include "media/model/model_asset.h"
+#include "media/model/model_sphere.h"
 #include "media/model/pick_tree.h"
 
 namespace pinwall {
@@ -74,28 +75,6 @@ bool ViewsEqual(const ModelMark& mark, const Item& model) {
 std::shared_ptr<ModelMark> CopyOf(const Item& note) { return std::make_shared<ModelMark>(*note.mark); }
 
 }  // namespace
-
-ModelView ItemModelView(const Item& m) {
-    ModelView v;
-    v.yaw = m.yaw;
-    v.pitch = m.pitch;
-    v.viewZoom = m.viewZoom;
-    v.panX = m.panX;
-    v.panY = m.panY;
-    v.shading = m.shading;
-    v.wireframe = m.wireframe;
-    return v;
-}
-
-ModelView MarkModelView(const ModelMark& mark) {
-    ModelView v;
-    v.yaw = mark.yaw;
-    v.pitch = mark.pitch;
-    v.viewZoom = mark.viewZoom;
-    v.panX = mark.panX;
-    v.panY = mark.panY;
-    return v;
-}
 
 float WrapToPi(float radians) {
     if (!std::isfinite(radians)) return radians;
@@ -472,7 +451,7 @@ void StepCommentPlacement(Board& board, CommentState& state, float dt, const Pla
         const float e = 1 - std::pow(1 - rec.progress, 3.0f);
         if (rec.endFontSize > 0) {
             note->fontSize = rec.startFontSize + (rec.endFontSize - rec.startFontSize) * e;
-            ResizeNote(*note, f.measure, NoteAnchor::TopLeft);
+            ResizeNote(*note, f.measureFor ? f.measureFor(*note) : MeasureLine(), NoteAnchor::TopLeft);
         }
         note->x = rec.start.x + (note->x - rec.start.x) * e;
         note->y = rec.start.y + (note->y - rec.start.y) * e;

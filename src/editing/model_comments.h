@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -56,9 +57,6 @@ struct CommentState {
 
 // Green of a check mark drawn as a stroke.
 inline constexpr Rgba kCheckGreen{0.3f, 0.84f, 0.42f, 1.0f};
-
-ModelView ItemModelView(const Item& model);
-ModelView MarkModelView(const ModelMark& mark);
 
 // The angle wrapped into -pi..pi.
 float WrapToPi(float radians);
@@ -146,7 +144,7 @@ struct PlacementFrame {
     Rect window;  // the window's edges in board units
     float zoom = 1, uiScale = 1;
     uint64_t editingNoteId = 0;
-    MeasureLine measure;
+    std::function<MeasureLine(const Item&)> measureFor;  // sizes a note in its own font; may be empty
 };
 
 // Keeps unwritten comments beside their drawings inside the window, and glides written ones

@@ -4,24 +4,16 @@
 #include <cmath>
 
 #include "board/model_camera.h"
+#include "media/model/model_sphere.h"
 
 namespace pinwall {
 
 std::vector<CommentStroke> ConvertLegacyCommentStrokes(const ModelMark& mark, const LegacyCommentStrokes& old,
                                                        const ModelData& model, float cardW, float cardH) {
-    const Vec3 lo{model.boundsMin[0], model.boundsMin[1], model.boundsMin[2]};
-    const Vec3 hi{model.boundsMax[0], model.boundsMax[1], model.boundsMax[2]};
-    const Vec3 centre = (lo + hi) * 0.5f;
-    const float radius = std::max(0.000001f, Length(hi - lo) * 0.5f);
+    const ModelSphere sphere = ModelBoundingSphere(model);
     const float w = std::max(0.001f, cardW), h = std::max(0.001f, cardH);
     const CardBox card{w * 0.5f, h * 0.5f, w, h, 0};
-    ModelView view;
-    view.yaw = mark.yaw;
-    view.pitch = mark.pitch;
-    view.viewZoom = mark.viewZoom;
-    view.panX = mark.panX;
-    view.panY = mark.panY;
-    const ModelCamera camera = MakeModelCamera(centre, radius, card, view);
+    const ModelCamera camera = MakeModelCamera(sphere.centre, sphere.radius, card, MarkModelView(mark));
 
     std::vector<CommentStroke> out;
     out.reserve(old.strokes.size());

@@ -154,8 +154,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                     r.DrawQuad(box, {0.185f, 0.192f, 0.212f, 1}, {0.135f, 0.14f, 0.155f, 1}, radius, 0, {},
                                s.modelCardOpacity * it.opacity);
                     if (it.model) {
-                        ModelView view{it.yaw, it.pitch, it.viewZoom, it.panX, it.panY, it.shading, it.wireframe};
-                        r.DrawModel(it.model->gpu, box, radius, view, s.wireColor);
+                        r.DrawModel(it.model->gpu, box, radius, ItemModelView(it), s.wireColor);
                         commentLines.clear();
                         AppendCommentLines(in.comments ? *in.comments : noFocus, board, it, cam, commentLines);
                         for (const CommentLine& line : commentLines)

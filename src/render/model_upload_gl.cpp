@@ -1,9 +1,11 @@
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "media/model/model_images.h"
+#include "media/model/model_sphere.h"
 #include "render/renderer.h"
 
 namespace pinwall {
@@ -44,18 +46,14 @@ bool UploadModel(GpuModel& m, const ModelData& data, const std::vector<RgbaImage
         }
         const std::string& file = data.images[i];
         if (file.empty() || file.size() > 0x7fffffff) continue;
-        int w = 0, h = 0, n = 0;
-        stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
-                                            static_cast<int>(file.size()), &w, &h, &n, 4);
-        if (px) {
-            UploadPicture(m.textures[i], w, h, px);
-            stbi_image_free(px);
-        }
+        // Uploaded again (the pictures decoded on loading are let go once uploaded): read with the
+        // same checks, limits and scaling as on loading.
+        const std::optional<RgbaImage> decoded = DecodeModelTexture(file);
+        if (decoded) UploadPicture(m.textures[i], decoded->width, decoded->height, decoded->pixels.data());
     }
-    for (int k = 0; k < 3; ++k) m.centre[k] = (data.boundsMin[k] + data.boundsMax[k]) * 0.5f;
-    const float dx = data.boundsMax[0] - data.boundsMin[0], dy = data.boundsMax[1] - data.boundsMin[1],
-                dz = data.boundsMax[2] - data.boundsMin[2];
-    m.radius = std::max(1e-6f, std::sqrt(dx * dx + dy * dy + dz * dz) * 0.5f);
+    const ModelSphere sphere = ModelBoundingSphere(data);
+    m.centre[0] = sphere.centre.x, m.centre[1] = sphere.centre.y, m.centre[2] = sphere.centre.z;
+    m.radius = sphere.radius;
     return true;
 }
 

@@ -37,11 +37,4 @@ std::optional<Vec3> PickRay(const PickTree& tree, const ModelData& data, Vec3 o,
 // PickRay on the asset's own hierarchy, built on the first call (main thread only).
 std::optional<Vec3> PickModelRay(ModelAsset& asset, Vec3 o, Vec3 d);
 
-// The sphere the model's card frames: the centre of its bounds and half their diagonal.
-struct ModelSphere {
-    Vec3 centre;
-    float radius = 1e-6f;
-};
-ModelSphere ModelBoundingSphere(const ModelData& data);
-
 }  // namespace pinwall
