@@ -36,9 +36,7 @@ void App::FinishCommentStroke(bool alt) {
     stroke.uiScale = win.uiScale;
     stroke.now = CommentClock();
     stroke.editingNoteId = notes.noteId;
-    Item probe = MakeNote("", {0, 0}, 18);
-    probe.mark = std::make_shared<ModelMark>();
-    stroke.measure = NoteMeasureFor(probe);
+    stroke.measure = NoteMeasureFor(Item{});  // a new comment has no font of its own
     const ModelStrokeOutcome out =
         FinishModelStroke(tab.board, tab.history, tab.selection, tab.comments, stroke);
     if (out.changed) MarkChanged();
@@ -58,18 +56,18 @@ void App::EraseCommentsAt(Vec2 windowPoint) {
 }
 
 void App::StepComments(float dt) {
-    const Camera& cam = tab.board.camera;
-    PlacementFrame frame;
-    const Vec2 topLeft = CameraToBoard(cam, {0, 0});
-    const Vec2 bottomRight = CameraToBoard(cam, {cam.viewW, cam.viewH});
-    frame.window = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    frame.zoom = cam.zoom;
-    frame.uiScale = win.uiScale;
-    frame.editingNoteId = notes.noteId;
-    Item probe = MakeNote("", {0, 0}, 18);
-    probe.mark = std::make_shared<ModelMark>();
-    frame.measure = NoteMeasureFor(probe);
-    StepCommentPlacement(tab.board, tab.comments, dt, frame);
+    if (!tab.comments.placements.empty()) {
+        const Camera& cam = tab.board.camera;
+        PlacementFrame frame;
+        const Vec2 topLeft = CameraToBoard(cam, {0, 0});
+        const Vec2 bottomRight = CameraToBoard(cam, {cam.viewW, cam.viewH});
+        frame.window = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        frame.zoom = cam.zoom;
+        frame.uiScale = win.uiScale;
+        frame.editingNoteId = notes.noteId;
+        frame.measureFor = [this](const Item& note) { return NoteMeasureFor(note); };
+        StepCommentPlacement(tab.board, tab.comments, dt, frame);
+    }
     const bool dragged = input.modelDrag != DragKind::None && input.modelDragId == tab.comments.flight.modelId;
     if (StepModelFlight(tab.board, tab.comments, dt, dragged)) MarkChanged();
 }
@@ -144,9 +142,7 @@ void App::DrawDemoComments(int n) {
         stroke.penSize = settings.penSize;
         stroke.camera = cam;
         stroke.uiScale = win.uiScale;
-        Item probe = MakeNote("", {0, 0}, 18);
-        probe.mark = std::make_shared<ModelMark>();
-        stroke.measure = NoteMeasureFor(probe);
+        stroke.measure = NoteMeasureFor(Item{});
         const ModelStrokeOutcome out = FinishModelStroke(tab.board, tab.history, tab.selection, tab.comments, stroke);
         if (Item* note = tab.board.Find(out.commentId)) {
             // Written and settled, as if typed and left to glide into place.
