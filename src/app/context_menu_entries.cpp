@@ -10,17 +10,11 @@
 #include "editing/model_comments.h"
 #include "formats/palette_files.h"
 #include "media/video/video_asset.h"
+#include "platform/files.h"
 #include "ui/icons.h"
 
 namespace pinwall {
 namespace {
-
-// UTF-8 text cut to at most n bytes, on a character boundary.
-std::string CutUtf8(const std::string& text, size_t n) {
-    if (text.size() <= n) return text;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
-}
 
 const Item* FirstPalette(const App& app, uint64_t id) {
     for (const auto& p : app.tab.board.items)
@@ -66,7 +60,7 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
         if (!g) continue;
         MenuEntry row;
         std::string name = ItemLabel(g->name);
-        if (name.size() >= 41) name = CutUtf8(name, 38) + "\xE2\x80\xA6";
+        if (name.size() >= 41) name = std::string(CutUtf8(name, 38)) + "\xE2\x80\xA6";
         row.label = name;
         row.shortcut = std::to_string(GroupMemberCount(app.tab.board, id));
         row.payload = id;
@@ -104,7 +98,7 @@ void ExportSubmenu(EntryList& l, const App& app, const Item& target, size_t coun
     const Item* group = target.kind == ItemKind::Group ? &target : board.Find(target.parent);
     if (group && group->kind == ItemKind::Group) {
         std::string name = group->name.empty() ? std::string("group") : group->name;
-        if (name.size() >= 31) name = CutUtf8(name, 28) + "\xE2\x80\xA6";
+        if (name.size() >= 31) name = std::string(CutUtf8(name, 28)) + "\xE2\x80\xA6";
         row(CommandId::ExportGroup, "Export group \"" + name + "\"", ExportableOf(board, {group->id}).size());
     }
     row(CommandId::ExportAll, "Export all", ExportableOf(board, UngroupedItems(board)).size());

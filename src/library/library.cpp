@@ -107,15 +107,6 @@ bool IsEntryKey(std::string_view key) {
            std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::string_view CutUtf8(std::string_view text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    size_t end = maxBytes;
-    // Step back over at most three continuation bytes to the start of the character cut in two.
-    for (int back = 0; back < 3 && end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80; ++back) --end;
-    if ((uint8_t(text[end]) & 0xC0) == 0x80) end = maxBytes;  // not UTF-8 there: a plain byte cut
-    return text.substr(0, end);
-}
-
 std::string LibraryFolder(const std::string& folderOverride, const std::string& appDataFolder) {
     std::string folder;
     if (!folderOverride.empty()) {

@@ -164,7 +164,4 @@ std::string FormatAge(int64_t opened, int64_t now);
 // 0 when the file is missing or short.
 void ScoreEntries(Library& library, const PictureFeatures& query);
 
-// The whole text cut to at most maxBytes without splitting a UTF-8 character.
-std::string_view CutUtf8(std::string_view text, size_t maxBytes);
-
 }  // namespace pinwall

@@ -66,6 +66,11 @@ std::string FileName(std::string_view path);
 // Any byte sequence is accepted; valid UTF-8 stays valid.
 std::string FoldCase(std::string_view text);
 
+// The text cut to at most maxBytes without splitting a UTF-8 character: the cut steps back over at
+// most three continuation bytes; where there are more, the text is not UTF-8 there and is cut at
+// maxBytes.
+std::string_view CutUtf8(std::string_view text, size_t maxBytes);
+
 // The next character of UTF-8 text from byte i on, advancing i; lenient: a lead byte fixes how
 // many bytes follow, and each following byte that the text still holds adds its low six bits
 // without being checked. Bytes below 0xC0 where a character starts stand for themselves.

@@ -58,4 +58,12 @@ std::string FoldCase(std::string_view text) {
     return out;
 }
 
+std::string_view CutUtf8(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = maxBytes;
+    for (int back = 0; back < 3 && end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80; ++back) --end;
+    if ((uint8_t(text[end]) & 0xC0) == 0x80) end = maxBytes;
+    return text.substr(0, end);
+}
+
 }  // namespace pinwall

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "media/picture/image_asset.h"
+#include "platform/files.h"
 #include "ui/icons.h"
 #include "ui/similar_panel.h"
 #include "ui/theme.h"
@@ -36,12 +37,6 @@ void FramedPicture(ImDrawList* dl, const Item& item, ImVec2 a, ImVec2 b, float r
         }
     }
     dl->AddImageRounded(Texture(item), a, b, {u0, v0}, {u1, v1}, IM_COL32_WHITE, rounding);
-}
-
-std::string Cut(const std::string& text, size_t keep) {
-    size_t n = std::min(keep, text.size());
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
 }
 
 }  // namespace
@@ -91,7 +86,7 @@ SimilarPanelResult DrawSimilarPanel(const UiContext& ui, const SimilarPanelInput
     if (source->image) FramedPicture(dl, *source, {card.x + 6 * s, card.y + 6 * s}, {card.x + 38 * s, card.y + 38 * s}, 6 * s);
     dl->AddText(UiFont(*ui.fonts, 11.5f), 11.5f * s, {card.x + 48 * s, card.y + 6 * s}, Rgb(110, 113, 122),
                 "Compared with");
-    const std::string name = source->name.size() >= 31 ? Cut(source->name, 28) + "\xE2\x80\xA6" : source->name;
+    const std::string name = source->name.size() >= 31 ? std::string(CutUtf8(source->name, 28)) + "\xE2\x80\xA6" : source->name;
     dl->AddText(UiFont(*ui.fonts, 13, true), 13 * s, {card.x + 48 * s, card.y + 22 * s}, Rgb(236, 237, 239), name.c_str());
     ImGui::Dummy({fullW, 44 * s});
 

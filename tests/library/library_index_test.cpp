@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "library/library.h"
+#include "platform/files.h"
 #include "platform/scratch_folder.h"
 
 namespace pinwall {

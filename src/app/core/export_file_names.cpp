@@ -1,18 +1,8 @@
 #include "app/core/export_file_names.h"
 
+#include "platform/files.h"
+
 namespace pinwall {
-namespace {
-
-// The text cut to at most limit bytes, never inside a UTF-8 sequence.
-std::string CutUtf8(const std::string& text, size_t limit) {
-    if (text.size() <= limit) return text;
-    size_t end = limit;
-    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
-}  // namespace
-
 std::string WithoutExtension(std::string_view name) {
     const size_t dot = name.rfind('.');
     return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
@@ -33,7 +23,7 @@ std::string UniqueExportPath(const std::string& folder, const std::string& base,
     for (int k = 1;; ++k) {
         const std::string suffix = (k == 1 ? std::string() : " (" + std::to_string(k) + ")") + extension;
         const size_t room = suffix.size() < kMaxFileNameBytes ? kMaxFileNameBytes - suffix.size() : 0;
-        const std::string path = dir + CutUtf8(base, room) + suffix;
+        const std::string path = dir + std::string(CutUtf8(base, room)) + suffix;
         if (!taken(path)) return path;
     }
 }
