@@ -117,39 +117,17 @@ void LibrarySimilarSearch(benchmark::State& state) {
 }
 BENCHMARK(LibrarySimilarSearch)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            const double t = r.GetAdjustedRealTime();
-            if (name.rfind("RawIndexScan", 0) == 0) raw_ = t;
-            if (name.rfind("LibraryTextSearch", 0) == 0) search_ = t;
-            if (name.rfind("ReadFeatureFiles", 0) == 0) read_ = t;
-            if (name.rfind("LibrarySimilarSearch", 0) == 0) similar_ = t;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (raw_ > 0 && search_ > 0)
-            std::printf("ratio: a text query over 10,000 boards takes %.2f ms, %.2f x one substring scan of the raw index\n",
-                        search_, search_ / raw_);
-        if (read_ > 0 && similar_ > 0)
-            std::printf("ratio: a similar-picture query across 1,000 boards takes %.2f x reading their feature files\n",
-                        similar_ / read_);
-    }
-
-private:
-    double raw_ = 0, search_ = 0, read_ = 0, similar_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return pinwall::bench::RunWithRatios(argc, argv, [](const pinwall::bench::TimesReporter& t) {
+        const double raw = t.Time("RawIndexScan"), search = t.Time("LibraryTextSearch");
+        const double read = t.Time("ReadFeatureFiles"), similar = t.Time("LibrarySimilarSearch");
+        if (raw > 0 && search > 0)
+            std::printf("ratio: a text query over 10,000 boards takes %.2f ms, %.2f x one substring scan of the raw index\n",
+                        search, search / raw);
+        if (read > 0 && similar > 0)
+            std::printf("ratio: a similar-picture query across 1,000 boards takes %.2f x reading their feature files\n",
+                        similar / read);
+    });
 }

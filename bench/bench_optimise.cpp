@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "media/picture/jpeg_encode.h"
 #include "media/picture/optimise_picture.h"
 #include "media/picture/picture_decode.h"
@@ -53,34 +54,15 @@ void Optimise(benchmark::State& state) {
 }
 BENCHMARK(Optimise)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.benchmark_name().rfind("PlainDecodeAndEncode", 0) == 0) plain_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().rfind("Optimise", 0) == 0) optimise_ = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (plain_ > 0 && optimise_ > 0)
-            std::printf(
-                "ratio: optimising a 4000 x 3000 PNG (decode, scale to 2048, JPEG) takes %.2f x a plain decode "
-                "and full-size JPEG encode\n",
-                optimise_ / plain_);
-    }
-
-private:
-    double plain_ = 0, optimise_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return pinwall::bench::RunWithRatios(argc, argv, [](const pinwall::bench::TimesReporter& t) {
+        const double plain = t.Time("PlainDecodeAndEncode"), optimise = t.Time("Optimise");
+        if (plain > 0 && optimise > 0)
+            std::printf(
+                "ratio: optimising a 4000 x 3000 PNG (decode, scale to 2048, JPEG) takes %.2f x a plain decode "
+                "and full-size JPEG encode\n",
+                optimise / plain);
+    });
 }

@@ -1,13 +1,18 @@
 // Pieces the benchmark programs share: timing, peak memory and a temporary folder on a real disk.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pinwall::bench {
@@ -49,6 +54,40 @@ inline std::string DiskTempFolder(bool& onDisk) {
     }
     onDisk = false;
     return fallback.empty() ? "." : fallback;
+}
+
+// The console report, plus each benchmark's real time (in its own unit) kept by name, so that a
+// program can print its ratios once every run is in.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    explicit TimesReporter(std::function<void(const TimesReporter&)> finish) : finish_(std::move(finish)) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (finish_) finish_(*this);
+    }
+    // The time of the first benchmark whose name starts with the prefix; 0 when none ran.
+    double Time(std::string_view prefix) const {
+        for (const auto& [name, time] : times_)
+            if (name.rfind(prefix, 0) == 0) return time;
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::function<void(const TimesReporter&)> finish_;
+};
+
+// Runs the program's benchmarks, then its ratios.
+inline int RunWithRatios(int argc, char** argv, std::function<void(const TimesReporter&)> ratios) {
+    benchmark::Initialize(&argc, argv);
+    TimesReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace pinwall::bench
