@@ -4,9 +4,9 @@
 // do not start like a JPEG or PNG are edits to a small valid file of each kind (baseline JPEG in
 // 4:2:0 and 4:4:4, RGBA and grey PNG), so the search starts deep inside both formats.
 //
-// What the faster decoders refuse is not handed on to DecodePicture here: its fallback, the
-// general decoder, is not this target's subject, and on some cut and damaged JPEGs it reads
-// memory it never wrote and can stop on one of its own assertions at random.
+// A JPEG the faster decoder refuses goes through DecodePicture too, which reads it as
+// libjpeg-turbo reads it: cut and damaged JPEGs are the commonest broken files. A refused PNG is
+// not handed on: its fallback, the general decoder, is not this target's subject.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!own || int64_t(own->width) * own->height > (int64_t(1) << 22)) return 0;
         fast = pinwall::FastDecodeJpeg(bytes.data(), bytes.size());
         Check(fast, own);
-        if (!fast) return 0;
-        // DecodePicture's checks pass a JPEG the faster decoder read straight to it.
         const std::optional<pinwall::RgbaImage> decoded = pinwall::DecodePicture(bytes);
-        if (!decoded || decoded->pixels != fast->pixels) std::abort();
+        Check(decoded, own);
+        // DecodePicture's checks pass a JPEG the faster decoder read straight to it.
+        if (fast && (!decoded || decoded->pixels != fast->pixels)) std::abort();
     } else if (pinwall::LooksLikePng(bytes.data(), bytes.size())) {
         // The whole file, before DecodePicture's own checks have trimmed or refused it.
         if (!declared) return 0;

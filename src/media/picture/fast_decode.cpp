@@ -124,10 +124,15 @@ std::optional<PixelSize> FastJpegSize(const uint8_t* data, size_t size) {
     return PixelSize{width, height};
 }
 
-std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
+namespace {
+
+enum class JpegReading { MatchingTheGeneralDecoder, AsLibjpegReadsIt };
+
+std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReading reading) {
+    const bool strict = reading == JpegReading::MatchingTheGeneralDecoder;
     if (!LooksLikeJpeg(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    const std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
-    if (!marks) return std::nullopt;
+    std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
+    if (!marks && strict) return std::nullopt;
     TurboHandle turbo;
     if (!turbo.handle) return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
@@ -137,35 +142,42 @@ std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
     if (!RgbaFits(uint64_t(width), uint64_t(height))) return std::nullopt;
 
     bool inks = false;
-    switch (marks->components) {
-        case 1:
-            if (colourspace != TJCS_GRAY) return std::nullopt;
-            break;
-        case 3: {
-            const bool rgb = marks->rgbIds == 3 || (marks->adobeTransform == 0 && !marks->jfif);
-            if (colourspace != (rgb ? TJCS_RGB : TJCS_YCbCr)) return std::nullopt;
-            break;
-        }
-        case 4:
-            // Only Adobe's two transforms are read the same way by both decoders.
-            if (marks->adobeTransform == 0 && colourspace == TJCS_CMYK) {
-                inks = true;
-            } else if (marks->adobeTransform == 2 && colourspace == TJCS_YCCK) {
-                inks = true;  // libjpeg-turbo turns YCCK into the same inverted inks
-            } else {
-                return std::nullopt;
+    if (strict) {
+        switch (marks->components) {
+            case 1:
+                if (colourspace != TJCS_GRAY) return std::nullopt;
+                break;
+            case 3: {
+                const bool rgb = marks->rgbIds == 3 || (marks->adobeTransform == 0 && !marks->jfif);
+                if (colourspace != (rgb ? TJCS_RGB : TJCS_YCbCr)) return std::nullopt;
+                break;
             }
-            break;
-        default:
-            return std::nullopt;
+            case 4:
+                // Only Adobe's two transforms are read the same way by both decoders.
+                if (marks->adobeTransform == 0 && colourspace == TJCS_CMYK) {
+                    inks = true;
+                } else if (marks->adobeTransform == 2 && colourspace == TJCS_YCCK) {
+                    inks = true;  // libjpeg-turbo turns YCCK into the same inverted inks
+                } else {
+                    return std::nullopt;
+                }
+                break;
+            default:
+                return std::nullopt;
+        }
+    } else {
+        inks = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
     }
 
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     Block pixels(AllocatePixels(count * 4));
     if (!pixels) return std::nullopt;
-    const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
+    // Read strictly, any warning is a refusal. Otherwise a damaged or cut file gives what could be
+    // decoded, the rest grey, as libjpeg-turbo fills it; only its errors refuse the file.
+    const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS | (strict ? TJFLAG_STOPONWARNING : 0);
     if (tjDecompress2(turbo.handle, data, static_cast<unsigned long>(size), pixels.get(), width, 0, height,
-                      inks ? TJPF_CMYK : TJPF_RGBA, flags) != 0)
+                      inks ? TJPF_CMYK : TJPF_RGBA, flags) != 0 &&
+        (strict || tjGetErrorCode(turbo.handle) != TJERR_WARNING))
         return std::nullopt;
     if (inks) {
         uint8_t* p = pixels.get();
@@ -178,6 +190,16 @@ std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
         }
     }
     return Adopt(std::move(pixels), width, height);
+}
+
+}  // namespace
+
+std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
+    return DecodeJpeg(data, size, JpegReading::MatchingTheGeneralDecoder);
+}
+
+std::optional<RgbaImage> DecodeJpegAsLibjpegReadsIt(const uint8_t* data, size_t size) {
+    return DecodeJpeg(data, size, JpegReading::AsLibjpegReadsIt);
 }
 
 std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size) {

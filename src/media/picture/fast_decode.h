@@ -1,8 +1,10 @@
 // The faster decoders for the two commonest formats: JPEG through libjpeg-turbo and PNG through
 // libspng. Each decodes to the same 8-bit RGBA as the general decoder behind DecodePicture, or
 // gives nothing when it refuses the file (a format it does not handle, a file it finds damaged,
-// a colour interpretation that would differ from the general decoder's); DecodePicture then hands
-// the bytes to the general decoder, so a refusal never makes a readable file unreadable.
+// a colour interpretation that would differ from the general decoder's). DecodePicture then hands
+// a refused PNG to the general decoder, and a refused JPEG to DecodeJpegAsLibjpegReadsIt: the
+// general decoder's JPEG reader trusts damaged Huffman tables and can read past them or stop the
+// program on an assertion.
 //
 // These run no checks of their own besides those that bound their memory: DecodePicture runs the
 // header probe, the pixel limits and the PNG chunk and stream checks first.
@@ -31,6 +33,12 @@ std::optional<PixelSize> FastJpegSize(const uint8_t* data, size_t size);
 // Any warning (a cut or damaged file, more than 500 scans) is a refusal. EXIF orientation is not
 // applied, as the general decoder does not apply it either.
 std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size);
+
+// Any JPEG libjpeg-turbo reads, in its own colour interpretation (four channels are inks, Adobe's
+// inverted way, multiplied by the black). A cut or damaged file gives what could be decoded with
+// the rest grey; only what libjpeg-turbo cannot read at all (a broken header, more than 500 scans)
+// gives nothing.
+std::optional<RgbaImage> DecodeJpegAsLibjpegReadsIt(const uint8_t* data, size_t size);
 
 // Every PNG colour type and depth, interlaced or not, with its transparency chunk applied and
 // 16-bit samples reduced to their high byte. Gamma and significant-bits chunks are ignored and

@@ -114,6 +114,14 @@ bool HasPngTransparencyChunk(const uint8_t* data, size_t size) {
     return false;
 }
 
+// Any start the general decoder would take for a JPEG's: fill bytes, then the start-of-image mark.
+bool StartsLikeJpeg(const uint8_t* data, size_t size) {
+    if (size < 2 || data[0] != 0xFF) return false;
+    size_t at = 1;
+    while (at < size && data[at] == 0xFF) ++at;
+    return at < size && data[at] == 0xD8;
+}
+
 bool IsSixteenBitPnm(const uint8_t* data, size_t size) {
     return size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
            stbi_is_16_bit_from_memory(data, static_cast<int>(size));
@@ -158,9 +166,12 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
             size = trimmed.size();
             break;
     }
-    // The faster decoders first; what they refuse goes to the general decoder as before.
-    if (LooksLikeJpeg(data, size)) {
+    // The faster decoders first. A JPEG they refuse is read as libjpeg-turbo reads it, never by
+    // the general decoder, which trusts damaged Huffman tables; a refused PNG goes to the general
+    // decoder.
+    if (StartsLikeJpeg(data, size)) {
         if (std::optional<RgbaImage> image = FastDecodeJpeg(data, size)) return image;
+        return DecodeJpegAsLibjpegReadsIt(data, size);
     } else if (LooksLikePng(data, size)) {
         if (std::optional<RgbaImage> image = FastDecodePng(data, size)) return image;
     }

@@ -364,7 +364,7 @@ TEST(FastDecodeTest, RestartMarkersResetThePrediction) {
     }
 }
 
-TEST(FastDecodeTest, RefusedOrDamagedFilesGetTheGeneralDecodersAnswer) {
+TEST(FastDecodeTest, RefusedPngsGetTheGeneralDecodersAnswerAndRefusedJpegsLibjpegs) {
     if (access(kConvert, X_OK) != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
     test::TempDir dir;
     const std::string source = dir / "source.pam";
@@ -376,31 +376,40 @@ TEST(FastDecodeTest, RefusedOrDamagedFilesGetTheGeneralDecodersAnswer) {
     ASSERT_TRUE(jpeg.ok && progressive.ok && cmyk.ok && png.ok);
 
     enum class Fast { Refuses, Reads, Either };
+    // What DecodePicture gives for a JPEG: a picture of the file's whole size, none, or either.
+    enum class Picture { Whole, None, Either };
     struct Case {
         std::string name;
         std::vector<uint8_t> bytes;
         Fast fast;
+        Picture picture = Picture::Either;
     };
     std::vector<Case> cases;
-    for (size_t cut : {size_t(3), size_t(200), jpeg.bytes.size() / 2, jpeg.bytes.size() - 2}) {
+    cases.push_back({"jpeg cut at 3", std::vector<uint8_t>(jpeg.bytes.begin(), jpeg.bytes.begin() + 3), Fast::Refuses,
+                     Picture::None});
+    cases.push_back({"jpeg cut in its header", std::vector<uint8_t>(jpeg.bytes.begin(), jpeg.bytes.begin() + 200),
+                     Fast::Refuses, Picture::None});
+    // A cut picture shows what was decoded, the rest grey, as other viewers show it.
+    for (size_t cut : {jpeg.bytes.size() / 2, jpeg.bytes.size() - 2}) {
         cases.push_back({"jpeg cut at " + std::to_string(cut),
-                         std::vector<uint8_t>(jpeg.bytes.begin(), jpeg.bytes.begin() + cut), Fast::Refuses});
+                         std::vector<uint8_t>(jpeg.bytes.begin(), jpeg.bytes.begin() + cut), Fast::Refuses,
+                         Picture::Whole});
     }
     cases.push_back({"progressive jpeg cut in half",
                      std::vector<uint8_t>(progressive.bytes.begin(),
                                           progressive.bytes.begin() + progressive.bytes.size() / 2),
-                     Fast::Refuses});
+                     Fast::Refuses, Picture::Whole});
     // Four channels without Adobe's marker: the general decoder reads them as YCbCr and drops the
-    // fourth, libjpeg-turbo as CMYK; the file is left to the general decoder.
+    // fourth, libjpeg-turbo as CMYK; the file is read as libjpeg-turbo reads it.
     ASSERT_GT(SegmentAt(cmyk.bytes, 0xEE), 0u);
     const std::vector<uint8_t> unmarked = WithoutSegment(cmyk.bytes, 0xEE);
-    cases.push_back({"cmyk without Adobe's marker", unmarked, Fast::Refuses});
+    cases.push_back({"cmyk without Adobe's marker", unmarked, Fast::Refuses, Picture::Whole});
     // Channels named 'R', 'G', 'B' in a JFIF file: RGB to the general decoder, YCbCr to libjpeg-turbo.
     const Converted full = Convert(dir, source, {"-sampling-factor", "1x1"}, "f.jpg");
     const std::vector<uint8_t> namedJfif = WithRgbNames(full.bytes);
     ASSERT_FALSE(namedJfif.empty());
     ASSERT_GT(SegmentAt(namedJfif, 0xE0), 0u);
-    cases.push_back({"rgb names in a JFIF file", namedJfif, Fast::Refuses});
+    cases.push_back({"rgb names in a JFIF file", namedJfif, Fast::Refuses, Picture::Whole});
     // Noise in the entropy-coded data.
     std::vector<uint8_t> noisyJpeg = jpeg.bytes;
     for (size_t i = jpeg.bytes.size() / 3; i < jpeg.bytes.size() - 2; i += 97) noisyJpeg[i] ^= 0x5A;
@@ -422,7 +431,8 @@ TEST(FastDecodeTest, RefusedOrDamagedFilesGetTheGeneralDecodersAnswer) {
         const std::optional<RgbaImage> fast =
             isJpeg ? FastDecodeJpeg(c.bytes.data(), c.bytes.size()) : FastDecodePng(c.bytes.data(), c.bytes.size());
         int width = 0, height = 0;
-        const std::vector<uint8_t> general = GeneralDecode(c.bytes, width, height);
+        // The general decoder is not given damaged JPEGs even here: it can stop the test on them.
+        const std::vector<uint8_t> general = isJpeg ? std::vector<uint8_t>{} : GeneralDecode(c.bytes, width, height);
         const std::optional<RgbaImage> decoded = DecodePicture(c.bytes);
         if (c.fast == Fast::Refuses) EXPECT_FALSE(fast.has_value());
         if (c.fast == Fast::Reads) {
@@ -431,10 +441,25 @@ TEST(FastDecodeTest, RefusedOrDamagedFilesGetTheGeneralDecodersAnswer) {
         }
         if (fast) EXPECT_EQ(fast->pixels.size(), 4u * fast->width * fast->height);
         if (decoded) EXPECT_EQ(decoded->pixels.size(), 4u * decoded->width * decoded->height);
-        // A JPEG the faster decoder refuses gets exactly the general decoder's answer, picture or
-        // none (a PNG's own checks may refuse it before either decoder).
-        if (isJpeg && !fast) {
-            ASSERT_EQ(decoded.has_value(), !general.empty());
+        if (isJpeg) {
+            // A JPEG the faster decoder refuses is read as libjpeg-turbo reads it, never by the
+            // general decoder.
+            if (!fast) {
+                const std::optional<RgbaImage> turbo = DecodeJpegAsLibjpegReadsIt(c.bytes.data(), c.bytes.size());
+                ASSERT_EQ(decoded.has_value(), turbo.has_value());
+                if (decoded)
+                    EXPECT_TRUE(std::equal(turbo->pixels.begin(), turbo->pixels.end(), decoded->pixels.begin(),
+                                           decoded->pixels.end()));
+            }
+            if (c.picture == Picture::None) EXPECT_FALSE(decoded.has_value());
+            if (c.picture == Picture::Whole) {
+                ASSERT_TRUE(decoded.has_value());
+                EXPECT_EQ(decoded->width, 64);
+                EXPECT_EQ(decoded->height, 48);
+            }
+        } else if (!fast) {
+            // A PNG the faster decoder refuses gets the general decoder's answer (or its own
+            // checks refuse it before either decoder).
             if (decoded)
                 EXPECT_TRUE(std::equal(general.begin(), general.end(), decoded->pixels.begin(), decoded->pixels.end()));
         }
