@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/frame_counter.h"
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
 #include "media/picture/image_asset.h"
@@ -103,10 +104,12 @@ void App::Run() {
         const double untilWake = loop.wakeAt >= 0 ? std::max(0.0, loop.wakeAt - glfwGetTime()) : -1.0;
         LoopDecision decision = DecideLoopStep(loop.frames, busy, pinOnTop, untilWake);
         loop.eventArrived = false;
-        if (decision.poll)
+        if (decision.poll) {
             glfwPollEvents();
-        else
+        } else {
+            PublishSettled(win.window, loop.framesDrawn);
             glfwWaitEventsTimeout(decision.waitTimeout);
+        }
         // A frame the interface asked for at a time (a tooltip's delay) is drawn like an event's.
         const bool woke = loop.wakeAt >= 0 && glfwGetTime() >= loop.wakeAt;
         if (woke) loop.wakeAt = -1;

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/model_mark.h"
 #include "formats/board_file.h"
+#include "support/sanitizers.h"
 
 namespace pinwall {
 namespace {
@@ -80,14 +81,13 @@ TEST(BoardScaleTest, TwoHundredThousandGroupedItemsOpenWithMemoryFollowingTheIte
             ASSERT_GT(item->w, 340.0f);  // the frame wraps three notes side by side
             ASSERT_GT(item->h, 160.0f);
         }
-#if !defined(__SANITIZE_ADDRESS__)
     // Each item costs its record and its allocation, a few hundred bytes; a quadratic or a
-    // per-pass copy of the list would show here long before it shows in the time.
-    const double perItem = double(ResidentKiB() - before) * 1024.0 / double(count);
-    EXPECT_LT(perItem, 2048.0);
-#else
-    (void)before;
-#endif
+    // per-pass copy of the list would show here long before it shows in the time. (The address
+    // sanitizer's quarantine and shadow make resident memory say nothing of that.)
+    if (!test::UnderAddressSanitizer()) {
+        const double perItem = double(ResidentKiB() - before) * 1024.0 / double(count);
+        EXPECT_LT(perItem, 2048.0);
+    }
 }
 
 TEST(BoardScaleTest, FindStaysRightWhileTheListChanges) {

@@ -16,6 +16,7 @@
 #include "formats/board_file_fixtures.h"
 #include "formats/byte_writer.h"
 #include "media/media_items.h"
+#include "support/sanitizers.h"
 
 namespace pinwall {
 namespace {
@@ -26,13 +27,10 @@ using test::SolidPng;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr uint64_t kHeadroom = 1280ull << 20;  // the sanitizer keeps freed memory in quarantine
-#else
-constexpr uint64_t kHeadroom = 384ull << 20;
-#endif
+// The address sanitizer keeps freed memory in quarantine.
+uint64_t Headroom() { return test::UnderAddressSanitizer() ? 1280ull << 20 : 384ull << 20; }
 
-// Limits the address space of this process to what it uses now plus kHeadroom, so that any
+// Limits the address space of this process to what it uses now plus Headroom(), so that any
 // allocation of gigabytes fails (and the process ends) instead of succeeding lazily.
 void CapAddressSpace() {
     std::ifstream status("/proc/self/status");
@@ -42,7 +40,7 @@ void CapAddressSpace() {
         if (line.rfind("VmSize:", 0) == 0) kib = std::stoull(line.substr(7));
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = kib * 1024 + kHeadroom;
+    limit.rlim_cur = kib * 1024 + Headroom();
     setrlimit(RLIMIT_AS, &limit);
 }
 

@@ -19,12 +19,6 @@
 namespace pinwall::test {
 namespace {
 
-// Waits until the window has drawn a frame after now: what the input did has been seen.
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
 // Waits until the window stops drawing for a moment (the bar has faded in, say).
 void Settle(const std::string& window) {
     long last = Frames(window);
@@ -37,12 +31,7 @@ void Settle(const std::string& window) {
     });
 }
 
-struct Chrome : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
+struct Chrome : WindowRun {
     std::string Start(BackgroundProgram& app) { return WindowOf(app.pid); }
     // Press at one point, travel to another in steps, and let go once the window followed.
     template <typename Followed>

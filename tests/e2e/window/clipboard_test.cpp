@@ -17,11 +17,6 @@
 namespace pinwall::test {
 namespace {
 
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
 // Offers a file on the clipboard under a type, as another program would.
 void Offer(const std::string& file, const std::string& type) {
     RunProgram("/bin/sh",
@@ -29,12 +24,12 @@ void Offer(const std::string& file, const std::string& type) {
                20);
 }
 
-struct Clip : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
+// The types the clipboard's owner offers now.
+std::string ClipboardTargets() {
+    return RunProgram("/usr/bin/xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}, {}, 20).out;
+}
+
+struct Clip : WindowRun {
     struct Open {
         std::unique_ptr<BackgroundProgram> program;
         std::string window, board, title;
@@ -121,7 +116,8 @@ TEST_F(Clip, CopiedPicturesGoOutAsPngAndPicturesFilesAndItemsPasteAtThePointer) 
     Xdotool({"mousemove", std::to_string(one.at.x + 640), std::to_string(one.at.y + 400)});
     ASSERT_TRUE(DrewAgain(one.window));
     Xdotool({"key", "Escape", "key", "ctrl+a", "key", "ctrl+c"});
-    ASSERT_TRUE(DrewAgain(one.window));
+    ASSERT_TRUE(WaitFor([] { return ClipboardTargets().find("Pinwall.Items") != std::string::npos; }))
+        << "the first window owns the clipboard: " << ClipboardTargets();
     Focus(two);
     Xdotool({"mousemove", std::to_string(two.at.x + 600), std::to_string(two.at.y + 420)});
     ASSERT_TRUE(DrewAgain(two.window));

@@ -17,16 +17,6 @@ namespace {
 
 constexpr const char* kBox = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
 
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
-Picture Screen(const std::string& path) {
-    RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
-    return LoadPicture(path);
-}
-
 // Pixels of the pen's default colour inside a screen rectangle.
 int PenPixels(const Picture& p, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -36,13 +26,7 @@ int PenPixels(const Picture& p, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-struct Comments : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
-};
+using Comments = WindowRun;
 
 const Item* TheModel(const BoardLoad& load) {
     for (const Item& it : load.items)

@@ -14,18 +14,7 @@
 namespace pinwall::test {
 namespace {
 
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
-struct Cropping : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
-};
+using Cropping = WindowRun;
 
 const Item* ThePicture(const BoardLoad& load) {
     for (const Item& it : load.items)
@@ -48,7 +37,9 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     // centre and zoom.
     Xdotool({"windowsize", window, "1400", "1000"});
     ASSERT_TRUE(WaitFor([&] { return GeometryOf(window).h == 1000; }));
-    ASSERT_TRUE(DrewAgain(window));
+    // Drawn at the new size only once the program has seen it: a menu placed for the old height
+    // would open higher.
+    WaitUntilQuiet(app.pid);
     const Geometry at = GeometryOf(window);
     auto save = [&] {
         Xdotool({"key", "ctrl+s"});

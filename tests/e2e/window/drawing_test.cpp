@@ -21,12 +21,6 @@ struct Point {
     int x, y;
 };
 
-// Waits until the window has drawn a frame after now: what the input did has been seen.
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
 // Points every few pixels along the corners, with a hand's wobble.
 std::vector<Point> Along(const std::vector<Point>& corners, int step) {
     std::vector<Point> out;
@@ -41,15 +35,9 @@ std::vector<Point> Along(const std::vector<Point>& corners, int step) {
     return out;
 }
 
-struct PenInput : E2eRun {
+struct PenInput : WindowRun {
     std::string board, window;
     Geometry at;
-
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
 
     BoardLoad Saved() const { return SavedBoard(board); }
     std::vector<const Item*> Drawings(const BoardLoad& load) const {

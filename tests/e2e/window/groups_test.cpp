@@ -16,21 +16,11 @@
 namespace pinwall::test {
 namespace {
 
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
-struct Organising : E2eRun {
+struct Organising : WindowRun {
     std::string board, window;
     Geometry at;
     std::unique_ptr<BackgroundProgram> program;
 
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
     std::string SavedTitle() const { return "board.wall  \xE2\x80\x94  Pinwall"; }
 
     // A board of two flat pictures side by side, saved by a screenshot run, open in a window.

@@ -19,11 +19,6 @@
 namespace pinwall::test {
 namespace {
 
-Picture Screen(const std::string& path) {
-    RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
-    return LoadPicture(path);
-}
-
 // The left edge of the first run of red pixels along a row, or -1.
 int RedLeftEdge(const Picture& p, int y) {
     for (int x = 0; x < p.width; ++x)
@@ -59,14 +54,10 @@ Picture ScreenUntil(const std::string& path, Condition condition, int seconds = 
     }
 }
 
-// Frames the program has drawn (its window's PINWALL_FRAMES property; the program publishes it when
-// PINWALL_PUBLISH_FRAMES is set), or -1.
-long FramesDrawn(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_FRAMES"); }
-
 long FramesOver(const std::string& window, std::chrono::milliseconds time) {
-    const long before = FramesDrawn(window);
+    const long before = Frames(window);
     std::this_thread::sleep_for(time);
-    return FramesDrawn(window) - before;
+    return Frames(window) - before;
 }
 
 // Runs of at least 20 pixels of the colour along a row.
@@ -90,12 +81,7 @@ long TicksOver(int pid, int thread, std::chrono::milliseconds time) {
     return CpuTicks(pid, thread) - before;
 }
 
-struct Input : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
+struct Input : WindowRun {
 
     // Starts the program on a 400 x 300 red picture and waits until the picture shows and the
     // program is quiet. The program is killed at the end of the test: its board is unsaved.
@@ -379,10 +365,10 @@ TEST_F(Input, RightDragMovesTheWindow) {
 
     // After the release the pointer moves freely again: the window stays where it was left.
     Xdotool({"mousemove", "900", "700"});
-    const long frames = FramesDrawn(window);
+    const long frames = Frames(window);
     ASSERT_TRUE([&] {
         for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;)
-            if (FramesDrawn(window) > frames)
+            if (Frames(window) > frames)
                 return true;
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -12,22 +12,7 @@
 namespace pinwall::test {
 namespace {
 
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
-Picture Screen(const std::string& path) {
-    RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
-    return LoadPicture(path);
-}
-
-struct LibraryWindow : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
+struct LibraryWindow : WindowRun {
     Library Read(const std::string& folder) const {
         Library library;
         library.folderOverride = folder;

@@ -21,12 +21,7 @@ bool DrawsFrames(const std::string& window, long count) {
     return WaitFor([&] { return Frames(window) >= before + count; });
 }
 
-struct NoteEditing : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
+struct NoteEditing : WindowRun {
     std::vector<Item> Notes(const std::string& path, Camera* camera = nullptr) const {
         const BoardLoad load = SavedBoard(path);
         if (camera) *camera = load.camera;

@@ -17,18 +17,7 @@
 namespace pinwall::test {
 namespace {
 
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
-struct Optimising : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
-};
+using Optimising = WindowRun;
 
 // The mean colour of a picture's pixels.
 std::vector<double> Mean(const std::vector<uint8_t>& bytes) {

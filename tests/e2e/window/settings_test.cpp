@@ -14,22 +14,7 @@
 namespace pinwall::test {
 namespace {
 
-bool DrewAgain(const std::string& window) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
-}
-
-Picture Screen(const std::string& path) {
-    RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
-    return LoadPicture(path);
-}
-
-struct SettingsWindow : E2eRun {
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
+struct SettingsWindow : WindowRun {
     std::string File() const { return home / "config/Pinwall/settings.ini"; }
     Settings Saved() const {
         Settings s;

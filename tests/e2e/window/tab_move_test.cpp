@@ -30,14 +30,8 @@ std::vector<uint8_t> Sorted(std::vector<uint8_t> kinds) {
     return kinds;
 }
 
-struct TabMove : E2eRun {
+struct TabMove : WindowRun {
     std::string board;
-
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = E2eRun::Env();
-        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
-        return env;
-    }
 
     // A saved board holding a picture, a video and a model.
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,6 +39,27 @@ inline std::string Title(const std::string& window) { return FirstLine(Xdotool({
 // Frames the window has drawn (the program publishes them when PINWALL_PUBLISH_FRAMES is set).
 inline long Frames(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_FRAMES"); }
 
+// Waits until the window has drawn a frame after now: what the input did has been seen.
+inline bool DrewAgain(const std::string& window) {
+    const long before = Frames(window);
+    return WaitFor([&] { return Frames(window) > before; });
+}
+
+// The whole X screen, written to the path and read back.
+inline Picture Screen(const std::string& path) {
+    RunProgram("/usr/bin/import", {"-window", "root", path}, {}, 30);
+    return LoadPicture(path);
+}
+
+// A window test: the program it starts publishes the frames it draws.
+struct WindowRun : E2eRun {
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        auto env = E2eRun::Env();
+        env.push_back({"PINWALL_PUBLISH_FRAMES", "1"});
+        return env;
+    }
+};
+
 // The visible window of the process that has drawn a frame, "" when none came within a minute.
 inline std::string WindowOf(int pid) {
     std::string found;
@@ -70,15 +92,33 @@ inline Geometry GeometryOf(const std::string& window) {
     return g;
 }
 
-// Waits until the process has used no CPU for a whole second (30 s at most).
+// The frame count at which the window last went to wait for input with nothing left to do.
+inline long Settled(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_SETTLED"); }
+
+// Waits until what was sent to the process has been handled: one of its windows has drawn since
+// (or two seconds have passed without a frame: nothing was sent, or it reached no window), and
+// every window has then gone to wait for input with no event queued. 30 s at most.
 inline void WaitUntilQuiet(int pid) {
-    long settled = CpuTicks(pid);
-    for (int i = 0; i < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = CpuTicks(pid);
-        if (now == settled) return;
-        settled = now;
-    }
+    auto windows = [pid] {
+        std::vector<std::string> found;
+        std::istringstream ids(Xdotool({"search", "--all", "--pid", std::to_string(pid), "--name", "Pinwall"}));
+        for (std::string id; std::getline(ids, id);)
+            if (Frames(id) > 0) found.push_back(id);
+        return found;
+    };
+    std::map<std::string, long> before;
+    for (const std::string& w : windows()) before[w] = Frames(w);
+    const auto start = std::chrono::steady_clock::now();
+    WaitFor([&] {
+        bool drew = std::chrono::steady_clock::now() - start > std::chrono::seconds(2);
+        for (const std::string& w : windows()) {
+            const long frames = Frames(w);
+            if (Settled(w) != frames) return false;
+            const auto was = before.find(w);
+            drew = drew || was == before.end() || frames > was->second;
+        }
+        return drew;
+    });
 }
 
 // Whether the process ended, reaping it; the program value then forgets it.
