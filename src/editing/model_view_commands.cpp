@@ -4,10 +4,6 @@
 
 namespace pinwall {
 
-ModelViewCommand ShadingCommand(int shading) {
-    return shading == 1 ? ModelViewCommand::Clay : shading == 2 ? ModelViewCommand::Normals : ModelViewCommand::Lit;
-}
-
 bool ApplyModelView(Board& board, const Selection& selection, ModelViewCommand command) {
     bool changed = false;
     for (Item* m : SelectedItems(board, selection)) {

@@ -10,9 +10,6 @@ namespace pinwall {
 
 enum class ModelViewCommand { Lit, Clay, Normals, Wireframe, Turntable, Reset };
 
-// The command that sets a shading mode: 0 lit, 1 clay, 2 normals (anything else: lit).
-ModelViewCommand ShadingCommand(int shading);
-
 // Applies the command to every selected model (reset skips models whose view is locked). Like
 // orbiting, these take no undo step. Returns whether any model changed.
 bool ApplyModelView(Board& board, const Selection& selection, ModelViewCommand command);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/stroke_data.h"
 #include "render/board_background.h"
 
 namespace pinwall {
@@ -59,25 +58,6 @@ void AppendTableSegments(const Item& t, const Camera& cam, float s, float alpha,
     for (float row : t.rows) {
         const float y = (row - 0.5f) * 2 * hh;
         AddLine(place({-hw, y}), place({hw, y}), r, c, dash, out);
-    }
-}
-
-void AppendDrawingSegments(const Item& d, const Camera& cam, std::vector<StrokeSegment>& out) {
-    if (!d.strokes || d.strokes->points.empty()) return;
-    const StrokeData& sd = *d.strokes;
-    const float radius = std::max(0.5f, StrokeScale(d) * cam.zoom * 0.5f);
-    Rgba c = sd.colour;
-    c.a *= d.opacity;
-    auto toWindow = [&](Vec2 p) {
-        Vec2 local{d.flipX ? 1 - p.x : p.x, d.flipY ? 1 - p.y : p.y};
-        return CameraToWindow(cam, LocalToBoard(d, local));
-    };
-    Vec2 prev = toWindow(sd.points[0]);
-    if (sd.points.size() == 1) out.push_back({prev, prev, radius, c});
-    for (size_t i = 1; i < sd.points.size(); ++i) {
-        const Vec2 p = toWindow(sd.points[i]);
-        out.push_back({prev, p, radius, c});
-        prev = p;
     }
 }
 

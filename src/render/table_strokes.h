@@ -12,7 +12,4 @@ namespace pinwall {
 void AppendTableSegments(const Item& table, const Camera& camera, float uiScale, float alpha,
                          std::vector<StrokeSegment>& out);
 
-// A drawing's stroke as segments in window units.
-void AppendDrawingSegments(const Item& drawing, const Camera& camera, std::vector<StrokeSegment>& out);
-
 }  // namespace pinwall

@@ -22,8 +22,7 @@ struct ModelViews : ::testing::Test {
 
 TEST_F(ModelViews, CommandsActOnEverySelectedModelAndTakeNoUndoStep) {
     const Selection both{a, b, note};
-    EXPECT_EQ(ShadingCommand(1), ModelViewCommand::Clay);
-    EXPECT_TRUE(ApplyModelView(board, both, ShadingCommand(2)));
+    EXPECT_TRUE(ApplyModelView(board, both, ModelViewCommand::Normals));
     EXPECT_EQ(At(a).shading, 2);
     EXPECT_EQ(At(b).shading, 2);
     EXPECT_TRUE(ApplyModelView(board, both, ModelViewCommand::Wireframe));
