@@ -346,6 +346,8 @@ struct App {
     void ToggleSettingsWindow(bool saveOnClose);
     void DrawSettings(const struct UiContext& ui);
     void SizeBoardFontNotes();
+    // Every setting back to its default (but the author and the association), applied at once.
+    void ResetSettingsToDefaults();
 };
 
 }  // namespace pinwall

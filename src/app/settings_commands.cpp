@@ -35,6 +35,13 @@ void App::SizeBoardFontNotes() {
     }
 }
 
+void App::ResetSettingsToDefaults() {
+    const std::string font = settings.noteFont;
+    ResetSettings(settings);
+    ApplyWindowOpacity();
+    if (settings.noteFont != font) SizeBoardFontNotes();
+}
+
 void App::DrawSettings(const UiContext& ui) {
     if (!panels.settingsOpen) return;
     SettingsWindowInputs in;
@@ -66,9 +73,7 @@ void App::DrawSettings(const UiContext& ui) {
     if (r.reset) {
         ShowDialog("Reset settings?", "All settings go back to their defaults (your author name is kept).",
                    {"Reset", "Cancel"}, [this](int choice) {
-                       if (choice != 0) return;
-                       ResetSettings(settings);
-                       ApplyWindowOpacity();
+                       if (choice == 0) ResetSettingsToDefaults();
                    });
     }
     if (r.pinnedChanged) SetPinned(r.pinned);

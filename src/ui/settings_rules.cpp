@@ -36,4 +36,10 @@ void ResetSettings(Settings& settings) {
     settings.associateVela = associate;
 }
 
+std::string ShownBoardFont(const std::string& stored, const std::vector<std::string>& loaded) {
+    for (const std::string& name : loaded)
+        if (!stored.empty() && name == stored) return stored;
+    return loaded.empty() ? std::string("Segoe UI") : loaded.front();
+}
+
 }  // namespace pinwall

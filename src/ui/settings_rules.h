@@ -1,8 +1,10 @@
 // The settings window's rules that need no drawing: its height, the largest-side rounding, the
-// palette-column choices and the reset to defaults.
+// palette-column choices, the reset to defaults and the board font shown as chosen.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "formats/settings.h"
 
@@ -23,5 +25,9 @@ int ColumnChoiceOf(int32_t value);
 
 // Every setting back to its default except the author name and the file association switch.
 void ResetSettings(Settings& settings);
+
+// The board font the settings window shows as chosen: the stored one when it is among the loaded
+// fonts (the interface font first), else the first of them, which is what the board then uses.
+std::string ShownBoardFont(const std::string& stored, const std::vector<std::string>& loaded);
 
 }  // namespace pinwall

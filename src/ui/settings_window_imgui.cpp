@@ -183,11 +183,12 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     Tooltip(ui, "Colour of the wireframe over models (W)");
     Label(ui, "Board font");
     ImGui::SetNextItemWidth(-1);
-    const std::string shownFont = st.noteFont.empty() ? "Segoe UI" : st.noteFont;
+    // A stored font that is not loaded is not what the board uses: the interface font shows instead.
+    const std::string shownFont = ShownBoardFont(st.noteFont, in.fonts);
     if (ImGui::BeginCombo("##nf", shownFont.c_str(), ImGuiComboFlags_HeightLargest)) {
         for (const std::string& name : in.fonts) {
             const bool interfaceFont = name == "Segoe UI";
-            const bool marked = name == st.noteFont || (st.noteFont.empty() && interfaceFont);
+            const bool marked = name == shownFont;
             ImFont* own = BoardFontNamed(*ui.fonts, name);
             if (own) ImGui::PushFont(own);
             if (ImGui::Selectable(name.c_str(), marked)) {

@@ -44,5 +44,19 @@ TEST(SettingsRules, PaletteColumnChoicesAndReset) {
     EXPECT_EQ(s.penSize, Settings{}.penSize);
 }
 
+TEST(SettingsRules, AFontThatIsNotLoadedIsNeverShownAsChosen) {
+    const std::vector<std::string> loaded = {"Segoe UI", "JetBrains Mono", "Caveat"};
+    const struct {
+        std::string stored, shown;
+    } cases[] = {
+        {"Caveat", "Caveat"},
+        {"", "Segoe UI"},
+        {"Comic Sans MS", "Segoe UI"},  // named in settings.ini, not installed here
+        {"caveat", "Segoe UI"},         // names are compared exactly
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownBoardFont(c.stored, loaded), c.shown) << c.stored;
+    EXPECT_EQ(ShownBoardFont("Caveat", {}), "Segoe UI");
+}
+
 }  // namespace
 }  // namespace pinwall
