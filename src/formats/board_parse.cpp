@@ -2,6 +2,7 @@
 // are checked against the bytes left before anything is allocated for them, floats must be
 // finite, enumerations are clamped, and a damaged file yields what could be read.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "media/picture/make_image_asset.h"
 #include "media/video/make_video_asset.h"
 #include "media/video/video_asset.h"
+#include "platform/side_by_side.h"
 
 namespace pinwall {
 
@@ -160,26 +162,57 @@ struct Parser {
 
 void Parser::ReadPictures() {
     const uint32_t count = r.U32();
-    pictures.reserve(r.Reservable(count, version >= 10 ? 13 : 8));
-    for (uint32_t i = 0; i < count && r.ok; ++i) {
-        std::vector<uint8_t> file = r.Blob();
+    struct Stored {
+        std::vector<uint8_t> file;
         std::string sourcePath;
         bool optimised = false;
+        size_t bytes = 0;
+        std::shared_ptr<ImageAsset> asset;
+        bool shownStill = false;
+    };
+    std::vector<Stored> stored;
+    stored.reserve(r.Reservable(count, version >= 10 ? 13 : 8));
+    for (uint32_t i = 0; i < count && r.ok; ++i) {
+        Stored s;
+        s.file = r.Blob();
         if (version >= 10) {
-            sourcePath = r.String();
-            optimised = (r.U8() & 1) != 0;
+            s.sourcePath = r.String();
+            s.optimised = (r.U8() & 1) != 0;
         }
         if (!r.ok) break;
-        std::string error, notice;
-        std::shared_ptr<ImageAsset> asset = MakeImageAsset(std::move(file), error, &notice);
-        shownStill = shownStill || !notice.empty();
-        if (asset) {
-            asset->sourcePath = std::move(sourcePath);
-            asset->optimised = optimised;
-        }
-        pictures.push_back(std::move(asset));  // an empty slot keeps later indices aligned
-        Report();
+        s.bytes = s.file.size();
+        stored.push_back(std::move(s));
     }
+    // The pictures are decoded side by side; progress runs through the table's bytes as they are
+    // done, and the pictures keep their order (an empty slot keeps later indices aligned).
+    const size_t tableEnd = r.Consumed();
+    size_t tableBytes = 0;
+    for (const Stored& s : stored) tableBytes += s.bytes;
+    std::atomic<size_t> decodedBytes{0};
+    // Small tables are not worth the threads.
+    const unsigned threads = stored.size() >= 2 && tableBytes >= (size_t(1) << 20) ? DecodeThreads() : 1;
+    ForEachSideBySide(stored.size(), threads, [&](size_t i) {
+        Stored& s = stored[i];
+        std::string error, notice;
+        s.asset = MakeImageAsset(std::move(s.file), error, &notice);
+        s.shownStill = !notice.empty();
+        decodedBytes += s.bytes;
+    }, [&] {
+        if (progress && !r.bytes.empty()) {
+            const double upto = double(tableEnd - tableBytes) + double(decodedBytes.load());
+            progress(std::min(0.99f, static_cast<float>(upto / double(r.bytes.size()))));
+        }
+    });
+    pictures.reserve(stored.size());
+    for (Stored& s : stored) {
+        shownStill = shownStill || s.shownStill;
+        if (s.asset) {
+            s.asset->sourcePath = std::move(s.sourcePath);
+            s.asset->optimised = s.optimised;
+        }
+        pictures.push_back(std::move(s.asset));
+    }
+    Report();
 }
 
 void Parser::ReadModels() {

@@ -9,6 +9,8 @@
 #include "formats/board_file_fixtures.h"
 #include "media/picture/gif_decode.h"
 #include "media/picture/make_image_asset.h"
+#include "media/picture/picture_decode.h"
+#include "media/picture/png_encode.h"
 #include "media/media_items.h"
 
 namespace pinwall {
@@ -422,6 +424,59 @@ TEST(BoardFileTest, AnAnimationTooLargeToPlayOpensStillAndTheBoardSaysSo) {
     EXPECT_TRUE(load.items[1].image->IsAnimated());
     ASSERT_TRUE(ParseBoard(SerializeBoard({&good}), load, message));
     EXPECT_EQ(message, "") << "a board of playable pictures says nothing";
+}
+
+// Noise, so that the PNG is about as large as its pixels and the board's pictures are worth
+// decoding side by side.
+std::vector<uint8_t> NoisePng(int width, int height, uint32_t seed) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(size_t(4) * width * height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        image.pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(seed >> 24);
+    }
+    return EncodePng(image);
+}
+
+TEST(BoardFileTest, PicturesDecodedSideBySideKeepTheirPlacesAndFailures) {
+    std::vector<Item> items;
+    std::vector<std::vector<uint8_t>> files;
+    for (int i = 0; i < 9; ++i) {
+        if (i == 4) {
+            auto broken = std::make_shared<ImageAsset>();
+            broken->bytes = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+            items.push_back(MakePictureItem(broken, "broken"));
+            continue;
+        }
+        files.push_back(NoisePng(200 + i, 180 + i, static_cast<uint32_t>(i)));
+        items.push_back(MakePictureItem(Picture(files.back()), "p" + std::to_string(i)));
+    }
+    const std::vector<uint8_t> file = SerializeBoard(Pointers(items));
+    ASSERT_GT(file.size(), size_t(1) << 20) << "large enough for the pictures to be decoded side by side";
+    for (int run = 0; run < 3; ++run) {
+        BoardLoad load;
+        std::string message;
+        ASSERT_TRUE(ParseBoard(file, load, message));
+        EXPECT_EQ(message, "1 item(s) could not be loaded");
+        ASSERT_EQ(load.items.size(), 8u);
+        size_t next = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (i == 4) continue;
+            const Item& it = load.items[next];
+            SCOPED_TRACE(it.name);
+            EXPECT_EQ(it.name, "p" + std::to_string(i));
+            ASSERT_TRUE(it.image);
+            EXPECT_EQ(it.image->width, 200 + i);
+            EXPECT_EQ(it.image->bytes, files[next]) << "each item shows its own picture";
+            const std::optional<RgbaImage> alone = DecodePicture(files[next]);
+            ASSERT_TRUE(alone);
+            EXPECT_TRUE(std::equal(alone->pixels.begin(), alone->pixels.end(), it.image->decoded.pixels.begin(),
+                                   it.image->decoded.pixels.end()));
+            ++next;
+        }
+    }
 }
 
 TEST(BoardFileTest, ProgressRisesToOne) {
