@@ -102,9 +102,10 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
         [items, camera, views, header, thumbnail = std::move(thumbnail), path](Job& j) {
             std::vector<const Item*> refs;
             for (const Item& it : *items) refs.push_back(&it);
-            std::vector<uint8_t> bytes =
-                SerializeBoard(refs, camera, views, thumbnail, header, [&j](float p) { j.progress = 0.75f * p; });
-            j.ok = WriteFileAtomic(path, bytes, [&j](float p) { j.progress = 0.75f + 0.25f * p; });
+            // The picture and video bytes go to the file from where the items hold them.
+            const BoardFilePieces file =
+                SerializeBoardPieces(refs, camera, views, thumbnail, header, [&j](float p) { j.progress = 0.25f * p; });
+            j.ok = WriteFileAtomicPieces(path, file.pieces, [&j](float p) { j.progress = 0.25f + 0.75f * p; });
         },
         glfwGetTime(), ScreenshotMode(), [] { WakeMainLoop(); });
     RequestRedraw();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -73,6 +74,25 @@ struct BoardLoad {
     std::vector<Item> items;
     std::vector<BoardView> views;
 };
+
+// The bytes of a board file as pieces in file order: those the writer made (owned here) and the
+// large asset bytes the items hold, pointed at where they lie, so that saving never holds the
+// file twice. The pieces are valid while this record and the items' assets live.
+struct BoardFilePieces {
+    std::deque<std::vector<uint8_t>> owned;
+    std::vector<std::span<const uint8_t>> pieces;
+    uint64_t size = 0;
+    void Own(std::vector<uint8_t> bytes);
+    void Borrow(std::span<const uint8_t> bytes);
+};
+
+// The same file as SerializeBoard, byte for byte, as pieces.
+BoardFilePieces SerializeBoardPieces(const std::vector<const Item*>& items,
+                                     const std::optional<Camera>& camera = std::nullopt,
+                                     const std::vector<BoardView>& views = {},
+                                     std::span<const uint8_t> thumbnail = {},
+                                     const std::optional<BoardHeader>& header = std::nullopt,
+                                     const std::function<void(float)>& progress = {});
 
 // Writes version 10. Items without content are left out; references to items not written
 // become -1. Each distinct picture, model and video is stored once. An absent camera is written

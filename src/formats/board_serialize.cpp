@@ -18,6 +18,9 @@ namespace pinwall {
 namespace {
 
 constexpr uint64_t kKeyFactor = 0x9E3779B97F4A7C15ull;
+// Asset bytes from this size on are written from where they lie; smaller ones are copied into
+// the pieces around them, which keeps the count of writes down.
+constexpr size_t kBorrowedPieceBytes = size_t(64) << 10;
 
 // The assets of one kind in first-use order. Two assets are stored once when they are the same
 // object, or when their (hash, size) key matches and their contents are really equal: a key is
@@ -123,10 +126,10 @@ void WriteStrokes(ByteWriter& w, const StrokeData& s) {
 
 }  // namespace
 
-std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const std::optional<Camera>& camera,
-                                    const std::vector<BoardView>& views, std::span<const uint8_t> thumbnail,
-                                    const std::optional<BoardHeader>& header,
-                                    const std::function<void(float)>& progress) {
+BoardFilePieces SerializeBoardPieces(const std::vector<const Item*>& items, const std::optional<Camera>& camera,
+                                     const std::vector<BoardView>& views, std::span<const uint8_t> thumbnail,
+                                     const std::optional<BoardHeader>& header,
+                                     const std::function<void(float)>& progress) {
     // 1. The items with content; their positions stand for them in references. An item of an
     // unknown kind has no payload a reader could step over, so it is left out as well.
     std::vector<const Item*> kept;
@@ -169,8 +172,8 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
         if (progress) progress(std::min(0.99f, static_cast<float>(double(done) / double(total))));
     };
 
-    // 4. Model records, items and views are small next to the picture and video bytes: they are
-    // written aside first, so that the output is sized exactly and the large blobs are copied once.
+    // 4. Model records, items and views are written aside first; the pieces then follow the
+    // file's order.
     std::vector<std::vector<uint8_t>> modelRecords;
     for (const ModelAsset* a : models.entries) {
         ByteWriter m;
@@ -272,16 +275,19 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
     }
 
     const BoardHeader head = header.value_or(BoardHeader{});
-    uint64_t size = 4 + 4 + 1 + 12 + 8 + thumbnail.size() + 4 + head.createdBy.size() + 4 + head.savedBy.size() + 16;
-    size += 4;
-    for (const ImageAsset* a : pictures.entries) size += 8 + a->bytes.size() + 4 + a->sourcePath.size() + 1;
-    size += 4;
-    for (const std::vector<uint8_t>& record : modelRecords) size += record.size();
-    size += 4;
-    for (const VideoAsset* a : videos.entries) size += 4 + a->extension.size() + 8 + a->data->size();
-    size += tail.out.size();
+    BoardFilePieces out;
     ByteWriter w;
-    w.out.reserve(size);
+    // Large asset bytes are not copied: the pieces point at them where the items hold them.
+    auto borrow = [&](std::span<const uint8_t> bytes) {
+        w.U64(bytes.size());
+        if (bytes.size() < kBorrowedPieceBytes) {
+            w.Bytes(bytes.data(), bytes.size());
+            return;
+        }
+        out.Own(std::move(w.out));
+        w.out.clear();
+        out.Borrow(bytes);
+    };
 
     // 5. Prefix, thumbnail and header.
     w.Bytes("VELA", 4);
@@ -299,22 +305,48 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
     // 6. Asset sections, then the items and views.
     w.U32(static_cast<uint32_t>(pictures.entries.size()));
     for (const ImageAsset* a : pictures.entries) {
-        w.Blob(a->bytes);
+        borrow(a->bytes);
         w.String(a->sourcePath);
         w.Bool(a->optimised);
         report(a->bytes.size());
     }
     w.U32(static_cast<uint32_t>(modelRecords.size()));
-    for (const std::vector<uint8_t>& record : modelRecords) w.Bytes(record.data(), record.size());
+    out.Own(std::move(w.out));
+    w.out.clear();
+    for (std::vector<uint8_t>& record : modelRecords) out.Own(std::move(record));
     w.U32(static_cast<uint32_t>(videos.entries.size()));
     for (const VideoAsset* a : videos.entries) {
         w.String(a->extension);
-        w.Blob(*a->data);
+        borrow(*a->data);
         report(a->data->size());
     }
-    w.Bytes(tail.out.data(), tail.out.size());
+    out.Own(std::move(w.out));
+    out.Own(std::move(tail.out));
     if (progress) progress(1.0f);
-    return std::move(w.out);
+    return out;
+}
+
+std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const std::optional<Camera>& camera,
+                                    const std::vector<BoardView>& views, std::span<const uint8_t> thumbnail,
+                                    const std::optional<BoardHeader>& header,
+                                    const std::function<void(float)>& progress) {
+    const BoardFilePieces pieces = SerializeBoardPieces(items, camera, views, thumbnail, header, progress);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(pieces.size);
+    for (std::span<const uint8_t> piece : pieces.pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+    return bytes;
+}
+
+void BoardFilePieces::Own(std::vector<uint8_t> bytes) {
+    if (bytes.empty()) return;
+    owned.push_back(std::move(bytes));
+    Borrow(owned.back());
+}
+
+void BoardFilePieces::Borrow(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    pieces.push_back(bytes);
+    size += bytes.size();
 }
 
 }  // namespace pinwall

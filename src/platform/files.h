@@ -38,6 +38,9 @@ FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes);
 // and no temporary file remains. A replaced file keeps its permissions.
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress = {});
 bool WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress = {});
+// The same, with the file's bytes given as pieces written one after the other.
+bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                           const ProgressFn& progress = {});
 
 // Creates a new file holding the bytes. An existing file is never overwritten (false).
 // On a failed write the new file is removed.

@@ -27,15 +27,31 @@ bool WriteFully(int fd, const uint8_t* data, size_t count) {
     return true;
 }
 
-bool WriteSlices(int fd, std::span<const uint8_t> bytes, size_t slice, const ProgressFn& progress) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        size_t count = std::min(slice, bytes.size() - done);
-        if (!WriteFully(fd, bytes.data() + done, count)) return false;
-        done += count;
-        if (progress) progress(float(double(done) / double(bytes.size())));
+// Writes the pieces in order, in writes of at most `slice` bytes, reporting progress each time
+// another slice's worth has been written and at the end.
+bool WriteSlices(int fd, std::span<const std::span<const uint8_t>> pieces, size_t slice, const ProgressFn& progress) {
+    uint64_t total = 0, written = 0, unreported = 0;
+    for (std::span<const uint8_t> piece : pieces) total += piece.size();
+    for (std::span<const uint8_t> piece : pieces) {
+        size_t done = 0;
+        while (done < piece.size()) {
+            const size_t count = std::min(slice, piece.size() - done);
+            if (!WriteFully(fd, piece.data() + done, count)) return false;
+            done += count;
+            written += count;
+            unreported += count;
+            if (progress && (unreported >= slice || written == total)) {
+                progress(float(double(written) / double(total)));
+                unreported = 0;
+            }
+        }
     }
     return true;
+}
+
+bool WriteSlices(int fd, std::span<const uint8_t> bytes, size_t slice, const ProgressFn& progress) {
+    const std::span<const uint8_t> one[] = {bytes};
+    return WriteSlices(fd, one, slice, progress);
 }
 
 // The process's umask, read without changing it (umask() itself would race with other
@@ -80,6 +96,12 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress) {
+    const std::span<const uint8_t> one[] = {bytes};
+    return WriteFileAtomicPieces(path, one, progress);
+}
+
+bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                           const ProgressFn& progress) {
     if (path.empty() || path.back() == '/') return false;
     std::string temp = path + ".tmp.XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -90,7 +112,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, co
     mode_t mode =
         stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : (0644 & ~CurrentUmask());
     fchmod(fd, mode);  // a file system without modes is no reason to fail
-    bool ok = WriteSlices(fd, bytes, progress ? kProgressSlice : kBigSlice, progress);
+    bool ok = WriteSlices(fd, pieces, progress ? kProgressSlice : kBigSlice, progress);
     ok = ok && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;

@@ -479,6 +479,28 @@ TEST(BoardFileTest, PicturesDecodedSideBySideKeepTheirPlacesAndFailures) {
     }
 }
 
+TEST(BoardFileTest, PiecesPointAtLargeAssetBytesAndMakeTheSameFile) {
+    const std::vector<uint8_t> large = NoisePng(300, 200, 7);
+    ASSERT_GT(large.size(), size_t(64) << 10);
+    std::vector<Item> items = {MakePictureItem(Picture(large), "large"),
+                               MakePictureItem(Picture(SolidPng(4, 4, {9, 8, 7, 255})), "small"),
+                               MakeModelItem(MakeModelAsset(test::StripModel(50)), "m", 10),
+                               MakeNote("a note", {10, 10}, 18)};
+    items[3].id = 99;
+    const std::vector<uint8_t> file = SerializeBoard(Pointers(items), Camera{}, {}, std::vector<uint8_t>{1, 2, 3});
+    const BoardFilePieces pieces = SerializeBoardPieces(Pointers(items), Camera{}, {}, std::vector<uint8_t>{1, 2, 3});
+    std::vector<uint8_t> joined;
+    for (std::span<const uint8_t> piece : pieces.pieces) joined.insert(joined.end(), piece.begin(), piece.end());
+    EXPECT_EQ(joined, file);
+    EXPECT_EQ(pieces.size, file.size());
+    const auto borrowed = [&](const std::vector<uint8_t>& bytes) {
+        return std::any_of(pieces.pieces.begin(), pieces.pieces.end(),
+                           [&](std::span<const uint8_t> p) { return p.data() == bytes.data(); });
+    };
+    EXPECT_TRUE(borrowed(items[0].image->bytes)) << "the large picture is written from where it lies";
+    EXPECT_FALSE(borrowed(items[1].image->bytes)) << "a small one is copied in with its neighbours";
+}
+
 TEST(BoardFileTest, ProgressRisesToOne) {
     const std::vector<Item> items = {MakeModelItem(MakeModelAsset(test::StripModel(200)), "m", 10),
                                      MakePictureItem(Picture(SolidPng(8, 8, {1, 1, 1, 255})), "p")};

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -167,6 +168,23 @@ TEST(WriteFileAtomic, ReplacesAnOldFileKeepingItsMode) {
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps.back(), 1.0f);
     EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"b.wall"});
+}
+
+TEST(WriteFileAtomic, PiecesAreWrittenOneAfterTheOther) {
+    ScratchFolder scratch;
+    const std::vector<uint8_t> big = Pattern((size_t(12) << 20) + 5);
+    const std::vector<uint8_t> small = {1, 2, 3}, empty;
+    std::vector<uint8_t> whole = small;
+    whole.insert(whole.end(), big.begin(), big.end());
+    whole.insert(whole.end(), small.begin(), small.end());
+    std::vector<float> steps;
+    const std::span<const uint8_t> pieces[] = {small, empty, big, small};
+    ASSERT_TRUE(WriteFileAtomicPieces(scratch / "p.wall", pieces, [&](float f) { steps.push_back(f); }));
+    EXPECT_TRUE(ReadWholeFile(scratch / "p.wall").bytes == whole);
+    ASSERT_EQ(steps.size(), 2u) << "one report for the first 8 MiB, one at the end";
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.back(), 1.0f);
+    EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"p.wall"});
 }
 
 TEST(WriteFileAtomic, FailedWriteLeavesOldFileAndNoTemporary) {
