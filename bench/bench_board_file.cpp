@@ -94,7 +94,6 @@ struct Fixture {
     std::vector<pinwall::BoardView> views;
     std::vector<uint8_t> thumbnail;
     size_t boardSize = 0;
-    size_t boardCapacity = 0;  // of the vector SerializeBoard returns
     std::string boardPath, copyPath;
     double makeSeconds = 0;
     std::string error;
@@ -167,9 +166,7 @@ struct Fixture {
         }
         thumbnail = pinwall::EncodePng(thumb);
 
-        const std::vector<uint8_t> bytes = Serialize();
-        boardSize = bytes.size();
-        boardCapacity = bytes.capacity();
+        boardSize = Pieces().size;
         makeSeconds = SecondsBetween(start, Clock::now());
     }
     ~Fixture() {
@@ -184,10 +181,10 @@ struct Fixture {
     }
 
     // What the save job hands the serialiser (the progress goes to the job's progress bar).
-    std::vector<uint8_t> Serialize() const {
+    pinwall::BoardFilePieces Pieces() const {
         std::atomic<float> progress{0};
-        return pinwall::SerializeBoard(Refs(), camera, views, thumbnail, header,
-                                       [&progress](float p) { progress = 0.75f * p; });
+        return pinwall::SerializeBoardPieces(Refs(), camera, views, thumbnail, header,
+                                             [&progress](float p) { progress = 0.25f * p; });
     }
 };
 
@@ -207,14 +204,15 @@ bool Ready(benchmark::State& state, const Fixture& f) {
 
 bool SaveTo(const Fixture& f, const std::string& path, double* serializeSeconds, double* writeSeconds) {
     const Clock::time_point start = Clock::now();
-    std::vector<uint8_t> bytes = f.Serialize();
+    const pinwall::BoardFilePieces pieces = f.Pieces();
     const Clock::time_point serialized = Clock::now();
     std::atomic<float> progress{0};
-    const bool ok = pinwall::WriteFileAtomic(path, bytes, [&progress](float p) { progress = 0.75f + 0.25f * p; });
+    const bool ok =
+        pinwall::WriteFileAtomicPieces(path, pieces.pieces, [&progress](float p) { progress = 0.25f + 0.75f * p; });
     const Clock::time_point written = Clock::now();
     if (serializeSeconds) *serializeSeconds = SecondsBetween(start, serialized);
     if (writeSeconds) *writeSeconds = SecondsBetween(serialized, written);
-    return ok && bytes.size() == f.boardSize;
+    return ok && pieces.size == f.boardSize;
 }
 
 // Opens the board file as the loader does: the read is the first quarter of its progress.
@@ -461,14 +459,9 @@ public:
         if (fresh_ > 0)
             std::printf("fresh memory: a new buffer of the board's size is filled at %.0f MB/s on this machine\n",
                         Mb(size) / fresh_);
-        if (f.boardCapacity > f.boardSize)
-            std::printf(
-                "SerializeBoard returns %.1f MB in a buffer of %.1f MB capacity: its reserve fell short and "
-                "the whole output was copied once on growing\n",
-                Mb(size), Mb(static_cast<double>(f.boardCapacity)));
         if (save_ > 0 && copyWrite_ > 0)
             std::printf(
-                "ratio: saving (SerializeBoard + WriteFileAtomic) writes %.0f MB/s and takes %.2f x as long as "
+                "ratio: saving (SerializeBoardPieces + WriteFileAtomicPieces) writes %.0f MB/s and takes %.2f x as long as "
                 "writing the same bytes with WriteFileAtomic (%.0f MB/s); serialising %.2f s, writing %.2f s\n",
                 Mb(size) / save_, save_ / copyWrite_, Mb(size) / copyWrite_, serialize_, write_);
         if (open_ > 0 && copyRead_ > 0) {

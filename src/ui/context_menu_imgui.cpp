@@ -118,6 +118,9 @@ MenuChoice DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeade
     if (closeRequested || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     ImGui::PopStyleVar(2);
+    // Closed by a choice, Escape or a click elsewhere: closed from now on, not from the next frame,
+    // so that keys pressed right after a choice (Ctrl+S after "Undo crop") reach the board.
+    menu.open = ImGui::IsPopupOpen(kPopupId);
     return chosen;
 }
 

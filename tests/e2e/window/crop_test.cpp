@@ -100,13 +100,25 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     EXPECT_NEAR(ThePicture(redone)->w, c->w, 0.5);
 
     // The menu's "Undo crop (whole picture)": the fourth row under the header (Move to group,
-    // Export | Crop, Undo crop), rows 28 high after 5 padding, the 44 header and a 9 separator.
-    // Opened near the picture's top, so that the whole menu fits below the pointer.
+    // Export | Crop, Undo crop). Opened near the picture's top, so that the whole menu fits below
+    // the pointer. The window may have moved since (the program keeps it on the screen).
+    const Geometry now = GeometryOf(window);
     const auto kept = screen(c->x + c->w * 0.3f, c->y + c->h * 0.02f);
+    const int menuX = kept.first + (now.x - at.x), pointerY = kept.second + (now.y - at.y);
     // The menu is placed once it has been measured: wait until the program is idle with it open.
-    Xdotool({"mousemove", std::to_string(kept.first), std::to_string(kept.second), "click", "3"});
+    Xdotool({"mousemove", std::to_string(menuX), std::to_string(pointerY), "click", "3"});
     WaitUntilQuiet(app.pid);
-    Xdotool({"mousemove", std::to_string(kept.first + 60), std::to_string(kept.second + 5 + 44 + 9 + 2 * 28 + 9 + 28 + 14)});
+    // The menu's top edge, found on the screen: its light border over its dark body. The row's
+    // middle lies 162 below it: the 44 header, two rows of 28 and the Crop row, each group after
+    // a 9 separator, past the menu's padding.
+    const Picture menu = Screen(home / "menu.png");
+    int top = -1;
+    for (int y = std::max(0, pointerY - 10); y + 3 < menu.height && y < pointerY + 60 && top < 0; ++y)
+        if (ChannelDistance(menu.At(menuX + 60, y), 59, 60, 65) <= 12 &&
+            ChannelDistance(menu.At(menuX + 60, y + 3), 42, 43, 49) <= 12)
+            top = y;
+    ASSERT_GE(top, 0) << "no menu below the pointer at " << menuX << "," << pointerY;
+    Xdotool({"mousemove", std::to_string(menuX + 60), std::to_string(top + 162)});
     WaitUntilQuiet(app.pid);
     Xdotool({"click", "1"});
     unsaved();
