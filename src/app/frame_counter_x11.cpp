@@ -15,30 +15,37 @@
 #include "app/frame_counter.h"
 
 namespace pinwall {
+namespace {
 
-void PublishFrameCount(GLFWwindow* window, uint64_t frames) {
+bool Publishing() {
     static const bool enabled = std::getenv("PINWALL_PUBLISH_FRAMES") != nullptr;
-    if (!enabled || !window) return;
-    Display* display = glfwGetX11Display();
-    if (!display) return;
-    static const Atom property = XInternAtom(display, "PINWALL_FRAMES", False);
-    const unsigned long value = static_cast<unsigned long>(frames);
+    return enabled;
+}
+
+void SetCardinal(Display* display, GLFWwindow* window, Atom property, uint64_t value) {
+    const unsigned long cardinal = static_cast<unsigned long>(value);
     XChangeProperty(display, glfwGetX11Window(window), property, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
+                    reinterpret_cast<const unsigned char*>(&cardinal), 1);
     XFlush(display);
 }
 
+}  // namespace
+
+void PublishFrameCount(GLFWwindow* window, uint64_t frames) {
+    if (!Publishing() || !window) return;
+    Display* display = glfwGetX11Display();
+    if (!display) return;
+    static const Atom property = XInternAtom(display, "PINWALL_FRAMES", False);
+    SetCardinal(display, window, property, frames);
+}
+
 void PublishSettled(GLFWwindow* window, uint64_t frames) {
-    static const bool enabled = std::getenv("PINWALL_PUBLISH_FRAMES") != nullptr;
     static uint64_t published = 0;
-    if (!enabled || !window || frames == published) return;
+    if (!Publishing() || !window || frames == published) return;
     Display* display = glfwGetX11Display();
     if (!display || XPending(display) > 0) return;
     static const Atom property = XInternAtom(display, "PINWALL_SETTLED", False);
-    const unsigned long value = static_cast<unsigned long>(frames);
-    XChangeProperty(display, glfwGetX11Window(window), property, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
-    XFlush(display);
+    SetCardinal(display, window, property, frames);
     published = frames;
 }
 
