@@ -104,7 +104,9 @@ TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
     ASSERT_GT(app.pid, 0);
     const int pid = app.pid;
 
-    // Start-up (fonts, the first frames) may take a while on a loaded machine.
+    // Start-up (fonts, the first frames) may take a while on a loaded machine: the window is there
+    // and has drawn before the program is asked to be quiet.
+    ASSERT_FALSE(WindowOf(pid).empty()) << "the window did not show";
     WaitUntilQuiet(pid);
     const long used = TicksOver(pid, 0, std::chrono::seconds(5));
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
