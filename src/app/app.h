@@ -245,6 +245,8 @@ struct App {
     // The floating panels of the frame, in their fixed order.
     void DrawPanels(const struct UiContext& ui);
     void DrawItemToolbar(const struct UiContext& ui);
+    // What the item toolbar's answer asks of the selection; groupName is the name field's text.
+    void ApplyItemToolbar(Item& item, const struct ToolbarAction& act, const std::string& groupName);
     void DrawContextMenu(const struct UiContext& ui);
     // Undo (or redo) one step, with its message when there is none.
     void StepHistory(bool undo);

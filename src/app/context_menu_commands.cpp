@@ -32,20 +32,8 @@ void App::DrawContextMenu(const UiContext& ui) {
     rows.reserve(entries.size());
     for (const CommandEntry& e : entries) rows.push_back(e.row);
     const MenuChoice chosen = pinwall::DrawContextMenu(ui, menu, header, rows, gone);
-    if (chosen.entry >= 0) {
-        const CommandEntry& e = entries[static_cast<size_t>(chosen.entry)];
-        if (chosen.child >= 0) {
-            const MenuEntry& row = e.row.children[static_cast<size_t>(chosen.child)];
-            if (row.command >= 0)
-                RunCommand(*this, static_cast<CommandId>(row.command), target ? target->id : 0);
-            else if (row.payload)
-                MoveSelectedToGroup(row.payload);
-            else
-                RunCommand(*this, CommandId::NewGroup, target ? target->id : 0);
-        } else {
-            RunCommand(*this, e.id, target ? target->id : 0);
-        }
-    }
+    if (chosen.entry >= 0)
+        RunMenuEntry(*this, entries[static_cast<size_t>(chosen.entry)], chosen.child, target ? target->id : 0);
     if (!menu.open) {
         menu.target = 0;
         menu.colourPalette = 0;

@@ -264,6 +264,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::Redo);
     l.Separator();
     l.Add(CommandId::SaveView);
+    l.Add(CommandId::ToggleLibrary);
     l.Add(CommandId::NewTab);
     l.Add(CommandId::OpenBoard);
     l.Add(CommandId::Save);
@@ -275,10 +276,27 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);
+    l.Add(CommandId::TogglePin).checked = app.chrome.pinned;
     l.Separator();
+    l.Add(CommandId::ToggleSettings);
     l.Add(CommandId::Shortcuts);
     l.Add(CommandId::About);
     return l.entries;
+}
+
+void RunMenuEntry(App& app, const CommandEntry& entry, int child, uint64_t target) {
+    if (child < 0 || child >= static_cast<int>(entry.row.children.size())) {
+        if (child < 0) RunCommand(app, entry.id, target);
+        return;
+    }
+    const MenuEntry& row = entry.row.children[static_cast<size_t>(child)];
+    if (!row.enabled) return;
+    if (row.command >= 0)
+        RunCommand(app, static_cast<CommandId>(row.command), target);
+    else if (row.payload)
+        app.MoveSelectedToGroup(row.payload);
+    else
+        RunCommand(app, CommandId::NewGroup, target);
 }
 
 std::vector<CommandEntry> ColourMenuEntries(const App& app, const Item& palette) {

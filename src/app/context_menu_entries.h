@@ -18,6 +18,9 @@ struct CommandEntry {
 
 std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target);
 std::vector<CommandEntry> BoardMenuEntries(const App& app);
+// Does what choosing the entry does, or choosing its child row when child >= 0: target is the
+// menu's item (0 for the board and for a colour).
+void RunMenuEntry(App& app, const CommandEntry& entry, int child, uint64_t target);
 // The colour menu of a palette swatch (the swatch is the menu's colour target).
 std::vector<CommandEntry> ColourMenuEntries(const App& app, const Item& palette);
 

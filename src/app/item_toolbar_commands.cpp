@@ -101,7 +101,10 @@ void App::DrawItemToolbar(const UiContext& ui) {
         view.groupName = &groupName;
     }
 
-    const ToolbarAction act = pinwall::DrawItemToolbar(ui, toolbar, view, *box, W, H);
+    ApplyItemToolbar(*item, pinwall::DrawItemToolbar(ui, toolbar, view, *box, W, H), groupName);
+}
+
+void App::ApplyItemToolbar(Item& item, const ToolbarAction& act, const std::string& groupName) {
     static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
     if (act.shading >= 0 && act.shading < 3) RunCommand(*this, kShading[act.shading]);
     if (act.toggleWireframe) RunCommand(*this, CommandId::Wireframe);
@@ -110,10 +113,10 @@ void App::DrawItemToolbar(const UiContext& ui) {
     if (act.toggleLock) RunCommand(*this, CommandId::LockView);
     if (act.togglePlay) RunCommand(*this, CommandId::PlayPause);
     if (act.step != 0) RunCommand(*this, act.step < 0 ? CommandId::PreviousFrame : CommandId::NextFrame);
-    if (act.seek >= 0 && item->kind == ItemKind::Video && item->video->decoder) item->video->decoder->Seek(act.seek);
-    if (act.grabFrame) RunCommand(*this, CommandId::GrabFrame, item->id);
-    if (item->kind == ItemKind::Note) ApplyNoteToolbar(item->id, act.note);
-    ApplyOrganiseToolbar(*this, item->id, act, groupName);
+    if (act.seek >= 0 && item.kind == ItemKind::Video && item.video && item.video->decoder) item.video->decoder->Seek(act.seek);
+    if (act.grabFrame) RunCommand(*this, CommandId::GrabFrame, item.id);
+    if (item.kind == ItemKind::Note) ApplyNoteToolbar(item.id, act.note);
+    ApplyOrganiseToolbar(*this, item.id, act, groupName);
 }
 
 }  // namespace pinwall

@@ -55,7 +55,7 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     };
     // The board menu, opened on empty board just under the top bar so that it fits below the
     // pointer: 5 padding, the 44 header and a 9 separator, then rows of 28 with 9 per separator.
-    // Rows: Paste, Add files, Add note, Draw, Table | Undo, Redo | Save this view, New board,
+    // Rows: Paste, Add files, Add note, Draw, Table | Undo, Redo | Save this view, Board library, New board,
     // Open, Save, Save as, Export to PureRef, Export all files, Optimize scene, (Restore original
     // sources).
     auto chooseBoardRow = [&](int row) {
@@ -69,7 +69,7 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
         WaitUntilQuiet(app.pid);
     };
 
-    chooseBoardRow(14);
+    chooseBoardRow(15);
     Xdotool({"key", "Return"});  // "Yes" in "Optimize the scene?"
     ASSERT_TRUE(WaitFor([&] { return Title(window) != saved; }, 60)) << "the optimise job changed the board";
     const BoardLoad light = save();
@@ -90,7 +90,7 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     }
     EXPECT_EQ(seen, 2);
 
-    chooseBoardRow(15);
+    chooseBoardRow(16);
     ASSERT_TRUE(WaitFor([&] { return Title(window) != saved; }, 60)) << "the restore job changed the board";
     const BoardLoad restored = save();
     seen = 0;

@@ -1,0 +1,915 @@
+// Every entry of the context menus and every button of the item toolbar: each row of the tables
+// below names the target and the selection that show it, and is chosen once on a board of real
+// files (a PNG, a video, a 3D model) with its effect checked. The file dialogs answer through a
+// stand-in for zenity on the PATH; the GL work (video frames) runs in a hidden window.
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "app/app.h"
+#include "app/command_table.h"
+#include "app/context_menu_entries.h"
+#include "board/stroke_data.h"
+#include "editing/grouping.h"
+#include "editing/note_style.h"
+#include "editing/table_edits.h"
+#include "import/loader.h"
+#include "media/picture/image_asset.h"
+#include "media/picture/png_encode.h"
+#include "media/video/video_asset.h"
+#include "media/video/video_watch.h"
+#include "platform/files.h"
+#include "render/asset_activation.h"
+#include "support/item_fixtures.h"
+#include "support/run_program.h"
+#include "ui/clipboard.h"
+#include "ui/item_toolbar.h"
+
+namespace pinwall {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_dir;
+GLFWwindow* g_gl = nullptr;
+bool g_video = false;
+
+fs::path AnswerFile() { return g_dir / "answer.txt"; }
+
+// What the stand-in dialog prints next: a path, or nothing (cancelled).
+void Answer(const fs::path& path) {
+    std::ofstream(AnswerFile(), std::ios::trunc) << path.string() << "\n";
+}
+
+bool Waited(const std::function<bool()>& done, int seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void WritePng(const fs::path& path, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const bool half = x < w / 2;
+            p[0] = half ? r : static_cast<uint8_t>(255 - r), p[1] = g, p[2] = half ? b : static_cast<uint8_t>(b / 2), p[3] = 255;
+        }
+    const std::vector<uint8_t> png = EncodePng(rgba.data(), w, h);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+}
+
+class MenuFiles : public ::testing::Environment {
+public:
+    void SetUp() override {
+        // Tests of this file copy to and read from the X server's clipboard: one process at a time.
+        lock_ = open((fs::temp_directory_path() / "pinwall-menu-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
+        g_dir = fs::temp_directory_path() / ("pinwall-menus-" + std::to_string(getpid()));
+        fs::create_directories(g_dir / "bin");
+        WritePng(g_dir / "red.png", 96, 64, 230, 40, 40);
+        WritePng(g_dir / "blue.png", 64, 96, 30, 60, 220);
+        test::RunProgram("/usr/bin/convert", {"-delay", "10", "-size", "32x32", "xc:red", "xc:blue", (g_dir / "anim.gif").string()});
+        std::ofstream(g_dir / "cube.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                                             "f 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 1 4 8\n";
+        g_video = fs::exists("/usr/bin/ffmpeg") &&
+                  test::RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10",
+                                                       "-t", "2", "-pix_fmt", "yuv420p", (g_dir / "clip.mp4").string()})
+                          .exitCode == 0;
+        // The dialogs run "zenity" from the PATH: this one prints the answer the test left.
+        const fs::path zenity = g_dir / "bin/zenity";
+        std::ofstream(zenity) << "#!/bin/sh\nexec cat \"" << AnswerFile().string() << "\"\n";
+        fs::permissions(zenity, fs::perms::owner_all);
+        const std::string path = (g_dir / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+        setenv("PATH", path.c_str(), 1);
+        if (glfwInit()) {
+            glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+            glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+            glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
+            glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+            g_gl = glfwCreateWindow(64, 64, "menu tests", nullptr, nullptr);
+            if (g_gl) glfwMakeContextCurrent(g_gl);
+        }
+    }
+    void TearDown() override {
+        if (g_gl) glfwDestroyWindow(g_gl);
+        glfwTerminate();
+        std::error_code ec;
+        fs::remove_all(g_dir, ec);
+        if (lock_ >= 0) close(lock_);
+    }
+
+private:
+    int lock_ = -1;
+};
+const auto* const g_files = ::testing::AddGlobalTestEnvironment(new MenuFiles);
+
+Item Loaded(const fs::path& path) {
+    LoadJob job;
+    job.path = path.string();
+    job.displaySize = 300;
+    LoadResult r = ProcessLoadJob(job, 0, [](float) {});
+    EXPECT_EQ(r.kind, LoadKind::Item) << path << ": " << r.error;
+    return r.item;
+}
+
+enum class On { Board, Picture, Pictures, Grouped, Video, Model, Note, Drawing, Group, Table, Comment, Palette, Colour };
+
+// A board with one of everything, laid out in a window of 1600 x 900.
+struct Scene {
+    App app;
+    uint64_t picture = 0, second = 0, video = 0, model = 0, note = 0, drawing = 0, group = 0, grouped = 0, table = 0,
+             palette = 0, comment = 0, comment2 = 0;
+
+    Scene() {
+        app.win.width = 1600, app.win.height = 900;
+        app.tab.board.camera.viewW = 1600, app.tab.board.camera.viewH = 900;
+        app.tab.board.camera.x = 800, app.tab.board.camera.y = 450;  // the window shows (0, 0) to (1600, 900)
+        Board& b = app.tab.board;
+        auto place = [&](Item item, float x, float y) {
+            item.x = x, item.y = y;
+            return b.Add(std::move(item))->id;
+        };
+        picture = place(Loaded(g_dir / "red.png"), 0, 0);
+        second = place(Loaded(g_dir / "blue.png"), 120, 0);
+        model = place(Loaded(g_dir / "cube.obj"), 0, 400);
+        Item n = MakeNote("Shopping list\nmilk", {0, 0}, 18);
+        note = place(n, 400, 400);
+        Item d = test::Box(ItemKind::Drawing, 0, 0, 40, 40);
+        auto line = std::make_shared<StrokeData>();
+        line->points = {{0, 0}, {1, 1}};
+        d.strokes = line;
+        drawing = place(d, 600, 400);
+        Item g = test::Box(ItemKind::Group, 0, 0, 300, 200);
+        g.name = "Faces";
+        group = place(g, 800, 0);
+        Item member = Loaded(g_dir / "blue.png");
+        member.parent = group;
+        grouped = place(member, 850, 50);
+        Item t = test::Box(ItemKind::Table, 0, 0, 400, 300);
+        t.columns = {0.5f};
+        t.rows = {0.5f};
+        table = place(t, 1200, 0);
+        palette = b.Add(MakePalette(picture, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}))->id;
+        Item c = test::AsComment(MakeNote("Soften this edge", {0, 0}, 18), model, 1);
+        comment = place(c, 350, 400);
+        Item c2 = test::AsComment(MakeNote("Darker here", {0, 0}, 18), model, 2);
+        comment2 = place(c2, 350, 460);
+        if (g_video) video = place(Loaded(g_dir / "clip.mp4"), 0, 800);
+        b.Normalize();
+        app.tab.history = UndoHistory{};
+        app.load.loader.Start();
+    }
+
+    Item& It(uint64_t id) { return *app.tab.board.Find(id); }
+    bool Has(uint64_t id) { return app.tab.board.Find(id) != nullptr; }
+    size_t Count(uint8_t kind) {
+        size_t n = 0;
+        for (const auto& p : app.tab.board.items) n += p->kind == kind;
+        return n;
+    }
+    bool Said(const std::string& words) {
+        for (const StatusMessage& m : app.status)
+            if (m.text.find(words) != std::string::npos) return true;
+        return false;
+    }
+    // Runs the background job that the command started to its end.
+    bool JobDone() {
+        const bool done = Waited([&] {
+            PollJob(app.jobs, glfwGetTime());
+            return !JobRunning(app.jobs);
+        });
+        PollJob(app.jobs, glfwGetTime());
+        return done;
+    }
+    // The video plays and shows a frame: what the frame loop does for a video on screen.
+    bool VideoShowsAFrame() {
+        if (!video || !g_gl) return false;
+        UpdateVideoWatchers(app.tab.board);
+        return Waited([&] {
+            ActivateArrivals(app.tab.board);
+            UpdateVideoWatchers(app.tab.board);
+            RefreshVideoTextures(app.tab.board);
+            return It(video).video->texture.name != 0;
+        });
+    }
+    uint64_t TargetOf(On on) {
+        switch (on) {
+            case On::Board: return 0;
+            case On::Picture: case On::Pictures: return picture;
+            case On::Grouped: return grouped;
+            case On::Video: return video;
+            case On::Model: return model;
+            case On::Note: return note;
+            case On::Drawing: return drawing;
+            case On::Group: return group;
+            case On::Table: return table;
+            case On::Comment: return comment;
+            case On::Palette: case On::Colour: return palette;
+        }
+        return 0;
+    }
+};
+
+bool IsBefore(const Board& b, uint64_t a, uint64_t c) {
+    int ia = -1, ic = -1;
+    for (size_t i = 0; i < b.items.size(); ++i) {
+        if (b.items[i]->id == a) ia = static_cast<int>(i);
+        if (b.items[i]->id == c) ic = static_cast<int>(i);
+    }
+    return ia >= 0 && ic >= 0 && ia < ic;
+}
+
+size_t FilesIn(const fs::path& dir) {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) n += e.is_regular_file();
+    return n;
+}
+
+std::string Head(const fs::path& file, size_t n) {
+    const FileBytes f = ReadWholeFile(file.string());
+    return f.ok ? std::string(f.bytes.begin(), f.bytes.begin() + std::min(n, f.bytes.size())) : std::string();
+}
+
+struct MenuCase {
+    const char* label;  // the row as the menu shows it
+    const char* child;  // the row of its submenu, or nullptr
+    On on;
+    std::function<void(Scene&)> prepare;  // state the row needs beyond the scene (may be empty)
+    std::function<void(Scene&)> check;    // the effect of choosing it
+};
+
+// The entries for an item, in the menu's order, then the board's and a colour's.
+std::vector<MenuCase> MenuCases() {
+    const fs::path out = g_dir / "out";
+    auto folder = [out](const char* name) {
+        return [out, name](Scene&) {
+            fs::create_directories(out / name);
+            Answer(out / name);
+        };
+    };
+    auto savesAs = [out](const char* name) { return [out, name](Scene&) { Answer(out / name); }; };
+    auto twoPictures = [](Scene& s) { s.app.tab.selection = {s.picture, s.second}; };
+    return {
+        {"Move to group", "Faces", On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.It(s.picture).parent, s.group); }},
+        {"Move to group", "New group", On::Picture, {},
+         [](Scene& s) {
+             const uint64_t g = s.It(s.picture).parent;
+             ASSERT_NE(g, 0u);
+             EXPECT_NE(g, s.group);
+             EXPECT_EQ(s.app.groupUi.renaming, g) << "the new group's name is being typed";
+         }},
+        {"Export", "Export this", On::Picture, folder("this"), [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_EQ(FilesIn(out / "this"), 1u);
+         }},
+        {"Export", "Export selected", On::Pictures,
+         [out](Scene& s) {
+             s.app.tab.selection = {s.picture, s.second};
+             fs::create_directories(out / "selected");
+             Answer(out / "selected");
+         },
+         [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_EQ(FilesIn(out / "selected"), 2u);
+         }},
+        {"Export", "Export group \"Faces\"", On::Grouped, folder("group"), [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_EQ(FilesIn(out / "group"), 1u);
+         }},
+        {"Export", "Export all", On::Picture, folder("all"), [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             // Two pictures, the model as .glb and the video; the grouped picture stays out.
+             // The free pictures, the model as .glb, the video, and the group standing for its picture.
+             EXPECT_EQ(FilesIn(out / "all"), g_video ? 5u : 4u);
+         }},
+        {"Lit", nullptr, On::Model, [](Scene& s) { s.It(s.model).shading = 2; },
+         [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
+        {"Clay", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
+        {"Normals", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 2); }},
+        {"Wireframe", nullptr, On::Model, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.model).wireframe); }},
+        {"Turntable", nullptr, On::Model, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.model).turntable); }},
+        {"Reset view", nullptr, On::Model,
+         [](Scene& s) {
+             Item& m = s.It(s.model);
+             m.yaw = 2, m.pitch = -1, m.viewZoom = 3, m.panX = 0.2f, m.turntable = true;
+         },
+         [](Scene& s) {
+             const Item& m = s.It(s.model);
+             EXPECT_FLOAT_EQ(m.yaw, 0.6f);
+             EXPECT_FLOAT_EQ(m.pitch, 0.35f);
+             EXPECT_FLOAT_EQ(m.viewZoom, 1);
+             EXPECT_FLOAT_EQ(m.panX, 0);
+             EXPECT_FALSE(m.turntable);
+         }},
+        {"Pick colour", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
+        {"Export as .glb...", nullptr, On::Model, savesAs("cube.glb"), [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_EQ(Head(out / "cube.glb", 4), "glTF");
+         }},
+        {"Play", nullptr, On::Video, [](Scene& s) { s.It(s.video).video->decoder->paused = true; },
+         [](Scene& s) { EXPECT_FALSE(s.It(s.video).video->decoder->paused.load()); }},
+        {"Pause", nullptr, On::Video, [](Scene& s) { s.It(s.video).video->decoder->paused = false; },
+         [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()); }},
+        {"Grab this frame as a picture", nullptr, On::Video, {},
+         [](Scene& s) {
+             EXPECT_EQ(s.Count(ItemKind::Picture), 4u);
+             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+         }},
+        {"Extract palette (this frame)", nullptr, On::Video, {},
+         [](Scene& s) { EXPECT_FALSE(s.app.tab.board.PalettesOf(s.video).empty()); }},
+        {"Crop", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.picture); }},
+        {"Undo crop (whole picture)", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).uv = {0.25f, 0, 1, 1}; },
+         [](Scene& s) { EXPECT_EQ(s.It(s.picture).uv, UvRect{}); }},
+        {"Restore original", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).image->optimised = true; },
+         [](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_FALSE(s.It(s.picture).image->optimised);
+         }},
+        {"Restore original sources", nullptr, On::Pictures,
+         [](Scene& s) {
+             s.app.tab.selection = {s.picture, s.second};
+             s.It(s.picture).image->optimised = true;
+             s.It(s.second).image->optimised = true;
+         },
+         [](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_FALSE(s.It(s.picture).image->optimised);
+             EXPECT_FALSE(s.It(s.second).image->optimised);
+         }},
+        {"Pick colour", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
+        {"Extract palette", nullptr, On::Picture, [](Scene& s) { s.app.tab.board.Erase(s.palette); },
+         [](Scene& s) {
+             const std::vector<Item*> palettes = s.app.tab.board.PalettesOf(s.picture);
+             ASSERT_EQ(palettes.size(), 1u);
+             EXPECT_GE(palettes.front()->colours.size(), 2u) << "red and its pale half";
+         }},
+        {"Hide palette", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
+        {"Show palette", nullptr, On::Picture, [](Scene& s) { s.It(s.palette).hidden = true; },
+         [](Scene& s) { EXPECT_FALSE(s.It(s.palette).hidden); }},
+        {"Export palette for Photoshop", nullptr, On::Picture, savesAs("red.aco"),
+         [out](Scene&) { EXPECT_EQ(Head(out / "red.aco", 2), std::string("\0\1", 2)); }},
+        {"Export palette for Adobe / Krita", nullptr, On::Picture, savesAs("red.ase"),
+         [out](Scene&) { EXPECT_EQ(Head(out / "red.ase", 4), "ASEF"); }},
+        {"Export palette for Blender / GIMP", nullptr, On::Picture, savesAs("red.gpl"),
+         [out](Scene&) { EXPECT_EQ(Head(out / "red.gpl", 12), "GIMP Palette"); }},
+        {"Find similar on this board", nullptr, On::Picture, {}, [](Scene& s) {
+             EXPECT_EQ(s.app.tab.similar.sourceId, s.picture);
+             EXPECT_FALSE(s.app.tab.similar.results.empty());
+         }},
+        {"Find similar in all boards", nullptr, On::Picture,
+         [](Scene& s) { s.app.library.entries.emplace_back(); },
+         [](Scene& s) {
+             EXPECT_TRUE(s.app.panels.libraryOpen);
+             EXPECT_TRUE(s.app.libraryUi.mode) << "the library lists boards by likeness";
+         }},
+        {"Edit text", nullptr, On::Note, {}, [](Scene& s) { EXPECT_EQ(s.app.notes.noteId, s.note); }},
+        {"Pulse", nullptr, On::Note, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
+        {"Go to this comment", nullptr, On::Comment, [](Scene& s) { s.It(s.model).yaw = 2.5f; },
+         [](Scene& s) { EXPECT_EQ(s.app.tab.comments.flight.modelId, s.model) << "the model turns to the comment"; }},
+        {"Mark as resolved", nullptr, On::Comment, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.comment).mark->resolved); }},
+        {"Reopen comment", nullptr, On::Comment,
+         [](Scene& s) {
+             auto mark = std::make_shared<ModelMark>(*s.It(s.comment).mark);
+             mark->resolved = true;
+             s.It(s.comment).mark = mark;
+         },
+         [](Scene& s) { EXPECT_FALSE(s.It(s.comment).mark->resolved); }},
+        {"Use the current 3D view for it", nullptr, On::Comment, [](Scene& s) { s.It(s.model).yaw = 1.25f; },
+         [](Scene& s) {
+             EXPECT_FLOAT_EQ(s.It(s.comment).mark->yaw, 1.25f);
+             EXPECT_TRUE(s.Said("Comment view updated"));
+         }},
+        {"Next comment", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.app.tab.comments.flight.modelId, s.model); }},
+        {"Resolve all comments", nullptr, On::Model, {}, [](Scene& s) {
+             EXPECT_TRUE(s.It(s.comment).mark->resolved);
+             EXPECT_TRUE(s.It(s.comment2).mark->resolved);
+         }},
+        {"Rename group", nullptr, On::Group, {}, [](Scene& s) { EXPECT_EQ(s.app.groupUi.renaming, s.group); }},
+        {"Ungroup", nullptr, On::Group, {}, [](Scene& s) {
+             EXPECT_FALSE(s.Has(s.group));
+             EXPECT_EQ(s.It(s.grouped).parent, 0u);
+         }},
+        {"Arrange contents", nullptr, On::Group,
+         [](Scene& s) {
+             Item member = Loaded(g_dir / "red.png");
+             member.parent = s.group, member.x = 1000, member.y = 150;
+             s.app.tab.board.Add(member);
+         },
+         [](Scene& s) { EXPECT_EQ(s.app.tab.history.undo.size(), 1u) << "one undo step moves the members"; }},
+        {"Split row here", nullptr, On::Table,
+         [](Scene& s) { s.app.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
+         [](Scene& s) { EXPECT_EQ(s.It(s.table).rows.size(), 2u); }},
+        {"Split column here", nullptr, On::Table,
+         [](Scene& s) { s.app.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
+         [](Scene& s) { EXPECT_EQ(s.It(s.table).columns.size(), 2u); }},
+        {"Remove nearest row line", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.table).rows.empty()); }},
+        {"Remove nearest column line", nullptr, On::Table, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.table).columns.empty()); }},
+        {"Dashed inner lines", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.table).dashedInner); }},
+        {"Group", nullptr, On::Pictures, twoPictures, [](Scene& s) {
+             const uint64_t g = s.It(s.picture).parent;
+             ASSERT_NE(g, 0u);
+             EXPECT_EQ(s.It(s.second).parent, g);
+         }},
+        {"Remove from group", nullptr, On::Grouped, {}, [](Scene& s) { EXPECT_EQ(s.It(s.grouped).parent, 0u); }},
+        {"Arrange as grid", nullptr, On::Pictures, twoPictures, [](Scene& s) {
+             EXPECT_FLOAT_EQ(ItemCentre(s.It(s.picture)).y, ItemCentre(s.It(s.second)).y) << "one tidy row";
+             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+         }},
+        {"Normalize height", nullptr, On::Pictures, twoPictures,
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.picture).h, s.It(s.second).h); }},
+        {"Normalize width", nullptr, On::Pictures, twoPictures,
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.picture).w, s.It(s.second).w); }},
+        {"Normalize size", nullptr, On::Pictures, twoPictures, [](Scene& s) {
+             EXPECT_NEAR(s.It(s.picture).w * s.It(s.picture).h, s.It(s.second).w * s.It(s.second).h, 1.0);
+         }},
+        {"Pin in place", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.picture).pinned); }},
+        {"Unpin", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).pinned = true; },
+         [](Scene& s) { EXPECT_FALSE(s.It(s.picture).pinned); }},
+        {"Lock 3D view", nullptr, On::Model, [](Scene& s) { s.It(s.model).turntable = true; },
+         [](Scene& s) {
+             EXPECT_TRUE(s.It(s.model).viewLocked);
+             EXPECT_FALSE(s.It(s.model).turntable) << "locking stops the turntable";
+         }},
+        {"Copy", nullptr, On::Picture, {}, [](Scene& s) {
+             // The picture and the palette that follows it.
+             ASSERT_EQ(s.app.clipboard.items.size(), 2u);
+             EXPECT_EQ(s.app.clipboard.items.front().image, s.It(s.picture).image);
+             EXPECT_EQ(s.app.clipboard.items.back().kind, ItemKind::Palette);
+         }},
+        {"Cut", nullptr, On::Note, {}, [](Scene& s) {
+             EXPECT_FALSE(s.Has(s.note));
+             ASSERT_EQ(s.app.clipboard.items.size(), 1u);
+             EXPECT_EQ(s.app.clipboard.items.front().text, "Shopping list\nmilk");
+         }},
+        {"Paste", nullptr, On::Note, [](Scene& s) { ASSERT_TRUE(s.app.CopySelection()); },
+         [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Note), 4u) << "the note and a pasted copy, beside two comments"; }},
+        {"Duplicate", nullptr, On::Drawing, {}, [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Drawing), 2u); }},
+        {"Rotate 90\xC2\xB0 right", nullptr, On::Picture, {},
+         [](Scene& s) { EXPECT_NEAR(s.It(s.picture).rotation, 1.5707963f, 1e-4); }},
+        {"Flip horizontal", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.picture).flipX); }},
+        {"Flip vertical", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.picture).flipY); }},
+        {"Reset rotation and size", nullptr, On::Picture,
+         [](Scene& s) {
+             s.It(s.picture).rotation = 1;
+             s.It(s.picture).w = 300, s.It(s.picture).h = 200;
+         },
+         [](Scene& s) {
+             EXPECT_FLOAT_EQ(s.It(s.picture).rotation, 0);
+             EXPECT_FLOAT_EQ(s.It(s.picture).w, 96) << "back to its pixel size";
+         }},
+        {"Bring to front", nullptr, On::Picture, {},
+         [](Scene& s) {
+             for (const auto& p : s.app.tab.board.items)
+                 if (p->id != s.picture && p->attachedTo != s.picture)
+                     EXPECT_TRUE(IsBefore(s.app.tab.board, p->id, s.picture)) << p->id;
+         }},
+        {"Send to back", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(IsBefore(s.app.tab.board, s.table, s.picture)); }},
+        {"Zoom to this", nullptr, On::Picture, {}, [](Scene& s) {
+             ASSERT_TRUE(s.app.tab.flight.active);
+             EXPECT_FLOAT_EQ(s.app.tab.flight.toX, 48);
+             EXPECT_FLOAT_EQ(s.app.tab.flight.toY, 32);
+         }},
+        {"Delete", nullptr, On::Drawing, {}, [](Scene& s) { EXPECT_FALSE(s.Has(s.drawing)); }},
+        {"Delete selected", nullptr, On::Pictures, twoPictures,
+         [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 1u) << "the grouped picture is left"; }},
+        {"Delete group and its contents", nullptr, On::Group, {}, [](Scene& s) {
+             EXPECT_FALSE(s.Has(s.group));
+             EXPECT_FALSE(s.Has(s.grouped));
+         }},
+
+        // The board.
+        {"Paste", nullptr, On::Board,
+         [](Scene& s) {
+             s.app.tab.selection = {s.drawing};
+             ASSERT_TRUE(s.app.CopySelection());
+             s.app.tab.selection.clear();
+         },
+         [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Drawing), 2u); }},
+        {"Add files...", nullptr, On::Board, [](Scene&) { Answer(g_dir / "red.png"); },
+         [](Scene& s) {
+             ASSERT_TRUE(Waited([&] {
+                 s.app.AdoptLoadResults();
+                 return s.Count(ItemKind::Picture) == 4;
+             })) << "the chosen file joins the board";
+         }},
+        {"Add note", nullptr, On::Board, {}, [](Scene& s) {
+             EXPECT_EQ(s.Count(ItemKind::Note), 4u);
+             EXPECT_NE(s.app.notes.noteId, 0u);
+         }},
+        {"Draw", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::Pen); }},
+        {"Table", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::Table); }},
+        {"Undo", nullptr, On::Board,
+         [](Scene& s) {
+             s.app.tab.selection = {s.drawing};
+             ASSERT_TRUE(RunCommand(s.app, CommandId::Delete));
+         },
+         [](Scene& s) { EXPECT_TRUE(s.Has(s.drawing)); }},
+        {"Redo", nullptr, On::Board,
+         [](Scene& s) {
+             s.app.tab.selection = {s.drawing};
+             ASSERT_TRUE(RunCommand(s.app, CommandId::Delete));
+             ASSERT_TRUE(RunCommand(s.app, CommandId::Undo));
+         },
+         [](Scene& s) { EXPECT_FALSE(s.Has(s.drawing)); }},
+        {"Save this view", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tab.board.views.size(), 1u); }},
+        {"Board library", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.libraryOpen); }},
+        {"New board (tab)", nullptr, On::Board, {}, [](Scene& s) {
+             EXPECT_EQ(s.app.TabCount(), 2);
+             EXPECT_TRUE(s.app.tab.board.items.empty()) << "the new tab is the active one";
+         }},
+        {"Open board / PureRef...", nullptr, On::Board,
+         [out](Scene& s) {
+             fs::create_directories(out);
+             Answer(out / "saved.wall");
+             ASSERT_TRUE(s.app.SaveToPath((out / "saved.wall").string(), nullptr));
+             ASSERT_TRUE(s.JobDone());
+             // A copy: the board that is open already would only be switched to.
+             fs::copy_file(out / "saved.wall", out / "copy.wall", fs::copy_options::overwrite_existing);
+             Answer(out / "copy.wall");
+         },
+         [out](Scene& s) {
+             ASSERT_TRUE(Waited([&] {
+                 s.app.AdoptLoadResults();
+                 return s.app.TabCount() == 2 && !s.app.tab.board.items.empty();
+             })) << "a board with items opens the file in a tab of its own";
+             EXPECT_EQ(s.app.tab.board.items.size(), s.app.TabAt(0).board.items.size());
+
+             EXPECT_EQ(s.app.tab.doc.path, (out / "copy.wall").string());
+         }},
+        {"Save", nullptr, On::Board, savesAs("board.wall"), [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_FALSE(s.app.tab.doc.dirty);
+             EXPECT_EQ(s.app.tab.doc.path, (out / "board.wall").string());
+             EXPECT_TRUE(fs::exists(out / "board.wall"));
+         }},
+        {"Save as...", nullptr, On::Board, savesAs("other.wall"), [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_TRUE(fs::exists(out / "other.wall"));
+         }},
+        {"Export to PureRef (.pur)...", nullptr, On::Board, savesAs("board.pur"), [out](Scene& s) {
+             s.JobDone();
+             EXPECT_GT(fs::exists(out / "board.pur") ? fs::file_size(out / "board.pur") : 0u, 1000u);
+         }},
+        {"Export all files...", nullptr, On::Board, folder("allfiles"), [out](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_EQ(FilesIn(out / "allfiles"), g_video ? 5u : 4u);
+         }},
+        {"Optimize scene...", nullptr, On::Board, {},
+         [](Scene& s) { EXPECT_FALSE(s.app.dialogs.queue.empty()) << "it asks first"; }},
+        {"Restore original sources", nullptr, On::Board, [](Scene& s) { s.It(s.second).image->optimised = true; },
+         [](Scene& s) {
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_FALSE(s.It(s.second).image->optimised);
+         }},
+        {"Fit all", nullptr, On::Board, [](Scene& s) { s.app.tab.selection = {s.picture}; },
+         [](Scene& s) {
+             EXPECT_TRUE(s.app.tab.selection.empty());
+             EXPECT_TRUE(s.app.tab.flight.active || s.app.tab.board.camera.zoom != 1);
+         }},
+        {"Select all", nullptr, On::Board, {},
+         [](Scene& s) { EXPECT_GE(s.app.tab.selection.size(), 8u); }},
+        {"Always on top", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.chrome.pinned); }},
+        {"Settings", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.settingsOpen); }},
+        {"Keyboard shortcuts", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.helpOpen); }},
+        {"About Pinwall", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.aboutOpen); }},
+
+        // A palette's colour (the first swatch, red).
+        {"Copy HEX", nullptr, On::Colour, {}, [](Scene& s) {
+             EXPECT_TRUE(s.Said("copied"));
+             EXPECT_EQ(ClipboardReadText(), "#FF0000");
+         }},
+        {"Copy RGB", nullptr, On::Colour, {}, [](Scene&) { EXPECT_EQ(ClipboardReadText(), "255, 0, 0"); }},
+        {"Draw with this colour", nullptr, On::Colour, {}, [](Scene& s) {
+             EXPECT_EQ(s.app.tool, Tool::Pen);
+             EXPECT_EQ(s.app.settings.penColor.g, 0);
+             EXPECT_EQ(s.app.settings.penColor.r, 1);
+         }},
+        {"Export for Photoshop", nullptr, On::Colour, savesAs("swatch.aco"),
+         [out](Scene&) { EXPECT_TRUE(fs::exists(out / "swatch.aco")); }},
+        {"Export for Adobe / Krita", nullptr, On::Colour, savesAs("swatch.ase"),
+         [out](Scene&) { EXPECT_TRUE(fs::exists(out / "swatch.ase")); }},
+        {"Export for Blender / GIMP", nullptr, On::Colour, savesAs("swatch.gpl"),
+         [out](Scene&) { EXPECT_TRUE(fs::exists(out / "swatch.gpl")); }},
+        {"Detach palette", nullptr, On::Colour, {}, [](Scene& s) { EXPECT_EQ(s.It(s.palette).attachedTo, 0u); }},
+        {"Hide palette", nullptr, On::Colour, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
+        {"Remove colour", nullptr, On::Colour, {}, [](Scene& s) {
+             ASSERT_EQ(s.It(s.palette).colours.size(), 2u);
+             EXPECT_EQ(s.It(s.palette).colours.front().g, 1) << "red went, green is first";
+         }},
+        {"Delete palette", nullptr, On::Colour, {}, [](Scene& s) { EXPECT_FALSE(s.Has(s.palette)); }},
+    };
+}
+
+const CommandEntry* Row(const std::vector<CommandEntry>& entries, const std::string& label) {
+    for (const CommandEntry& e : entries)
+        if (e.row.label == label) return &e;
+    return nullptr;
+}
+
+TEST(MenuEntries, EachEntryShowsForItsTargetAndDoesWhatItSays) {
+    for (const MenuCase& c : MenuCases()) {
+        const std::string name = std::string(c.label) + (c.child ? std::string(" > ") + c.child : "");
+        SCOPED_TRACE(name);
+        const bool needsVideo = c.on == On::Video;
+        if (needsVideo && !g_video) {
+            ADD_FAILURE() << "ffmpeg made no test video";
+            continue;
+        }
+        Scene s;
+        const uint64_t target = s.TargetOf(c.on);
+        // What a right click on the target does to the selection.
+        if (target && s.app.tab.selection.empty()) s.app.tab.selection = {target};
+        if (c.on == On::Colour) s.app.menu.colourPalette = s.palette, s.app.menu.colourIndex = 0;
+        if (needsVideo) ASSERT_TRUE(s.VideoShowsAFrame());
+        std::remove(AnswerFile().c_str());
+        if (c.prepare) c.prepare(s);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::vector<CommandEntry> entries = c.on == On::Board    ? BoardMenuEntries(s.app)
+                                                  : c.on == On::Colour ? ColourMenuEntries(s.app, s.It(s.palette))
+                                                                       : ItemMenuEntries(s.app, s.It(target));
+        const CommandEntry* entry = Row(entries, c.label);
+        if (!entry) {
+            ADD_FAILURE() << "not in the menu";
+            continue;
+        }
+        int child = -1;
+        if (c.child) {
+            for (size_t i = 0; i < entry->row.children.size(); ++i)
+                if (entry->row.children[i].label == c.child) child = static_cast<int>(i);
+            if (child < 0) {
+                ADD_FAILURE() << "not in the submenu";
+                continue;
+            }
+            EXPECT_TRUE(entry->row.children[static_cast<size_t>(child)].enabled);
+        } else {
+            EXPECT_TRUE(entry->row.enabled);
+        }
+        RunMenuEntry(s.app, *entry, child, c.on == On::Colour ? s.palette : target);
+        c.check(s);
+        if (::testing::Test::HasFatalFailure()) return;
+        s.JobDone();
+    }
+}
+
+struct ToolbarCase {
+    const char* button;  // its label or tooltip
+    On on;
+    std::function<void(ToolbarAction&)> press;
+    std::function<void(Scene&)> prepare;  // may be empty
+    std::function<void(Scene&)> check;
+    std::string groupName = {};  // what the name field holds
+};
+
+std::vector<ToolbarCase> ToolbarCases() {
+    const fs::path out = g_dir / "out";
+    auto twoPictures = [](Scene& s) { s.app.tab.selection = {s.picture, s.second}; };
+    auto cells = [](Scene& s) { return s.It(s.table).columns.size() * 10 + s.It(s.table).rows.size(); };
+    return {
+        {"Group", On::Pictures, [](ToolbarAction& a) { a.group = true; }, twoPictures,
+         [](Scene& s) { EXPECT_NE(s.It(s.picture).parent, 0u); }},
+        {"Arrange", On::Pictures, [](ToolbarAction& a) { a.arrange = true; }, twoPictures,
+         [](Scene& s) { EXPECT_FLOAT_EQ(ItemCentre(s.It(s.picture)).y, ItemCentre(s.It(s.second)).y); }},
+        {"Play / pause the GIF", On::Picture, [](ToolbarAction& a) { a.togglePlay = true; },
+         [](Scene& s) {
+             Item gif = Loaded(g_dir / "anim.gif");
+             gif.x = 300, gif.y = 0;
+             gif.playing = false;
+             s.picture = s.app.tab.board.Add(gif)->id;
+             s.app.tab.selection = {s.picture};
+         },
+         [](Scene& s) { EXPECT_TRUE(s.It(s.picture).playing); }},
+        {"Crop", On::Picture, [](ToolbarAction& a) { a.crop = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.picture); }},
+        {"Pick colour", On::Picture, [](ToolbarAction& a) { a.pickColour = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
+        {"Extract palette", On::Picture, [](ToolbarAction& a) { a.extractPalette = true; },
+         [](Scene& s) { s.app.tab.board.Erase(s.palette); },
+         [](Scene& s) { EXPECT_EQ(s.app.tab.board.PalettesOf(s.picture).size(), 1u); }},
+        {"Hide the palette", On::Picture, [](ToolbarAction& a) { a.togglePalette = true; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
+        {"Export the palette (.gpl)", On::Picture, [](ToolbarAction& a) { a.exportPalette = 2; },
+         [out](Scene&) { Answer(out / "bar.gpl"); },
+         [out](Scene&) { EXPECT_EQ(Head(out / "bar.gpl", 12), "GIMP Palette"); }},
+        {"Similar", On::Picture, [](ToolbarAction& a) { a.findSimilar = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.app.tab.similar.sourceId, s.picture); }},
+        {"Find boards in your library with similar pictures", On::Picture,
+         [](ToolbarAction& a) { a.findSimilarInLibrary = true; }, [](Scene& s) { s.app.library.entries.emplace_back(); },
+         [](Scene& s) { EXPECT_TRUE(s.app.libraryUi.mode); }},
+        {"Lit", On::Model, [](ToolbarAction& a) { a.shading = 0; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
+        {"Clay", On::Model, [](ToolbarAction& a) { a.shading = 1; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
+        {"Normals", On::Model, [](ToolbarAction& a) { a.shading = 2; }, {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 2); }},
+        {"Wireframe", On::Model, [](ToolbarAction& a) { a.toggleWireframe = true; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.model).wireframe); }},
+        {"Turntable", On::Model, [](ToolbarAction& a) { a.toggleTurntable = true; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.model).turntable); }},
+        {"Reset view", On::Model, [](ToolbarAction& a) { a.resetView = true; }, [](Scene& s) { s.It(s.model).yaw = 2; },
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.model).yaw, 0.6f); }},
+        {"Lock the 3D view", On::Model, [](ToolbarAction& a) { a.toggleLock = true; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.model).viewLocked); }},
+        {"Smaller", On::Note, [](ToolbarAction& a) { a.note.scaleText = kNoteSmaller; }, {},
+         [](Scene& s) { EXPECT_LT(s.It(s.note).fontSize, 18); }},
+        {"Bigger", On::Note, [](ToolbarAction& a) { a.note.scaleText = kNoteBigger; }, {},
+         [](Scene& s) { EXPECT_GT(s.It(s.note).fontSize, 18); }},
+        {"Size field", On::Note,
+         [](ToolbarAction& a) {
+             a.note.setSize = true, a.note.size = 40, a.note.sizeStep = true;
+         },
+         {}, [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.note).fontSize, 40); }},
+        {"Font", On::Note,
+         [](ToolbarAction& a) {
+             a.note.setFont = true, a.note.font = "Serif";
+         },
+         {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).font, "Serif"); }},
+        {"Centre", On::Note, [](ToolbarAction& a) { a.note.align = 1; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).align, 1); }},
+        {"Text colour", On::Note,
+         [](ToolbarAction& a) {
+             a.note.setInk = true, a.note.ink = {1, 0, 0, 1}, a.note.inkStep = true;
+         },
+         {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).ink, (Rgba{1, 0, 0, 1})); }},
+        {"Card colour", On::Note,
+         [](ToolbarAction& a) {
+             a.note.setFill = true, a.note.fill = {0, 0, 1, 1}, a.note.fillPreset = true, a.note.fillStep = true;
+         },
+         {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).fill.b, 1); }},
+        {"Pulse", On::Note, [](ToolbarAction& a) { a.note.togglePulse = true; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
+        {"Group name", On::Group,
+         [](ToolbarAction& a) {
+             a.renameStarted = true, a.renamed = true;
+         },
+         {},
+         [](Scene& s) {
+             EXPECT_EQ(s.It(s.group).name, "Heads");
+             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+         },
+         "Heads"},
+        {"Group colour swatch", On::Group, [](ToolbarAction& a) { a.groupPreset = 3; }, {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.group).fill, kGroupColourPresets[3]); }},
+        {"Group colour: a calm one is picked at random, change it here", On::Group,
+         [](ToolbarAction& a) {
+             a.groupPickerOpened = true, a.groupPicked = true, a.groupColour = {0.2f, 0.8f, 0.4f, 1};
+         },
+         {}, [](Scene& s) {
+             EXPECT_NE(s.It(s.group).fill, (Rgba{0.16f, 0.17f, 0.19f, 0.96f}));
+             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+         }},
+        {"Ungroup", On::Group, [](ToolbarAction& a) { a.ungroup = true; }, {},
+         [](Scene& s) { EXPECT_FALSE(s.Has(s.group)); }},
+        {"Lay out the references of this group as tidy rows", On::Group, [](ToolbarAction& a) { a.arrange = true; },
+         [](Scene& s) {
+             Item member = Loaded(g_dir / "red.png");
+             member.parent = s.group, member.x = 1000, member.y = 150;
+             s.app.tab.board.Add(member);
+         },
+         [](Scene& s) { EXPECT_EQ(s.app.tab.history.undo.size(), 1u); }},
+        {"Columns more", On::Table, [](ToolbarAction& a) { a.columnsStep = 1; }, {},
+         [cells](Scene& s) { EXPECT_EQ(cells(s), 21u); }},
+        {"Columns less", On::Table, [](ToolbarAction& a) { a.columnsStep = -1; }, {},
+         [cells](Scene& s) { EXPECT_EQ(cells(s), 1u); }},
+        {"Rows more", On::Table, [](ToolbarAction& a) { a.rowsStep = 1; }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 12u); }},
+        {"Rows less", On::Table, [](ToolbarAction& a) { a.rowsStep = -1; }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 10u); }},
+        {"Dashed inner lines", On::Table, [](ToolbarAction& a) { a.toggleDashes = true; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.table).dashedInner); }},
+        {"Rounded corners", On::Table, [](ToolbarAction& a) { a.toggleCorners = true; }, {},
+         [](Scene& s) { EXPECT_GT(s.It(s.table).cornerRadius, 0); }},
+        {"Make rows and columns even", On::Table, [](ToolbarAction& a) { a.makeEven = true; },
+         [](Scene& s) { s.It(s.table).columns = {0.2f}; },
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.table).columns.at(0), 0.5f); }},
+        {"Thinner lines", On::Table, [](ToolbarAction& a) { a.lineFactor = 1 / 1.4f; }, {},
+         [](Scene& s) { EXPECT_LT(s.It(s.table).lineWidth, 3); }},
+        {"Thicker lines", On::Table, [](ToolbarAction& a) { a.lineFactor = 1.4f; }, {},
+         [](Scene& s) { EXPECT_GT(s.It(s.table).lineWidth, 3); }},
+        {"Line colour", On::Table, [](ToolbarAction& a) { a.linePreset = 2; }, {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.table).lineColour, kTableColourPresets[2]); }},
+        {"Previous frame", On::Video, [](ToolbarAction& a) { a.step = -1; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()) << "stepping pauses"; }},
+        {"Play / pause", On::Video, [](ToolbarAction& a) { a.togglePlay = true; },
+         [](Scene& s) { s.It(s.video).video->decoder->paused = true; },
+         [](Scene& s) { EXPECT_FALSE(s.It(s.video).video->decoder->paused.load()); }},
+        {"Next frame", On::Video, [](ToolbarAction& a) { a.step = 1; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()); }},
+        {"Seek slider", On::Video, [](ToolbarAction& a) { a.seek = 1.5; }, {},
+         [](Scene& s) {
+             EXPECT_TRUE(Waited([&] { return std::abs(s.It(s.video).video->decoder->position.load() - 1.5) < 0.3; }))
+                 << s.It(s.video).video->decoder->position.load();
+         }},
+        {"Crop the video", On::Video, [](ToolbarAction& a) { a.crop = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.video); }},
+        {"Frame", On::Video, [](ToolbarAction& a) { a.grabFrame = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 4u); }},
+        {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { a.pickColour = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
+        {"Extract the main colours of the current frame", On::Video, [](ToolbarAction& a) { a.extractPalette = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.app.tab.board.PalettesOf(s.video).size(), 1u); }},
+        {"Copy all HEX codes", On::Palette, [](ToolbarAction& a) { a.copyAllHex = true; }, {},
+         [](Scene&) { EXPECT_EQ(ClipboardReadText(), "#FF0000\n#00FF00\n#0000FF\n"); }},
+        {"Hide this palette", On::Palette, [](ToolbarAction& a) { a.togglePalette = true; }, {},
+         [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
+        {"Detach", On::Palette, [](ToolbarAction& a) { a.detach = true; }, {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.palette).attachedTo, 0u); }},
+        {"Attach", On::Palette, [](ToolbarAction& a) { a.attach = true; },
+         [](Scene& s) { s.It(s.palette).attachedTo = 0; },
+         [](Scene& s) { EXPECT_NE(s.It(s.palette).attachedTo, 0u); }},
+        {"Export the palette (.aco)", On::Palette, [](ToolbarAction& a) { a.exportPalette = 0; },
+         [out](Scene&) { Answer(out / "own.aco"); }, [out](Scene&) { EXPECT_TRUE(fs::exists(out / "own.aco")); }},
+        {"Delete", On::Palette, [](ToolbarAction& a) { a.deleteSelection = true; }, {},
+         [](Scene& s) { EXPECT_FALSE(s.Has(s.palette)); }},
+    };
+}
+
+ToolbarKind KindFor(On on) {
+    switch (on) {
+        case On::Pictures: return ToolbarKind::Selection;
+        case On::Picture: return ToolbarKind::Picture;
+        case On::Model: return ToolbarKind::Model;
+        case On::Video: return ToolbarKind::Video;
+        case On::Note: return ToolbarKind::Note;
+        case On::Group: return ToolbarKind::Group;
+        case On::Table: return ToolbarKind::Table;
+        case On::Palette: return ToolbarKind::Palette;
+        default: return ToolbarKind::None;
+    }
+}
+
+TEST(ToolbarButtons, EachButtonShowsForItsSelectionAndDoesWhatItSays) {
+    for (const ToolbarCase& c : ToolbarCases()) {
+        SCOPED_TRACE(c.button);
+        if (c.on == On::Video && !g_video) {
+            ADD_FAILURE() << "ffmpeg made no test video";
+            continue;
+        }
+        Scene s;
+        const uint64_t target = s.TargetOf(c.on);
+        s.app.tab.selection = {target};
+        if (c.on == On::Video) ASSERT_TRUE(s.VideoShowsAFrame());
+        std::remove(AnswerFile().c_str());
+        if (c.prepare) c.prepare(s);
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(ToolbarKindFor(s.app.tab.board, s.app.tab.selection), KindFor(c.on));
+        ToolbarAction act;
+        c.press(act);
+        Item& first = s.It(s.app.tab.selection.front());
+        s.app.ApplyItemToolbar(first, act, c.groupName);
+        c.check(s);
+        if (::testing::Test::HasFatalFailure()) return;
+        s.JobDone();
+    }
+}
+
+TEST(ToolbarButtons, ADrawingHasNone) {
+    Scene s;
+    s.app.tab.selection = {s.drawing};
+    EXPECT_EQ(ToolbarKindFor(s.app.tab.board, s.app.tab.selection), ToolbarKind::None);
+}
+
+// Whatever a menu shows on the scene is a row of the table above: nothing is listed untested.
+TEST(MenuEntries, EveryEntryTheMenusShowIsInTheTable) {
+    std::set<std::string> tested;
+    for (const MenuCase& c : MenuCases()) tested.insert(std::string(c.label) + (c.child ? std::string(" > ") + c.child : ""));
+    for (On on : {On::Board, On::Picture, On::Pictures, On::Grouped, On::Video, On::Model, On::Note, On::Drawing, On::Group,
+                  On::Table, On::Comment, On::Palette, On::Colour}) {
+        if (on == On::Video && !g_video) continue;
+        Scene s;
+        const uint64_t target = s.TargetOf(on);
+        s.app.tab.selection = on == On::Pictures ? Selection{s.picture, s.second} : target ? Selection{target} : Selection{};
+        s.app.menu.colourPalette = s.palette, s.app.menu.colourIndex = 0;
+        const std::vector<CommandEntry> entries = on == On::Board    ? BoardMenuEntries(s.app)
+                                                  : on == On::Colour ? ColourMenuEntries(s.app, s.It(s.palette))
+                                                                     : ItemMenuEntries(s.app, s.It(target));
+        for (const CommandEntry& e : entries) {
+            if (e.row.children.empty()) {
+                EXPECT_TRUE(tested.count(e.row.label)) << e.row.label << " on target " << static_cast<int>(on);
+                continue;
+            }
+            for (const MenuEntry& child : e.row.children) {
+                if (!child.enabled && child.command < 0) continue;  // a line of explanation
+                if (child.payload && child.payload != s.group) continue;  // a group of the scene is "Faces"
+                EXPECT_TRUE(tested.count(e.row.label + " > " + child.label))
+                    << e.row.label << " > " << child.label << " on target " << static_cast<int>(on);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pinwall
