@@ -83,6 +83,7 @@ public:
         if (lock_ >= 0) flock(lock_, LOCK_EX);
         g_dir = fs::temp_directory_path() / ("pinwall-menus-" + std::to_string(getpid()));
         fs::create_directories(g_dir / "bin");
+        fs::create_directories(g_dir / "out");
         WritePng(g_dir / "red.png", 96, 64, 230, 40, 40);
         WritePng(g_dir / "blue.png", 64, 96, 30, 60, 220);
         test::RunProgram("/usr/bin/convert", {"-delay", "10", "-size", "32x32", "xc:red", "xc:blue", (g_dir / "anim.gif").string()});
