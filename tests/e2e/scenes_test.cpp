@@ -1,7 +1,11 @@
-// The screenshot-scene options for selection, rotation and the save prompt.
+// The screenshot-scene options: selection, rotation, the save prompt, the logo, framing an item,
+// the pen style and the library's view.
 #include <filesystem>
 
+#include "board/stroke_data.h"
 #include "e2e/e2e_support.h"
+#include "formats/board_file.h"
+#include "platform/files.h"
 
 namespace pinwall::test {
 namespace {
@@ -270,6 +274,64 @@ TEST_F(Scenes, TheLogoMenuOpensTheBoardMenuAtTheCentre) {
     EXPECT_GT(ChannelDistance(menu.At(700, 500), 255, 0, 0), 200);
     // The logo glows: its surroundings are bluer than without the menu.
     EXPECT_GT(menu.At(8, 20)[2], plain.At(8, 20)[2]);
+}
+
+TEST_F(Scenes, LogoHoverLightsTheLogo) {
+    const Picture plain = Shot("plain.png", {red});
+    const Picture hover = Shot("hover.png", {"--logo-hover", red});
+    // The glow round the logo is blue; the board below it is not touched.
+    EXPECT_GT(hover.At(8, 20)[2], plain.At(8, 20)[2] + 3);
+    EXPECT_EQ(ChannelDistance(hover.At(700, 500), plain.At(700, 500)[0], plain.At(700, 500)[1], plain.At(700, 500)[2]), 0);
+}
+
+TEST_F(Scenes, FrameKindFitsTheCameraToTheChosenItemOfAKind) {
+    // Two pictures side by side: framing the second (0-based 1) puts blue in the middle, the first red.
+    const Picture second = Shot("second.png", {red, blue, "--frame-kind", "picture", "1"});
+    const Picture first = Shot("first.png", {red, blue, "--frame-kind", "1", "0"});
+    const int cx = second.width / 2, cy = (second.height + kBelowTopBar) / 2;
+    EXPECT_LE(ChannelDistance(second.At(cx, cy), 0, 0, 255), 30);
+    EXPECT_LE(ChannelDistance(first.At(cx, cy), 255, 0, 0), 30);
+    // 60 % of its width as margin on each side: the picture spans 1 / 2.2 of the framed width.
+    const Box b = BoxOf(second, 0, 0, 255, 30);
+    const float wide = static_cast<float>(b.x1 - b.x0 + 1), high = static_cast<float>(b.y1 - b.y0 + 1);
+    EXPECT_NEAR(wide / high, 1.0f, 0.05f);
+    EXPECT_LT(wide, second.width / 2.2f + 4);
+}
+
+TEST_F(Scenes, StyleSetsThePenStyleOfWhatIsDrawn) {
+    for (const auto& [given, kept] : std::vector<std::pair<const char*, int>>{{"1", 1}, {"2", 2}, {"9", 2}, {"0", 0}}) {
+        SCOPED_TRACE(given);
+        const std::string board = home / "style.wall";
+        Shot("style.png", {"--style", given, "--shape", "scribble", "--save", board});
+        BoardLoad load;
+        std::string message;
+        const FileBytes bytes = ReadWholeFile(board);
+        ASSERT_TRUE(bytes.ok && ParseBoard(bytes.bytes, load, message)) << message;
+        int drawings = 0;
+        for (const Item& it : load.items)
+            if (it.kind == ItemKind::Drawing && it.strokes) {
+                ++drawings;
+                EXPECT_EQ(it.strokes->style, kept);
+            }
+        EXPECT_EQ(drawings, 1);
+    }
+}
+
+TEST_F(Scenes, LibraryViewOpensTheLibraryInTheChosenView) {
+    const std::string lib = home / "lib";
+    Shot("saved.png", {"--library-dir", lib, red, blue, "--save", home / "Board one.wall"});
+    const Picture board = Shot("board.png", {"--library-dir", lib, red});
+    const Picture cards = Shot("cards.png", {"--library-dir", lib, "--library-view", "0", red});
+    const Picture list = Shot("list.png", {"--library-dir", lib, "--library-view", "1", red});
+    const Picture clamped = Shot("clamped.png", {"--library-dir", lib, "--library-view", "5", red});
+    ASSERT_FALSE(board.Empty() || cards.Empty() || list.Empty() || clamped.Empty());
+    // The window covers the board's red in both views, and the two views differ.
+    const int x = board.width / 2, y = board.height * 3 / 4;
+    EXPECT_LT(ChannelDistance(board.At(x, y), 255, 0, 0), 40);
+    EXPECT_GT(ChannelDistance(cards.At(x, y), 255, 0, 0), 200);
+    EXPECT_GT(ChannelDistance(list.At(x, y), 255, 0, 0), 200);
+    EXPECT_NE(cards.rgba, list.rgba);
+    EXPECT_EQ(list.rgba, clamped.rgba) << "5 is clamped to the last view";
 }
 
 }  // namespace
