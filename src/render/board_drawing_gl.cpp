@@ -210,6 +210,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
         BuildStrokeSegments(window, in.live.radius, in.live.colour, in.live.style, in.live.arrows, strokeBatch);
     }
     r.DrawStrokes(strokeBatch, false);
+    r.Flush();
 }
 
 }  // namespace pinwall

@@ -1,5 +1,7 @@
 // The OpenGL layer under everything drawn on the board: four shader programs, a streaming stroke
-// buffer and a handful of immediate draw calls. Main thread only.
+// buffer and a handful of draw calls. Quads are gathered and drawn together, in order, as one
+// instanced draw per run of quads that share a texture; every other draw (and Flush) first draws
+// the quads gathered so far. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +36,27 @@ struct BackgroundParams {
     float frameLine = 0;
 };
 
+// One quad of a batch, as the quad shader reads it per instance.
+struct QuadInstance {
+    float centre[2], half[2];        // framebuffer pixels
+    float rot[2], radius, alpha;     // cos and sin of the angle; corner radius in pixels
+    float uv[4];                     // u0, v0, u1, v1
+    float top[4], bottom[4];         // the colour's gradient, when there is no texture
+};
+
 struct Renderer {
     unsigned quadProgram = 0, modelProgram = 0, backgroundProgram = 0, strokeProgram = 0;
     unsigned emptyVertexArray = 0, strokeVertexArray = 0, strokeBuffer = 0;
     uint64_t strokeBufferCapacity = 0;
+    unsigned quadVertexArray = 0, quadBuffer = 0;
+    uint64_t quadBufferCapacity = 0, quadBufferUsed = 0;  // bytes
+    std::vector<QuadInstance> quadBatch;                  // gathered, not drawn yet
+    unsigned quadBatchTexture = 0;                        // the texture they share (0: colour quads)
+    unsigned quadBatchSampler = 0;                        // and the sampler (0: the texture's own filtering)
+    // Trilinear filtering without anisotropy, for pictures drawn at about their own proportions:
+    // their footprint on the texture is round, and anisotropic filtering would only cost time.
+    unsigned roundFootprintSampler = 0;
+    int quadFbLocation = -1, quadTexLocation = -1, quadUseTexLocation = -1;
     int fbWidth = 1, fbHeight = 1;
     float scale = 1;
     std::vector<StrokeVertex> strokeScratch;
@@ -48,11 +67,15 @@ struct Renderer {
     void BeginFrame(int width, int height, float scale);
     void ClearTarget(Rgba colour);
     void DrawBackground(const BackgroundParams& p);
-    void DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv, float alpha);
+    void DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv, float alpha,
+                  unsigned sampler = 0);
     void DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius);
     void DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius);
     void DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass);
     void DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view, Rgba wireColour);
+    // Draws the gathered quads. Called before anything else touches the target: other draws,
+    // reading pixels, the interface drawn on top, switching framebuffers.
+    void Flush();
 };
 
 // Textures.

@@ -74,6 +74,27 @@ bool Renderer::Init(const std::string& versionLine) {
         glEnableVertexAttribArray(a);
     }
     glBindVertexArray(0);
+
+    // Quads: five vec4 per instance, the four corners from gl_VertexID.
+    glGenVertexArrays(1, &quadVertexArray);
+    glGenBuffers(1, &quadBuffer);
+    glBindVertexArray(quadVertexArray);
+    for (GLuint a = 0; a < 5; ++a) {
+        glVertexAttribFormat(a, 4, GL_FLOAT, GL_FALSE, a * 16);
+        glVertexAttribBinding(a, 0);
+        glEnableVertexAttribArray(a);
+    }
+    glVertexBindingDivisor(0, 1);
+    glBindVertexArray(0);
+    glGenSamplers(1, &roundFootprintSampler);
+    glSamplerParameteri(roundFootprintSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(roundFootprintSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(roundFootprintSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(roundFootprintSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameterf(roundFootprintSampler, GL_TEXTURE_MAX_ANISOTROPY, 1.0f);
+    quadFbLocation = Loc(quadProgram, "uFb");
+    quadTexLocation = Loc(quadProgram, "uTex");
+    quadUseTexLocation = Loc(quadProgram, "uUseTex");
     return quadProgram && modelProgram && backgroundProgram && strokeProgram;
 }
 
@@ -85,11 +106,24 @@ void Renderer::Destroy() {
     if (emptyVertexArray) glDeleteVertexArrays(1, &emptyVertexArray);
     if (strokeVertexArray) glDeleteVertexArrays(1, &strokeVertexArray);
     if (strokeBuffer) glDeleteBuffers(1, &strokeBuffer);
-    emptyVertexArray = strokeVertexArray = strokeBuffer = 0;
-    strokeBufferCapacity = 0;
+    if (quadVertexArray) glDeleteVertexArrays(1, &quadVertexArray);
+    if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
+    if (roundFootprintSampler) glDeleteSamplers(1, &roundFootprintSampler);
+    roundFootprintSampler = 0;
+    emptyVertexArray = strokeVertexArray = strokeBuffer = quadVertexArray = quadBuffer = 0;
+    strokeBufferCapacity = quadBufferCapacity = quadBufferUsed = 0;
+    quadBatch.clear();
 }
 
 void Renderer::BeginFrame(int width, int height, float s) {
+    Flush();
+    if (quadBufferCapacity > 0) {
+        // A fresh store for this frame's quads: the last frame's draws may still read the old one.
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadBufferCapacity), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        quadBufferUsed = 0;
+    }
     fbWidth = std::max(1, width);
     fbHeight = std::max(1, height);
     scale = s;
@@ -104,6 +138,7 @@ void Renderer::BeginFrame(int width, int height, float s) {
 }
 
 void Renderer::ClearTarget(Rgba c) {
+    Flush();
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glStencilMask(255);
     glClearStencil(0);
@@ -115,6 +150,7 @@ void Renderer::ClearTarget(Rgba c) {
 void Renderer::DrawBackground(const BackgroundParams& p) {
     const bool gridOn = p.gridStyle != 0 && p.gridColour.a > 0 && p.gridSpacing > 0;
     if (!gridOn && !p.frameOn) return;
+    Flush();
     const GLuint pr = backgroundProgram;
     glUseProgram(pr);
     Set2f(pr, "uFb", static_cast<float>(fbWidth), static_cast<float>(fbHeight));
@@ -136,33 +172,70 @@ void Renderer::DrawBackground(const BackgroundParams& p) {
 }
 
 void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv,
-                        float alpha) {
+                        float alpha, unsigned sampler) {
     if (!QuadVisible(box, scale, fbWidth, fbHeight)) return;
-    const GLuint pr = quadProgram;
-    glUseProgram(pr);
-    Set2f(pr, "uCenter", box.cx * scale, box.cy * scale);
-    Set2f(pr, "uHalf", box.w * 0.5f * scale, box.h * 0.5f * scale);
-    Set2f(pr, "uRot", std::cos(box.angle), std::sin(box.angle));
-    Set2f(pr, "uFb", static_cast<float>(fbWidth), static_cast<float>(fbHeight));
-    Set4f(pr, "uUv", uv.u0, uv.v0, uv.u1, uv.v1);
-    Set1i(pr, "uUseTex", texture != 0 ? 1 : 0);
-    SetColour(pr, "uTop", top);
-    SetColour(pr, "uBottom", bottom);
-    Set1f(pr, "uRadius", std::min(std::min(box.w, box.h) * 0.5f * scale, radius * scale));
-    Set1f(pr, "uAlpha", alpha);
-    Set1i(pr, "uTex", 0);
-    if (texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
+    if (!quadBatch.empty() && (texture != quadBatchTexture || sampler != quadBatchSampler)) Flush();
+    quadBatchTexture = texture;
+    quadBatchSampler = sampler;
+    const float hw = box.w * 0.5f * scale, hh = box.h * 0.5f * scale;
+    QuadInstance q{};
+    q.centre[0] = box.cx * scale, q.centre[1] = box.cy * scale;
+    q.half[0] = hw, q.half[1] = hh;
+    q.rot[0] = std::cos(box.angle), q.rot[1] = std::sin(box.angle);
+    q.radius = std::min(std::min(box.w, box.h) * 0.5f * scale, radius * scale);
+    q.alpha = alpha;
+    q.uv[0] = uv.u0, q.uv[1] = uv.v0, q.uv[2] = uv.u1, q.uv[3] = uv.v1;
+    const float t[4] = {top.r, top.g, top.b, top.a}, b[4] = {bottom.r, bottom.g, bottom.b, bottom.a};
+    std::copy(t, t + 4, q.top);
+    std::copy(b, b + 4, q.bottom);
+    quadBatch.push_back(q);
+}
+
+void Renderer::Flush() {
+    if (quadBatch.empty()) return;
+    const uint64_t bytes = quadBatch.size() * sizeof(QuadInstance);
+    // The buffer is filled front to back over a frame; when the next run does not fit it is
+    // replaced (the driver keeps the old storage for the draws that still read it).
+    if (quadBufferUsed + bytes > quadBufferCapacity) {
+        quadBufferCapacity = std::max<uint64_t>({bytes, 2 * quadBufferCapacity, 64 * 1024});
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadBufferCapacity), nullptr, GL_STREAM_DRAW);
+        quadBufferUsed = 0;
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     }
-    glBindVertexArray(emptyVertexArray);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(quadBufferUsed), static_cast<GLsizeiptr>(bytes),
+                    quadBatch.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glUseProgram(quadProgram);
+    glUniform2f(quadFbLocation, static_cast<float>(fbWidth), static_cast<float>(fbHeight));
+    glUniform1i(quadTexLocation, 0);
+    glUniform1i(quadUseTexLocation, quadBatchTexture != 0 ? 1 : 0);
+    if (quadBatchTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, quadBatchTexture);
+        glBindSampler(0, quadBatchSampler);
+    }
+    glBindVertexArray(quadVertexArray);
+    glBindVertexBuffer(0, quadBuffer, static_cast<GLintptr>(quadBufferUsed), sizeof(QuadInstance));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quadBatch.size()));
     glBindVertexArray(0);
+    if (quadBatchSampler) glBindSampler(0, 0);
+    quadBufferUsed += bytes;
+    quadBatch.clear();
+    quadBatchTexture = quadBatchSampler = 0;
 }
 
 void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius) {
     if (texture.name == 0) return;
-    DrawQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, texture.name, uv, alpha);
+    // Texels per pixel across and down: when the two are close the footprint is round (a picture
+    // shown at its own proportions, at any size and turn) and plain trilinear filtering gives the
+    // same picture as the texture's anisotropic filtering, for a fraction of the cost.
+    const float across = std::fabs(uv.u1 - uv.u0) * static_cast<float>(texture.width) / std::max(1e-6f, box.w);
+    const float down = std::fabs(uv.v1 - uv.v0) * static_cast<float>(texture.height) / std::max(1e-6f, box.h);
+    const bool round = across > 0 && down > 0 && across < 1.5f * down && down < 1.5f * across;
+    DrawQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, texture.name, uv, alpha, round ? roundFootprintSampler : 0);
 }
 
 void Renderer::DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius) {
@@ -171,6 +244,7 @@ void Renderer::DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float r
 
 void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass) {
     if (segments.empty()) return;
+    Flush();
     BuildStrokeVertices(segments, scale, strokeScratch);
     const uint64_t bytes = strokeScratch.size() * sizeof(StrokeVertex);
     if (bytes > strokeBufferCapacity) {
@@ -215,6 +289,7 @@ void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoP
 void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view,
                          Rgba wireColour) {
     if (!model.vertexArray) return;
+    Flush();
     const float hx = box.w * 0.5f * scale, hy = box.h * 0.5f * scale;
     if (hx < 1 || hy < 1) return;
 

@@ -6,46 +6,58 @@ namespace pinwall {
 
 const ShaderSource kQuadShader = {
     R"(#version 460 core
-uniform vec2 uCenter;
-uniform vec2 uHalf;
-uniform vec2 uRot;
+layout(location = 0) in vec4 aBox;     // centre, half size
+layout(location = 1) in vec4 aShape;   // cos, sin, radius, alpha
+layout(location = 2) in vec4 aUv;
+layout(location = 3) in vec4 aTop;
+layout(location = 4) in vec4 aBottom;
 uniform vec2 uFb;
-uniform vec4 uUv;
 out vec2 vUv;
 out vec2 vPix;
 out float vT;
+flat out vec4 vTop;
+flat out vec4 vBottom;
+flat out vec2 vHalf;
+flat out float vRadius;
+flat out float vAlpha;
 void main() {
     vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-    vec2 l = (2.0 * c - 1.0) * uHalf;
-    vec2 p = uCenter + vec2(l.x * uRot.x - l.y * uRot.y, l.x * uRot.y + l.y * uRot.x);
+    vec2 halfSize = aBox.zw;
+    vec2 l = (2.0 * c - 1.0) * halfSize;
+    vec2 p = aBox.xy + vec2(l.x * aShape.x - l.y * aShape.y, l.x * aShape.y + l.y * aShape.x);
     gl_Position = vec4(p.x / uFb.x * 2.0 - 1.0, 1.0 - p.y / uFb.y * 2.0, 0.0, 1.0);
-    vUv = mix(uUv.xy, uUv.zw, c);
-    vPix = c * 2.0 * uHalf;
+    vUv = mix(aUv.xy, aUv.zw, c);
+    vPix = c * 2.0 * halfSize;
     vT = c.y;
+    vTop = aTop;
+    vBottom = aBottom;
+    vHalf = halfSize;
+    vRadius = aShape.z;
+    vAlpha = aShape.w;
 }
 )",
     R"(#version 460 core
 uniform sampler2D uTex;
 uniform int uUseTex;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-uniform float uRadius;
-uniform float uAlpha;
-uniform vec2 uHalf;
 in vec2 vUv;
 in vec2 vPix;
 in float vT;
+flat in vec4 vTop;
+flat in vec4 vBottom;
+flat in vec2 vHalf;
+flat in float vRadius;
+flat in float vAlpha;
 out vec4 oColor;
 void main() {
-    vec4 color = uUseTex != 0 ? texture(uTex, vUv) : mix(uTop, uBottom, vT);
+    vec4 color = uUseTex != 0 ? texture(uTex, vUv) : mix(vTop, vBottom, vT);
     float coverage = 1.0;
-    if (uRadius > 0.0) {
-        vec2 size = 2.0 * uHalf;
-        vec2 q = abs(vPix - size * 0.5) - (size * 0.5 - vec2(uRadius));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+    if (vRadius > 0.0) {
+        vec2 size = 2.0 * vHalf;
+        vec2 q = abs(vPix - size * 0.5) - (size * 0.5 - vec2(vRadius));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
         coverage = clamp(0.5 - d, 0.0, 1.0);
     }
-    float alpha = color.a * coverage * uAlpha;
+    float alpha = color.a * coverage * vAlpha;
     if (alpha <= 0.002) discard;
     oColor = vec4(color.rgb, alpha);
 }

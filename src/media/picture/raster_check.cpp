@@ -10,6 +10,9 @@ namespace {
 
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
+uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
+uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 bool PnmSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -79,12 +82,84 @@ bool TgaPresent(const uint8_t* data, size_t size) {
     return true;
 }
 
+// Photoshop: a 26-byte header, three sections that each start with their length, the compression,
+// then up to four channels are read: raw samples, or PackBits (2 bytes for at most 128 samples)
+// after a table of 2 bytes per row and channel.
+bool PsdPresent(const uint8_t* data, size_t size) {
+    if (size < 26) return true;
+    const uint64_t channels = Be16(data + 12), height = Be32(data + 14), width = Be32(data + 18);
+    const uint64_t sampleBytes = Be16(data + 22) == 16 ? 2 : 1;
+    uint64_t at = 26;
+    for (int section = 0; section < 3; ++section) {
+        if (at + 4 > size) return false;
+        at += 4ull + Be32(data + at);
+    }
+    if (at + 2 > size) return false;
+    const uint32_t compression = Be16(data + at);
+    at += 2;
+    const uint64_t present = size - at;
+    const uint64_t read = channels < 4 ? channels : 4;
+    const uint64_t samples = width * height;
+    if (compression == 0) return read * samples * sampleBytes <= present;
+    return height * channels * 2 + read * CeilDiv(samples, 128) * 2 <= present;
+}
+
+// Radiance: text lines up to an empty one, the resolution line "-Y h +X w", then per row either
+// four bytes a pixel or a 4-byte row mark and four run-length coded components (2 bytes for at
+// most 127 values); rows narrower than 8 or wider than 32767 are always four bytes a pixel.
+bool HdrPresent(const uint8_t* data, size_t size) {
+    size_t at = 0;
+    // The header ends at the first empty line.
+    while (at + 1 < size && !(data[at] == '\n' && data[at + 1] == '\n')) ++at;
+    if (at + 1 >= size) return true;  // not a header this check reads
+    at += 2;
+    uint64_t numbers[2] = {0, 0};
+    for (uint64_t& n : numbers) {
+        while (at < size && data[at] != '\n' && (data[at] < '0' || data[at] > '9')) ++at;
+        int digits = 0;
+        while (at < size && data[at] >= '0' && data[at] <= '9' && digits < 10) n = n * 10 + (data[at++] - '0'), ++digits;
+        if (digits == 0) return true;
+    }
+    while (at < size && data[at] != '\n') ++at;
+    if (at >= size) return false;
+    ++at;
+    const uint64_t height = numbers[0], width = numbers[1], present = size - at;
+    if (width < 8 || width >= 32768) return width * height * 4 <= present;
+    return height * (4 + 4 * CeilDiv(width, 127) * 2) <= present;
+}
+
+// Softimage: a 104-byte header, channel packets of 4 bytes (the first byte says whether another
+// follows), then per row each packet's pixels: raw, pure runs (a count byte for at most 255) or
+// mixed runs (3 count bytes for at most 65535), each run with one value per channel.
+bool PicPresent(const uint8_t* data, size_t size) {
+    if (size < 104) return true;
+    const uint64_t width = Be16(data + 92), height = Be16(data + 94);
+    uint64_t at = 104, row = 0;
+    for (int packets = 0; packets < 10; ++packets) {
+        if (at + 4 > size) return false;
+        const uint8_t chained = data[at], type = data[at + 2], mask = data[at + 3];
+        at += 4;
+        uint64_t channels = 0;
+        for (int bit = 4; bit < 8; ++bit) channels += (mask >> bit) & 1u;  // red 0x80 .. alpha 0x10
+        if (type == 0) row += width * channels;
+        else if (type == 1) row += CeilDiv(width, 255) * (1 + channels);
+        else row += CeilDiv(width, 65535) * (3 + channels);
+        if (!chained) break;
+    }
+    return height * row <= size - at;
+}
+
 }  // namespace
 
 bool RasterBytesPresent(const uint8_t* data, size_t size) {
     if (!data || size < 2) return true;
     if (data[0] == 'P' && (data[1] == '5' || data[1] == '6')) return BinaryPnmPresent(data, size);
     if (data[0] == 'B' && data[1] == 'M') return BmpPresent(data, size);
+    if (size >= 4 && data[0] == '8' && data[1] == 'B' && data[2] == 'P' && data[3] == 'S') return PsdPresent(data, size);
+    if (data[0] == '#' && data[1] == '?') return HdrPresent(data, size);
+    if (size >= 92 && data[0] == 0x53 && data[1] == 0x80 && data[2] == 0xF6 && data[3] == 0x34 && data[88] == 'P' &&
+        data[89] == 'I' && data[90] == 'C' && data[91] == 'T')
+        return PicPresent(data, size);
     // TGA has no signature: only what the picture kind test takes for one is checked.
     if (PictureKindOf(data, size) == ".tga") return TgaPresent(data, size);
     return true;

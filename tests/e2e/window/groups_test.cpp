@@ -143,17 +143,16 @@ TEST_F(Organising, ATableDrawnWithTheTableToolTakesAPictureDraggedIntoACell) {
     ASSERT_EQ(places.size(), 2u);
 
     // The board menu's "Table" row, found by its place under the header: right-click on empty
-    // board near the bottom-left, where the menu fits below the pointer.
-    const int mx = at.x + 120, my = at.y + 140;
+    // board just under the top bar, where the whole menu fits below the pointer.
+    const int mx = at.x + 120, my = at.y + 50;
     Xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"});
-    ASSERT_TRUE(DrewAgain(window));
-    ASSERT_TRUE(DrewAgain(window));
+    WaitUntilQuiet(program->pid);
     // Padding 5, header 44, separator 9, then rows of 28: "Paste", "Add files...", "Add note",
     // "Draw", "Table".
     Xdotool({"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 4 * 28 + 14)});
-    ASSERT_TRUE(DrewAgain(window));
+    WaitUntilQuiet(program->pid);
     Xdotool({"click", "1"});
-    ASSERT_TRUE(DrewAgain(window));
+    WaitUntilQuiet(program->pid);
 
     // A table dragged out on empty board below the pictures.
     const int tx = at.x + at.w / 2 - 250, ty = at.y + at.h - 330;

@@ -52,6 +52,36 @@ std::vector<uint8_t> TgaHeader(uint16_t width, uint16_t height, uint8_t type) {
     return tga;
 }
 
+// Photoshop: channels, height, width, 8 bits, RGB; empty colour, resource and layer sections; then
+// the compression.
+std::vector<uint8_t> PsdHeader(uint32_t width, uint32_t height, uint16_t compression) {
+    std::vector<uint8_t> psd = test::Bytes("8BPS");
+    auto be = [&](uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) psd.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    be(1, 2);
+    psd.insert(psd.end(), 6, 0);
+    be(3, 2), be(height, 4), be(width, 4), be(8, 2), be(3, 2);
+    be(0, 4), be(0, 4), be(0, 4);
+    be(compression, 2);
+    return psd;
+}
+
+std::vector<uint8_t> HdrHeader(uint32_t width, uint32_t height) {
+    return test::Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
+                       std::to_string(width) + "\n");
+}
+
+// Softimage: magic, comment, "PICT", size, ratio and fields, then one packet of red, green, blue.
+std::vector<uint8_t> PicHeader(uint16_t width, uint16_t height, uint8_t type) {
+    std::vector<uint8_t> pic = {0x53, 0x80, 0xF6, 0x34};
+    pic.resize(88, 0);
+    pic.insert(pic.end(), {'P', 'I', 'C', 'T', uint8_t(width >> 8), uint8_t(width), uint8_t(height >> 8), uint8_t(height)});
+    pic.resize(104, 0);
+    pic.insert(pic.end(), {0, 8, type, 0xE0});
+    return pic;
+}
+
 TEST(HostilePictureTest, HeadersPromisingMissingPixelsAreRefusedBeforeAllocating) {
     struct Case {
         const char* name;
@@ -64,8 +94,17 @@ TEST(HostilePictureTest, HeadersPromisingMissingPixelsAreRefusedBeforeAllocating
         {"bitmap, no rows", BmpHeader(16384, 16384, 24)},
         {"top-down bitmap, no rows", BmpHeader(16384, -16384, 32)},
         {"targa, no pixels", TgaHeader(16384, 16384, 2)},
+        {"photoshop, no samples", PsdHeader(16384, 16384, 0)},
+        {"run-length photoshop, no rows", PsdHeader(16384, 16384, 1)},
+        {"radiance, one row", HdrHeader(16384, 16384)},
+        {"narrow radiance, four bytes short", HdrHeader(4, 4)},
+        {"softimage, raw and empty", PicHeader(16384, 16384, 0)},
+        {"softimage, a few mixed runs", PicHeader(16384, 16384, 2)},
         {"run-length targa, too few packets", TgaHeader(16384, 16384, 10)},
     };
+    cases[8].bytes.insert(cases[8].bytes.end(), 1044, 2);  // a single run-length row
+    cases[9].bytes.insert(cases[9].bytes.end(), 60, 1);
+    cases[11].bytes.insert(cases[11].bytes.end(), 500, 0x80);
     cases.back().bytes.insert(cases.back().bytes.end(), 1000, 0x7F);
     const long before = PeakResidentKiB();
     for (const Case& c : cases) {
@@ -92,6 +131,21 @@ TEST(HostilePictureTest, HeadersPromisingMissingPixelsAreRefusedBeforeAllocating
     tga.insert(tga.end(), 16, 0x40);
     EXPECT_TRUE(RasterBytesPresent(tga.data(), tga.size()));
     EXPECT_TRUE(DecodePicture(tga).has_value());
+    // Photoshop with its planes of red, green and blue; narrow Radiance with its four bytes a
+    // pixel; Softimage with one raw row of three bytes a pixel.
+    std::vector<uint8_t> psd = PsdHeader(2, 2, 0);
+    for (uint8_t plane : {200, 100, 50}) psd.insert(psd.end(), 4, plane);
+    ASSERT_TRUE(RasterBytesPresent(psd.data(), psd.size()));
+    const std::optional<RgbaImage> photoshop = DecodePicture(psd);
+    ASSERT_TRUE(photoshop.has_value());
+    EXPECT_EQ(test::PixelAt(*photoshop, 1, 1), (test::Rgba8{200, 100, 50, 255}));
+    std::vector<uint8_t> hdr = HdrHeader(2, 1);
+    hdr.insert(hdr.end(), {128, 64, 32, 128, 128, 64, 32, 128});
+    EXPECT_TRUE(RasterBytesPresent(hdr.data(), hdr.size()));
+    EXPECT_TRUE(DecodePicture(hdr).has_value());
+    std::vector<uint8_t> pic = PicHeader(2, 1, 0);
+    pic.insert(pic.end(), {10, 20, 30, 40, 50, 60});
+    EXPECT_TRUE(RasterBytesPresent(pic.data(), pic.size()));
 }
 
 // A PNG of width x height 8-bit grey whose rows are all level, followed in the compressed stream

@@ -1,0 +1,109 @@
+// Quads gathered into batches still land in the order they were asked for: across texture changes,
+// colour quads, strokes and models, and only once flushed.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <vector>
+
+#include "render/renderer.h"
+
+namespace pinwall {
+namespace {
+
+struct Target {
+    GLFWwindow* window = nullptr;
+    GLuint fbo = 0, colour = 0;
+    bool ok = false;
+    Target() {
+        if (!glfwInit()) return;
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        window = glfwCreateWindow(64, 64, "quads", nullptr, nullptr);
+        if (!window) return;
+        glfwMakeContextCurrent(window);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 240, 100);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~Target() {
+        if (window) glfwDestroyWindow(window);
+        glfwTerminate();
+    }
+    // The pixel at (x, y) from the top.
+    std::vector<int> At(int x, int y) const {
+        uint8_t px[4] = {};
+        glReadPixels(x, 100 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return {px[0], px[1], px[2]};
+    }
+};
+
+GpuTexture Flat(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 4; ++i) px.insert(px.end(), {r, g, b, 255});
+    GpuTexture t;
+    UploadPicture(t, 2, 2, px.data());
+    return t;
+}
+
+TEST(QuadBatch, QuadsKeepTheirOrderAcrossTexturesColoursAndStrokes) {
+    Target target;
+    if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
+    Renderer r;
+    ASSERT_TRUE(r.Init("#version 450 core"));
+    GpuTexture red = Flat(255, 0, 0), blue = Flat(0, 0, 255);
+    r.BeginFrame(240, 100, 1.0f);
+    r.ClearTarget({0, 0, 0, 1});
+
+    const UvRect4 whole;
+    r.DrawTexturedQuad(red, {50, 50, 80, 80, 0}, whole, 1, 0);         // x 10..90
+    r.DrawColourQuad({70, 50, 40, 40, 0}, {0, 1, 0, 1}, {0, 1, 0, 1}, 0);  // green over it, x 50..90
+    r.DrawTexturedQuad(blue, {90, 50, 40, 40, 0}, whole, 1, 0);        // blue over both, x 70..110
+    for (int i = 0; i < 50; ++i)                                         // one texture, many quads
+        r.DrawTexturedQuad(red, {150, 50, 40, 40, 0}, whole, 1, 0);
+    r.DrawStrokes({{{130, 50}, {170, 50}, 4, {1, 1, 1, 1}}}, false);   // a white line over them
+    r.DrawTexturedQuad(blue, {210, 20, 20, 20, 0}, whole, 1, 0);
+    r.DrawTexturedQuad(red, {210, 25, 20, 10, 0}, whole, 1, 0);         // red over the blue's middle
+
+    // The red quad over the blue one waits for a flush; the blue one went when the texture changed.
+    EXPECT_EQ(target.At(210, 25), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(r.quadBatch.size(), 1u);
+    r.Flush();
+    EXPECT_TRUE(r.quadBatch.empty());
+
+    EXPECT_EQ(target.At(30, 50), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(target.At(60, 50), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(target.At(80, 50), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(target.At(100, 50), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(target.At(150, 40), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(target.At(150, 50), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(target.At(210, 13), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(target.At(210, 25), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(target.At(5, 5), (std::vector<int>{0, 0, 0}));
+
+    // A quad wholly outside the target is never gathered.
+    r.DrawColourQuad({-500, -500, 10, 10, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, 0);
+    EXPECT_TRUE(r.quadBatch.empty());
+
+    // The next frame starts from a fresh buffer and draws the same.
+    r.BeginFrame(240, 100, 1.0f);
+    r.ClearTarget({0, 0, 0, 1});
+    r.DrawColourQuad({120, 50, 240, 100, 0}, {1, 1, 0, 1}, {1, 1, 0, 1}, 0);
+    r.Flush();
+    EXPECT_EQ(target.At(200, 90), (std::vector<int>{255, 255, 0}));
+
+    ReleaseTexture(red);
+    ReleaseTexture(blue);
+    r.Destroy();
+}
+
+}  // namespace
+}  // namespace pinwall
