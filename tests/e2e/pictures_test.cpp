@@ -61,6 +61,7 @@ TEST_F(Pictures, EveryFormatLandsOnTheBoard) {
         {"yellow.tga", {255, 255, 0}, 6},   {"magenta.psd", {255, 0, 255}, 6}, {"cyan.hdr", {0, 255, 255}, 10},
         {"orange.ppm", {255, 128, 0}, 6},   {"grey.pgm", {200, 200, 200}, 6},  {"sky.gif", {0, 128, 255}, 6},
         {"violet.jpeg", {128, 0, 255}, 24}, {"purple.pic", {160, 32, 200}, 6}, {"teal.pnm", {0, 128, 128}, 6},
+        {"olive16.psd", {128, 128, 0}, 6},  // 16 bits a sample, run-length coded, as Photoshop saves them
     };
     std::vector<std::string> args{"--shot", home / "formats.png"};
     for (const Case& c : cases) {
@@ -71,7 +72,10 @@ TEST_F(Pictures, EveryFormatLandsOnTheBoard) {
             std::string target = path;
             if (c.file.ends_with(".pgm")) target = "pgm:" + path;
             if (c.file.ends_with(".pnm")) target = "ppm:" + path;
-            ASSERT_TRUE(Convert({"-size", "120x90", "xc:" + Hex(c.colour), target})) << c.file;
+            std::vector<std::string> convert = {"-size", "120x90", "xc:" + Hex(c.colour)};
+            if (c.file == "olive16.psd") convert.insert(convert.end(), {"-depth", "16", "-compress", "RLE"});
+            convert.push_back(target);
+            ASSERT_TRUE(Convert(convert)) << c.file;
         }
         args.push_back(path);
     }

@@ -10,6 +10,7 @@
 #include "media/picture/fast_decode.h"
 #include "media/picture/plain_pnm.h"
 #include "media/picture/png_stream.h"
+#include "media/picture/psd_rle16.h"
 #include "media/picture/raster_check.h"
 
 namespace pinwall {
@@ -175,6 +176,7 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
     } else if (LooksLikePng(data, size)) {
         if (std::optional<RgbaImage> image = FastDecodePng(data, size)) return image;
     }
+    if (IsSixteenBitRlePsd(data, size)) return DecodeSixteenBitRlePsd(data, size);
     const bool pnm16 = IsSixteenBitPnm(data, size);
     // The decoder's own channels are widened to RGBA in its block, grown in place: its conversion
     // would hold the picture twice at once.

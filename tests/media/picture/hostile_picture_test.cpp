@@ -52,16 +52,16 @@ std::vector<uint8_t> TgaHeader(uint16_t width, uint16_t height, uint8_t type) {
     return tga;
 }
 
-// Photoshop: channels, height, width, 8 bits, RGB; empty colour, resource and layer sections; then
-// the compression.
-std::vector<uint8_t> PsdHeader(uint32_t width, uint32_t height, uint16_t compression) {
+// Photoshop: channels, height, width, 8 or 16 bits, RGB; empty colour, resource and layer sections;
+// then the compression.
+std::vector<uint8_t> PsdHeader(uint32_t width, uint32_t height, uint16_t compression, uint16_t depth = 8) {
     std::vector<uint8_t> psd = test::Bytes("8BPS");
     auto be = [&](uint32_t v, int bytes) {
         for (int i = bytes - 1; i >= 0; --i) psd.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     be(1, 2);
     psd.insert(psd.end(), 6, 0);
-    be(3, 2), be(height, 4), be(width, 4), be(8, 2), be(3, 2);
+    be(3, 2), be(height, 4), be(width, 4), be(depth, 2), be(3, 2);
     be(0, 4), be(0, 4), be(0, 4);
     be(compression, 2);
     return psd;
@@ -70,6 +70,41 @@ std::vector<uint8_t> PsdHeader(uint32_t width, uint32_t height, uint16_t compres
 std::vector<uint8_t> HdrHeader(uint32_t width, uint32_t height) {
     return test::Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
                        std::to_string(width) + "\n");
+}
+
+// A 16-bit run-length Photoshop picture of 3 x 2: rows of red, green and blue planes, each row one
+// literal of its six bytes or one repeat.
+std::vector<uint8_t> Psd16Rle() {
+    std::vector<uint8_t> psd = PsdHeader(3, 2, 1, 16);
+    const std::vector<std::vector<uint8_t>> rows = {
+        {5, 0xFF, 0x00, 0x80, 0x00, 0x10, 0x00},  // red, top: 255, 128, 16
+        {0xFB, 0x40},                             // red, bottom: 64 in every byte
+        {0xFB, 0x00},                             // green: none
+        {0xFB, 0x00},
+        {0xFB, 0xC0},                             // blue: 192
+        {0xFB, 0xC0},
+    };
+    for (const auto& row : rows) psd.insert(psd.end(), {0, static_cast<uint8_t>(row.size())});
+    for (const auto& row : rows) psd.insert(psd.end(), row.begin(), row.end());
+    return psd;
+}
+
+TEST(HostilePictureTest, SixteenBitRunLengthPhotoshopKeepsItsColours) {
+    const std::vector<uint8_t> psd = Psd16Rle();
+    const std::optional<RgbaImage> image = DecodePicture(psd);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, 3);
+    ASSERT_EQ(image->height, 2);
+    EXPECT_EQ(test::PixelAt(*image, 0, 0), (test::Rgba8{255, 0, 192, 255}));
+    EXPECT_EQ(test::PixelAt(*image, 1, 0), (test::Rgba8{128, 0, 192, 255}));
+    EXPECT_EQ(test::PixelAt(*image, 2, 0), (test::Rgba8{16, 0, 192, 255}));
+    EXPECT_EQ(test::PixelAt(*image, 2, 1), (test::Rgba8{64, 0, 192, 255}));
+    // Cut anywhere in its planes, or with a run longer than its row, it is refused, not misread.
+    for (size_t cut : {psd.size() - 1, psd.size() - 8, size_t(50)})
+        EXPECT_FALSE(DecodePicture(std::vector<uint8_t>(psd.begin(), psd.begin() + cut)).has_value()) << cut;
+    std::vector<uint8_t> overlong = psd;
+    overlong[overlong.size() - 2] = 0xF9;  // a repeat of 8 in a row of 6
+    EXPECT_FALSE(DecodePicture(overlong).has_value());
 }
 
 // Softimage: magic, comment, "PICT", size, ratio and fields, then one packet of red, green, blue.
