@@ -10,9 +10,20 @@
 namespace pinwall {
 
 uint64_t OptimiseImportedAsset(ImageAsset& asset, int side) {
-    if (side < 1 || asset.IsAnimated() || asset.decoded.Empty()) return 0;
+    if (side < 1 || asset.IsAnimated()) return 0;
+    // Optimising works on colour pixels: a grey picture lends them for it, and keeps its grey ones
+    // when nothing comes of it.
+    const bool grey = !asset.decodedGrey.Empty();
+    RgbaImage colour;
+    if (grey) colour = GreyToRgba(asset.decodedGrey);
+    RgbaImage& image = grey ? colour : asset.decoded;
+    if (image.Empty()) return 0;
     std::vector<uint8_t> out;
-    if (!OptimisePicture(asset.bytes, asset.decoded, side, out)) return 0;
+    if (!OptimisePicture(asset.bytes, image, side, out)) return 0;
+    if (grey) {
+        asset.decodedGrey = GreyImage{};
+        asset.decoded = std::move(colour);
+    }
     const uint64_t before = asset.bytes.size();
     const uint64_t after = out.size();
     asset.bytes = std::move(out);

@@ -11,6 +11,7 @@ namespace pinwall {
 struct GpuTexture {
     unsigned name = 0;
     int width = 0, height = 0;
+    bool grey = false;  // one channel, shown as grey: reads give it in red, green and blue
 };
 
 struct GpuModel {

@@ -7,13 +7,20 @@ namespace pinwall {
 
 bool UploadTextures(ImageAsset& a) {
     if (a.texture.name) return true;
-    if (a.decoded.Empty()) {
+    if (a.decoded.Empty() && a.decodedGrey.Empty() && !a.IsAnimated()) {
+        if (std::optional<GreyImage> grey = DecodeGreyPicture(a.bytes)) a.decodedGrey = std::move(*grey);
+    }
+    if (a.decoded.Empty() && a.decodedGrey.Empty()) {
         std::optional<RgbaImage> d = DecodePicture(a.bytes);
         if (!d) return false;
         a.decoded = std::move(*d);
     }
-    const bool ok = UploadPicture(a.texture, a.decoded.width, a.decoded.height, a.decoded.pixels.data());
+    const bool ok = a.decodedGrey.Empty()
+                        ? UploadPicture(a.texture, a.decoded.width, a.decoded.height, a.decoded.pixels.data())
+                        : UploadGreyPicture(a.texture, a.decodedGrey.width, a.decodedGrey.height,
+                                            a.decodedGrey.pixels.data());
     a.decoded = RgbaImage{};
+    a.decodedGrey = GreyImage{};
     if (!ok) return false;
     a.frameTextures.resize(a.frames.size());
     for (size_t i = 0; i < a.frames.size(); ++i)

@@ -80,6 +80,8 @@ struct Renderer {
 
 // Textures.
 bool UploadPicture(GpuTexture& texture, int width, int height, const uint8_t* rgba);
+// The same for one byte of grey a pixel: a one-channel texture shown as grey, opaque.
+bool UploadGreyPicture(GpuTexture& texture, int width, int height, const uint8_t* grey);
 void CreateVideoTexture(GpuTexture& texture, int width, int height);
 void UpdateVideoTexture(const GpuTexture& texture, const uint8_t* bgra);
 bool ReadTexel(const GpuTexture& texture, int x, int y, uint8_t out[4]);

@@ -7,17 +7,21 @@
 
 namespace pinwall {
 
-bool UploadPicture(GpuTexture& t, int width, int height, const uint8_t* rgba) {
+namespace {
+
+// An immutable texture with its whole mip chain from the pixels in the given layout, filtered
+// for pictures (trilinear, anisotropic up to 8).
+bool UploadMipmapped(GpuTexture& t, int width, int height, const uint8_t* pixels, GLenum storage, GLenum format) {
     ReleaseTexture(t);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!rgba || width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
+    if (!pixels || width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
     const int levels = static_cast<int>(std::floor(std::log2(std::max(width, height)))) + 1;
     glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
-    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    glTexStorage2D(GL_TEXTURE_2D, levels, storage, width, height);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -30,10 +34,34 @@ bool UploadPicture(GpuTexture& t, int width, int height, const uint8_t* rgba) {
         if (!(maxAniso >= 1)) maxAniso = 1;
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::min(8.0f, maxAniso));
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
     t.width = width;
     t.height = height;
+    t.grey = format == GL_RED;
+    if (t.grey) {
+        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
+}
+
+// A read of a grey texture gives its samples in red only: they are copied to green and blue.
+void SpreadGrey(const GpuTexture& t, uint8_t* rgba, size_t count) {
+    if (!t.grey) return;
+    for (size_t i = 0; i < count; ++i) {
+        rgba[4 * i + 1] = rgba[4 * i + 2] = rgba[4 * i];
+        rgba[4 * i + 3] = 255;
+    }
+}
+
+}  // namespace
+
+bool UploadPicture(GpuTexture& t, int width, int height, const uint8_t* rgba) {
+    return UploadMipmapped(t, width, height, rgba, GL_RGBA8, GL_RGBA);
+}
+
+bool UploadGreyPicture(GpuTexture& t, int width, int height, const uint8_t* grey) {
+    return UploadMipmapped(t, width, height, grey, GL_R8, GL_RED);
 }
 
 void CreateVideoTexture(GpuTexture& t, int width, int height) {
@@ -64,6 +92,7 @@ bool ReadTexel(const GpuTexture& t, int x, int y, uint8_t out[4]) {
     if (!t.name || x < 0 || y < 0 || x >= t.width || y >= t.height) return false;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTextureSubImage(t.name, 0, x, y, 0, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4, out);
+    SpreadGrey(t, out, 1);
     return true;
 }
 
@@ -74,6 +103,7 @@ bool ReadTexture(const GpuTexture& t, std::vector<uint8_t>& rgba) {
     rgba.resize(bytes);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTextureImage(t.name, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes), rgba.data());
+    SpreadGrey(t, rgba.data(), bytes / 4);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ std::string ManyFrameGif(int side, int frames) {
     return gif + ";";
 }
 
-// A 100 x 100 grey PNG whose compressed rows go on with `extra` zero bytes.
-std::string InflatingPng(uint8_t level, size_t extra) {
+// A grey PNG of width x height whose row y is all level(y), its compressed rows going on with
+// `extra` zero bytes.
+std::string GreyPng(uint32_t width, uint32_t height, const std::function<uint8_t(uint32_t)>& level, size_t extra) {
     auto chunk = [](std::string& png, const char* type, const std::string& data) {
         std::string length;
         for (int k = 3; k >= 0; --k) length += static_cast<char>((data.size() >> (8 * k)) & 0xFF);
@@ -46,13 +48,16 @@ std::string InflatingPng(uint8_t level, size_t extra) {
         for (int k = 3; k >= 0; --k) sum += static_cast<char>((crc >> (8 * k)) & 0xFF);
         png += length + body + sum;
     };
+    auto be32 = [](uint32_t v) {
+        std::string b;
+        for (int k = 3; k >= 0; --k) b += static_cast<char>((v >> (8 * k)) & 0xFF);
+        return b;
+    };
     std::string png = "\x89PNG\r\n\x1A\n";
-    chunk(png, "IHDR", std::string("\x00\x00\x00\x64\x00\x00\x00\x64\x08\x00\x00\x00\x00", 13));
-    std::string rows;
-    for (int y = 0; y < 100; ++y) rows += '\0' + std::string(100, static_cast<char>(level));
+    chunk(png, "IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5));
     std::string packed;
     z_stream z{};
-    deflateInit(&z, 9);
+    deflateInit(&z, 1);
     const std::string zeros(1 << 20, '\0');
     auto feed = [&](const std::string& data, int flush) {
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -65,7 +70,7 @@ std::string InflatingPng(uint8_t level, size_t extra) {
             packed.append(out, sizeof out - z.avail_out);
         } while (z.avail_out == 0);
     };
-    feed(rows, Z_NO_FLUSH);
+    for (uint32_t y = 0; y < height; ++y) feed('\0' + std::string(width, static_cast<char>(level(y))), Z_NO_FLUSH);
     for (size_t left = extra; left > 0; left -= zeros.size()) feed(zeros, Z_NO_FLUSH);
     feed("", Z_FINISH);
     deflateEnd(&z);
@@ -118,7 +123,11 @@ struct Measured {
     long peakKiB = -1;  // largest resident size the program reached
 };
 
-using HostileMedia = E2eRun;
+struct HostileMedia : E2eRun {
+    // A screenshot of the files on a board, taken by a run that ended well and whose resident size
+    // never reached a gigabyte.
+    void ShotWithinAGigabyte(const std::vector<std::string>& files, Picture& shot);
+};
 
 // Runs the program in a child of this process, so that the resident-size peak of its children
 // is the program's own, whatever ran before in this test process.
@@ -153,30 +162,56 @@ Measured MeasuredPinwall(const E2eRun& run, const std::vector<std::string>& args
     return m;
 }
 
-TEST_F(HostileMedia, RefusedOrSimplifiedWithMessagesInBoundedMemory) {
-    const std::vector<std::pair<std::string, std::string>> files = {
-        {"deep.gltf", DeepGltf(20000)},          {"lie.glb", LyingGlb()},
-        {"lie.pgm", "P5\n16384 16384\n255\n"},   {"frames.gif", ManyFrameGif(64, 5000)},
-        {"polygon.obj", HugePolygonObj(100000)}, {"inflating.png", InflatingPng(0x50, size_t(512) << 20)},
-    };
+void HostileMedia::ShotWithinAGigabyte(const std::vector<std::string>& files, Picture& shot) {
     std::vector<std::string> args = {"--shot", home / "shot.png", "--grid", "0"};
-    for (const auto& [name, bytes] : files) {
-        ASSERT_TRUE(WriteBytes(home / name, bytes)) << name;
-        args.push_back(home / name);
-    }
+    args.insert(args.end(), files.begin(), files.end());
     const Measured m = MeasuredPinwall(*this, args);
     ASSERT_EQ(m.result.signal, 0) << m.result.err;
     ASSERT_EQ(m.result.exitCode, 0) << m.result.err;
     ASSERT_GT(m.peakKiB, 0);
     EXPECT_LT(m.peakKiB, 1024L * 1024) << "peak resident size in KiB";
+    shot = LoadPicture(home / "shot.png");
+    ASSERT_FALSE(shot.Empty());
+}
 
-    const Picture p = LoadPicture(home / "shot.png");
-    ASSERT_FALSE(p.Empty());
+TEST_F(HostileMedia, RefusedOrSimplifiedWithMessagesInBoundedMemory) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"deep.gltf", DeepGltf(20000)},          {"lie.glb", LyingGlb()},
+        {"lie.pgm", "P5\n16384 16384\n255\n"},   {"frames.gif", ManyFrameGif(64, 5000)},
+        {"polygon.obj", HugePolygonObj(100000)}, {"inflating.png", GreyPng(100, 100, [](uint32_t) { return uint8_t(0x50); }, size_t(512) << 20)},
+    };
+    std::vector<std::string> paths;
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(WriteBytes(home / name, bytes)) << name;
+        paths.push_back(home / name);
+    }
+    Picture p;
+    ShotWithinAGigabyte(paths, p);
+    if (HasFatalFailure()) return;
     // Five messages (four refused files and the animation shown still); the status area holds
     // the last four, each with its dot.
     EXPECT_GT(CountNear(p, 255, 107, 97, 12), 4 * 20);
     // The inflating picture is shown with its own rows.
     EXPECT_GT(CountNear(p, 0x50, 0x50, 0x50, 3), 1000);
+}
+
+TEST_F(HostileMedia, AHugeGreyPictureCostsLessThanItsColourSize) {
+    // 16384 x 16384 grey, dark at the top and light at the bottom: 1 GiB as RGBA, a quarter as grey.
+    const std::string path = home / "grey.png";
+    ASSERT_TRUE(WriteBytes(path, GreyPng(16384, 16384, [](uint32_t y) { return uint8_t(y / 64); }, 0)));
+    Picture p;
+    ShotWithinAGigabyte({path}, p);
+    if (HasFatalFailure()) return;
+    // Grey from dark to light down the middle column of the picture.
+    const int x = p.width / 2;
+    int previous = -1, rising = 0;
+    for (int y = p.height / 8; y < p.height * 7 / 8; y += p.height / 16) {
+        const uint8_t* c = p.At(x, y);
+        EXPECT_LE(std::abs(c[0] - c[1]) + std::abs(c[1] - c[2]), 2) << "grey at " << y;
+        rising += c[0] > previous;
+        previous = c[0];
+    }
+    EXPECT_GE(rising, 10);
 }
 
 }  // namespace

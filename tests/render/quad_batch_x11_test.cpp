@@ -6,6 +6,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <tuple>
 #include <vector>
 
 #include "render/renderer.h"
@@ -102,6 +103,38 @@ TEST(QuadBatch, QuadsKeepTheirOrderAcrossTexturesColoursAndStrokes) {
 
     ReleaseTexture(red);
     ReleaseTexture(blue);
+    r.Destroy();
+}
+
+TEST(QuadBatch, GreyPicturesAreDrawnAndReadAsGrey) {
+    Target target;
+    if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
+    Renderer r;
+    ASSERT_TRUE(r.Init("#version 450 core"));
+    const uint8_t levels[4] = {30, 90, 150, 210};  // 2 x 2
+    GpuTexture grey;
+    ASSERT_TRUE(UploadGreyPicture(grey, 2, 2, levels));
+    EXPECT_TRUE(grey.grey);
+    uint8_t texel[4] = {};
+    ASSERT_TRUE(ReadTexel(grey, 1, 1, texel));
+    EXPECT_EQ(std::vector<int>(texel, texel + 4), (std::vector<int>{210, 210, 210, 255}));
+    std::vector<uint8_t> all;
+    ASSERT_TRUE(ReadTexture(grey, all));
+    EXPECT_EQ(all, (std::vector<uint8_t>{30, 30, 30, 255, 90, 90, 90, 255, 150, 150, 150, 255, 210, 210, 210, 255}));
+
+    r.BeginFrame(240, 100, 1.0f);
+    r.ClearTarget({0, 0, 0, 1});
+    r.DrawTexturedQuad(grey, {120, 50, 100, 100, 0}, {}, 1, 0);  // x 70..170
+    r.Flush();
+    // Drawn 50 times its size: each texel's centre shows its own level.
+    for (const auto& [x, y, level] : {std::tuple{95, 25, 30}, {145, 25, 90}, {95, 75, 150}, {145, 75, 210}}) {
+        const std::vector<int> c = target.At(x, y);
+        EXPECT_EQ(c[0], c[1]);
+        EXPECT_EQ(c[1], c[2]);
+        EXPECT_NEAR(c[0], level, 3) << x << ", " << y;
+    }
+    ReleaseTexture(grey);
+    EXPECT_FALSE(grey.grey);
     r.Destroy();
 }
 

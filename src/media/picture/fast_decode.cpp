@@ -202,11 +202,13 @@ std::optional<RgbaImage> DecodeJpegAsLibjpegReadsIt(const uint8_t* data, size_t 
     return DecodeJpeg(data, size, JpegReading::AsLibjpegReadsIt);
 }
 
-std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size) {
-    if (!LooksLikePng(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    // The general decoder checks neither the chunks' checksums nor the stream's.
-    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), spng_ctx_free);
-    if (!ctx) return std::nullopt;
+namespace {
+
+using PngContext = std::unique_ptr<spng_ctx, void (*)(spng_ctx*)>;
+
+// A decoder context on the bytes, with its limits, and the header; nothing when either fails.
+std::optional<spng_ihdr> OpenPng(PngContext& ctx, const uint8_t* data, size_t size) {
+    if (!LooksLikePng(data, size) || size > static_cast<size_t>(INT_MAX) || !ctx) return std::nullopt;
     spng_ctx* c = ctx.get();
     // A side longer than this could not fit in 2^31 - 1 bytes of RGBA even one pixel high; no
     // chunk kept aside (text, profiles) may be longer than the file, nor all of them together.
@@ -216,14 +218,44 @@ std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size) {
         return std::nullopt;
     spng_ihdr header{};
     if (spng_get_ihdr(c, &header) != 0 || !RgbaFits(header.width, header.height)) return std::nullopt;
+    return header;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size) {
+    // The general decoder checks neither the chunks' checksums nor the stream's.
+    PngContext ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), spng_ctx_free);
+    const std::optional<spng_ihdr> header = OpenPng(ctx, data, size);
+    if (!header) return std::nullopt;
     size_t length = 0;
-    if (spng_decoded_image_size(c, SPNG_FMT_RGBA8, &length) != 0 ||
-        length != 4 * size_t(header.width) * size_t(header.height))
+    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &length) != 0 ||
+        length != 4 * size_t(header->width) * size_t(header->height))
         return std::nullopt;
     Block pixels(AllocatePixels(length));
     if (!pixels) return std::nullopt;
-    if (spng_decode_image(c, pixels.get(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) return std::nullopt;
-    return Adopt(std::move(pixels), static_cast<int>(header.width), static_cast<int>(header.height));
+    if (spng_decode_image(ctx.get(), pixels.get(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) return std::nullopt;
+    return Adopt(std::move(pixels), static_cast<int>(header->width), static_cast<int>(header->height));
+}
+
+std::optional<GreyImage> FastDecodeGreyPng(const uint8_t* data, size_t size) {
+    PngContext ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), spng_ctx_free);
+    const std::optional<spng_ihdr> header = OpenPng(ctx, data, size);
+    if (!header || header->color_type != SPNG_COLOR_TYPE_GRAYSCALE || header->bit_depth > 8) return std::nullopt;
+    spng_trns transparency{};
+    if (spng_get_trns(ctx.get(), &transparency) == 0) return std::nullopt;  // a transparent grey: RGBA
+    size_t length = 0;
+    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_G8, &length) != 0 ||
+        length != size_t(header->width) * size_t(header->height))
+        return std::nullopt;
+    Block pixels(AllocatePixels(length));
+    if (!pixels) return std::nullopt;
+    if (spng_decode_image(ctx.get(), pixels.get(), length, SPNG_FMT_G8, 0) != 0) return std::nullopt;
+    GreyImage image;
+    image.width = static_cast<int>(header->width);
+    image.height = static_cast<int>(header->height);
+    image.pixels = PixelBuffer::Adopt(pixels.release(), length);
+    return image;
 }
 
 }  // namespace pinwall

@@ -46,4 +46,8 @@ std::optional<RgbaImage> DecodeJpegAsLibjpegReadsIt(const uint8_t* data, size_t 
 // file and the image data is read only as far as the rows it fills.
 std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size);
 
+// A PNG of grey samples of 8 bits or fewer and no transparency chunk, decoded as grey; nothing for
+// any other PNG or one the decoder refuses.
+std::optional<GreyImage> FastDecodeGreyPng(const uint8_t* data, size_t size);
+
 }  // namespace pinwall

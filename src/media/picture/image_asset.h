@@ -24,6 +24,9 @@ struct ImageAsset {
     int32_t height = 0;
     // The first frame, kept from decoding until the GPU upload, then freed.
     RgbaImage decoded;
+    // Instead of decoded, for an opaque grey picture: a quarter of the memory, and a one-channel
+    // texture.
+    GreyImage decodedGrey;
     // Texture of the first frame.
     GpuTexture texture;
     // Similarity features of the first frame, computed while decoding.

@@ -47,23 +47,28 @@ std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::stri
         }
     }
     if (asset->decoded.Empty()) {
-        std::optional<RgbaImage> still = DecodePicture(bytes);
-        if (!still) {
+        if (std::optional<GreyImage> grey = DecodeGreyPicture(bytes)) {
+            asset->decodedGrey = std::move(*grey);
+        } else if (std::optional<RgbaImage> still = DecodePicture(bytes)) {
+            asset->decoded = std::move(*still);
+        } else {
             error = kBrokenImageMessage;
             return nullptr;
         }
-        asset->decoded = std::move(*still);
     }
-    if (TooLarge(asset->decoded.width, asset->decoded.height)) {
+    const bool grey = !asset->decodedGrey.Empty();
+    const int width = grey ? asset->decodedGrey.width : asset->decoded.width;
+    const int height = grey ? asset->decodedGrey.height : asset->decoded.height;
+    if (TooLarge(width, height)) {
         error = kImageTooLargeMessage;
         return nullptr;
     }
 
-    asset->width = asset->decoded.width;
-    asset->height = asset->decoded.height;
-    asset->features = ExtractFeatures(asset->width, asset->height,
-                                      std::span<const uint8_t>(asset->decoded.pixels.data(),
-                                                               asset->decoded.pixels.size()));
+    asset->width = width;
+    asset->height = height;
+    const PixelBuffer& pixels = grey ? asset->decodedGrey.pixels : asset->decoded.pixels;
+    asset->features =
+        ExtractFeatures(width, height, std::span<const uint8_t>(pixels.data(), pixels.size()), grey ? 1 : 4);
     asset->hash = ContentHash(bytes, kContentHashSeed);
     asset->bytes = std::move(bytes);
     return asset;

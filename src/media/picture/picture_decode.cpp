@@ -144,29 +144,64 @@ std::optional<PixelSize> PictureSize(const uint8_t* data, size_t size) {
     return PixelSize{width, height};
 }
 
-std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
-    if (!data || !LengthAccepted(size)) return std::nullopt;
+namespace {
+
+// The checks every picture passes before its pixels are decoded. A PNG stream longer than its rows
+// need is cut to them in trimmed, and data and size then point there.
+bool PassesChecks(const uint8_t*& data, size_t& size, std::vector<uint8_t>& trimmed) {
+    if (!data || !LengthAccepted(size)) return false;
     // The decoder counts in int: refuse a header whose RGBA pixels would not fit before it
     // allocates anything. A header it cannot probe is still given to the decoder, which applies
     // its own limits.
     if (auto probed = PictureSize(data, size)) {
         const uint64_t rgbaBytes = 4ull * static_cast<uint64_t>(probed->width) * static_cast<uint64_t>(probed->height);
-        if (rgbaBytes > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
+        if (rgbaBytes > static_cast<uint64_t>(INT_MAX)) return false;
     }
-    if (IsPlainOrBitmapPnm(data, size)) return DecodePlainPnm(data, size);
-    int width = 0, height = 0, channels = 0;
-    if (!PngChunksFit(data, size) || !RasterBytesPresent(data, size)) return std::nullopt;
-    std::vector<uint8_t> trimmed;
+    if (IsPlainOrBitmapPnm(data, size)) return true;
+    if (!PngChunksFit(data, size) || !RasterBytesPresent(data, size)) return false;
     switch (CheckPngStream(data, size, trimmed)) {
         case PngStreamCheck::Fits:
-            break;
+            return true;
         case PngStreamCheck::Broken:
-            return std::nullopt;
+            return false;
         case PngStreamCheck::Trimmed:
             data = trimmed.data();
             size = trimmed.size();
-            break;
+            return true;
     }
+    return false;
+}
+
+}  // namespace
+
+std::optional<GreyImage> DecodeGreyPicture(const uint8_t* data, size_t size) {
+    if (!data || !LooksLikePng(data, size)) return std::nullopt;
+    std::vector<uint8_t> trimmed;
+    if (!PassesChecks(data, size, trimmed)) return std::nullopt;
+    return FastDecodeGreyPng(data, size);
+}
+
+RgbaImage GreyToRgba(const GreyImage& grey) {
+    RgbaImage image;
+    if (grey.Empty()) return image;
+    const size_t count = static_cast<size_t>(grey.width) * static_cast<size_t>(grey.height);
+    image.width = grey.width;
+    image.height = grey.height;
+    image.pixels.resize(count * 4);
+    const uint8_t* in = grey.pixels.data();
+    uint8_t* out = image.pixels.data();
+    for (size_t i = 0; i < count; ++i) {
+        out[4 * i] = out[4 * i + 1] = out[4 * i + 2] = in[i];
+        out[4 * i + 3] = 255;
+    }
+    return image;
+}
+
+std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> trimmed;
+    if (!PassesChecks(data, size, trimmed)) return std::nullopt;
+    if (IsPlainOrBitmapPnm(data, size)) return DecodePlainPnm(data, size);
+    int width = 0, height = 0, channels = 0;
     // The faster decoders first. A JPEG they refuse is read as libjpeg-turbo reads it, never by
     // the general decoder, which trusts damaged Huffman tables; a refused PNG goes to the general
     // decoder.

@@ -67,10 +67,14 @@ bool GetFloats(const uint8_t*& in, std::span<float> values) {
 }  // namespace
 
 PictureFeatures ExtractFeatures(int width, int height, std::span<const uint8_t> rgba) {
+    return ExtractFeatures(width, height, rgba, 4);
+}
+
+PictureFeatures ExtractFeatures(int width, int height, std::span<const uint8_t> pixels, int bytesPerPixel) {
     PictureFeatures out;
-    if (width <= 0 || height <= 0) return out;
+    if (width <= 0 || height <= 0 || (bytesPerPixel != 1 && bytesPerPixel != 4)) return out;
     const uint64_t W = uint64_t(width), H = uint64_t(height);
-    if (uint64_t(rgba.size()) / 4 < W * H) return out;
+    if (uint64_t(pixels.size()) / uint64_t(bytesPerPixel) < W * H) return out;
 
     int64_t step = int64_t(std::floor(std::sqrt(double(W) * double(H) / 90000.0)));
     if (step < 2) step = 1;
@@ -84,10 +88,10 @@ PictureFeatures ExtractFeatures(int width, int height, std::span<const uint8_t> 
         const int cy = int(std::min<uint64_t>(kGrid - 1, kGrid * y / H));
         for (uint64_t x = 0; x < W; x += uint64_t(step)) {
             const int cx = int(std::min<uint64_t>(kGrid - 1, kGrid * x / W));
-            const uint8_t* p = rgba.data() + (y * W + x) * 4;
-            const double a = p[3] / 255.0;
+            const uint8_t* p = pixels.data() + (y * W + x) * uint64_t(bytesPerPixel);
+            const double a = bytesPerPixel == 4 ? p[3] / 255.0 : 1.0;
             double c[3];
-            for (int k = 0; k < 3; ++k) c[k] = (p[k] / 255.0) * a + (1 - a) * 0.5;
+            for (int k = 0; k < 3; ++k) c[k] = (p[bytesPerPixel == 4 ? k : 0] / 255.0) * a + (1 - a) * 0.5;
             double* sums = cell[cy][cx];
             for (int k = 0; k < 3; ++k) {
                 sums[k] += c[k];

@@ -25,6 +25,8 @@ struct PictureFeatures {
 // over middle grey. Only about 90000 pixels are sampled whatever the size. An empty picture or a
 // buffer shorter than width x height x 4 bytes gives an invalid block.
 PictureFeatures ExtractFeatures(int width, int height, std::span<const uint8_t> rgba);
+// The same for 4 bytes a pixel (RGBA) or 1 (opaque grey).
+PictureFeatures ExtractFeatures(int width, int height, std::span<const uint8_t> pixels, int bytesPerPixel);
 
 // 0..1; 0 when either block is invalid. Blocks read from files may hold any finite values: the
 // result still stays within 0..1.

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
+#include "media/picture/picture_features.h"
 #include "media/picture/picture_decode.h"
 #include "media/picture/picture_fixtures.h"
+#include "media/picture/png_encode.h"
 #include "media/picture/png_stream.h"
 #include "media/picture/raster_check.h"
 
@@ -303,6 +306,62 @@ TEST(HostilePictureTest, FewerChannelsAreWidenedToRgba) {
         for (int y = 0; y < image->height; ++y)
             for (int x = 0; x < image->width; ++x) EXPECT_EQ(test::PixelAt(*image, x, y), c.expected);
     }
+}
+
+// A picture that is grey without transparency stays one byte a pixel from decoding to the
+// graphics card; it still compares with others as its colour version would.
+TEST(HostilePictureTest, OpaqueGreyPicturesStayGrey) {
+    // 4 x 2 grey with levels 0, 85, 170, 255 in each row (8 bits), and the same in 2 bits.
+    auto png = [](uint8_t depth, const std::vector<uint8_t>& row) {
+        std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        test::AppendPngChunk(file, "IHDR", test::PngIhdr(4, 2, depth, 0));
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < 2; ++y) {
+            rows.push_back(0);
+            rows.insert(rows.end(), row.begin(), row.end());
+        }
+        std::vector<uint8_t> packed(128);
+        uLongf packedSize = packed.size();
+        compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()));
+        packed.resize(packedSize);
+        test::AppendPngChunk(file, "IDAT", packed);
+        test::AppendPngChunk(file, "IEND", {});
+        return file;
+    };
+    for (const std::vector<uint8_t>& file : {png(8, {0, 85, 170, 255}), png(2, {0x1B})}) {
+        const std::optional<GreyImage> grey = DecodeGreyPicture(file);
+        ASSERT_TRUE(grey.has_value());
+        ASSERT_EQ(grey->pixels.size(), 8u);
+        EXPECT_EQ(std::vector<uint8_t>(grey->pixels.data(), grey->pixels.data() + 4), (std::vector<uint8_t>{0, 85, 170, 255}));
+        const RgbaImage colour = GreyToRgba(*grey);
+        EXPECT_EQ(test::PixelAt(colour, 1, 1), (test::Rgba8{85, 85, 85, 255}));
+
+        std::string error;
+        const std::shared_ptr<ImageAsset> asset = MakeImageAsset(file, error);
+        ASSERT_NE(asset, nullptr) << error;
+        EXPECT_TRUE(asset->decoded.Empty());
+        EXPECT_EQ(asset->decodedGrey.width, 4);
+        EXPECT_EQ(asset->width, 4);
+        const PictureFeatures expected =
+            ExtractFeatures(4, 2, std::span<const uint8_t>(colour.pixels.data(), colour.pixels.size()));
+        EXPECT_FLOAT_EQ(Similarity(asset->features, expected), 1.0f);
+    }
+    // Grey with a transparent level, grey with alpha, 16-bit grey and colour are not grey pictures.
+    std::vector<uint8_t> keyed = GreyPng(3, 2, 90, 0);
+    std::vector<uint8_t> transparency;
+    test::AppendPngChunk(transparency, "tRNS", {0, 90});
+    keyed.insert(keyed.begin() + 8 + 25, transparency.begin(), transparency.end());
+    EXPECT_FALSE(DecodeGreyPicture(keyed).has_value());
+    const uint8_t rgba[4] = {10, 20, 30, 255};
+    EXPECT_FALSE(DecodeGreyPicture(EncodePng(rgba, 1, 1)).has_value());
+    std::vector<uint8_t> deep = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    test::AppendPngChunk(deep, "IHDR", test::PngIhdr(1, 1, 16, 0));
+    EXPECT_FALSE(DecodeGreyPicture(deep).has_value());
+    // A grey PNG that promises more than it holds is refused like any other.
+    const std::vector<uint8_t> bomb = GreyPng(100, 100, 77, size_t(64) << 20);
+    const std::optional<GreyImage> trimmed = DecodeGreyPicture(bomb);
+    ASSERT_TRUE(trimmed.has_value()) << "its own rows are read";
+    EXPECT_EQ(trimmed->pixels.data()[9999], 77);
 }
 
 }  // namespace
