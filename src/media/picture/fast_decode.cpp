@@ -128,18 +128,30 @@ namespace {
 
 enum class JpegReading { MatchingTheGeneralDecoder, AsLibjpegReadsIt };
 
+struct JpegHeader {
+    int width = 0, height = 0, colourspace = 0;
+};
+
+// The frame's size and colour space, when the decoder reads them and the RGBA pixels would fit.
+std::optional<JpegHeader> ReadJpegHeader(const TurboHandle& turbo, const uint8_t* data, size_t size) {
+    JpegHeader h;
+    int subsampling = 0;
+    if (!turbo.handle || tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &h.width, &h.height,
+                                             &subsampling, &h.colourspace) != 0)
+        return std::nullopt;
+    if (!RgbaFits(uint64_t(h.width), uint64_t(h.height))) return std::nullopt;
+    return h;
+}
+
 std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReading reading) {
     const bool strict = reading == JpegReading::MatchingTheGeneralDecoder;
     if (!LooksLikeJpeg(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
     std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
     if (!marks && strict) return std::nullopt;
     TurboHandle turbo;
-    if (!turbo.handle) return std::nullopt;
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                            &colourspace) != 0)
-        return std::nullopt;
-    if (!RgbaFits(uint64_t(width), uint64_t(height))) return std::nullopt;
+    const std::optional<JpegHeader> header = ReadJpegHeader(turbo, data, size);
+    if (!header) return std::nullopt;
+    const int width = header->width, height = header->height, colourspace = header->colourspace;
 
     bool inks = false;
     if (strict) {
@@ -196,6 +208,36 @@ std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReadin
 
 std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
     return DecodeJpeg(data, size, JpegReading::MatchingTheGeneralDecoder);
+}
+
+bool HeaderSaysGrey(const uint8_t* data, size_t size) {
+    // A PNG's header chunk comes first: bit depth at byte 24, colour type at 25.
+    if (LooksLikePng(data, size)) return size > 25 && std::memcmp(data + 12, "IHDR", 4) == 0 && data[25] == 0 && data[24] <= 8;
+    if (!LooksLikeJpeg(data, size)) return false;
+    const std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
+    return marks && marks->components == 1;
+}
+
+std::optional<GreyImage> FastDecodeGreyJpeg(const uint8_t* data, size_t size) {
+    if (!LooksLikeJpeg(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
+    const std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
+    if (!marks || marks->components != 1) return std::nullopt;
+    TurboHandle turbo;
+    const std::optional<JpegHeader> header = ReadJpegHeader(turbo, data, size);
+    if (!header || header->colourspace != TJCS_GRAY) return std::nullopt;
+    const size_t count = static_cast<size_t>(header->width) * static_cast<size_t>(header->height);
+    Block pixels(AllocatePixels(count));
+    if (!pixels) return std::nullopt;
+    // Strictly: a file with warnings is left to the colour reading, which shows what it can.
+    const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
+    if (tjDecompress2(turbo.handle, data, static_cast<unsigned long>(size), pixels.get(), header->width, 0,
+                      header->height, TJPF_GRAY, flags) != 0)
+        return std::nullopt;
+    GreyImage image;
+    image.width = header->width;
+    image.height = header->height;
+    image.pixels = PixelBuffer::Adopt(pixels.release(), count);
+    return image;
 }
 
 std::optional<RgbaImage> DecodeJpegAsLibjpegReadsIt(const uint8_t* data, size_t size) {

@@ -49,5 +49,9 @@ std::optional<RgbaImage> FastDecodePng(const uint8_t* data, size_t size);
 // A PNG of grey samples of 8 bits or fewer and no transparency chunk, decoded as grey; nothing for
 // any other PNG or one the decoder refuses.
 std::optional<GreyImage> FastDecodeGreyPng(const uint8_t* data, size_t size);
+// From the header alone: a PNG of grey samples of 8 bits or fewer, or a one-component JPEG.
+bool HeaderSaysGrey(const uint8_t* data, size_t size);
+// A one-component (grey) JPEG that decodes without a warning, as grey; nothing for any other.
+std::optional<GreyImage> FastDecodeGreyJpeg(const uint8_t* data, size_t size);
 
 }  // namespace pinwall

@@ -175,10 +175,12 @@ bool PassesChecks(const uint8_t*& data, size_t& size, std::vector<uint8_t>& trim
 }  // namespace
 
 std::optional<GreyImage> DecodeGreyPicture(const uint8_t* data, size_t size) {
-    if (!data || !LooksLikePng(data, size)) return std::nullopt;
+    // Only a header that says grey is worth the checks, which look through a PNG's whole stream.
+    if (!HeaderSaysGrey(data, size)) return std::nullopt;
+    const bool png = LooksLikePng(data, size);
     std::vector<uint8_t> trimmed;
     if (!PassesChecks(data, size, trimmed)) return std::nullopt;
-    return FastDecodeGreyPng(data, size);
+    return png ? FastDecodeGreyPng(data, size) : FastDecodeGreyJpeg(data, size);
 }
 
 RgbaImage GreyToRgba(const GreyImage& grey) {

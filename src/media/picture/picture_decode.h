@@ -33,8 +33,9 @@ inline std::optional<RgbaImage> DecodePicture(const std::vector<uint8_t>& bytes)
     return DecodePicture(bytes.data(), bytes.size());
 }
 
-// A PNG of 8-bit (or fewer) grey samples without transparency, decoded as grey after the same
-// checks as DecodePicture. Nothing for every other picture: DecodePicture reads those.
+// A PNG of 8-bit (or fewer) grey samples without transparency, or a grey JPEG that decodes
+// cleanly, decoded as grey after the same checks as DecodePicture. Nothing for every other
+// picture: DecodePicture reads those.
 std::optional<GreyImage> DecodeGreyPicture(const uint8_t* data, size_t size);
 inline std::optional<GreyImage> DecodeGreyPicture(const std::vector<uint8_t>& bytes) {
     return DecodeGreyPicture(bytes.data(), bytes.size());

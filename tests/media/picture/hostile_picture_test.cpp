@@ -2,6 +2,7 @@
 // (or decoded to their real size) without the memory their claims would cost.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <turbojpeg.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -357,6 +358,28 @@ TEST(HostilePictureTest, OpaqueGreyPicturesStayGrey) {
     std::vector<uint8_t> deep = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     test::AppendPngChunk(deep, "IHDR", test::PngIhdr(1, 1, 16, 0));
     EXPECT_FALSE(DecodeGreyPicture(deep).has_value());
+    // A grey JPEG stays grey too, with the levels the colour reading gives in each channel.
+    std::vector<uint8_t> levels(64 * 48);
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<uint8_t>((i % 64) * 4);
+    tjhandle encoder = tjInitCompress();
+    ASSERT_NE(encoder, nullptr);
+    unsigned char* jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    ASSERT_EQ(tjCompress2(encoder, levels.data(), 64, 0, 48, TJPF_GRAY, &jpeg, &jpegSize, TJSAMP_GRAY, 90, 0), 0);
+    const std::vector<uint8_t> greyJpeg(jpeg, jpeg + jpegSize);
+    tjFree(jpeg);
+    tjDestroy(encoder);
+    const std::optional<GreyImage> fromJpeg = DecodeGreyPicture(greyJpeg);
+    const std::optional<RgbaImage> asColour = DecodePicture(greyJpeg);
+    ASSERT_TRUE(fromJpeg.has_value());
+    ASSERT_TRUE(asColour.has_value());
+    for (int y = 0; y < 48; y += 7)
+        for (int x = 0; x < 64; x += 5) {
+            const uint8_t level = fromJpeg->pixels.data()[y * 64 + x];
+            EXPECT_EQ(test::PixelAt(*asColour, x, y), (test::Rgba8{level, level, level, 255}));
+        }
+    const RgbaImage colourful = GreyToRgba(*fromJpeg);
+    EXPECT_FALSE(DecodeGreyPicture(test::WriteJpeg(colourful)).has_value()) << "three components are colour";
     // A grey PNG that promises more than it holds is refused like any other.
     const std::vector<uint8_t> bomb = GreyPng(100, 100, 77, size_t(64) << 20);
     const std::optional<GreyImage> trimmed = DecodeGreyPicture(bomb);
