@@ -285,10 +285,11 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
 }
 
 void RunMenuEntry(App& app, const CommandEntry& entry, int child, uint64_t target) {
-    if (child < 0 || child >= static_cast<int>(entry.row.children.size())) {
-        if (child < 0) RunCommand(app, entry.id, target);
+    if (child < 0) {
+        RunCommand(app, entry.id, target);
         return;
     }
+    if (child >= static_cast<int>(entry.row.children.size())) return;
     const MenuEntry& row = entry.row.children[static_cast<size_t>(child)];
     if (!row.enabled) return;
     if (row.command >= 0)

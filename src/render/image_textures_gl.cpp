@@ -7,14 +7,8 @@ namespace pinwall {
 
 bool UploadTextures(ImageAsset& a) {
     if (a.texture.name) return true;
-    if (a.decoded.Empty() && a.decodedGrey.Empty() && !a.IsAnimated()) {
-        if (std::optional<GreyImage> grey = DecodeGreyPicture(a.bytes)) a.decodedGrey = std::move(*grey);
-    }
-    if (a.decoded.Empty() && a.decodedGrey.Empty()) {
-        std::optional<RgbaImage> d = DecodePicture(a.bytes);
-        if (!d) return false;
-        a.decoded = std::move(*d);
-    }
+    // A GIF is never read as grey: its first frame comes back in colour, as it was decoded.
+    if (a.decoded.Empty() && a.decodedGrey.Empty() && !DecodeForBoard(a.bytes, a.decoded, a.decodedGrey)) return false;
     const bool ok = a.decodedGrey.Empty()
                         ? UploadPicture(a.texture, a.decoded.width, a.decoded.height, a.decoded.pixels.data())
                         : UploadGreyPicture(a.texture, a.decodedGrey.width, a.decodedGrey.height,

@@ -42,6 +42,14 @@ RgbaImage Adopt(Block block, int width, int height) {
     return image;
 }
 
+GreyImage AdoptGrey(Block block, int width, int height) {
+    GreyImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels = PixelBuffer::Adopt(block.release(), static_cast<size_t>(width) * static_cast<size_t>(height));
+    return image;
+}
+
 // ---- JPEG ----
 
 // What the markers before the first scan say about the colours, read the way the general decoder
@@ -233,11 +241,7 @@ std::optional<GreyImage> FastDecodeGreyJpeg(const uint8_t* data, size_t size) {
     if (tjDecompress2(turbo.handle, data, static_cast<unsigned long>(size), pixels.get(), header->width, 0,
                       header->height, TJPF_GRAY, flags) != 0)
         return std::nullopt;
-    GreyImage image;
-    image.width = header->width;
-    image.height = header->height;
-    image.pixels = PixelBuffer::Adopt(pixels.release(), count);
-    return image;
+    return AdoptGrey(std::move(pixels), header->width, header->height);
 }
 
 std::optional<RgbaImage> DecodeJpegAsLibjpegReadsIt(const uint8_t* data, size_t size) {
@@ -293,11 +297,7 @@ std::optional<GreyImage> FastDecodeGreyPng(const uint8_t* data, size_t size) {
     Block pixels(AllocatePixels(length));
     if (!pixels) return std::nullopt;
     if (spng_decode_image(ctx.get(), pixels.get(), length, SPNG_FMT_G8, 0) != 0) return std::nullopt;
-    GreyImage image;
-    image.width = static_cast<int>(header->width);
-    image.height = static_cast<int>(header->height);
-    image.pixels = PixelBuffer::Adopt(pixels.release(), length);
-    return image;
+    return AdoptGrey(std::move(pixels), static_cast<int>(header->width), static_cast<int>(header->height));
 }
 
 }  // namespace pinwall

@@ -46,15 +46,9 @@ std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::stri
             asset->durationMs = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
         }
     }
-    if (asset->decoded.Empty()) {
-        if (std::optional<GreyImage> grey = DecodeGreyPicture(bytes)) {
-            asset->decodedGrey = std::move(*grey);
-        } else if (std::optional<RgbaImage> still = DecodePicture(bytes)) {
-            asset->decoded = std::move(*still);
-        } else {
-            error = kBrokenImageMessage;
-            return nullptr;
-        }
+    if (asset->decoded.Empty() && !DecodeForBoard(bytes, asset->decoded, asset->decodedGrey)) {
+        error = kBrokenImageMessage;
+        return nullptr;
     }
     const bool grey = !asset->decodedGrey.Empty();
     const int width = grey ? asset->decodedGrey.width : asset->decoded.width;

@@ -183,6 +183,17 @@ std::optional<GreyImage> DecodeGreyPicture(const uint8_t* data, size_t size) {
     return png ? FastDecodeGreyPng(data, size) : FastDecodeGreyJpeg(data, size);
 }
 
+bool DecodeForBoard(const std::vector<uint8_t>& bytes, RgbaImage& colour, GreyImage& grey) {
+    if (std::optional<GreyImage> g = DecodeGreyPicture(bytes)) {
+        grey = std::move(*g);
+        return true;
+    }
+    std::optional<RgbaImage> c = DecodePicture(bytes);
+    if (!c) return false;
+    colour = std::move(*c);
+    return true;
+}
+
 RgbaImage GreyToRgba(const GreyImage& grey) {
     RgbaImage image;
     if (grey.Empty()) return image;

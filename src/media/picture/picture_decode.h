@@ -41,6 +41,10 @@ inline std::optional<GreyImage> DecodeGreyPicture(const std::vector<uint8_t>& by
     return DecodeGreyPicture(bytes.data(), bytes.size());
 }
 
+// A still picture as the board keeps it until its upload: in grey when DecodeGreyPicture reads it,
+// else in colour. False when neither reads it.
+bool DecodeForBoard(const std::vector<uint8_t>& bytes, RgbaImage& colour, GreyImage& grey);
+
 // Each grey sample as an opaque RGBA pixel.
 RgbaImage GreyToRgba(const GreyImage& grey);
 

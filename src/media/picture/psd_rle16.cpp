@@ -3,33 +3,17 @@
 #include <climits>
 #include <vector>
 
+#include "media/picture/byte_order.h"
+#include "media/picture/psd_layout.h"
+
 namespace pinwall {
 namespace {
 
-uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
-uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
-
-struct PsdLayout {
-    uint32_t channels = 0, width = 0, height = 0;
-    size_t pixelData = 0;  // offset of the row table
-};
-
-// The header of an RGB, 16-bit, run-length coded file; nothing for any other.
+// An RGB, 16-bit, run-length coded file; nothing for any other.
 std::optional<PsdLayout> Layout(const uint8_t* data, size_t size) {
-    if (!data || size < 26 || data[0] != '8' || data[1] != 'B' || data[2] != 'P' || data[3] != 'S') return std::nullopt;
-    if (Be16(data + 4) != 1) return std::nullopt;
-    PsdLayout l;
-    l.channels = Be16(data + 12);
-    l.height = Be32(data + 14);
-    l.width = Be32(data + 18);
-    if (Be16(data + 22) != 16 || Be16(data + 24) != 3) return std::nullopt;
-    uint64_t at = 26;
-    for (int section = 0; section < 3; ++section) {
-        if (at + 4 > size) return std::nullopt;
-        at += 4ull + Be32(data + at);
-    }
-    if (at + 2 > size || Be16(data + at) != 1) return std::nullopt;
-    l.pixelData = static_cast<size_t>(at + 2);
+    if (!data || size < 4 || data[0] != '8' || data[1] != 'B' || data[2] != 'P' || data[3] != 'S') return std::nullopt;
+    const std::optional<PsdLayout> l = ReadPsdLayout(data, size);
+    if (!l || l->version != 1 || l->depth != 16 || l->colourMode != 3 || l->compression != 1) return std::nullopt;
     return l;
 }
 

@@ -2,16 +2,14 @@
 
 #include <cstdint>
 
+#include "media/picture/byte_order.h"
 #include "media/picture/picture_kind.h"
+#include "media/picture/psd_layout.h"
 
 namespace pinwall {
 
 namespace {
 
-uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
-uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
-uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
 uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 bool PnmSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -87,17 +85,12 @@ bool TgaPresent(const uint8_t* data, size_t size) {
 // after a table of 2 bytes per row and channel.
 bool PsdPresent(const uint8_t* data, size_t size) {
     if (size < 26) return true;
-    const uint64_t channels = Be16(data + 12), height = Be32(data + 14), width = Be32(data + 18);
-    const uint64_t sampleBytes = Be16(data + 22) == 16 ? 2 : 1;
-    uint64_t at = 26;
-    for (int section = 0; section < 3; ++section) {
-        if (at + 4 > size) return false;
-        at += 4ull + Be32(data + at);
-    }
-    if (at + 2 > size) return false;
-    const uint32_t compression = Be16(data + at);
-    at += 2;
-    const uint64_t present = size - at;
+    const std::optional<PsdLayout> layout = ReadPsdLayout(data, size);
+    if (!layout) return false;
+    const uint64_t channels = layout->channels, height = layout->height, width = layout->width;
+    const uint64_t sampleBytes = layout->depth == 16 ? 2 : 1;
+    const uint32_t compression = layout->compression;
+    const uint64_t present = size - layout->pixelData;
     const uint64_t read = channels < 4 ? channels : 4;
     const uint64_t samples = width * height;
     if (compression == 0) return read * samples * sampleBytes <= present;
