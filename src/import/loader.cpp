@@ -15,21 +15,50 @@ namespace pinwall {
 
 std::string LoadExtension(const std::string& path) { return FileExtension(FileName(path)); }
 
+namespace {
+
+std::atomic<int32_t> abandonedRunning{0};
+
+}  // namespace
+
+int32_t AbandonedLoadsRunning() { return abandonedRunning.load(); }
+
 void Loader::Start() {
     if (thread.joinable()) return;
     {
         std::lock_guard<std::mutex> g(lock);
         stop = false;
     }
-    thread = std::thread([this] { ThreadMain(); });
+    StartWorker();
+}
+
+void Loader::StartWorker() {
+    worker = std::make_shared<LoaderWorker>();
+    LoadJobProcessor work = process ? process : LoadJobProcessor(ProcessLoadJob);
+    thread = std::thread([this, self = worker, work = std::move(work)] {
+        if (ThreadMain(self, work)) abandonedRunning -= 1;
+    });
+}
+
+void Loader::AbandonRunningJob() {
+    worker->abandoned = true;
+    abandonedRunning += 1;
+    thread.detach();
+    busy = false;
+    pending -= 1;
+    progress = 0;
+    currentName.clear();
 }
 
 void Loader::Stop() {
     {
+        std::unique_lock<std::mutex> gate;
+        if (worker) gate = std::unique_lock<std::mutex>(worker->gate);
         std::lock_guard<std::mutex> g(lock);
         stop = true;
         pending -= static_cast<int32_t>(queue.size());
         queue.clear();
+        if (busy) AbandonRunningJob();
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
@@ -102,11 +131,17 @@ std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter) {
 }
 
 void Loader::Cancel() {
+    std::unique_lock<std::mutex> gate;
+    if (worker) gate = std::unique_lock<std::mutex>(worker->gate);
     std::lock_guard<std::mutex> g(lock);
     cancelThreshold = nextBatch;
     pending -= static_cast<int32_t>(queue.size());
     queue.clear();
     results.clear();
+    if (busy) {
+        AbandonRunningJob();
+        if (!stop) StartWorker();
+    }
 }
 
 std::string Loader::CurrentName() {
@@ -114,19 +149,30 @@ std::string Loader::CurrentName() {
     return currentName;
 }
 
-void Loader::ThreadMain() {
+bool Loader::ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor work) {
     while (true) {
         LoadJob job;
+        int side = 0;
         {
             std::unique_lock<std::mutex> g(lock);
             wake.wait(g, [this] { return stop || !queue.empty(); });
-            if (stop) return;
+            if (stop) return false;
             job = std::move(queue.front());
             queue.pop_front();
             currentName = job.inMemory ? job.path : FileName(job.path);
             progress = 0;
+            busy = true;
+            side = optimiseSide.load();
         }
-        LoadResult result = ProcessLoadJob(job, optimiseSide.load(), [this](float p) { progress = p; });
+        // From here until the gate is taken again this thread may be abandoned, and the loader
+        // may be gone: it is reached only through the gate.
+        const auto report = [this, &self](float p) {
+            std::lock_guard<std::mutex> gate(self->gate);
+            if (!self->abandoned) progress = p;
+        };
+        LoadResult result = work(job, side, report);
+        std::lock_guard<std::mutex> gate(self->gate);
+        if (self->abandoned) return true;
         {
             std::lock_guard<std::mutex> g(lock);
             if (job.batch >= cancelThreshold) results.push_back(std::move(result));
@@ -134,6 +180,7 @@ void Loader::ThreadMain() {
             // results always finds this job's result among them.
             pending -= 1;
             done += 1;
+            busy = false;
             if (queue.empty()) currentName.clear();
         }
         if (notify) notify();

@@ -1,5 +1,9 @@
 // The background loader: one thread reads and decodes every file that enters a board and hands
 // the results back to the main thread through a queue.
+//
+// A cancel (or quitting) never waits for the file being read: a model parse cannot be stopped
+// half-way, so the thread running it is left to finish on its own and its result is dropped,
+// while a fresh thread takes the jobs queued from then on.
 #pragma once
 
 #include <atomic>
@@ -7,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,8 +52,23 @@ struct LoadResult {
 // receives 0..1 for the job.
 LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::function<void(float)>& progress);
 
+using LoadJobProcessor = std::function<LoadResult(const LoadJob&, int, const std::function<void(float)>&)>;
+
+// What one loader thread shares with its loader. It outlives the loader when the thread is left
+// running: the thread touches the loader only while it holds `gate` and `abandoned` is false.
+struct LoaderWorker {
+    std::mutex gate;
+    bool abandoned = false;
+};
+
+// How many loader threads left running by a cancel or a stop have not finished yet; the process
+// ends without running static destructors under such a thread.
+int32_t AbandonedLoadsRunning();
+
 struct Loader {
     std::thread thread;
+    std::shared_ptr<LoaderWorker> worker;
+    bool busy = false;  // the thread is running a job (under lock)
     std::mutex lock;
     std::condition_variable wake;
     std::deque<LoadJob> queue;
@@ -66,6 +86,8 @@ struct Loader {
     std::atomic<int32_t> optimiseSide{0};
     // Called on the loader thread after each job so that the main loop wakes up.
     std::function<void()> notify;
+    // The work of one job; ProcessLoadJob unless a test puts something else here before Start.
+    LoadJobProcessor process;
 
     Loader() = default;
     Loader(const Loader&) = delete;
@@ -80,11 +102,17 @@ struct Loader {
     // Takes the finished results and, in the same step, how many jobs are still queued or running:
     // a job that finishes just after the call is counted as pending, never lost between the two.
     std::vector<LoadResult> TakeResults(int32_t& pendingAfter);
+    // Drops every queued job and the one running: the loader is free at once.
     void Cancel();
     std::string CurrentName();
 
 private:
-    void ThreadMain();
+    void StartWorker();
+    // Leaves the running job's thread to finish on its own; called with the worker's gate and
+    // the lock held.
+    void AbandonRunningJob();
+    // Runs jobs until the loader stops (false) or leaves this thread running a job (true).
+    bool ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor work);
 };
 
 // The lower-cased extension of a path's file name, from its last "." ("" when it has none).

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -111,6 +112,97 @@ TEST(LoaderTest, CancelDropsQueuedJobsAndKeepsTheCountsRight) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].batch, batch);
     EXPECT_EQ(results[0].kind, LoadKind::Item);
+}
+
+// A job that holds its thread until the test lets it go, the way a long model parse does.
+struct HeldJob {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false;
+    bool released = false;
+    bool finished = false;
+
+    template <typename Predicate>
+    bool WaitFor(Predicate predicate) {
+        std::unique_lock<std::mutex> g(lock);
+        return changed.wait_for(g, std::chrono::seconds(30), predicate);
+    }
+    void Set(bool HeldJob::*flag) {
+        std::lock_guard<std::mutex> g(lock);
+        this->*flag = true;
+        changed.notify_all();
+    }
+};
+
+LoadJobProcessor HoldingJobsNamedSlow(std::shared_ptr<HeldJob> held) {
+    return [held](const LoadJob& job, int, const std::function<void(float)>& progress) {
+        LoadResult r;
+        r.kind = LoadKind::Error;
+        r.batch = job.batch;
+        r.path = job.path;
+        r.error = job.path;
+        if (job.path == "slow") {
+            held->Set(&HeldJob::started);
+            held->WaitFor([&] { return held->released; });
+            // Reports progress after the loader left it behind (and may be gone).
+            progress(0.5f);
+            held->Set(&HeldJob::finished);
+        }
+        return r;
+    };
+}
+
+bool NoAbandonedLoadWithin30s() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (AbandonedLoadsRunning() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return AbandonedLoadsRunning() == 0;
+}
+
+TEST(LoaderTest, ACancelOrAStopNeverWaitsForTheJobRunning) {
+    auto held = std::make_shared<HeldJob>();
+    {
+        Loader loader;
+        loader.process = HoldingJobsNamedSlow(held);
+        loader.Start();
+        loader.AddFiles({"slow", "queued"}, false, 420);
+        ASSERT_TRUE(held->WaitFor([&] { return held->started; }));
+        loader.Cancel();
+        EXPECT_EQ(loader.pending.load(), 0) << "the running job still counts after the cancel";
+        EXPECT_EQ(loader.CurrentName(), "");
+
+        // The next file loads while the cancelled one is still being read.
+        const uint64_t batch = loader.AddFiles({"next"}, false, 420);
+        Collector collector;
+        std::vector<LoadResult> results = collector.Wait(loader, 1);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].batch, batch);
+        EXPECT_EQ(results[0].path, "next");
+        EXPECT_FALSE(held->finished);
+        EXPECT_EQ(AbandonedLoadsRunning(), 1);
+
+        held->Set(&HeldJob::released);
+        EXPECT_TRUE(held->WaitFor([&] { return held->finished; }));
+        EXPECT_TRUE(NoAbandonedLoadWithin30s());
+        EXPECT_TRUE(loader.TakeResults().empty()) << "a cancelled job's result came back";
+        loader.Stop();
+    }
+
+    // Stopping (quitting) does not wait for the job either, and the job may end after the
+    // loader itself is gone.
+    held = std::make_shared<HeldJob>();
+    auto loader = std::make_unique<Loader>();
+    loader->process = HoldingJobsNamedSlow(held);
+    loader->Start();
+    loader->AddFiles({"slow"}, false, 420);
+    ASSERT_TRUE(held->WaitFor([&] { return held->started; }));
+    loader->Stop();
+    EXPECT_EQ(loader->pending.load(), 0);
+    loader.reset();
+    EXPECT_FALSE(held->finished) << "the stop waited for the job";
+    held->Set(&HeldJob::released);
+    EXPECT_TRUE(held->WaitFor([&] { return held->finished; }));
+    EXPECT_TRUE(NoAbandonedLoadWithin30s());
 }
 
 }  // namespace

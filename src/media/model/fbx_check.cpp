@@ -1,5 +1,10 @@
 #include "media/model/fbx_check.h"
 
+#include "media/model/model_data.h"
+
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +70,70 @@ struct Connections {
     }
 };
 
+// The triangulation work and triangle corners of the polygons met so far.
+struct PolygonWork {
+    uint64_t work = 0;
+    uint64_t corners = 0;
+    uint64_t open = 0;  // corners of the polygon being read
+
+    // False once the polygons ask for too much.
+    bool Add(int64_t index) {
+        ++open;
+        return index >= 0 || End();
+    }
+    // An array's last polygon ends with the array even without its negative index.
+    bool End() {
+        if (open >= 3) {
+            work += open * open;
+            corners += 3 * (open - 2);
+        }
+        open = 0;
+        return work <= kMaxPolygonWork && corners <= kMaxModelCorners;
+    }
+};
+
+bool AddLittleEndianInts(const uint8_t* p, size_t count, PolygonWork& polygons) {
+    for (size_t i = 0; i < count; ++i)
+        if (!polygons.Add(static_cast<int32_t>(static_cast<uint32_t>(Le(p + 4 * i, 4))))) return false;
+    return true;
+}
+
+// A binary PolygonVertexIndex record's first property: an array of 32-bit integers, raw or
+// deflated. An array that does not read is left for the importer to report.
+bool ReadBinaryPolygons(const uint8_t* p, const uint8_t* end, PolygonWork& polygons) {
+    if (end - p < 13 || p[0] != 'i') return true;
+    const uint64_t count = Le(p + 1, 4);
+    const uint64_t encoding = Le(p + 5, 4);
+    const uint64_t stored = Le(p + 9, 4);
+    p += 13;
+    if (stored > static_cast<uint64_t>(end - p)) return true;
+    if (encoding == 0) {
+        if (!AddLittleEndianInts(p, std::min(count, stored / 4), polygons)) return false;
+        return polygons.End();
+    }
+    if (encoding != 1) return true;
+    // Inflated a block at a time, never past the count the record gives.
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return true;
+    z.next_in = const_cast<uint8_t*>(p);
+    z.avail_in = static_cast<uInt>(stored);
+    uint8_t block[1 << 16];
+    uint64_t left = count * 4;
+    bool within = true;
+    while (within && left > 0) {
+        z.next_out = block;
+        z.avail_out = static_cast<uInt>(std::min<uint64_t>(sizeof block, left));
+        const uInt asked = z.avail_out;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        const uInt got = asked - z.avail_out;
+        left -= got;
+        within = AddLittleEndianInts(block, got / 4, polygons);
+        if (status != Z_OK || got == 0) break;
+    }
+    inflateEnd(&z);
+    return within && polygons.End();
+}
+
 // A binary connection record's properties: a string ("OO" or "OP") and two 64-bit ids.
 void ReadBinaryConnection(const uint8_t* p, const uint8_t* end, Connections& connections) {
     if (end - p < 5 || p[0] != 'S') return;
@@ -77,7 +146,7 @@ void ReadBinaryConnection(const uint8_t* p, const uint8_t* end, Connections& con
     connections.Add(static_cast<int64_t>(Le(p + 1, 8)), static_cast<int64_t>(Le(p + 10, 8)));
 }
 
-bool BinaryFits(const uint8_t* data, size_t size, Connections& connections) {
+bool BinaryFits(const uint8_t* data, size_t size, Connections& connections, PolygonWork& polygons) {
     if (size < 27) return false;
     const bool wide = Le(data + 23, 4) >= 7500;
     const size_t header = wide ? 25 : 13;
@@ -112,6 +181,8 @@ bool BinaryFits(const uint8_t* data, size_t size, Connections& connections) {
         const uint64_t body = properties + propertyBytes;
         if (!open.empty() && open.back().connections && recordName == "C")
             ReadBinaryConnection(data + properties, data + body, connections);
+        if (recordName == "PolygonVertexIndex" && !ReadBinaryPolygons(data + properties, data + body, polygons))
+            return false;
         if (body < end) {
             open.push_back({end, open.empty() && recordName == "Connections"});
             if (open.size() > kMaxFbxRecordDepth) return false;
@@ -123,7 +194,39 @@ bool BinaryFits(const uint8_t* data, size_t size, Connections& connections) {
     return true;
 }
 
-bool TextFits(const uint8_t* data, size_t size, Connections& connections) {
+// The indices after a text "PolygonVertexIndex:" key, written "*N { a: 0,1,-3 }" or as a bare list
+// that may go on over several lines; at returns just after them.
+bool ReadTextPolygons(std::string_view text, size_t& at, size_t& depth, PolygonWork& polygons) {
+    const auto skip = [&](std::string_view set) {
+        while (at < text.size() && set.find(text[at]) != std::string_view::npos) ++at;
+    };
+    skip(" \t");
+    if (at < text.size() && text[at] == '*') {
+        ++at;
+        skip("0123456789");
+        skip(" \t\r\n");
+        if (at < text.size() && text[at] == '{') ++at, ++depth;
+        skip(" \t\r\n");
+        if (text.substr(at, 2) == "a:") at += 2;
+    }
+    while (true) {
+        skip(" \t\r\n,");
+        const bool negative = at < text.size() && text[at] == '-';
+        const size_t first = at + (negative ? 1 : 0);
+        size_t digitsEnd = first;
+        int64_t v = 0;
+        while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9') {
+            if (v < (int64_t(1) << 40)) v = v * 10 + (text[digitsEnd] - '0');
+            ++digitsEnd;
+        }
+        if (digitsEnd == first) break;
+        at = digitsEnd;
+        if (!polygons.Add(negative ? -v : v)) return false;
+    }
+    return polygons.End();
+}
+
+bool TextFits(const uint8_t* data, size_t size, Connections& connections, PolygonWork& polygons) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     size_t depth = 0;
     bool inString = false;
@@ -141,6 +244,11 @@ bool TextFits(const uint8_t* data, size_t size, Connections& connections) {
             if (++depth > kMaxFbxRecordDepth) return false;
         } else if (c == '}') {
             if (depth > 0) --depth;
+        } else if (c == 'P' && text.substr(i, 19) == "PolygonVertexIndex:" &&
+                   (i == 0 || text[i - 1] == '\n' || text[i - 1] == ' ' || text[i - 1] == '\t')) {
+            size_t at = i + 19;
+            if (!ReadTextPolygons(text, at, depth, polygons)) return false;
+            i = at - 1;
         } else if (c == 'C' && text.substr(i, 2) == "C:" &&
                    (i == 0 || text[i - 1] == '\n' || text[i - 1] == ' ' || text[i - 1] == '\t')) {
             // C: "OO",child,parent
@@ -175,8 +283,10 @@ bool CheckFbx(const uint8_t* data, size_t size) {
     if (!data) return size == 0;
     static const char kBinary[] = "Kaydara FBX Binary";
     Connections connections;
+    PolygonWork polygons;
     const bool binary = size >= sizeof kBinary - 1 && std::memcmp(data, kBinary, sizeof kBinary - 1) == 0;
-    if (!(binary ? BinaryFits(data, size, connections) : TextFits(data, size, connections))) return false;
+    if (!(binary ? BinaryFits(data, size, connections, polygons) : TextFits(data, size, connections, polygons)))
+        return false;
     return connections.Shallow();
 }
 

@@ -1,6 +1,7 @@
-// Checks an FBX file's nesting before the importer reads it: the importer reads nested records
-// and walks the node hierarchy (given by the file's connections) recursively, so a file nested
-// tens of thousands deep would exhaust the loader thread's stack.
+// Checks an FBX file's nesting and polygons before the importer reads it: the importer reads nested
+// records and walks the node hierarchy (given by the file's connections) recursively, so a file
+// nested tens of thousands deep would exhaust the loader thread's stack; and it cuts polygons into
+// triangles with work that grows with the square of their corner count.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,10 @@ inline constexpr size_t kMaxFbxRecordDepth = 64;
 inline constexpr size_t kMaxFbxConnectionDepth = 256;
 
 // False when the binary or text FBX nests records deeper than kMaxFbxRecordDepth or has object
-// connections that form a cycle or a chain longer than kMaxFbxConnectionDepth. Damage of other
-// kinds (a record running past its end) is left for the importer to report.
+// connections that form a cycle or a chain longer than kMaxFbxConnectionDepth, or when its
+// polygons (the PolygonVertexIndex arrays, a negative index ending each polygon) ask for more
+// work than kMaxPolygonWork or more triangle corners than kMaxModelCorners. Damage of other kinds
+// (a record running past its end) is left for the importer to report.
 bool CheckFbx(const uint8_t* data, size_t size);
 
 }  // namespace pinwall

@@ -28,6 +28,11 @@ struct SubMesh {
 // a vertex and 4 an index a model of this size stays below 200 MB while it is built.
 inline constexpr uint64_t kMaxModelCorners = 5'000'000;
 
+// The most triangulation work one model file may ask for before the importer reads it: the sum
+// over its polygons of the square of their corner count, since cutting a polygon into triangles
+// costs about that (a polygon of 8192 corners uses it all; a million quads use a quarter of it).
+inline constexpr uint64_t kMaxPolygonWork = uint64_t(1) << 26;
+
 struct ModelData {
     std::vector<ModelVertex> vertices;
     std::vector<uint32_t> indices;  // triangle list

@@ -32,7 +32,7 @@ bool CheckObj(const uint8_t* data, size_t size) {
         if (count >= 3) {
             work += count * count;
             corners += 3 * (count - 2);
-            if (work > kMaxObjPolygonWork || corners > kMaxModelCorners) return false;
+            if (work > kMaxPolygonWork || corners > kMaxModelCorners) return false;
         }
     }
     return true;

@@ -1,8 +1,10 @@
 // Model files that are hostile or out of proportion: refused with the broken-model message before
 // the importer reads them, without a crash and in bounded time and memory.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -324,6 +326,95 @@ TEST(FbxCheckTest, RealFilesPass) {
         EXPECT_TRUE(CheckFbxText(test::ReadBytes(entry.path().string()))) << entry.path();
     }
     EXPECT_GT(checked, 10);
+}
+
+// A text FBX of one mesh whose polygons are given by their corner counts, around a circle.
+std::string PolygonFbx(const std::vector<int>& polygons) {
+    std::string vertices, indices;
+    int at = 0;
+    for (int corners : polygons) {
+        for (int k = 0; k < corners; ++k, ++at) {
+            const double a = 6.2831853 * k / corners;
+            vertices += (vertices.empty() ? "" : ",") + std::to_string(std::cos(a)) + "," +
+                        std::to_string(std::sin(a)) + "," + std::to_string(at / 1000);
+            indices += (indices.empty() ? "" : ",") + std::to_string(k + 1 == corners ? -at - 1 : at);
+        }
+    }
+    return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n"
+           "\tGeometry: 100, \"Geometry::g\", \"Mesh\" {\n\t\tVertices: *" +
+           std::to_string(at * 3) + " {\n\t\t\ta: " + vertices + "\n\t\t}\n\t\tPolygonVertexIndex: *" +
+           std::to_string(at) + " {\n\t\t\ta: " + indices +
+           "\n\t\t}\n\t\tGeometryVersion: 124\n\t}\n\tModel: 200, \"Model::m\", \"Mesh\" {\n\t\tVersion: 232\n\t}\n}\n"
+           "Connections:  {\n\tC: \"OO\",200,0\n\tC: \"OO\",100,200\n}\n";
+}
+
+// A binary FBX holding one PolygonVertexIndex record with the indices, raw or deflated.
+std::string BinaryPolygonFbx(const std::vector<int32_t>& indices, bool deflated) {
+    std::string raw;
+    for (int32_t v : indices)
+        for (int k = 0; k < 4; ++k) raw += static_cast<char>(static_cast<uint32_t>(v) >> (8 * k));
+    std::string stored = raw;
+    if (deflated) {
+        uLongf length = compressBound(raw.size());
+        stored.assign(length, '\0');
+        compress(reinterpret_cast<Bytef*>(stored.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
+                 raw.size());
+        stored.resize(length);
+    }
+    const auto le32 = [](uint64_t v) {
+        std::string out;
+        for (int k = 0; k < 4; ++k) out += static_cast<char>(v >> (8 * k));
+        return out;
+    };
+    const std::string name = "PolygonVertexIndex";
+    const std::string property = "i" + le32(indices.size()) + le32(deflated ? 1 : 0) + le32(stored.size()) + stored;
+    std::string out = std::string("Kaydara FBX Binary  \0\x1a\0", 23) + std::string("\xE8\x1C\0\0", 4);
+    const size_t end = out.size() + 13 + name.size() + property.size();
+    out += le32(end) + le32(1) + le32(property.size()) + static_cast<char>(name.size()) + name + property;
+    return out + std::string(13, '\0');
+}
+
+TEST(FbxCheckTest, HugePolygonsAreRefusedInTextAndBinaryFiles) {
+    EXPECT_TRUE(CheckFbxText(PolygonFbx({3, 4, 6})));
+    EXPECT_TRUE(CheckFbxText(PolygonFbx({8192})));  // exactly the whole budget
+    EXPECT_FALSE(CheckFbxText(PolygonFbx({8193})));
+    EXPECT_FALSE(CheckFbxText(PolygonFbx({100, 8192})));
+    // The older text form: a bare list that goes on over lines.
+    EXPECT_FALSE(CheckFbxText("PolygonVertexIndex: 0,1,2\n," + [] {
+        std::string s;
+        for (int i = 3; i < 9000; ++i) s += std::to_string(i) + ",";
+        return s + "-9001\n";
+    }()));
+
+    std::vector<int32_t> polygon(8193);
+    for (int32_t i = 0; i < 8193; ++i) polygon[i] = i;
+    polygon.back() = ~polygon.back();
+    for (bool deflated : {false, true}) {
+        EXPECT_FALSE(CheckFbxText(BinaryPolygonFbx(polygon, deflated))) << deflated;
+        // Unended, the array's last polygon ends with it.
+        std::vector<int32_t> unended(polygon.begin(), polygon.end() - 1);
+        unended.push_back(8192);
+        EXPECT_FALSE(CheckFbxText(BinaryPolygonFbx(unended, deflated))) << deflated;
+        EXPECT_TRUE(CheckFbxText(BinaryPolygonFbx(std::vector<int32_t>(polygon.begin() + 1, polygon.end()), deflated)))
+            << deflated;
+        // Many small polygons add up to the corner limit.
+        std::vector<int32_t> triangles;
+        for (uint64_t i = 0; i <= kMaxModelCorners / 3; ++i) triangles.insert(triangles.end(), {0, 1, ~2});
+        EXPECT_FALSE(CheckFbxText(BinaryPolygonFbx(triangles, deflated))) << deflated;
+    }
+    // An array that claims more stored bytes than its record holds is the importer's to report.
+    std::string cut = BinaryPolygonFbx(polygon, true);
+    cut.replace(27 + 13 + 18 + 9, 4, "\xFF\xFF\xFF\x7F");
+    EXPECT_TRUE(CheckFbxText(cut));
+}
+
+TEST_F(ModelFiles, AHugeFbxPolygonGivesTheBrokenModelMessage) {
+    EXPECT_EQ(LoadError("polygon.fbx", PolygonFbx({100000})), kUnreadableModelMessage);
+    ASSERT_TRUE(test::WriteBytes(dir / "hexagon.fbx", PolygonFbx({6})));
+    ModelData data;
+    std::string error;
+    ASSERT_TRUE(LoadModel(dir / "hexagon.fbx", data, error)) << error;
+    EXPECT_EQ(data.indices.size(), 12u) << "a hexagon is four triangles";
 }
 
 TEST_F(ModelFiles, DeepFbxIsRefusedWithoutACrash) {
