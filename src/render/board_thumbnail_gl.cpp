@@ -15,6 +15,7 @@ namespace {
 // back as PNG bytes.
 std::vector<uint8_t> RenderToPng(Renderer& r, const Board& board, const Settings& settings, Camera camera, int width,
                                  int height, bool opaque) {
+    r.Flush();  // what is gathered for the target in use goes there, not into the thumbnail
     GLint previousFbo = 0;
     GLint viewport[4];
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);

@@ -330,6 +330,7 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     DrawQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, 0, UvRect4{}, 1.0f);
+    Flush();  // the mask is drawn now, while colour writes are off and the stencil takes it
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilFunc(GL_EQUAL, 1, 255);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

@@ -78,7 +78,9 @@ int ModelPixels(const Picture& p) {
     for (int y = 250; y < 550; ++y)
         for (int x = 490; x < 790; ++x) {
             const uint8_t* c = p.At(x, y);
-            if (std::abs(c[0] - c[1]) + std::abs(c[1] - c[2]) > 20 || c[0] > 90) ++n;
+            // Shaded or coloured, but not the blank light card a model is drawn on.
+            const bool blank = c[0] > 240 && c[1] > 240 && c[2] > 240;
+            if (!blank && (std::abs(c[0] - c[1]) + std::abs(c[1] - c[2]) > 20 || c[0] > 90)) ++n;
         }
     return n;
 }
