@@ -1,5 +1,6 @@
 #include "media/picture/raster_check.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "media/picture/byte_order.h"
@@ -142,12 +143,60 @@ bool PicPresent(const uint8_t* data, size_t size) {
     return height * row <= size - at;
 }
 
+// JPEG with Huffman coding: whatever the scans, every 8 x 8 block of every component has its DC
+// value coded in at least one bit, so the entropy-coded bytes after the frame header hold at least
+// one bit per block of the component with the most blocks. Arithmetic coding can code a flat
+// picture in far less, so it is left to the decoder.
+// Where a JPEG's markers start after its start of image (fill bytes may come first), 0 when the
+// bytes do not start like a JPEG.
+size_t JpegMarkersStart(const uint8_t* data, size_t size) {
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF) ++at;
+    return at > 0 && at < size && data[at] == 0xD8 ? at + 1 : 0;
+}
+
+bool JpegPresent(const uint8_t* data, size_t size) {
+    size_t at = JpegMarkersStart(data, size);
+    while (at < size) {
+        if (data[at] != 0xFF) return true;
+        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
+        if (at >= size) return true;
+        const uint8_t m = data[at++];
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
+        if (m == 0xD8 || m == 0xD9 || m == 0xDA || size - at < 2) return true;
+        const uint64_t length = Be16(data + at);
+        if (length < 2 || length > size - at) return true;
+        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (!frame) {
+            at += length;
+            continue;
+        }
+        if (m >= 0xC9 || length < 8) return true;  // arithmetic coding, or a header the decoder refuses
+        const uint8_t* body = data + at + 2;
+        const uint64_t height = Be16(body + 1), width = Be16(body + 3), components = body[5];
+        if (length < 8 + 3 * components) return true;
+        uint64_t hMax = 1, vMax = 1;
+        for (uint64_t c = 0; c < components; ++c) {
+            hMax = std::max<uint64_t>(hMax, body[7 + 3 * c] >> 4);
+            vMax = std::max<uint64_t>(vMax, body[7 + 3 * c] & 15u);
+        }
+        uint64_t blocks = 0;
+        for (uint64_t c = 0; c < components; ++c) {
+            const uint64_t h = std::max<uint64_t>(1, body[7 + 3 * c] >> 4), v = std::max<uint64_t>(1, body[7 + 3 * c] & 15u);
+            blocks = std::max(blocks, CeilDiv(CeilDiv(width * h, hMax), 8) * CeilDiv(CeilDiv(height * v, vMax), 8));
+        }
+        return CeilDiv(blocks, 8) <= size - (at + length);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RasterBytesPresent(const uint8_t* data, size_t size) {
     if (!data || size < 2) return true;
     if (data[0] == 'P' && (data[1] == '5' || data[1] == '6')) return BinaryPnmPresent(data, size);
     if (data[0] == 'B' && data[1] == 'M') return BmpPresent(data, size);
+    if (JpegMarkersStart(data, size) > 0) return JpegPresent(data, size);
     if (size >= 4 && data[0] == '8' && data[1] == 'B' && data[2] == 'P' && data[3] == 'S') return PsdPresent(data, size);
     if (data[0] == '#' && data[1] == '?') return HdrPresent(data, size);
     if (size >= 92 && data[0] == 0x53 && data[1] == 0x80 && data[2] == 0xF6 && data[3] == 0x34 && data[88] == 'P' &&

@@ -187,6 +187,65 @@ TEST(HostilePictureTest, HeadersPromisingMissingPixelsAreRefusedBeforeAllocating
     EXPECT_TRUE(RasterBytesPresent(pic.data(), pic.size()));
 }
 
+// A 64 x 48 JPEG made by libjpeg-turbo, baseline or progressive, with 4:2:0 chroma.
+std::vector<uint8_t> SmallJpeg(bool progressive) {
+    std::vector<uint8_t> rgba(64 * 48 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * 37) % 251);
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int status = tjCompress2(handle, rgba.data(), 64, 0, 48, TJPF_RGBA, &out, &size, TJSAMP_420, 90,
+                                   progressive ? TJFLAG_PROGRESSIVE : 0);
+    std::vector<uint8_t> jpeg;
+    if (status == 0) jpeg.assign(out, out + size);
+    tjFree(out);
+    tjDestroy(handle);
+    return jpeg;
+}
+
+// The same file with its frame header claiming another size; the coded data is left as it is.
+std::vector<uint8_t> ClaimingSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+        const uint8_t marker = jpeg[at + 1];
+        if (marker == 0xC0 || marker == 0xC2) {
+            jpeg[at + 5] = static_cast<uint8_t>(height >> 8), jpeg[at + 6] = static_cast<uint8_t>(height);
+            jpeg[at + 7] = static_cast<uint8_t>(width >> 8), jpeg[at + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+        at += 2 + ((size_t(jpeg[at + 2]) << 8) | jpeg[at + 3]);
+    }
+    return jpeg;
+}
+
+TEST(HostilePictureTest, AJpegNeedsAtLeastABitForEachBlockItClaims) {
+    const long before = PeakResidentKiB();
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::vector<uint8_t> real = SmallJpeg(progressive);
+        ASSERT_GT(real.size(), 200u);
+        EXPECT_TRUE(RasterBytesPresent(real.data(), real.size()));
+        EXPECT_TRUE(DecodePicture(real).has_value());
+        // A cut file still shows what it holds.
+        const std::vector<uint8_t> cut(real.begin(), real.begin() + real.size() * 2 / 3);
+        EXPECT_TRUE(RasterBytesPresent(cut.data(), cut.size()));
+        // 16384 x 16384 is 4 million blocks: half a megabyte at one bit each, against a few
+        // hundred bytes here. 2048 x 2048 needs 8 KiB: still more than the file holds.
+        for (uint16_t side : {16384, 2048}) {
+            const std::vector<uint8_t> lie = ClaimingSize(real, side, side);
+            EXPECT_FALSE(RasterBytesPresent(lie.data(), lie.size())) << side;
+            EXPECT_FALSE(DecodePicture(lie).has_value()) << side;
+            std::string error;
+            EXPECT_EQ(MakeImageAsset(lie, error), nullptr) << side;
+            EXPECT_EQ(error, kBrokenImageMessage);
+        }
+        // Fill bytes before the start of image are read past, as the decoders do.
+        std::vector<uint8_t> filled = ClaimingSize(real, 16384, 16384);
+        filled.insert(filled.begin(), 3, 0xFF);
+        EXPECT_FALSE(RasterBytesPresent(filled.data(), filled.size()));
+    }
+    EXPECT_LT(PeakResidentKiB() - before, 64L * 1024);
+}
+
 // A PNG of width x height 8-bit grey whose rows are all level, followed in the compressed stream
 // by extra zero bytes.
 std::vector<uint8_t> GreyPng(uint32_t width, uint32_t height, uint8_t level, size_t extra, bool interlaced = false) {
