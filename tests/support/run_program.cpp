@@ -133,21 +133,24 @@ int BackgroundProgram::Stop(int signal) {
     return status;
 }
 
-long CpuTicks(int pid, int thread) {
-    const std::string path =
-        "/proc/" + std::to_string(pid) + (thread > 0 ? "/task/" + std::to_string(thread) : std::string()) + "/stat";
-    std::ifstream f(path);
-    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(stat.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
+long long CpuNanoseconds(int pid, int thread) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    const auto runTime = [](const std::string& task) -> long long {
+        std::ifstream f(task + "/schedstat");
+        long long ns = -1;
+        return f >> ns ? ns : -1;
+    };
+    if (thread > 0) return runTime(process + "/task/" + std::to_string(thread));
+    std::error_code ec;
+    long long total = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(process + "/task", ec)) {
+        const long long ns = runTime(task.path().string());
+        if (ns < 0) continue;
+        total += ns;
+        any = true;
     }
-    return utime + stime;
+    return any ? total : -1;
 }
 
 TempDir::TempDir() {

@@ -32,9 +32,10 @@ struct BackgroundProgram {
     int Stop(int signal);
 };
 
-// CPU time (user + system, in clock ticks) a process, or one of its threads, has used so far;
-// -1 when it cannot be read.
-long CpuTicks(int pid, int thread = 0);
+// CPU time a process (the sum over its threads still running), or one of its threads, has used so
+// far, in nanoseconds as the scheduler counts it: exact, where clock ticks charge a whole tick to
+// whichever thread runs when the tick comes. -1 when it cannot be read.
+long long CpuNanoseconds(int pid, int thread = 0);
 
 // A fresh temporary folder, removed with its contents when the value dies.
 struct TempDir {

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,11 +76,11 @@ int ColourRuns(const Picture& p, int y, int r, int g, int b) {
     return runs;
 }
 
-// CPU ticks the process (or one thread) uses over the given time.
-long TicksOver(int pid, int thread, std::chrono::milliseconds time) {
-    const long before = CpuTicks(pid, thread);
+// CPU milliseconds the process (or one thread) uses over the given time.
+double CpuMsOver(int pid, int thread, std::chrono::milliseconds time) {
+    const long long before = CpuNanoseconds(pid, thread);
     std::this_thread::sleep_for(time);
-    return CpuTicks(pid, thread) - before;
+    return static_cast<double>(CpuNanoseconds(pid, thread) - before) / 1e6;
 }
 
 struct Input : WindowRun {
@@ -108,16 +110,83 @@ TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
     // and has drawn before the program is asked to be quiet.
     ASSERT_FALSE(WindowOf(pid).empty()) << "the window did not show";
     WaitUntilQuiet(pid);
-    const long used = TicksOver(pid, 0, std::chrono::seconds(5));
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const double used = CpuMsOver(pid, 0, std::chrono::seconds(5));
     // Waking twice a second to find nothing to do costs well under 2 % of one core.
-    EXPECT_LE(used, ticksPerSecond * 5 / 50) << "idle CPU ticks over 5 s: " << used;
+    EXPECT_LE(used, 5000 / 50) << "idle CPU milliseconds over 5 s: " << used;
 
     const int status = app.Stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // A normal run keeps its settings.
     std::string settings = ReadBytes(home / "config/Pinwall/settings.ini");
     EXPECT_EQ(settings.rfind("# Pinwall settings\n", 0), 0u);
+}
+
+// An OBJ grid of side x side vertices in quads: tens of megabytes the importer needs seconds for.
+std::string GridObj(int side) {
+    std::string obj;
+    obj.reserve(static_cast<size_t>(side) * side * 48);
+    char line[64];
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) obj.append(line, std::snprintf(line, sizeof line, "v %d %d %d\n", x, y, (x * 7 + y * 3) % 11));
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x + 1, b = (y + 1) * side + x + 1;
+            obj.append(line, std::snprintf(line, sizeof line, "f %d %d %d %d\n", a, a + 1, b + 1, b));
+        }
+    return obj;
+}
+
+TEST_F(Startup, EscapeCancelsAModelBeingReadAndQuittingDoesNotWaitForIt) {
+    const std::string path = home / "grid.obj";
+    ASSERT_TRUE(WriteBytes(path, GridObj(900)));
+    // How long reading the file to its end takes on this machine, now.
+    const auto fullStart = Clock::now();
+    const ProgramResult full = RunProgram(PinwallExe(), {"--shot", home / "full.png", path}, Env(), 280);
+    const double fullSeconds = std::chrono::duration<double>(Clock::now() - fullStart).count();
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+
+    BackgroundProgram app(PinwallExe(), {path}, Env());
+    ASSERT_GT(app.pid, 0);
+    const std::string window = WindowOf(app.pid);
+    ASSERT_FALSE(window.empty()) << "the window did not show";
+    Xdotool({"windowfocus", window});
+    Xdotool({"key", "Escape"});
+    // The loading card goes at once, and with it every frame: the program waits for input.
+    WaitUntilQuiet(app.pid);
+    EXPECT_EQ(Settled(window), Frames(window)) << "still drawing after the cancel";
+
+    const auto stopStart = Clock::now();
+    const int status = app.Stop(SIGTERM);
+    const double stopSeconds = std::chrono::duration<double>(Clock::now() - stopStart).count();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LT(stopSeconds, fullSeconds / 4) << "quitting waited for the cancelled model (" << stopSeconds
+                                            << " s; the whole load takes " << fullSeconds << " s)";
+}
+
+// Light (text) pixels right of the rail's first button, where its tooltip shows.
+int TooltipText(const Picture& p, const Geometry& at) {
+    int light = 0;
+    for (int y = std::max(0, at.y + 212); y < std::min(p.height, at.y + 252); ++y)
+        for (int x = std::max(0, at.x + 60); x < std::min(p.width, at.x + 200); ++x)
+            if (const uint8_t* c = p.At(x, y); c[0] > 110 && c[1] > 110 && c[2] > 110) ++light;
+    return light;
+}
+
+TEST_F(Input, ATooltipShowsUnderARestingPointer) {
+    BackgroundProgram app(PinwallExe(), {}, Env());
+    ASSERT_GT(app.pid, 0);
+    const std::string window = WindowOf(app.pid);
+    ASSERT_FALSE(window.empty()) << "the window did not show";
+    const Geometry at = GeometryOf(window);
+    Xdotool({"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 400)});
+    WaitUntilQuiet(app.pid);
+    ASSERT_EQ(TooltipText(Screen(home / "before.png"), at), 0);
+    // One move onto the button, then nothing: the tooltip's delay runs on the clock, with no
+    // further event to wake the program.
+    Xdotool({"mousemove", std::to_string(at.x + 33), std::to_string(at.y + 221)});
+    const Picture shown =
+        ScreenUntil(home / "tip.png", [&](const Picture& p) { return TooltipText(p, at) > 40; }, 15);
+    EXPECT_GT(TooltipText(shown, at), 40) << "no tooltip under the resting pointer";
 }
 
 TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
@@ -169,7 +238,6 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
     };
     Picture screen = ScreenUntil(home / "loaded.png", greenRuns(1));
     ASSERT_EQ(ColourRuns(screen, 400, 32, 224, 64), 1) << "the video's first frame is on screen";
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     Xdotool({"windowfocus", window});
 
     // A video dropped alone plays at once, and while it plays in view the loop keeps drawing (a
@@ -182,8 +250,8 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
     Xdotool({"key", "k"});
     WaitUntilQuiet(pid);
     EXPECT_LE(FramesOver(window, std::chrono::seconds(4)), 1) << "frames drawn over 4 s with a paused video";
-    const long paused = TicksOver(pid, 0, std::chrono::seconds(4));
-    EXPECT_LE(paused, ticksPerSecond * 4 / 50) << "CPU ticks over 4 s with a paused video: " << paused;
+    const double paused = CpuMsOver(pid, 0, std::chrono::seconds(4));
+    EXPECT_LE(paused, 4000 / 50) << "CPU milliseconds over 4 s with a paused video: " << paused;
 
     // Select the video, grab its frame with Shift+K, and fit everything: two green blocks.
     Xdotool({"mousemove", "640", "400", "click", "1", "sleep", "0.3", "key", "shift+k", "sleep", "0.5", "key", "Home"});
@@ -211,9 +279,9 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
     long away = 0;
     while (Clock::now() < quietDeadline && (away = FramesOver(window, std::chrono::seconds(2))) > 1) {}
     EXPECT_LE(away, 1) << "frames drawn over 2 s with the video out of view";
-    const long mainThread = TicksOver(pid, pid, std::chrono::seconds(4));
-    EXPECT_LE(mainThread, ticksPerSecond * 4 / 50)
-        << "main-thread CPU ticks over 4 s with the video out of view: " << mainThread;
+    const double mainThread = CpuMsOver(pid, pid, std::chrono::seconds(4));
+    EXPECT_LE(mainThread, 4000 / 50) << "main-thread CPU milliseconds over 4 s with the video out of view: "
+                                     << mainThread;
 }
 
 TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
