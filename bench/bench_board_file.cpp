@@ -34,6 +34,8 @@
 #include "board/item.h"
 #include "formats/board_file.h"
 #include "import/picture_import.h"
+#include "media/media_items.h"
+#include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/jpeg_encode.h"
 #include "media/picture/picture_decode.h"
@@ -184,7 +186,7 @@ struct Fixture {
     pinwall::BoardFilePieces Pieces() const {
         std::atomic<float> progress{0};
         return pinwall::SerializeBoardPieces(Refs(), camera, views, thumbnail, header,
-                                             [&progress](float p) { progress = 0.25f * p; });
+                                             [&progress](float p) { progress = 0.05f * p; });
     }
 };
 
@@ -207,8 +209,9 @@ bool SaveTo(const Fixture& f, const std::string& path, double* serializeSeconds,
     const pinwall::BoardFilePieces pieces = f.Pieces();
     const Clock::time_point serialized = Clock::now();
     std::atomic<float> progress{0};
-    const bool ok =
-        pinwall::WriteFileAtomicPieces(path, pieces.pieces, [&progress](float p) { progress = 0.25f + 0.75f * p; });
+    const bool ok = pinwall::WriteFileAtomicStreamed(path, [&](pinwall::ByteSink& sink) {
+        return pinwall::WriteBoardFilePieces(pieces, sink, [&progress](float p) { progress = 0.05f + 0.95f * p; });
+    });
     const Clock::time_point written = Clock::now();
     if (serializeSeconds) *serializeSeconds = SecondsBetween(start, serialized);
     if (writeSeconds) *writeSeconds = SecondsBetween(serialized, written);
@@ -337,6 +340,76 @@ void SaveBoard(benchmark::State& state) {
 }
 BENCHMARK(SaveBoard)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
+// A board holding one model as large as an import may make (5 million vertices and as many
+// corners, 172 MiB of geometry): its geometry is packed straight into the file as it is saved.
+struct ModelBoard {
+    std::vector<pinwall::Item> items;
+    std::string path;
+    double geometryMiB = 0;
+};
+
+ModelBoard& LargeModelBoard() {
+    static ModelBoard board = [] {
+        ModelBoard b;
+        pinwall::ModelData data;
+        constexpr uint32_t kCount = 5'000'000;
+        data.vertices.resize(kCount);
+        data.indices.resize(kCount);
+        uint32_t seed = 7;
+        for (uint32_t i = 0; i < kCount; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            pinwall::ModelVertex& v = data.vertices[i];
+            v.px = static_cast<float>(i % 2000) * 0.01f;
+            v.py = static_cast<float>(i / 2000) * 0.01f;
+            v.pz = static_cast<float>(seed >> 20) * 0.001f;
+            v.nz = 1;
+            v.u = static_cast<float>(i % 2000) / 2000.0f;
+            v.v = static_cast<float>(i / 2000) / 2500.0f;
+            data.indices[i] = i;
+        }
+        data.subMeshes.push_back({0, kCount, {1, 1, 1, 1}, -1});
+        b.geometryMiB = static_cast<double>(pinwall::ModelGeometryBytes(data)) / (1024.0 * 1024.0);
+        b.items.push_back(pinwall::MakeModelItem(pinwall::MakeModelAsset(std::move(data)), "large", 400));
+        b.items.back().id = 1;
+        b.path = Board().folder + "/model.wall";
+        return b;
+    }();
+    return board;
+}
+
+bool SaveModelBoardTo(const ModelBoard& b, const std::string& path) {
+    std::vector<const pinwall::Item*> refs;
+    for (const pinwall::Item& item : b.items) refs.push_back(&item);
+    const pinwall::BoardFilePieces pieces = pinwall::SerializeBoardPieces(refs);
+    return pinwall::WriteFileAtomicStreamed(
+        path, [&](pinwall::ByteSink& sink) { return pinwall::WriteBoardFilePieces(pieces, sink); });
+}
+
+void SaveModelBoard(benchmark::State& state) {
+    if (!Ready(state, Board())) return;
+    ModelBoard& b = LargeModelBoard();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        if (!SaveModelBoardTo(b, b.path)) {
+            state.SkipWithError("saving the model board failed");
+            return;
+        }
+        state.SetIterationTime(SecondsBetween(start, Clock::now()));
+    }
+    const std::string childPath = b.path + ".child";
+    const ChildPeak peak = MeasureInChild([&b, &childPath] { return SaveModelBoardTo(b, childPath); });
+    std::error_code ec;
+    std::filesystem::remove(childPath, ec);
+    std::filesystem::remove(b.path, ec);
+    if (!peak.ok) {
+        state.SkipWithError("saving the model board in the child process failed");
+        return;
+    }
+    state.counters["growth_MiB"] = static_cast<double>(peak.growthKiB) / 1024.0;
+    state.counters["geometry_MiB"] = b.geometryMiB;
+}
+BENCHMARK(SaveModelBoard)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
 void CopyRead(benchmark::State& state) {
     Fixture& f = Board();
     if (!Ready(state, f)) return;
@@ -438,6 +511,11 @@ public:
                 write_ = Counter(r, "write_s");
                 saveGrowth_ = Counter(r, "growth_MiB");
             }
+            if (name.rfind("SaveModelBoard", 0) == 0) {
+                modelSave_ = seconds;
+                modelSaveGrowth_ = Counter(r, "growth_MiB");
+                modelGeometry_ = Counter(r, "geometry_MiB");
+            }
             if (name.rfind("OpenBoard", 0) == 0) {
                 open_ = seconds;
                 read_ = Counter(r, "read_s");
@@ -461,7 +539,7 @@ public:
                         Mb(size) / fresh_);
         if (save_ > 0 && copyWrite_ > 0)
             std::printf(
-                "ratio: saving (SerializeBoardPieces + WriteFileAtomicPieces) writes %.0f MB/s and takes %.2f x as long as "
+                "ratio: saving (SerializeBoardPieces + WriteBoardFilePieces into WriteFileAtomicStreamed) writes %.0f MB/s and takes %.2f x as long as "
                 "writing the same bytes with WriteFileAtomic (%.0f MB/s); serialising %.2f s, writing %.2f s\n",
                 Mb(size) / save_, save_ / copyWrite_, Mb(size) / copyWrite_, serialize_, write_);
         if (open_ > 0 && copyRead_ > 0) {
@@ -480,6 +558,11 @@ public:
             "peak memory %ld MiB; resident set growth during one save %.0f MiB and one reopen %.0f MiB "
             "(board file %.0f MiB)\n",
             PeakRssMiB(), saveGrowth_, openGrowth_, size / (1024.0 * 1024.0));
+        if (modelSave_ > 0)
+            std::printf(
+                "saving a board of one model of %.0f MiB of geometry took %.2f s; resident set growth %.0f MiB "
+                "(the geometry is packed into the file as it is written)\n",
+                modelGeometry_, modelSave_, modelSaveGrowth_);
     }
 
 private:
@@ -490,6 +573,7 @@ private:
     double copyWrite_ = 0, copyRead_ = 0, plainDecode_ = 0, fresh_ = 0;
     double save_ = 0, serialize_ = 0, write_ = 0, saveGrowth_ = 0;
     double open_ = 0, read_ = 0, parse_ = 0, openGrowth_ = 0;
+    double modelSave_ = 0, modelSaveGrowth_ = 0, modelGeometry_ = 0;
 };
 
 }  // namespace

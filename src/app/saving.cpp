@@ -102,10 +102,13 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
         [items, camera, views, header, thumbnail = std::move(thumbnail), path](Job& j) {
             std::vector<const Item*> refs;
             for (const Item& it : *items) refs.push_back(&it);
-            // The picture and video bytes go to the file from where the items hold them.
+            // The picture and video bytes go to the file from where the items hold them, and each
+            // model's geometry is packed straight into the file.
             const BoardFilePieces file =
-                SerializeBoardPieces(refs, camera, views, thumbnail, header, [&j](float p) { j.progress = 0.25f * p; });
-            j.ok = WriteFileAtomicPieces(path, file.pieces, [&j](float p) { j.progress = 0.25f + 0.75f * p; });
+                SerializeBoardPieces(refs, camera, views, thumbnail, header, [&j](float p) { j.progress = 0.05f * p; });
+            j.ok = WriteFileAtomicStreamed(path, [&](ByteSink& sink) {
+                return WriteBoardFilePieces(file, sink, [&j](float p) { j.progress = 0.05f + 0.95f * p; });
+            });
         },
         glfwGetTime(), ScreenshotMode(), [] { WakeMainLoop(); });
     RequestRedraw();

@@ -75,18 +75,30 @@ struct BoardLoad {
     std::vector<BoardView> views;
 };
 
-// The bytes of a board file as pieces in file order: those the writer made (owned here) and the
-// large asset bytes the items hold, pointed at where they lie, so that saving never holds the
-// file twice. The pieces are valid while this record and the items' assets live.
+// A board file as pieces in file order: bytes the writer made (owned here), the large asset bytes
+// the items hold, pointed at where they lie, and the models whose records are packed only as
+// the file is written, so that saving never holds the file, or a model's packed geometry, in
+// memory. The pieces are valid while this record and the items' assets live.
 struct BoardFilePieces {
+    struct Piece {
+        std::span<const uint8_t> bytes;
+        const ModelData* model = nullptr;  // when set, the piece is this model's record
+    };
     std::deque<std::vector<uint8_t>> owned;
-    std::vector<std::span<const uint8_t>> pieces;
-    uint64_t size = 0;
+    std::vector<Piece> pieces;
+    uint64_t size = 0;  // of the byte pieces and the models' raw geometry, for progress
     void Own(std::vector<uint8_t> bytes);
     void Borrow(std::span<const uint8_t> bytes);
+    void Model(const ModelData& model);
+    // The most bytes the file can take once written (the models' packing is not yet known).
+    uint64_t MostBytes() const;
 };
 
-// The same file as SerializeBoard, byte for byte, as pieces.
+// Writes the pieces into the sink, each model record as it is packed. progress (may be empty)
+// receives 0..1. False when the sink fails.
+bool WriteBoardFilePieces(const BoardFilePieces& file, ByteSink& sink, const std::function<void(float)>& progress = {});
+
+// The same file as SerializeBoard, byte for byte once written, as pieces.
 BoardFilePieces SerializeBoardPieces(const std::vector<const Item*>& items,
                                      const std::optional<Camera>& camera = std::nullopt,
                                      const std::vector<BoardView>& views = {},

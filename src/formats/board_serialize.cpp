@@ -165,22 +165,13 @@ BoardFilePieces SerializeBoardPieces(const std::vector<const Item*>& items, cons
     // 3. Progress runs over the asset bytes.
     uint64_t total = 1, done = 0;
     for (const ImageAsset* a : pictures.entries) total += a->bytes.size();
-    for (const ModelAsset* a : models.entries) total += ModelGeometryBytes(a->data);
     for (const VideoAsset* a : videos.entries) total += a->data->size();
     auto report = [&](uint64_t size) {
         done += size;
         if (progress) progress(std::min(0.99f, static_cast<float>(double(done) / double(total))));
     };
 
-    // 4. Model records, items and views are written aside first; the pieces then follow the
-    // file's order.
-    std::vector<std::vector<uint8_t>> modelRecords;
-    for (const ModelAsset* a : models.entries) {
-        ByteWriter m;
-        WriteModelRecord(m, a->data);
-        modelRecords.push_back(std::move(m.out));
-        report(ModelGeometryBytes(a->data));
-    }
+    // 4. Items and views are written aside first; the pieces then follow the file's order.
     ByteWriter tail;
     // Items.
     tail.U32(static_cast<uint32_t>(kept.size()));
@@ -310,10 +301,10 @@ BoardFilePieces SerializeBoardPieces(const std::vector<const Item*>& items, cons
         w.Bool(a->optimised);
         report(a->bytes.size());
     }
-    w.U32(static_cast<uint32_t>(modelRecords.size()));
+    w.U32(static_cast<uint32_t>(models.entries.size()));
     out.Own(std::move(w.out));
     w.out.clear();
-    for (std::vector<uint8_t>& record : modelRecords) out.Own(std::move(record));
+    for (const ModelAsset* a : models.entries) out.Model(a->data);
     w.U32(static_cast<uint32_t>(videos.entries.size()));
     for (const VideoAsset* a : videos.entries) {
         w.String(a->extension);
@@ -330,11 +321,43 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
                                     const std::vector<BoardView>& views, std::span<const uint8_t> thumbnail,
                                     const std::optional<BoardHeader>& header,
                                     const std::function<void(float)>& progress) {
-    const BoardFilePieces pieces = SerializeBoardPieces(items, camera, views, thumbnail, header, progress);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(pieces.size);
-    for (std::span<const uint8_t> piece : pieces.pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
-    return bytes;
+    const BoardFilePieces pieces =
+        SerializeBoardPieces(items, camera, views, thumbnail, header, [&progress](float p) {
+            if (progress) progress(0.1f * p);
+        });
+    // Reserved up front for the longest the file can come out, so that a board of hundreds of
+    // megabytes is never copied on growing.
+    MemorySink sink;
+    sink.out.reserve(pieces.MostBytes());
+    WriteBoardFilePieces(pieces, sink, [&progress](float p) {
+        if (progress) progress(p >= 1.0f ? 1.0f : std::min(0.99f, 0.1f + 0.9f * p));
+    });
+    return std::move(sink.out);
+}
+
+bool WriteBoardFilePieces(const BoardFilePieces& file, ByteSink& sink, const std::function<void(float)>& progress) {
+    // Large pieces go out in slices, so that progress moves while they are written.
+    constexpr size_t kSlice = size_t(8) << 20;
+    const double total = std::max<double>(1.0, static_cast<double>(file.size));
+    uint64_t written = 0;
+    const auto report = [&](uint64_t bytes) {
+        written += bytes;
+        if (progress) progress(static_cast<float>(std::min(0.99, double(written) / total)));
+    };
+    for (const BoardFilePieces::Piece& piece : file.pieces) {
+        if (piece.model) {
+            if (!WriteModelRecord(sink, *piece.model)) return false;
+            report(ModelGeometryBytes(*piece.model));
+            continue;
+        }
+        for (size_t at = 0; at < piece.bytes.size(); at += kSlice) {
+            const std::span<const uint8_t> slice = piece.bytes.subspan(at, std::min(kSlice, piece.bytes.size() - at));
+            if (!sink.Write(slice)) return false;
+            report(slice.size());
+        }
+    }
+    if (progress) progress(1.0f);
+    return true;
 }
 
 void BoardFilePieces::Own(std::vector<uint8_t> bytes) {
@@ -345,8 +368,19 @@ void BoardFilePieces::Own(std::vector<uint8_t> bytes) {
 
 void BoardFilePieces::Borrow(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return;
-    pieces.push_back(bytes);
+    pieces.push_back({bytes, nullptr});
     size += bytes.size();
+}
+
+void BoardFilePieces::Model(const ModelData& model) {
+    pieces.push_back({{}, &model});
+    size += ModelGeometryBytes(model);
+}
+
+uint64_t BoardFilePieces::MostBytes() const {
+    uint64_t most = 0;
+    for (const Piece& piece : pieces) most += piece.model ? ModelRecordMostBytes(*piece.model) : piece.bytes.size();
+    return most;
 }
 
 }  // namespace pinwall

@@ -10,41 +10,71 @@
 
 namespace pinwall {
 
-std::vector<uint8_t> PackChunkedZlib(std::span<const std::span<const uint8_t>> parts) {
+bool PackChunkedZlib(std::span<const std::span<const uint8_t>> parts, ByteSink& sink) {
     uint64_t total = 0;
     for (const auto& part : parts) total += part.size();
     const uint64_t chunkCount = (total + kZlibChunkBytes - 1) / kZlibChunkBytes;
-    ByteWriter w;
-    w.U32(static_cast<uint32_t>(chunkCount));
+    ByteWriter head;
+    head.U32(static_cast<uint32_t>(chunkCount));
+    if (!sink.Write(head.out)) return false;
 
     size_t partIndex = 0, partOffset = 0;
-    std::vector<uint8_t> slice;
-    std::vector<uint8_t> packed;
+    std::vector<uint8_t> out(size_t(256) << 10);
     for (uint64_t chunk = 0; chunk < chunkCount; ++chunk) {
         const uint64_t rawLength = std::min(kZlibChunkBytes, total - chunk * kZlibChunkBytes);
-        // Gather the slice; it may span the end of one part and the start of the next.
-        slice.resize(static_cast<size_t>(rawLength));
-        size_t filled = 0;
-        while (filled < slice.size()) {
-            const auto& part = parts[partIndex];
-            const size_t n = std::min(slice.size() - filled, part.size() - partOffset);
-            if (n > 0) std::memcpy(slice.data() + filled, part.data() + partOffset, n);
-            filled += n;
-            partOffset += n;
-            if (partOffset == part.size()) {
-                ++partIndex;
-                partOffset = 0;
+        ByteWriter lengths;
+        lengths.U32(static_cast<uint32_t>(rawLength));
+        lengths.U32(0);  // the packed length, known once the stream is done
+        const uint64_t packedLengthAt = sink.Size() + 4;
+        if (!sink.Write(lengths.out)) return false;
+
+        // One zlib stream over the slice, which may span the end of one part and the start of
+        // the next, fed from where the parts lie and written out as it is made.
+        z_stream z{};
+        if (deflateInit(&z, kZlibLevel) != Z_OK) return false;
+        uint64_t left = rawLength, packedLength = 0;
+        bool ok = true;
+        while (ok) {
+            if (z.avail_in == 0 && left > 0) {
+                while (partIndex < parts.size() && partOffset == parts[partIndex].size()) {
+                    ++partIndex;
+                    partOffset = 0;
+                }
+                if (partIndex == parts.size()) {
+                    ok = false;
+                    break;
+                }
+                const auto& part = parts[partIndex];
+                const uint64_t n = std::min<uint64_t>({left, part.size() - partOffset, uint64_t(1) << 30});
+                z.next_in = const_cast<Bytef*>(part.data() + partOffset);
+                z.avail_in = static_cast<uInt>(n);
+                partOffset += n;
+                left -= n;
             }
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            const int status = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            const size_t made = out.size() - z.avail_out;
+            if (made > 0) {
+                ok = sink.Write(std::span<const uint8_t>(out.data(), made));
+                packedLength += made;
+            }
+            if (status == Z_STREAM_END) break;
+            if (status != Z_OK && status != Z_BUF_ERROR) ok = false;
         }
-        uLongf packedLength = compressBound(static_cast<uLong>(rawLength));
-        packed.resize(packedLength);
-        if (compress2(packed.data(), &packedLength, slice.data(), static_cast<uLong>(rawLength), kZlibLevel) != Z_OK)
-            return {};
-        w.U32(static_cast<uint32_t>(rawLength));
-        w.U32(static_cast<uint32_t>(packedLength));
-        w.Bytes(packed.data(), packedLength);
+        deflateEnd(&z);
+        if (!ok || packedLength > UINT32_MAX) return false;
+        ByteWriter packed;
+        packed.U32(static_cast<uint32_t>(packedLength));
+        if (!sink.Patch(packedLengthAt, packed.out)) return false;
     }
-    return std::move(w.out);
+    return true;
+}
+
+std::vector<uint8_t> PackChunkedZlib(std::span<const std::span<const uint8_t>> parts) {
+    MemorySink sink;
+    if (!PackChunkedZlib(parts, sink)) return {};
+    return std::move(sink.out);
 }
 
 namespace {

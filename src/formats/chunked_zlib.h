@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/byte_sink.h"
+
 namespace pinwall {
 
 inline constexpr uint64_t kZlibChunkBytes = 33554432;  // 32 MiB of raw bytes per chunk
@@ -15,6 +17,11 @@ inline constexpr int kZlibLevel = 5;
 
 // Packs the concatenation of the parts. Empty when a slice fails to compress.
 std::vector<uint8_t> PackChunkedZlib(std::span<const std::span<const uint8_t>> parts);
+// The same, written into the sink as it is made: the parts are read where they lie and only a
+// small buffer is held; each chunk's packed length is patched in once its stream ends. False
+// when a slice fails to compress or the sink fails; what was written then stays for the caller
+// to cut back.
+bool PackChunkedZlib(std::span<const std::span<const uint8_t>> parts, ByteSink& sink);
 
 // Unpacks a stored run that must hold exactly rawSize bytes: every chunk must inflate to
 // exactly its raw length and the raw lengths must add up to rawSize. The bytes are handed to

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <span>
 
+#include <zlib.h>
+
 #include "formats/chunked_zlib.h"
 #include "media/model/model_vertices.h"
 
@@ -131,26 +133,52 @@ uint64_t ModelGeometryBytes(const ModelData& data) {
     return uint64_t(data.vertices.size()) * kVertexBytes + uint64_t(data.indices.size()) * kIndexBytes;
 }
 
-void WriteModelRecord(ByteWriter& w, const ModelData& data) {
+uint64_t ModelRecordMostBytes(const ModelData& data) {
+    const uint64_t raw = ModelGeometryBytes(data);
+    uint64_t geometry = raw;
+    if (raw > kPackGeometryAbove) {
+        uint64_t packed = 4;
+        for (uint64_t at = 0; at < raw; at += kZlibChunkBytes)
+            packed += 8 + compressBound(static_cast<uLong>(std::min(kZlibChunkBytes, raw - at)));
+        geometry = std::max(raw, packed);
+    }
+    uint64_t images = 0;
+    for (const std::string& image : data.images) images += 8 + image.size();
+    return 4 + 4 + 1 + 8 + 8 + geometry + 4 + data.subMeshes.size() * (4 + 4 + 16 + 4) + 4 + images + 6 * 4;
+}
+
+bool WriteModelRecord(ByteSink& sink, const ModelData& data) {
+    ByteWriter w;
     w.U32(static_cast<uint32_t>(data.vertices.size()));
     w.U32(static_cast<uint32_t>(data.indices.size()));
     const uint64_t rawSize = ModelGeometryBytes(data);
-    std::vector<uint8_t> packed;
+    const std::span<const uint8_t> parts[2] = {VertexSpan(data), IndexSpan(data)};
+    bool packed = false;
     if (rawSize > kPackGeometryAbove) {
-        const std::span<const uint8_t> parts[2] = {VertexSpan(data), IndexSpan(data)};
-        packed = PackChunkedZlib(parts);
-    }
-    if (!packed.empty() && packed.size() < rawSize) {
+        // Packed when that is shorter: the packed length is written once it is known, and a
+        // packing that comes out no shorter is cut off again for the raw form.
+        const uint64_t flagAt = sink.Size() + w.out.size();
         w.U8(1);
         w.U64(rawSize);
-        w.U64(packed.size());
-        w.Bytes(packed.data(), packed.size());
-    } else {
+        w.U64(0);
+        if (!sink.Write(w.out)) return false;
+        w.out.clear();
+        const uint64_t start = sink.Size();
+        packed = PackChunkedZlib(parts, sink) && sink.Size() - start < rawSize;
+        if (packed) {
+            ByteWriter length;
+            length.U64(sink.Size() - start);
+            if (!sink.Patch(flagAt + 9, length.out)) return false;
+        } else if (!sink.CutTo(flagAt)) {
+            return false;
+        }
+    }
+    if (!packed) {
         w.U8(0);
         w.U64(rawSize);
         w.U64(rawSize);
-        w.Bytes(data.vertices.data(), data.vertices.size() * kVertexBytes);
-        w.Bytes(data.indices.data(), data.indices.size() * kIndexBytes);
+        if (!sink.Write(w.out) || !sink.Write(parts[0]) || !sink.Write(parts[1])) return false;
+        w.out.clear();
     }
     w.U32(static_cast<uint32_t>(data.subMeshes.size()));
     for (const SubMesh& part : data.subMeshes) {
@@ -160,9 +188,22 @@ void WriteModelRecord(ByteWriter& w, const ModelData& data) {
         w.I32(part.textureIndex);
     }
     w.U32(static_cast<uint32_t>(data.images.size()));
-    for (const std::string& image : data.images) w.Blob(image);
+    // Texture files are written from where the model holds them.
+    for (const std::string& image : data.images) {
+        w.U64(image.size());
+        if (!sink.Write(w.out)) return false;
+        w.out.clear();
+        if (!sink.Write(std::span(reinterpret_cast<const uint8_t*>(image.data()), image.size()))) return false;
+    }
     for (float v : data.boundsMin) w.F32(v);
     for (float v : data.boundsMax) w.F32(v);
+    return sink.Write(w.out);
+}
+
+void WriteModelRecord(ByteWriter& w, const ModelData& data) {
+    MemorySink sink;
+    WriteModelRecord(sink, data);
+    w.Bytes(sink.out.data(), sink.out.size());
 }
 
 bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress,

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_sink.h"
+
 namespace pinwall {
 
 // Called with the fraction done (0..1) after each slice of a long read or write.
@@ -41,6 +43,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view text, const Progr
 // The same, with the file's bytes given as pieces written one after the other.
 bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
                            const ProgressFn& progress = {});
+
+// The same, with the file's bytes put into a sink by write as they are made (nothing else holds
+// them); false, with the old file untouched, when write returns false or a write fails.
+bool WriteFileAtomicStreamed(const std::string& path, const std::function<bool(ByteSink&)>& write);
 
 // Creates a new file holding the bytes. An existing file is never overwritten (false).
 // On a failed write the new file is removed.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace pinwall {
 namespace {
@@ -93,15 +94,42 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-}  // namespace
+// A file written from its start through its descriptor.
+struct FileSink final : ByteSink {
+    int fd;
+    uint64_t size = 0;
 
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress) {
-    const std::span<const uint8_t> one[] = {bytes};
-    return WriteFileAtomicPieces(path, one, progress);
-}
+    explicit FileSink(int descriptor) : fd(descriptor) {}
+    bool Write(std::span<const uint8_t> bytes) override {
+        if (!WriteFully(fd, bytes.data(), bytes.size())) return false;
+        size += bytes.size();
+        return true;
+    }
+    bool Patch(uint64_t at, std::span<const uint8_t> bytes) override {
+        if (at > size || bytes.size() > size - at) return false;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+    bool CutTo(uint64_t newSize) override {
+        if (newSize > size) return false;
+        if (ftruncate(fd, static_cast<off_t>(newSize)) != 0) return false;
+        if (lseek(fd, static_cast<off_t>(newSize), SEEK_SET) < 0) return false;
+        size = newSize;
+        return true;
+    }
+    uint64_t Size() const override { return size; }
+};
 
-bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
-                           const ProgressFn& progress) {
+// Writes a temporary file beside path with fill, flushes it to disk and renames it over path.
+// On failure the old file is untouched and no temporary file remains. A replaced file keeps its
+// permissions.
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& fill) {
     if (path.empty() || path.back() == '/') return false;
     std::string temp = path + ".tmp.XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -112,7 +140,7 @@ bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<co
     mode_t mode =
         stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : (0644 & ~CurrentUmask());
     fchmod(fd, mode);  // a file system without modes is no reason to fail
-    bool ok = WriteSlices(fd, pieces, progress ? kProgressSlice : kBigSlice, progress);
+    bool ok = fill(fd);
     ok = ok && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
@@ -122,6 +150,27 @@ bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<co
     }
     SyncFolder(FolderOf(path));
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress) {
+    const std::span<const uint8_t> one[] = {bytes};
+    return WriteFileAtomicPieces(path, one, progress);
+}
+
+bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                           const ProgressFn& progress) {
+    return WriteFileAtomicWith(path, [&](int fd) {
+        return WriteSlices(fd, pieces, progress ? kProgressSlice : kBigSlice, progress);
+    });
+}
+
+bool WriteFileAtomicStreamed(const std::string& path, const std::function<bool(ByteSink&)>& write) {
+    return WriteFileAtomicWith(path, [&](int fd) {
+        FileSink sink(fd);
+        return write(sink);
+    });
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <cstring>
 
 #include "formats/board_file.h"
@@ -203,8 +204,9 @@ TEST(BoardFileTest, EveryItemKindAndFieldSurvivesSavingAndLoading) {
     const std::vector<uint8_t> again =
         SerializeBoard(Pointers(load.items), camera, load.views, load.thumbnail, load.header);
     EXPECT_EQ(again, file);
-    // Sized exactly up front: a board of hundreds of megabytes is never copied again on growing.
-    EXPECT_EQ(again.capacity(), again.size());
+    // Sized up front: a board of hundreds of megabytes is never copied again on growing.
+    EXPECT_EQ(again.capacity(),
+              SerializeBoardPieces(Pointers(load.items), camera, load.views, load.thumbnail, load.header).MostBytes());
     if (test::TinyVideo().empty()) GTEST_SKIP() << "no ffmpeg to make a clip: the round trip ran without a video";
 }
 
@@ -343,20 +345,36 @@ TEST(BoardFileTest, IdenticalAssetsAreStoredOnceAndKeyCollisionsNeverMergeDiffer
 TEST(BoardFileTest, LargeModelsArePackedAndSmallOnesStoredRaw) {
     auto big = MakeModelAsset(test::StripModel(400));  // 802 vertices: ~30 KB of geometry
     auto small = MakeModelAsset(test::QuadModel());    // 152 bytes of geometry
-    std::vector<Item> items = {MakeModelItem(big, "big", 100), MakeModelItem(small, "small", 100)};
+    // Geometry that does not pack shorter is stored raw: the packing already written is cut off.
+    ModelData noise = test::StripModel(400);
+    std::mt19937 random(12345);
+    for (ModelVertex& v : noise.vertices)
+        for (float* f : {&v.px, &v.py, &v.pz, &v.nx, &v.ny, &v.nz, &v.u, &v.v}) {
+            uint32_t bits = static_cast<uint32_t>(random());
+            if (((bits >> 23) & 0xFF) == 0xFF) bits &= ~(1u << 23);  // any finite float
+            std::memcpy(f, &bits, sizeof bits);
+        }
+    noise.indices = {0, 1, 2};
+    noise.subMeshes = {{0, 3, {1, 1, 1, 1}, -1}};
+    noise.images = {"texture file bytes"};
+    auto noisy = MakeModelAsset(std::move(noise));
+    std::vector<Item> items = {MakeModelItem(big, "big", 100), MakeModelItem(small, "small", 100),
+                               MakeModelItem(noisy, "noise", 100)};
     const std::vector<uint8_t> file = SerializeBoard(Pointers(items));
     const test::StoredLayout layout = test::ReadLayout(file);
-    ASSERT_EQ(layout.modelPacked.size(), 2u);
+    ASSERT_EQ(layout.modelPacked.size(), 3u);
     EXPECT_EQ(layout.modelPacked[0], 1);
     EXPECT_EQ(layout.modelPacked[1], 0);
-    EXPECT_LT(file.size(), ModelGeometryBytes(big->data));
+    EXPECT_EQ(layout.modelPacked[2], 0);
+    EXPECT_LT(file.size(), ModelGeometryBytes(big->data) + ModelGeometryBytes(noisy->data));
 
     BoardLoad load;
     std::string message;
     ASSERT_TRUE(ParseBoard(file, load, message));
-    ASSERT_EQ(load.items.size(), 2u);
+    ASSERT_EQ(load.items.size(), 3u);
     ExpectSameModel(big->data, load.items[0].model->data);
     ExpectSameModel(small->data, load.items[1].model->data);
+    ExpectSameModel(noisy->data, load.items[2].model->data);
 }
 
 TEST(BoardFileTest, ReferencesToItemsLeftOutBecomeNone) {
@@ -489,14 +507,16 @@ TEST(BoardFileTest, PiecesPointAtLargeAssetBytesAndMakeTheSameFile) {
     items[3].id = 99;
     const std::vector<uint8_t> file = SerializeBoard(Pointers(items), Camera{}, {}, std::vector<uint8_t>{1, 2, 3});
     const BoardFilePieces pieces = SerializeBoardPieces(Pointers(items), Camera{}, {}, std::vector<uint8_t>{1, 2, 3});
-    std::vector<uint8_t> joined;
-    for (std::span<const uint8_t> piece : pieces.pieces) joined.insert(joined.end(), piece.begin(), piece.end());
-    EXPECT_EQ(joined, file);
-    EXPECT_EQ(pieces.size, file.size());
+    MemorySink joined;
+    ASSERT_TRUE(WriteBoardFilePieces(pieces, joined));
+    EXPECT_EQ(joined.out, file);
     const auto borrowed = [&](const std::vector<uint8_t>& bytes) {
         return std::any_of(pieces.pieces.begin(), pieces.pieces.end(),
-                           [&](std::span<const uint8_t> p) { return p.data() == bytes.data(); });
+                           [&](const BoardFilePieces::Piece& p) { return p.bytes.data() == bytes.data(); });
     };
+    EXPECT_TRUE(std::any_of(pieces.pieces.begin(), pieces.pieces.end(),
+                            [&](const BoardFilePieces::Piece& p) { return p.model == &items[2].model->data; }))
+        << "the model's record is packed as it is written";
     EXPECT_TRUE(borrowed(items[0].image->bytes)) << "the large picture is written from where it lies";
     EXPECT_FALSE(borrowed(items[1].image->bytes)) << "a small one is copied in with its neighbours";
 }

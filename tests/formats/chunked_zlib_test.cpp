@@ -54,6 +54,14 @@ TEST(ChunkedZlibTest, RunsOver32MiBSplitIntoFullSlicesAcrossParts) {
     std::memcpy(&firstRaw, packed.data() + 4, 4);
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(firstRaw, kZlibChunkBytes);
+    // Streamed from the parts where they lie, each slice is the very stream one call of zlib
+    // makes of the gathered slice: files written before and after are the same bytes.
+    std::vector<uint8_t> joined = a;
+    joined.insert(joined.end(), b.begin(), b.end());
+    const std::vector<uint8_t> first(joined.begin(), joined.begin() + kZlibChunkBytes);
+    const std::vector<uint8_t> second(joined.begin() + kZlibChunkBytes, joined.end());
+    EXPECT_TRUE(packed == Chunks({{uint32_t(kZlibChunkBytes), Zlib(first, kZlibLevel)},
+                                  {uint32_t(second.size()), Zlib(second, kZlibLevel)}}));
 
     bool ok = false;
     const std::vector<uint8_t> raw = Unpack(packed, a.size() + b.size(), ok);

@@ -187,6 +187,36 @@ TEST(WriteFileAtomic, PiecesAreWrittenOneAfterTheOther) {
     EXPECT_EQ(Entries(scratch.path), std::vector<std::string>{"p.wall"});
 }
 
+TEST(WriteFileAtomic, AStreamedFileTakesPatchesAndCutsAndAFailedOneLeavesTheOldFile) {
+    ScratchFolder scratch;
+    const std::vector<uint8_t> head = {9, 9, 9, 9}, body = Pattern(100000), fix = {1, 2};
+    // The same calls on a file and in memory: appends, a patch, a cut, refusals past the end.
+    const auto fill = [&](ByteSink& sink) {
+        return sink.Write(head) && sink.Write(body) && sink.Patch(1, fix) && sink.CutTo(50000) && sink.Write(head) &&
+               !sink.Patch(sink.Size() - 1, fix) && !sink.CutTo(sink.Size() + 1) && sink.Size() == 50004;
+    };
+    MemorySink memory;
+    ASSERT_TRUE(fill(memory));
+    ASSERT_TRUE(WriteFileAtomicStreamed(scratch / "s.wall", fill));
+    const std::vector<uint8_t> written = ReadWholeFile(scratch / "s.wall").bytes;
+    EXPECT_TRUE(written == memory.out);
+    ASSERT_EQ(written.size(), 50004u);
+    EXPECT_EQ(written[0], 9);
+    EXPECT_EQ(written[1], 1);
+    EXPECT_EQ(written[2], 2);
+    EXPECT_EQ(written[4], body[0]);
+    EXPECT_EQ(written[50000], 9);
+
+    WriteText(scratch / "b.wall", "precious");
+    EXPECT_FALSE(WriteFileAtomicStreamed(scratch / "b.wall", [&](ByteSink& sink) { return sink.Write(body) && false; }));
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(WriteFileAtomicStreamed(scratch / "b.wall", [&](ByteSink& sink) { return sink.Write(body); }));
+    }
+    EXPECT_EQ(ReadText(scratch / "b.wall"), "precious");
+    EXPECT_EQ(Entries(scratch.path), (std::vector<std::string>{"b.wall", "s.wall"}));
+}
+
 TEST(WriteFileAtomic, FailedWriteLeavesOldFileAndNoTemporary) {
     ScratchFolder scratch;
     WriteText(scratch / "b.wall", "precious");
