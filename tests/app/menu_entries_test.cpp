@@ -26,6 +26,7 @@
 #include "editing/grouping.h"
 #include "editing/note_style.h"
 #include "editing/table_edits.h"
+#include "formats/board_file.h"
 #include "import/loader.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/png_encode.h"
@@ -555,6 +556,24 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_EQ(s.app.tab.board.items.size(), s.app.TabAt(0).board.items.size());
 
              EXPECT_EQ(s.app.tab.doc.path, (out / "copy.wall").string());
+             // Saved again, the opened board writes exactly the opened file's items, none of the
+             // board it was opened over.
+             ASSERT_TRUE(s.app.SaveToPath((out / "resaved.wall").string(), nullptr));
+             ASSERT_TRUE(s.JobDone());
+             const auto itemsIn = [](const fs::path& path) {
+                 const FileBytes file = ReadWholeFile(path.string());
+                 BoardLoad load;
+                 std::string message;
+                 EXPECT_TRUE(file.ok && ParseBoard(file.bytes, load, message)) << path << message;
+                 std::vector<std::string> items;
+                 for (const Item& it : load.items)
+                     items.push_back(std::to_string(static_cast<int>(it.kind)) + " " + it.name + " " +
+                                     std::to_string(it.x) + " " + std::to_string(it.y));
+                 return items;
+             };
+             const std::vector<std::string> opened = itemsIn(out / "copy.wall");
+             EXPECT_FALSE(opened.empty());
+             EXPECT_EQ(itemsIn(out / "resaved.wall"), opened);
          }},
         {"Save", nullptr, On::Board, savesAs("board.wall"), [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
