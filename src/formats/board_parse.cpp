@@ -163,7 +163,7 @@ struct Parser {
 void Parser::ReadPictures() {
     const uint32_t count = r.U32();
     struct Stored {
-        std::vector<uint8_t> file;
+        std::span<const uint8_t> file;
         std::string sourcePath;
         bool optimised = false;
         size_t bytes = 0;
@@ -174,7 +174,7 @@ void Parser::ReadPictures() {
     stored.reserve(r.Reservable(count, version >= 10 ? 13 : 8));
     for (uint32_t i = 0; i < count && r.ok; ++i) {
         Stored s;
-        s.file = r.Blob();
+        s.file = r.BlobView();
         if (version >= 10) {
             s.sourcePath = r.String();
             s.optimised = (r.U8() & 1) != 0;
@@ -183,8 +183,10 @@ void Parser::ReadPictures() {
         s.bytes = s.file.size();
         stored.push_back(std::move(s));
     }
-    // The pictures are decoded side by side; progress runs through the table's bytes as they are
-    // done, and the pictures keep their order (an empty slot keeps later indices aligned).
+    // The pictures are copied out of the file and decoded side by side (copying a board's worth
+    // of pictures into fresh memory takes as long as decoding a good part of them); progress runs
+    // through the table's bytes as they are done, and the pictures keep their order (an empty slot
+    // keeps later indices aligned).
     const size_t tableEnd = r.Consumed();
     size_t tableBytes = 0;
     for (const Stored& s : stored) tableBytes += s.bytes;
@@ -194,7 +196,7 @@ void Parser::ReadPictures() {
     ForEachSideBySide(stored.size(), threads, [&](size_t i) {
         Stored& s = stored[i];
         std::string error, notice;
-        s.asset = MakeImageAsset(std::move(s.file), error, &notice);
+        s.asset = MakeImageAsset(std::vector<uint8_t>(s.file.begin(), s.file.end()), error, &notice);
         s.shownStill = !notice.empty();
         decodedBytes += s.bytes;
     }, [&] {

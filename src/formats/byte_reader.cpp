@@ -88,10 +88,13 @@ std::string ByteReader::String() {
 }
 
 std::vector<uint8_t> ByteReader::Blob() {
-    const uint64_t length = U64();
-    std::span<const uint8_t> view = Take(length);
-    if (!ok) return {};
+    const std::span<const uint8_t> view = BlobView();
     return std::vector<uint8_t>(view.begin(), view.end());
+}
+
+std::span<const uint8_t> ByteReader::BlobView() {
+    const uint64_t length = U64();
+    return Take(length);
 }
 
 }  // namespace pinwall

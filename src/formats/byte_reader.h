@@ -45,6 +45,8 @@ struct ByteReader {
     std::string String();
     // u64 byte length, then the bytes.
     std::vector<uint8_t> Blob();
+    // The same, as a view into the buffer.
+    std::span<const uint8_t> BlobView();
     // The next n bytes as a view into the buffer; empty (and ok cleared) when they are not there.
     std::span<const uint8_t> Take(uint64_t n);
     // Copies n bytes into out; false (ok cleared, out untouched) when they are not there.

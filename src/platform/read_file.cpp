@@ -10,6 +10,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/huge_pages.h"
+
 namespace pinwall {
 namespace {
 
@@ -45,7 +47,7 @@ bool ReadFully(int fd, uint8_t* data, size_t count) {
 
 bool Allocate(std::vector<uint8_t>& bytes, uint64_t size) {
     try {
-        bytes.resize(size_t(size));
+        ResizeOnHugePages(bytes, size_t(size));
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -1,13 +1,14 @@
 #include "media/picture/fast_decode.h"
 
 #include <spng.h>
-#include <sys/mman.h>
 #include <turbojpeg.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "platform/huge_pages.h"
 
 namespace pinwall {
 
@@ -22,17 +23,9 @@ struct FreeBlock {
 };
 using Block = std::unique_ptr<uint8_t, FreeBlock>;
 
-// A block for decoded pixels, freed with free. A large one is laid on whole huge pages and asked
-// to be backed by them: first touching a photo's 48 MB page by page costs about as much as decoding
-// it, one huge page at a time a small part of that. Where huge pages are off the advice is ignored.
-uint8_t* AllocatePixels(size_t size) {
-    constexpr size_t kHugePage = size_t(2) << 20;
-    if (size < 4 * kHugePage) return static_cast<uint8_t*>(std::malloc(size));
-    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, rounded);
-    if (block) madvise(block, rounded, MADV_HUGEPAGE);
-    return static_cast<uint8_t*>(block);
-}
+// A block for decoded pixels, freed with free: a photo's tens of megabytes on huge pages, where
+// first touching them page by page would cost about as much as decoding the photo.
+uint8_t* AllocatePixels(size_t size) { return AllocateOnHugePages(size); }
 
 RgbaImage Adopt(Block block, int width, int height) {
     RgbaImage image;
