@@ -1,6 +1,7 @@
 #include "import/loader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "formats/pureref_import.h"
 #include "import/file_types.h"
@@ -9,7 +10,9 @@
 #include "media/model/model_asset.h"
 #include "media/model/model_load.h"
 #include "media/video/make_video_asset.h"
+#include "media/picture/picture_decode.h"
 #include "platform/files.h"
+#include "platform/side_by_side.h"
 
 namespace pinwall {
 
@@ -18,6 +21,25 @@ std::string LoadExtension(const std::string& path) { return FileExtension(FileNa
 namespace {
 
 std::atomic<int32_t> abandonedRunning{0};
+
+// A picture whose header claims at most this many bytes of RGBA pixels (64 megapixels) is decoded
+// beside the pictures queued with it. A larger one, or one whose size its first bytes do not
+// tell, runs alone: a drop of huge pictures never holds two of them in memory at once.
+constexpr uint64_t kSideBySidePixelBytes = uint64_t(256) << 20;
+constexpr uint64_t kHeaderBytes = uint64_t(256) << 10;
+
+bool PictureFileJob(const LoadJob& job) {
+    return !job.inMemory && FileTypeOf(LoadExtension(job.path)) == FileType::Picture;
+}
+
+bool ModestPicture(const std::string& path) {
+    const FileBytes head = ReadFilePrefix(path, kHeaderBytes);
+    if (!head.ok) return false;
+    const std::optional<PixelSize> size = PictureSize(head.bytes);
+    return size && 4 * uint64_t(size->width) * uint64_t(size->height) <= kSideBySidePixelBytes;
+}
+
+std::string JobName(const LoadJob& job) { return job.inMemory ? job.path : FileName(job.path); }
 
 }  // namespace
 
@@ -44,8 +66,8 @@ void Loader::AbandonRunningJob() {
     worker->abandoned = true;
     abandonedRunning += 1;
     thread.detach();
-    busy = false;
-    pending -= 1;
+    pending -= running;
+    running = 0;
     progress = 0;
     currentName.clear();
 }
@@ -58,7 +80,7 @@ void Loader::Stop() {
         stop = true;
         pending -= static_cast<int32_t>(queue.size());
         queue.clear();
-        if (busy) AbandonRunningJob();
+        if (running > 0) AbandonRunningJob();
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
@@ -138,7 +160,7 @@ void Loader::Cancel() {
     pending -= static_cast<int32_t>(queue.size());
     queue.clear();
     results.clear();
-    if (busy) {
+    if (running > 0) {
         AbandonRunningJob();
         if (!stop) StartWorker();
     }
@@ -150,40 +172,72 @@ std::string Loader::CurrentName() {
 }
 
 bool Loader::ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor work) {
+    const unsigned threads = DecodeThreads();
     while (true) {
-        LoadJob job;
+        // The next job, and the picture files queued right behind a picture file, taken together.
+        std::vector<LoadJob> jobs;
         int side = 0;
         {
             std::unique_lock<std::mutex> g(lock);
             wake.wait(g, [this] { return stop || !queue.empty(); });
             if (stop) return false;
-            job = std::move(queue.front());
-            queue.pop_front();
-            currentName = job.inMemory ? job.path : FileName(job.path);
+            do {
+                jobs.push_back(std::move(queue.front()));
+                queue.pop_front();
+            } while (jobs.size() < threads && PictureFileJob(jobs.front()) && !queue.empty() &&
+                     PictureFileJob(queue.front()));
+            currentName = JobName(jobs.front());
             progress = 0;
-            busy = true;
+            running = static_cast<int32_t>(jobs.size());
             side = optimiseSide.load();
         }
+        const bool sideBySide =
+            jobs.size() > 1 && std::all_of(jobs.begin(), jobs.end(), [](const LoadJob& j) { return ModestPicture(j.path); });
         // From here until the gate is taken again this thread may be abandoned, and the loader
-        // may be gone: it is reached only through the gate.
-        const auto report = [this, &self](float p) {
+        // may be gone: it is reached only through the gate. The jobs' progress and their finished
+        // results are shared under it; results are handed over in the order the jobs were queued,
+        // so that a drop's items arrive, and are laid out, in the order they were dropped.
+        std::vector<float> parts(jobs.size(), 0.0f);
+        std::vector<std::optional<LoadResult>> finished(jobs.size());
+        size_t handedOver = 0;
+        ForEachSideBySide(jobs.size(), sideBySide ? threads : 1, [&](size_t i) {
+            {
+                std::lock_guard<std::mutex> gate(self->gate);
+                if (self->abandoned) return;
+            }
+            const auto report = [this, &self, &parts, i](float p) {
+                std::lock_guard<std::mutex> gate(self->gate);
+                if (self->abandoned) return;
+                parts[i] = p;
+                float sum = 0;
+                for (float part : parts) sum += part;
+                progress = sum / static_cast<float>(parts.size());
+            };
+            LoadResult result = work(jobs[i], side, report);
             std::lock_guard<std::mutex> gate(self->gate);
-            if (!self->abandoned) progress = p;
-        };
-        LoadResult result = work(job, side, report);
+            if (self->abandoned) return;
+            finished[i] = std::move(result);
+            parts[i] = 1;
+            if (handedOver != i) return;  // an earlier job is still running
+            {
+                std::lock_guard<std::mutex> g(lock);
+                for (; handedOver < jobs.size() && finished[handedOver]; ++handedOver) {
+                    if (jobs[handedOver].batch >= cancelThreshold) results.push_back(std::move(*finished[handedOver]));
+                    // The job ends while the lock is held, so a reader of pending that then takes
+                    // the results always finds this job's result among them.
+                    pending -= 1;
+                    done += 1;
+                    running -= 1;
+                }
+                if (handedOver < jobs.size())
+                    currentName = JobName(jobs[handedOver]);
+                else if (queue.empty())
+                    currentName.clear();
+            }
+            if (notify) notify();
+        });
         std::lock_guard<std::mutex> gate(self->gate);
         if (self->abandoned) return true;
-        {
-            std::lock_guard<std::mutex> g(lock);
-            if (job.batch >= cancelThreshold) results.push_back(std::move(result));
-            // The job ends while the lock is held, so a reader of pending that then takes the
-            // results always finds this job's result among them.
-            pending -= 1;
-            done += 1;
-            busy = false;
-            if (queue.empty()) currentName.clear();
-        }
-        if (notify) notify();
     }
 }
 

@@ -1,5 +1,7 @@
 // The background loader: one thread reads and decodes every file that enters a board and hands
-// the results back to the main thread through a queue.
+// the results back to the main thread through a queue. Pictures queued one behind another are
+// decoded side by side, on as many cores as the machine has (up to eight), when their headers
+// say they are of a modest size.
 //
 // A cancel (or quitting) never waits for the file being read: a model parse cannot be stopped
 // half-way, so the thread running it is left to finish on its own and its result is dropped,
@@ -68,7 +70,7 @@ int32_t AbandonedLoadsRunning();
 struct Loader {
     std::thread thread;
     std::shared_ptr<LoaderWorker> worker;
-    bool busy = false;  // the thread is running a job (under lock)
+    int32_t running = 0;  // jobs the thread is running (under lock)
     std::mutex lock;
     std::condition_variable wake;
     std::deque<LoadJob> queue;
@@ -84,7 +86,7 @@ struct Loader {
     // Largest picture side for optimising on import, 0 = off; the main thread publishes it and
     // each job reads it once.
     std::atomic<int32_t> optimiseSide{0};
-    // Called on the loader thread after each job so that the main loop wakes up.
+    // Called on a loader thread after each job so that the main loop wakes up.
     std::function<void()> notify;
     // The work of one job; ProcessLoadJob unless a test puts something else here before Start.
     LoadJobProcessor process;
@@ -108,10 +110,10 @@ struct Loader {
 
 private:
     void StartWorker();
-    // Leaves the running job's thread to finish on its own; called with the worker's gate and
+    // Leaves the running jobs' thread to finish on its own; called with the worker's gate and
     // the lock held.
     void AbandonRunningJob();
-    // Runs jobs until the loader stops (false) or leaves this thread running a job (true).
+    // Runs jobs until the loader stops (false) or leaves this thread running jobs (true).
     bool ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor work);
 };
 

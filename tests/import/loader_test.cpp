@@ -15,6 +15,7 @@
 #include "import/loader.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/png_encode.h"
+#include "platform/side_by_side.h"
 #include "support/run_program.h"
 
 namespace pinwall {
@@ -202,6 +203,107 @@ TEST(LoaderTest, ACancelOrAStopNeverWaitsForTheJobRunning) {
     EXPECT_FALSE(held->finished) << "the stop waited for the job";
     held->Set(&HeldJob::released);
     EXPECT_TRUE(held->WaitFor([&] { return held->finished; }));
+    EXPECT_TRUE(NoAbandonedLoadWithin30s());
+}
+
+// Counts the jobs running at once. Each job waits up to two seconds for a second one to join it,
+// then, when the test holds the jobs, until the test lets them go. When two ran together the
+// first job of the batch finishes last.
+struct Overlap {
+    std::mutex lock;
+    std::condition_variable changed;
+    int running = 0;
+    int most = 0;
+    int ended = 0;
+    bool hold = false;
+    bool released = false;
+
+    LoadJobProcessor Processor() {
+        return [this](const LoadJob& job, int, const std::function<void(float)>& progress) {
+            {
+                std::unique_lock<std::mutex> g(lock);
+                most = std::max(most, ++running);
+                changed.notify_all();
+                changed.wait_for(g, std::chrono::seconds(2), [this] { return running >= 2; });
+                if (hold) changed.wait_for(g, std::chrono::seconds(30), [this] { return released; });
+                if (job.index == 0 && most >= 2)
+                    changed.wait_for(g, std::chrono::seconds(2), [this] { return ended >= 1; });
+            }
+            progress(0.5f);
+            {
+                std::lock_guard<std::mutex> g(lock);
+                --running;
+                ++ended;
+                changed.notify_all();
+            }
+            LoadResult r;
+            r.batch = job.batch;
+            r.index = job.index;
+            r.path = job.path;
+            return r;
+        };
+    }
+};
+
+TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndComeBackInOrder) {
+    if (DecodeThreads() < 2) GTEST_SKIP() << "one core";
+    TempDir dir;
+    ASSERT_TRUE(test::WriteBytes(dir / "a.png", PngBytes(30, 20)));
+    ASSERT_TRUE(test::WriteBytes(dir / "b.png", PngBytes(8, 9)));
+    // A header claiming 16384 x 16384: a gigabyte of pixels once decoded.
+    ASSERT_TRUE(test::WriteBytes(dir / "huge.ppm", "P6\n16384 16384\n255\n"));
+
+    struct Case {
+        std::vector<std::string> files;
+        int most;
+    };
+    const Case cases[] = {
+        {{"a.png", "b.png"}, 2},
+        {{"a.png", "huge.ppm"}, 1},
+        {{"a.png", "notes.txt"}, 1},  // only pictures go side by side
+    };
+    for (const Case& c : cases) {
+        Overlap overlap;
+        Loader loader;
+        loader.process = overlap.Processor();
+        loader.Start();
+        std::vector<std::string> paths;
+        for (const std::string& f : c.files) paths.push_back(dir / f);
+        loader.AddFiles(paths, false, 420);
+        Collector collector;
+        const std::vector<LoadResult> results = collector.Wait(loader, paths.size());
+        loader.Stop();
+        ASSERT_EQ(results.size(), paths.size()) << c.files[1];
+        // Whichever finished first, the results come back in the order the files were given.
+        for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].index, static_cast<int32_t>(i));
+        EXPECT_EQ(overlap.most, c.most) << c.files[1];
+        EXPECT_EQ(loader.pending.load(), 0) << c.files[1];
+        EXPECT_EQ(loader.done.load(), static_cast<int32_t>(paths.size())) << c.files[1];
+    }
+
+    // A cancel while two pictures run drops both at once.
+    Overlap overlap;
+    overlap.hold = true;
+    {
+        Loader loader;
+        loader.process = overlap.Processor();
+        loader.Start();
+        loader.AddFiles({dir / "a.png", dir / "b.png", dir / "a.png"}, false, 420);
+        {
+            std::unique_lock<std::mutex> g(overlap.lock);
+            ASSERT_TRUE(overlap.changed.wait_for(g, std::chrono::seconds(30), [&] { return overlap.running == 2; }));
+        }
+        loader.Cancel();
+        EXPECT_EQ(loader.pending.load(), 0);
+        EXPECT_EQ(loader.CurrentName(), "");
+        {
+            std::lock_guard<std::mutex> g(overlap.lock);
+            overlap.released = true;
+            overlap.changed.notify_all();
+        }
+        loader.Stop();
+        EXPECT_TRUE(loader.TakeResults().empty());
+    }
     EXPECT_TRUE(NoAbandonedLoadWithin30s());
 }
 
