@@ -110,6 +110,13 @@ bool InflateChunk(std::span<const uint8_t> in, uint64_t rawLength,
 
 }  // namespace
 
+uint64_t ChunkedZlibMostBytes(uint64_t rawBytes) {
+    uint64_t packed = 4;
+    for (uint64_t at = 0; at < rawBytes; at += kZlibChunkBytes)
+        packed += 8 + compressBound(static_cast<uLong>(std::min(kZlibChunkBytes, rawBytes - at)));
+    return packed;
+}
+
 bool UnpackChunkedZlib(std::span<const uint8_t> stored, uint64_t rawSize,
                        const std::function<bool(std::span<const uint8_t>)>& sink) {
     ByteReader r(stored);

@@ -23,6 +23,9 @@ std::vector<uint8_t> PackChunkedZlib(std::span<const std::span<const uint8_t>> p
 // to cut back.
 bool PackChunkedZlib(std::span<const std::span<const uint8_t>> parts, ByteSink& sink);
 
+// The most bytes packing rawBytes can take, headers included, when nothing compresses.
+uint64_t ChunkedZlibMostBytes(uint64_t rawBytes);
+
 // Unpacks a stored run that must hold exactly rawSize bytes: every chunk must inflate to
 // exactly its raw length and the raw lengths must add up to rawSize. The bytes are handed to
 // sink piece by piece as they are inflated (never more than are really there), so a damaged

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <span>
 
-#include <zlib.h>
 
+#include "formats/byte_writer.h"
 #include "formats/chunked_zlib.h"
 #include "media/model/model_vertices.h"
 
@@ -136,12 +136,7 @@ uint64_t ModelGeometryBytes(const ModelData& data) {
 uint64_t ModelRecordMostBytes(const ModelData& data) {
     const uint64_t raw = ModelGeometryBytes(data);
     uint64_t geometry = raw;
-    if (raw > kPackGeometryAbove) {
-        uint64_t packed = 4;
-        for (uint64_t at = 0; at < raw; at += kZlibChunkBytes)
-            packed += 8 + compressBound(static_cast<uLong>(std::min(kZlibChunkBytes, raw - at)));
-        geometry = std::max(raw, packed);
-    }
+    if (raw > kPackGeometryAbove) geometry = std::max(raw, ChunkedZlibMostBytes(raw));
     uint64_t images = 0;
     for (const std::string& image : data.images) images += 8 + image.size();
     return 4 + 4 + 1 + 8 + 8 + geometry + 4 + data.subMeshes.size() * (4 + 4 + 16 + 4) + 4 + images + 6 * 4;
@@ -198,12 +193,6 @@ bool WriteModelRecord(ByteSink& sink, const ModelData& data) {
     for (float v : data.boundsMin) w.F32(v);
     for (float v : data.boundsMax) w.F32(v);
     return sink.Write(w.out);
-}
-
-void WriteModelRecord(ByteWriter& w, const ModelData& data) {
-    MemorySink sink;
-    WriteModelRecord(sink, data);
-    w.Bytes(sink.out.data(), sink.out.size());
 }
 
 bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress,

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "formats/byte_reader.h"
-#include "formats/byte_writer.h"
 #include "platform/byte_sink.h"
 #include "media/model/model_data.h"
 
@@ -23,13 +22,11 @@ inline constexpr uint64_t kPackGeometryAbove = 4096;
 // Bytes of the vertices and indices of a model: 32 per vertex, 4 per index.
 uint64_t ModelGeometryBytes(const ModelData& data);
 
-// Writes the record in the current form (packed geometry when that is shorter).
-void WriteModelRecord(ByteWriter& w, const ModelData& data);
 // The most bytes WriteModelRecord can write for the model at any moment, a packing later cut
 // back included.
 uint64_t ModelRecordMostBytes(const ModelData& data);
-// The same record written into the sink as it is made, holding no copy of the geometry or the
-// textures. False when the sink fails.
+// Writes the record in the current form (packed geometry when that is shorter) into the sink as
+// it is made, holding no copy of the geometry or the textures. False when the sink fails.
 bool WriteModelRecord(ByteSink& sink, const ModelData& data);
 
 // Reads a record written by a board file of the given version (1..10). False, with the reader's

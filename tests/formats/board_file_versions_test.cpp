@@ -56,7 +56,9 @@ struct OldBoard {
 
     void Model(const ModelData& d) {
         if (version >= 9) {
-            WriteModelRecord(w, d);
+            MemorySink sink;
+            ASSERT_TRUE(WriteModelRecord(sink, d));
+            w.Bytes(sink.out.data(), sink.out.size());
             return;
         }
         w.U32(uint32_t(d.vertices.size()));

@@ -70,11 +70,10 @@ struct Connections {
     }
 };
 
-// The triangulation work and triangle corners of the polygons met so far.
+// The polygons met so far, and the corners of the one being read.
 struct PolygonWork {
-    uint64_t work = 0;
-    uint64_t corners = 0;
-    uint64_t open = 0;  // corners of the polygon being read
+    PolygonBudget budget;
+    uint64_t open = 0;
 
     // False once the polygons ask for too much.
     bool Add(int64_t index) {
@@ -83,12 +82,9 @@ struct PolygonWork {
     }
     // An array's last polygon ends with the array even without its negative index.
     bool End() {
-        if (open >= 3) {
-            work += open * open;
-            corners += 3 * (open - 2);
-        }
+        const uint64_t count = open;
         open = 0;
-        return work <= kMaxPolygonWork && corners <= kMaxModelCorners;
+        return budget.Add(count);
     }
 };
 

@@ -33,6 +33,22 @@ inline constexpr uint64_t kMaxModelCorners = 5'000'000;
 // costs about that (a polygon of 8192 corners uses it all; a million quads use a quarter of it).
 inline constexpr uint64_t kMaxPolygonWork = uint64_t(1) << 26;
 
+// The triangulation work and the triangle corners of a file's polygons, counted as they are met.
+struct PolygonBudget {
+    uint64_t work = 0;
+    uint64_t corners = 0;
+
+    // Counts a polygon of count corners (fewer than three make no triangle); false once the
+    // polygons together ask for more work than kMaxPolygonWork or more corners than kMaxModelCorners.
+    bool Add(uint64_t count) {
+        if (count >= 3) {
+            work += count * count;
+            corners += 3 * (count - 2);
+        }
+        return work <= kMaxPolygonWork && corners <= kMaxModelCorners;
+    }
+};
+
 struct ModelData {
     std::vector<ModelVertex> vertices;
     std::vector<uint32_t> indices;  // triangle list

@@ -12,7 +12,7 @@ bool Space(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' |
 
 bool CheckObj(const uint8_t* data, size_t size) {
     if (!data) return size == 0;
-    uint64_t work = 0, corners = 0;
+    PolygonBudget polygons;
     size_t at = 0;
     while (at < size) {
         while (at < size && Space(data[at])) ++at;
@@ -29,11 +29,7 @@ bool CheckObj(const uint8_t* data, size_t size) {
             ++at;
         }
         ++at;
-        if (count >= 3) {
-            work += count * count;
-            corners += 3 * (count - 2);
-            if (work > kMaxPolygonWork || corners > kMaxModelCorners) return false;
-        }
+        if (!polygons.Add(count)) return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "media/picture/jpeg_segments.h"
 #include "platform/huge_pages.h"
 
 namespace pinwall {
@@ -56,36 +57,26 @@ struct JpegColourMarks {
 
 std::optional<JpegColourMarks> ReadColourMarks(const uint8_t* data, size_t size) {
     JpegColourMarks marks;
-    size_t at = 2;
-    bool sawFrame = false;
-    while (at < size) {
-        if (data[at] != 0xFF) return std::nullopt;
-        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
-        if (at >= size) return std::nullopt;
-        const uint8_t m = data[at++];
-        if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-        if (m == 0xD9) return std::nullopt;
-        if (size - at < 2) return std::nullopt;
-        const size_t length = (size_t(data[at]) << 8) | data[at + 1];
-        if (length < 2 || length > size - at) return std::nullopt;
-        const uint8_t* body = data + at + 2;
-        const size_t bodySize = length - 2;
-        if (m == 0xDA) break;
-        if (m == 0xE0 && bodySize >= 5 && std::memcmp(body, "JFIF\0", 5) == 0) marks.jfif = true;
-        if (m == 0xEE && bodySize >= 12 && std::memcmp(body, "Adobe\0", 6) == 0) marks.adobeTransform = body[11];
-        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    bool sawFrame = false, brokenFrame = false;
+    const JpegWalk walk = WalkJpegSegments(data, size, 2, [&](const JpegSegment& s) {
+        if (s.marker == 0xDA) return true;
+        if (s.marker == 0xE0 && s.bodySize >= 5 && std::memcmp(s.body, "JFIF\0", 5) == 0) marks.jfif = true;
+        if (s.marker == 0xEE && s.bodySize >= 12 && std::memcmp(s.body, "Adobe\0", 6) == 0)
+            marks.adobeTransform = s.body[11];
+        const bool frame = s.marker >= 0xC0 && s.marker <= 0xCF && s.marker != 0xC4 && s.marker != 0xC8 &&
+                           s.marker != 0xCC;
         if (frame && !sawFrame) {
             sawFrame = true;
-            if (bodySize < 6) return std::nullopt;
-            marks.components = body[5];
-            if (bodySize < 6 + 3 * size_t(marks.components)) return std::nullopt;
+            if (s.bodySize < 6) return !(brokenFrame = true);
+            marks.components = s.body[5];
+            if (s.bodySize < 6 + 3 * size_t(marks.components)) return !(brokenFrame = true);
             static const uint8_t kRgb[3] = {'R', 'G', 'B'};
             if (marks.components == 3)
-                for (int i = 0; i < 3; ++i) marks.rgbIds += body[6 + 3 * i] == kRgb[i] ? 1 : 0;
+                for (int i = 0; i < 3; ++i) marks.rgbIds += s.body[6 + 3 * i] == kRgb[i] ? 1 : 0;
         }
-        at += length;
-    }
-    if (!sawFrame) return std::nullopt;
+        return true;
+    });
+    if (walk == JpegWalk::Broken || brokenFrame || !sawFrame) return std::nullopt;
     return marks;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "media/picture/byte_order.h"
+#include "media/picture/jpeg_segments.h"
 #include "media/picture/picture_kind.h"
 #include "media/picture/psd_layout.h"
 
@@ -156,25 +157,16 @@ size_t JpegMarkersStart(const uint8_t* data, size_t size) {
 }
 
 bool JpegPresent(const uint8_t* data, size_t size) {
-    size_t at = JpegMarkersStart(data, size);
-    while (at < size) {
-        if (data[at] != 0xFF) return true;
-        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
-        if (at >= size) return true;
-        const uint8_t m = data[at++];
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-        if (m == 0xD8 || m == 0xD9 || m == 0xDA || size - at < 2) return true;
-        const uint64_t length = Be16(data + at);
-        if (length < 2 || length > size - at) return true;
-        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-        if (!frame) {
-            at += length;
-            continue;
-        }
-        if (m >= 0xC9 || length < 8) return true;  // arithmetic coding, or a header the decoder refuses
-        const uint8_t* body = data + at + 2;
+    bool present = true;
+    WalkJpegSegments(data, size, JpegMarkersStart(data, size), [&](const JpegSegment& s) {
+        const uint8_t m = s.marker;
+        if (m == 0xDA) return false;  // a scan before any frame: left to the decoder
+        if (m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) return true;
+        // The frame header. Arithmetic coding, or a header the decoder refuses, is left to it.
+        if (m >= 0xC9 || s.bodySize < 6) return false;
+        const uint8_t* body = s.body;
         const uint64_t height = Be16(body + 1), width = Be16(body + 3), components = body[5];
-        if (length < 8 + 3 * components) return true;
+        if (s.bodySize < 6 + 3 * components) return false;
         uint64_t hMax = 1, vMax = 1;
         for (uint64_t c = 0; c < components; ++c) {
             hMax = std::max<uint64_t>(hMax, body[7 + 3 * c] >> 4);
@@ -185,9 +177,10 @@ bool JpegPresent(const uint8_t* data, size_t size) {
             const uint64_t h = std::max<uint64_t>(1, body[7 + 3 * c] >> 4), v = std::max<uint64_t>(1, body[7 + 3 * c] & 15u);
             blocks = std::max(blocks, CeilDiv(CeilDiv(width * h, hMax), 8) * CeilDiv(CeilDiv(height * v, vMax), 8));
         }
-        return CeilDiv(blocks, 8) <= size - (at + length);
-    }
-    return true;
+        present = CeilDiv(blocks, 8) <= size - s.end;
+        return false;
+    });
+    return present;
 }
 
 }  // namespace
