@@ -60,6 +60,11 @@ struct Renderer {
     int fbWidth = 1, fbHeight = 1;
     float scale = 1;
     std::vector<StrokeVertex> strokeScratch;
+    // Each batch of strokes drawn in two passes marks the stencil with a value of its own, so the
+    // stencil need not be cleared before every batch: only when the values run out, or when
+    // something else wrote to it since it was last cleared (marksOnlyStencil false).
+    int strokeStencilMark = 0;
+    bool marksOnlyStencil = false;
 
     // versionLine is "#version 460 core" or "#version 450 core", as the context allows.
     bool Init(const std::string& versionLine);

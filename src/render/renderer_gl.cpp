@@ -127,6 +127,7 @@ void Renderer::BeginFrame(int width, int height, float s) {
     fbWidth = std::max(1, width);
     fbHeight = std::max(1, height);
     scale = s;
+    marksOnlyStencil = false;  // the target's stencil is unknown until it is cleared
     glViewport(0, 0, fbWidth, fbHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -145,6 +146,8 @@ void Renderer::ClearTarget(Rgba c) {
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    strokeStencilMark = 0;
+    marksOnlyStencil = true;
 }
 
 void Renderer::DrawBackground(const BackgroundParams& p) {
@@ -271,11 +274,18 @@ void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoP
         Set1i(pr, "uPass", 0);
         glDrawArrays(GL_TRIANGLES, 0, count);
     } else {
+        // A pixel is drawn once per batch: its interior pass marks it, and the edge pass leaves
+        // what the interior covered.
         glStencilMask(255);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
+        if (!marksOnlyStencil || strokeStencilMark >= 255) {
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            strokeStencilMark = 0;
+            marksOnlyStencil = true;
+        }
+        const int mark = ++strokeStencilMark;
         glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_NOTEQUAL, 1, 255);
+        glStencilFunc(GL_NOTEQUAL, mark, 255);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         Set1i(pr, "uPass", 1);
         glDrawArrays(GL_TRIANGLES, 0, count);
@@ -318,6 +328,7 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
     const Mat4 mvp = place * cam.projection * cam.view;
 
     // Stencil mask of the rounded card.
+    marksOnlyStencil = false;
     glEnable(GL_SCISSOR_TEST);
     glScissor(left, bottom, vw, vh);
     glStencilMask(255);

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "media/model/model_data.h"
 #include "render/renderer.h"
 
 namespace pinwall {
@@ -16,9 +17,9 @@ namespace {
 
 struct Target {
     GLFWwindow* window = nullptr;
-    GLuint fbo = 0, colour = 0;
+    GLuint fbo = 0, colour = 0, depthStencil = 0;
     bool ok = false;
-    Target() {
+    explicit Target(bool withStencil = false) {
         if (!glfwInit()) return;
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
@@ -33,6 +34,12 @@ struct Target {
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 240, 100);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        if (withStencil) {
+            glGenRenderbuffers(1, &depthStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 240, 100);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+        }
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     ~Target() {
@@ -135,6 +142,53 @@ TEST(QuadBatch, GreyPicturesAreDrawnAndReadAsGrey) {
     }
     ReleaseTexture(grey);
     EXPECT_FALSE(grey.grey);
+    r.Destroy();
+}
+
+// A translucent stroke batch covers each pixel once however its segments overlap, and every batch
+// draws over the ones before it: after hundreds of batches, and after a model card, whose mask is
+// drawn into the same stencil.
+TEST(QuadBatch, EveryTwoPassStrokeBatchDrawsOverTheOnesBefore) {
+    Target target(true);
+    if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
+    Renderer r;
+    ASSERT_TRUE(r.Init("#version 450 core"));
+    r.BeginFrame(240, 100, 1.0f);
+    r.ClearTarget({0, 0, 0, 1});
+    const Rgba halfWhite{1, 1, 1, 0.5f};
+    auto cross = [&](float x) {
+        // Two segments crossing at (x, 50).
+        r.DrawStrokes({{{x - 10, 50}, {x + 10, 50}, 4, halfWhite}, {{x, 40}, {x, 60}, 4, halfWhite}}, true);
+    };
+    cross(30);
+    const int once = target.At(30, 50)[0];
+    EXPECT_NEAR(once, 128, 2) << "a crossing is blended once within a batch";
+    cross(30);
+    const int twice = target.At(30, 50)[0];
+    EXPECT_NEAR(twice, 191, 2) << "the second batch draws over the first";
+
+    for (int i = 0; i < 300; ++i) cross(90);  // more batches than the stencil has values
+    cross(150);
+    EXPECT_NEAR(target.At(150, 50)[0], 128, 2);
+    EXPECT_GE(target.At(90, 50)[0], 250);
+
+    // A model card masks the stencil under it; strokes over the card still show, the first batch
+    // of a frame among them.
+    r.BeginFrame(240, 100, 1.0f);
+    r.ClearTarget({0, 0, 0, 1});
+    ModelData data;
+    data.vertices = {{-1, -1, 0, 0, 0, 1, 0, 0}, {1, -1, 0, 0, 0, 1, 1, 0}, {0, 1, 0, 0, 0, 1, 0.5f, 1}};
+    data.indices = {0, 1, 2};
+    data.subMeshes = {SubMesh{0, 3, {0, 0, 1, 1}, -1}};
+    GpuModel model;
+    ASSERT_TRUE(UploadModel(model, data, nullptr));
+    r.DrawModel(model, {210, 50, 50, 50, 0}, 4, ModelView{}, {1, 1, 1, 1});
+    const int under = target.At(210, 75)[0];
+    cross(210);
+    r.DrawStrokes({{{195, 75}, {225, 75}, 4, halfWhite}}, true);
+    EXPECT_GT(target.At(210, 75)[0], under + 60) << "a stroke over a model card is drawn";
+    EXPECT_GT(target.At(210, 50)[0], 100);
+    ReleaseModel(model);
     r.Destroy();
 }
 

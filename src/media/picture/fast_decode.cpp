@@ -138,7 +138,8 @@ std::optional<JpegHeader> ReadJpegHeader(const TurboHandle& turbo, const uint8_t
 std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReading reading) {
     const bool strict = reading == JpegReading::MatchingTheGeneralDecoder;
     if (!LooksLikeJpeg(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
+    // Only the strict reading compares the colour marks with what libjpeg-turbo makes of them.
+    const std::optional<JpegColourMarks> marks = strict ? ReadColourMarks(data, size) : std::nullopt;
     if (!marks && strict) return std::nullopt;
     TurboHandle turbo;
     const std::optional<JpegHeader> header = ReadJpegHeader(turbo, data, size);
