@@ -139,8 +139,12 @@ std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReadin
     const bool strict = reading == JpegReading::MatchingTheGeneralDecoder;
     if (!LooksLikeJpeg(data, size) || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
     // Only the strict reading compares the colour marks with what libjpeg-turbo makes of them.
-    const std::optional<JpegColourMarks> marks = strict ? ReadColourMarks(data, size) : std::nullopt;
-    if (!marks && strict) return std::nullopt;
+    JpegColourMarks marks;
+    if (strict) {
+        const std::optional<JpegColourMarks> read = ReadColourMarks(data, size);
+        if (!read) return std::nullopt;
+        marks = *read;
+    }
     TurboHandle turbo;
     const std::optional<JpegHeader> header = ReadJpegHeader(turbo, data, size);
     if (!header) return std::nullopt;
@@ -148,20 +152,20 @@ std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReadin
 
     bool inks = false;
     if (strict) {
-        switch (marks->components) {
+        switch (marks.components) {
             case 1:
                 if (colourspace != TJCS_GRAY) return std::nullopt;
                 break;
             case 3: {
-                const bool rgb = marks->rgbIds == 3 || (marks->adobeTransform == 0 && !marks->jfif);
+                const bool rgb = marks.rgbIds == 3 || (marks.adobeTransform == 0 && !marks.jfif);
                 if (colourspace != (rgb ? TJCS_RGB : TJCS_YCbCr)) return std::nullopt;
                 break;
             }
             case 4:
                 // Only Adobe's two transforms are read the same way by both decoders.
-                if (marks->adobeTransform == 0 && colourspace == TJCS_CMYK) {
+                if (marks.adobeTransform == 0 && colourspace == TJCS_CMYK) {
                     inks = true;
-                } else if (marks->adobeTransform == 2 && colourspace == TJCS_YCCK) {
+                } else if (marks.adobeTransform == 2 && colourspace == TJCS_YCCK) {
                     inks = true;  // libjpeg-turbo turns YCCK into the same inverted inks
                 } else {
                     return std::nullopt;
