@@ -1,5 +1,7 @@
 // A frame of 2,000 textured quads and 200 strokes against a frame of the empty board, both drawn
-// offscreen through the renderer and finished with glFinish so the GPU work is counted.
+// offscreen through the renderer and finished with glFinish so the GPU work is counted. The quads
+// show an opaque picture, as photos are; the same frame with a picture whose alpha varies is
+// measured too.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -19,7 +21,8 @@ namespace {
 struct GlContext {
     GLFWwindow* window = nullptr;
     pinwall::Renderer renderer;
-    pinwall::GpuTexture texture;
+    pinwall::GpuTexture texture;      // opaque, like a photo
+    pinwall::GpuTexture translucent;  // the same colours with alpha varying from texel to texel
     unsigned fbo = 0, colour = 0, depth = 0;
     bool ok = false;
 
@@ -45,7 +48,10 @@ struct GlContext {
         if (!renderer.Init("#version 450 core")) return;
         std::vector<uint8_t> px(64 * 64 * 4);
         for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7);
+        pinwall::UploadPicture(translucent, 64, 64, px.data());
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
         pinwall::UploadPicture(texture, 64, 64, px.data());
+        texture.opaque = true;  // as the board marks a picture whose pixels are all opaque
         ok = true;
     }
 };
@@ -89,7 +95,7 @@ void EmptyBoardFrame(benchmark::State& state) {
 }
 BENCHMARK(EmptyBoardFrame)->Unit(benchmark::kMillisecond);
 
-void QuadsAndStrokesFrame(benchmark::State& state) {
+void QuadsAndStrokes(benchmark::State& state, bool opaque) {
     GlContext* context = ContextOrSkip(state);
     if (!context) return;
     GlContext& gl = *context;
@@ -108,12 +114,16 @@ void QuadsAndStrokesFrame(benchmark::State& state) {
     for (auto _ : state) {
         gl.renderer.BeginFrame(1280, 800, 1.0f);
         pinwall::DrawBoard(gl.renderer, board, in);
-        for (const pinwall::CardBox& b : boxes) gl.renderer.DrawTexturedQuad(gl.texture, b, {}, 1.0f, 0.0f);
+        const pinwall::GpuTexture& picture = opaque ? gl.texture : gl.translucent;
+        for (const pinwall::CardBox& b : boxes) gl.renderer.DrawTexturedQuad(picture, b, {}, 1.0f, 0.0f);
         gl.renderer.DrawStrokes(strokes, true);
         glFinish();
     }
 }
+void QuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, true); }
 BENCHMARK(QuadsAndStrokesFrame)->Unit(benchmark::kMillisecond);
+void TranslucentQuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, false); }
+BENCHMARK(TranslucentQuadsAndStrokesFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -127,6 +137,7 @@ public:
             const double t = r.GetAdjustedRealTime();
             if (r.benchmark_name() == "EmptyBoardFrame") empty_ = t;
             if (r.benchmark_name() == "QuadsAndStrokesFrame") loaded_ = t;
+            if (r.benchmark_name() == "TranslucentQuadsAndStrokesFrame") translucent_ = t;
         }
     }
     void Finalize() override {
@@ -134,10 +145,13 @@ public:
         if (empty_ > 0 && loaded_ > 0)
             std::printf("ratio: a frame of 2000 quads + 200 strokes costs %.2f x the empty board's frame\n",
                         loaded_ / empty_);
+        if (empty_ > 0 && translucent_ > 0)
+            std::printf("ratio: the same frame with a translucent picture on the quads costs %.2f x\n",
+                        translucent_ / empty_);
     }
 
 private:
-    double empty_ = 0, loaded_ = 0;
+    double empty_ = 0, loaded_ = 0, translucent_ = 0;
 };
 
 int main(int argc, char** argv) {

@@ -16,6 +16,7 @@ bool UploadTextures(ImageAsset& a) {
     a.decoded = RgbaImage{};
     a.decodedGrey = GreyImage{};
     if (!ok) return false;
+    a.texture.opaque = a.opaque;
     a.frameTextures.resize(a.frames.size());
     for (size_t i = 0; i < a.frames.size(); ++i)
         UploadPicture(a.frameTextures[i], a.frames[i].width, a.frames[i].height, a.frames[i].pixels.data());

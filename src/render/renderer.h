@@ -53,6 +53,7 @@ struct Renderer {
     std::vector<QuadInstance> quadBatch;                  // gathered, not drawn yet
     unsigned quadBatchTexture = 0;                        // the texture they share (0: colour quads)
     unsigned quadBatchSampler = 0;                        // and the sampler (0: the texture's own filtering)
+    bool quadBatchBlends = true;                          // and whether they blend with what is under them
     // Trilinear filtering without anisotropy, for pictures drawn at about their own proportions:
     // their footprint on the texture is round, and anisotropic filtering would only cost time.
     unsigned roundFootprintSampler = 0;
@@ -72,8 +73,10 @@ struct Renderer {
     void BeginFrame(int width, int height, float scale);
     void ClearTarget(Rgba colour);
     void DrawBackground(const BackgroundParams& p);
+    // blend false: the quad is opaque throughout (an opaque texture at full strength, square
+    // corners) and replaces what is under it, which saves reading the target back.
     void DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv, float alpha,
-                  unsigned sampler = 0);
+                  unsigned sampler = 0, bool blend = true);
     void DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius);
     void DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius);
     void DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass);

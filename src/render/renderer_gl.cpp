@@ -175,11 +175,13 @@ void Renderer::DrawBackground(const BackgroundParams& p) {
 }
 
 void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv,
-                        float alpha, unsigned sampler) {
+                        float alpha, unsigned sampler, bool blend) {
     if (!QuadVisible(box, scale, fbWidth, fbHeight)) return;
-    if (!quadBatch.empty() && (texture != quadBatchTexture || sampler != quadBatchSampler)) Flush();
+    if (!quadBatch.empty() && (texture != quadBatchTexture || sampler != quadBatchSampler || blend != quadBatchBlends))
+        Flush();
     quadBatchTexture = texture;
     quadBatchSampler = sampler;
+    quadBatchBlends = blend;
     const float hw = box.w * 0.5f * scale, hh = box.h * 0.5f * scale;
     QuadInstance q{};
     q.centre[0] = box.cx * scale, q.centre[1] = box.cy * scale;
@@ -220,14 +222,17 @@ void Renderer::Flush() {
         glBindTexture(GL_TEXTURE_2D, quadBatchTexture);
         glBindSampler(0, quadBatchSampler);
     }
+    if (!quadBatchBlends) glDisable(GL_BLEND);
     glBindVertexArray(quadVertexArray);
     glBindVertexBuffer(0, quadBuffer, static_cast<GLintptr>(quadBufferUsed), sizeof(QuadInstance));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quadBatch.size()));
     glBindVertexArray(0);
+    if (!quadBatchBlends) glEnable(GL_BLEND);
     if (quadBatchSampler) glBindSampler(0, 0);
     quadBufferUsed += bytes;
     quadBatch.clear();
     quadBatchTexture = quadBatchSampler = 0;
+    quadBatchBlends = true;
 }
 
 void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius) {
@@ -238,7 +243,11 @@ void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, U
     const float across = std::fabs(uv.u1 - uv.u0) * static_cast<float>(texture.width) / std::max(1e-6f, box.w);
     const float down = std::fabs(uv.v1 - uv.v0) * static_cast<float>(texture.height) / std::max(1e-6f, box.h);
     const bool round = across > 0 && down > 0 && across < 1.5f * down && down < 1.5f * across;
-    DrawQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, texture.name, uv, alpha, round ? roundFootprintSampler : 0);
+    // An opaque picture at full strength with square corners needs no blending: where it lies it
+    // replaces what is under it, and its edges are smoothed by the samples it covers.
+    const bool blend = !(texture.opaque && alpha >= 1.0f && radius <= 0.0f);
+    DrawQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, texture.name, uv, alpha, round ? roundFootprintSampler : 0,
+             blend);
 }
 
 void Renderer::DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius) {

@@ -61,7 +61,9 @@ bool UploadPicture(GpuTexture& t, int width, int height, const uint8_t* rgba) {
 }
 
 bool UploadGreyPicture(GpuTexture& t, int width, int height, const uint8_t* grey) {
-    return UploadMipmapped(t, width, height, grey, GL_R8, GL_RED);
+    const bool ok = UploadMipmapped(t, width, height, grey, GL_R8, GL_RED);
+    t.opaque = ok;
+    return ok;
 }
 
 void CreateVideoTexture(GpuTexture& t, int width, int height) {

@@ -145,6 +145,48 @@ TEST(QuadBatch, GreyPicturesAreDrawnAndReadAsGrey) {
     r.Destroy();
 }
 
+// An opaque picture at full strength replaces what is under it without blending; at half
+// strength, with rounded corners or with translucent texels it still blends, and switching
+// between the two keeps the order the quads were asked for.
+TEST(QuadBatch, OpaquePicturesReplaceWhatIsUnderThemAndTheRestStillBlends) {
+    Target target;
+    if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
+    Renderer r;
+    ASSERT_TRUE(r.Init("#version 450 core"));
+    GpuTexture red = Flat(255, 0, 0);
+    red.opaque = true;
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 4; ++i) px.insert(px.end(), {0, 0, 255, 128});
+    GpuTexture halfBlue;
+    UploadPicture(halfBlue, 2, 2, px.data());
+    r.BeginFrame(240, 100, 1.0f);
+    r.ClearTarget({0, 1, 0, 1});
+
+    const UvRect4 whole;
+    r.DrawTexturedQuad(red, {30, 50, 40, 40, 0}, whole, 1, 0);      // opaque: replaces the green
+    r.DrawTexturedQuad(red, {90, 50, 40, 40, 0}, whole, 0.5f, 0);   // half strength: blends
+    r.DrawTexturedQuad(red, {150, 50, 40, 40, 0.3f}, whole, 1, 0);  // turned, opaque
+    r.DrawTexturedQuad(halfBlue, {150, 50, 10, 10, 0}, whole, 1, 0);  // translucent over it
+    r.DrawTexturedQuad(red, {210, 50, 40, 40, 0}, whole, 1, 12);    // rounded corners blend
+    r.Flush();
+
+    EXPECT_EQ(target.At(30, 50), (std::vector<int>{255, 0, 0}));
+    const std::vector<int> half = target.At(90, 50);
+    EXPECT_NEAR(half[0], 128, 2);
+    EXPECT_NEAR(half[1], 127, 2);
+    EXPECT_EQ(target.At(160, 50), (std::vector<int>{255, 0, 0}));
+    const std::vector<int> over = target.At(150, 50);
+    EXPECT_NEAR(over[0], 127, 2);
+    EXPECT_NEAR(over[2], 128, 2);
+    EXPECT_EQ(target.At(210, 50), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(target.At(191, 31), (std::vector<int>{0, 255, 0})) << "the rounded corner shows what is under it";
+    EXPECT_EQ(target.At(5, 5), (std::vector<int>{0, 255, 0}));
+
+    ReleaseTexture(red);
+    ReleaseTexture(halfBlue);
+    r.Destroy();
+}
+
 // A translucent stroke batch covers each pixel once however its segments overlap, and every batch
 // draws over the ones before it: after hundreds of batches, and after a model card, whose mask is
 // drawn into the same stencil.

@@ -46,6 +46,9 @@ struct ImageAsset {
     // Sum of the delays.
     int32_t durationMs = 0;
 
+    // A still picture whose every pixel is fully opaque (set when it is decoded).
+    bool opaque = false;
+
     // At least two frames and a duration of at least 1 ms. An animated picture is never optimised.
     bool IsAnimated() const { return delays.size() >= 2 && durationMs >= 1; }
 

@@ -15,6 +15,15 @@ namespace {
 
 bool TooLarge(int width, int height) { return width > kMaxPictureSide || height > kMaxPictureSide; }
 
+// Whether every pixel's alpha is 255.
+bool AllOpaque(const RgbaImage& image) {
+    const uint8_t* p = image.pixels.data();
+    const size_t n = image.pixels.size() / 4;
+    uint8_t all = 255;
+    for (size_t i = 0; i < n; ++i) all &= p[4 * i + 3];
+    return n > 0 && all == 255;
+}
+
 }  // namespace
 
 std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::string& error, std::string* notice) {
@@ -63,6 +72,7 @@ std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::stri
     const PixelBuffer& pixels = grey ? asset->decodedGrey.pixels : asset->decoded.pixels;
     asset->features =
         ExtractFeatures(width, height, std::span<const uint8_t>(pixels.data(), pixels.size()), grey ? 1 : 4);
+    asset->opaque = !asset->IsAnimated() && (grey || AllOpaque(asset->decoded));
     asset->hash = ContentHash(bytes, kContentHashSeed);
     asset->bytes = std::move(bytes);
     return asset;

@@ -146,6 +146,7 @@ TEST(DecodeGifTest, AnimatedAssetKeepsFirstFrameApartFromTheRest) {
     EXPECT_EQ(asset->delays.size(), 4u);
     EXPECT_EQ(asset->durationMs, 350);
     EXPECT_TRUE(asset->IsAnimated());
+    EXPECT_FALSE(asset->opaque) << "an animation is never taken for an opaque still";
     EXPECT_EQ(asset->bytes, bytes);
 }
 

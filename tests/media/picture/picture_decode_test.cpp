@@ -106,6 +106,27 @@ TEST(MakeImageAssetTest, FillsTheRecordFromAStillPicture) {
     EXPECT_FALSE(asset->optimised);
 }
 
+TEST(MakeImageAssetTest, OnlyAPictureWithEveryPixelOpaqueIsMarkedOpaque) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"colour PNG", EncodePng(test::MakeImage(2, 2, {kRed, kGreen, kBlue, kGrey})), true},
+        {"one pixel at 254", EncodePng(test::MakeImage(2, 2, {kRed, kGreen, kBlue, {1, 2, 3, 254}})), false},
+        {"the last pixel clear", EncodePng(test::MakeImage(3, 1, {kRed, kGreen, {0, 0, 0, 0}})), false},
+        {"grey JPEG", test::WriteJpeg(test::SolidImage(16, 16, kGrey)), true},
+        {"colour JPEG", test::WriteJpeg(test::MakeImage(2, 1, {kRed, kBlue})), true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::shared_ptr<ImageAsset> asset = MakeImageAsset(c.file, error);
+        ASSERT_NE(asset, nullptr) << c.what << ": " << error;
+        EXPECT_EQ(asset->opaque, c.opaque) << c.what;
+    }
+}
+
 TEST(MakeImageAssetTest, SidesUpTo16384AreAllowed) {
     struct Case {
         int width, height;
