@@ -63,9 +63,7 @@ std::optional<JpegColourMarks> ReadColourMarks(const uint8_t* data, size_t size)
         if (s.marker == 0xE0 && s.bodySize >= 5 && std::memcmp(s.body, "JFIF\0", 5) == 0) marks.jfif = true;
         if (s.marker == 0xEE && s.bodySize >= 12 && std::memcmp(s.body, "Adobe\0", 6) == 0)
             marks.adobeTransform = s.body[11];
-        const bool frame = s.marker >= 0xC0 && s.marker <= 0xCF && s.marker != 0xC4 && s.marker != 0xC8 &&
-                           s.marker != 0xCC;
-        if (frame && !sawFrame) {
+        if (IsJpegFrameMarker(s.marker) && !sawFrame) {
             sawFrame = true;
             if (s.bodySize < 6) return !(brokenFrame = true);
             marks.components = s.body[5];

@@ -15,6 +15,9 @@ struct JpegSegment {
     size_t end = 0;
 };
 
+// A start-of-frame marker: SOF0 to SOF15 but DHT, JPG and DAC, which share the range.
+inline bool IsJpegFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+
 // How a walk ended: at the first start of scan, at the end of the bytes between two segments,
 // because the visitor asked to stop, or at bytes that are no marker sequence (an end of image
 // included).

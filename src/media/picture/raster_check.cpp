@@ -161,7 +161,7 @@ bool JpegPresent(const uint8_t* data, size_t size) {
     WalkJpegSegments(data, size, JpegMarkersStart(data, size), [&](const JpegSegment& s) {
         const uint8_t m = s.marker;
         if (m == 0xDA) return false;  // a scan before any frame: left to the decoder
-        if (m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) return true;
+        if (!IsJpegFrameMarker(m)) return true;
         // The frame header. Arithmetic coding, or a header the decoder refuses, is left to it.
         if (m >= 0xC9 || s.bodySize < 6) return false;
         const uint8_t* body = s.body;
