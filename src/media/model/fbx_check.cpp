@@ -169,8 +169,8 @@ bool BinaryFits(const uint8_t* data, size_t size, Connections& connections, Poly
         // A record that does not fit ends the walk: the importer reads no further either and
         // reports the damage in its own words.
         const uint64_t limit = open.empty() ? size : open.back().end;
-        if (end <= at || end > limit) break;
         const uint64_t name = at + header;
+        if (end < name || end > limit) break;
         if (nameLength > end - name || propertyBytes > end - name - nameLength) break;
         const std::string_view recordName(reinterpret_cast<const char*>(data + name), nameLength);
         const uint64_t properties = name + nameLength;

@@ -301,6 +301,13 @@ TEST(FbxCheckTest, NestingAndConnectionChainsAreBounded) {
     std::string cut = NestedBinaryFbx(kMaxFbxRecordDepth + 1);
     cut.replace(27 + 14 * 3, 4, "\xFF\xFF\xFF\x7F");
     EXPECT_TRUE(CheckFbxText(cut));
+    // A record that ends inside its own header, its name running past the end of the file.
+    for (const uint8_t end : {0x1c, 0x1f, 0x27}) {
+        std::string record = std::string("Kaydara FBX Binary  \0\x1a\0", 23) + std::string("\xE8\x1C\0\0", 4);
+        record += std::string(1, static_cast<char>(end)) + std::string(11, '\0') + '\x12' + "PolygonVertex";
+        const std::vector<uint8_t> exact(record.begin(), record.end());
+        EXPECT_TRUE(CheckFbx(exact.data(), exact.size())) << int(end);
+    }
 
     auto chain = [&](size_t length, bool cycle) {
         std::string s = header + "Connections:  {\n";
