@@ -1,7 +1,8 @@
 // A frame of 2,000 textured quads and 200 strokes against a frame of the empty board, both drawn
 // offscreen through the renderer and finished with glFinish so the GPU work is counted. The quads
 // show an opaque picture, as photos are; the same frame with a picture whose alpha varies is
-// measured too.
+// measured too. The quads are drawn twice over: straight through the renderer after the board is
+// drawn, and as 2,000 picture items of a board, drawn with the board as the program draws it.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -9,9 +10,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "board/board.h"
+#include "board/item.h"
+#include "media/picture/image_asset.h"
 #include "formats/settings.h"
 #include "render/board_drawing.h"
 #include "render/renderer.h"
@@ -95,6 +99,16 @@ void EmptyBoardFrame(benchmark::State& state) {
 }
 BENCHMARK(EmptyBoardFrame)->Unit(benchmark::kMillisecond);
 
+// 200 translucent pen strokes across the window.
+std::vector<pinwall::StrokeSegment> Strokes() {
+    std::vector<pinwall::StrokeSegment> strokes;
+    for (int i = 0; i < 200; ++i) {
+        const float x = static_cast<float>((i * 61) % 1200), y = static_cast<float>((i * 29) % 760);
+        strokes.push_back({{x, y}, {x + 60, y + 25}, 2.0f, {1, 0.36f, 0.32f, 0.8f}});
+    }
+    return strokes;
+}
+
 void QuadsAndStrokes(benchmark::State& state, bool opaque) {
     GlContext* context = ContextOrSkip(state);
     if (!context) return;
@@ -106,11 +120,7 @@ void QuadsAndStrokes(benchmark::State& state, bool opaque) {
     for (int i = 0; i < 2000; ++i)
         boxes.push_back({static_cast<float>((i * 37) % 1280), static_cast<float>((i * 53) % 800), 48, 36,
                          0.01f * static_cast<float>(i % 30)});
-    std::vector<pinwall::StrokeSegment> strokes;
-    for (int i = 0; i < 200; ++i) {
-        const float x = static_cast<float>((i * 61) % 1200), y = static_cast<float>((i * 29) % 760);
-        strokes.push_back({{x, y}, {x + 60, y + 25}, 2.0f, {1, 0.36f, 0.32f, 0.8f}});
-    }
+    const std::vector<pinwall::StrokeSegment> strokes = Strokes();
     for (auto _ : state) {
         gl.renderer.BeginFrame(1280, 800, 1.0f);
         pinwall::DrawBoard(gl.renderer, board, in);
@@ -120,6 +130,39 @@ void QuadsAndStrokes(benchmark::State& state, bool opaque) {
         glFinish();
     }
 }
+// The same 2,000 quads as picture items of the board, all showing the opaque picture, and the
+// same strokes over them.
+void BoardOfPicturesFrame(benchmark::State& state) {
+    GlContext* context = ContextOrSkip(state);
+    if (!context) return;
+    GlContext& gl = *context;
+    EmptyBoard loaded;
+    auto asset = std::make_shared<pinwall::ImageAsset>();
+    asset->width = asset->height = 64;
+    asset->texture = gl.texture;
+    for (int i = 0; i < 2000; ++i) {
+        auto it = std::make_unique<pinwall::Item>();
+        it->id = static_cast<uint64_t>(i + 1);
+        it->kind = pinwall::ItemKind::Picture;
+        it->w = 48, it->h = 36;
+        // Window point (cx, cy) is board point (cx - 640, cy - 400) with the camera at the origin.
+        it->x = static_cast<float>((i * 37) % 1280) - 640 - it->w / 2;
+        it->y = static_cast<float>((i * 53) % 800) - 400 - it->h / 2;
+        it->rotation = 0.01f * static_cast<float>(i % 30);
+        it->image = asset;
+        loaded.board.items.push_back(std::move(it));
+    }
+    const std::vector<pinwall::StrokeSegment> strokes = Strokes();
+    for (auto _ : state) {
+        gl.renderer.BeginFrame(1280, 800, 1.0f);
+        pinwall::DrawBoard(gl.renderer, loaded.board, loaded.in);
+        gl.renderer.DrawStrokes(strokes, true);
+        glFinish();
+    }
+    asset->texture = {};  // the context's own, released with it
+}
+BENCHMARK(BoardOfPicturesFrame)->Unit(benchmark::kMillisecond);
+
 void QuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, true); }
 BENCHMARK(QuadsAndStrokesFrame)->Unit(benchmark::kMillisecond);
 void TranslucentQuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, false); }
@@ -138,6 +181,7 @@ public:
             if (r.benchmark_name() == "EmptyBoardFrame") empty_ = t;
             if (r.benchmark_name() == "QuadsAndStrokesFrame") loaded_ = t;
             if (r.benchmark_name() == "TranslucentQuadsAndStrokesFrame") translucent_ = t;
+            if (r.benchmark_name() == "BoardOfPicturesFrame") board_ = t;
         }
     }
     void Finalize() override {
@@ -145,13 +189,16 @@ public:
         if (empty_ > 0 && loaded_ > 0)
             std::printf("ratio: a frame of 2000 quads + 200 strokes costs %.2f x the empty board's frame\n",
                         loaded_ / empty_);
+        if (empty_ > 0 && board_ > 0)
+            std::printf("ratio: the same quads as 2000 picture items of the board, and the strokes, cost %.2f x\n",
+                        board_ / empty_);
         if (empty_ > 0 && translucent_ > 0)
             std::printf("ratio: the same frame with a translucent picture on the quads costs %.2f x\n",
                         translucent_ / empty_);
     }
 
 private:
-    double empty_ = 0, loaded_ = 0, translucent_ = 0;
+    double empty_ = 0, loaded_ = 0, translucent_ = 0, board_ = 0;
 };
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The OpenGL layer under everything drawn on the board: four shader programs, a streaming stroke
-// buffer and a handful of draw calls. Quads are gathered and drawn together, in order, as one
-// instanced draw per run of quads that share a texture; every other draw (and Flush) first draws
-// the quads gathered so far. Main thread only.
+// buffer and a handful of draw calls. Quads are gathered, whatever their textures, and drawn
+// together, in order, as one instanced draw per run of quads that share a texture; every other
+// draw (and Flush) first draws the quads gathered so far. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,24 +36,42 @@ struct BackgroundParams {
     float frameLine = 0;
 };
 
+// A clip side far enough out to leave any quad whole.
+inline constexpr float kUnclipped = 1e9f;
+
 // One quad of a batch, as the quad shader reads it per instance.
 struct QuadInstance {
     float centre[2], half[2];        // framebuffer pixels
     float rot[2], radius, alpha;     // cos and sin of the angle; corner radius in pixels
     float uv[4];                     // u0, v0, u1, v1
     float top[4], bottom[4];         // the colour's gradient, when there is no texture
+    // x0, y0, x1, y1 in framebuffer pixels: only the part of the quad inside is drawn.
+    float clip[4] = {-kUnclipped, -kUnclipped, kUnclipped, kUnclipped};
+};
+
+// Consecutive gathered quads that are drawn with the same texture, sampler and blending.
+struct QuadRun {
+    unsigned texture = 0;  // 0: colour quads
+    unsigned sampler = 0;  // 0: the texture's own filtering
+    bool blend = true;     // false: each quad replaces what is under it
+    uint32_t count = 0;
+    // The board's background: drawn with its own program, each instance a rectangle of it (at
+    // first the whole target), as pictures over it leave it showing.
+    bool background = false;
 };
 
 struct Renderer {
     unsigned quadProgram = 0, modelProgram = 0, backgroundProgram = 0, strokeProgram = 0;
-    unsigned emptyVertexArray = 0, strokeVertexArray = 0, strokeBuffer = 0;
+    unsigned strokeVertexArray = 0, strokeBuffer = 0;
     uint64_t strokeBufferCapacity = 0;
     unsigned quadVertexArray = 0, quadBuffer = 0;
     uint64_t quadBufferCapacity = 0, quadBufferUsed = 0;  // bytes
     std::vector<QuadInstance> quadBatch;                  // gathered, not drawn yet
-    unsigned quadBatchTexture = 0;                        // the texture they share (0: colour quads)
-    unsigned quadBatchSampler = 0;                        // and the sampler (0: the texture's own filtering)
-    bool quadBatchBlends = true;                          // and whether they blend with what is under them
+    std::vector<QuadRun> quadRuns;                        // how they are drawn, in order
+    std::vector<QuadInstance> quadPieces;                 // the batch with its hidden parts cut away
+    std::vector<uint8_t> quadOpaque;
+    std::vector<uint32_t> quadPieceCounts;
+    BackgroundParams pendingBackground;  // for a background run among the gathered quads
     // Trilinear filtering without anisotropy, for pictures drawn at about their own proportions:
     // their footprint on the texture is round, and anisotropic filtering would only cost time.
     unsigned roundFootprintSampler = 0;
@@ -72,6 +90,8 @@ struct Renderer {
     void Destroy();
     void BeginFrame(int width, int height, float scale);
     void ClearTarget(Rgba colour);
+    // The background is gathered like a quad, under everything gathered after it, so that what
+    // opaque pictures hide of it is not drawn.
     void DrawBackground(const BackgroundParams& p);
     // blend false: the quad is opaque throughout (an opaque texture at full strength, square
     // corners) and replaces what is under it, which saves reading the target back.
@@ -81,9 +101,12 @@ struct Renderer {
     void DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius);
     void DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass);
     void DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view, Rgba wireColour);
-    // Draws the gathered quads. Called before anything else touches the target: other draws,
-    // reading pixels, the interface drawn on top, switching framebuffers.
+    // Draws the gathered quads, leaving out what opaque quads gathered after them hide. Called
+    // before anything else touches the target: other draws, reading pixels, the interface drawn on
+    // top, switching framebuffers.
     void Flush();
+    // Draws count rectangles of the gathered background, from instance first on.
+    void DrawBackgroundRun(unsigned first, unsigned count);
 };
 
 // Textures.

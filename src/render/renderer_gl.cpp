@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "render/quad_occlusion.h"
 #include "render/renderer.h"
 #include "render/shader_sources.h"
 
@@ -61,7 +62,6 @@ bool Renderer::Init(const std::string& versionLine) {
     backgroundProgram = BuildProgram(kBackgroundShader, versionLine);
     strokeProgram = BuildProgram(kStrokeShader, versionLine);
 
-    glGenVertexArrays(1, &emptyVertexArray);
     glGenVertexArrays(1, &strokeVertexArray);
     glGenBuffers(1, &strokeBuffer);
     glBindVertexArray(strokeVertexArray);
@@ -75,11 +75,12 @@ bool Renderer::Init(const std::string& versionLine) {
     }
     glBindVertexArray(0);
 
-    // Quads: five vec4 per instance, the four corners from gl_VertexID.
+    // Quads: six vec4 per instance, the four corners from gl_VertexID.
+    static_assert(sizeof(QuadInstance) == 6 * 16);
     glGenVertexArrays(1, &quadVertexArray);
     glGenBuffers(1, &quadBuffer);
     glBindVertexArray(quadVertexArray);
-    for (GLuint a = 0; a < 5; ++a) {
+    for (GLuint a = 0; a < 6; ++a) {
         glVertexAttribFormat(a, 4, GL_FLOAT, GL_FALSE, a * 16);
         glVertexAttribBinding(a, 0);
         glEnableVertexAttribArray(a);
@@ -103,16 +104,16 @@ void Renderer::Destroy() {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }
-    if (emptyVertexArray) glDeleteVertexArrays(1, &emptyVertexArray);
     if (strokeVertexArray) glDeleteVertexArrays(1, &strokeVertexArray);
     if (strokeBuffer) glDeleteBuffers(1, &strokeBuffer);
     if (quadVertexArray) glDeleteVertexArrays(1, &quadVertexArray);
     if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
     if (roundFootprintSampler) glDeleteSamplers(1, &roundFootprintSampler);
     roundFootprintSampler = 0;
-    emptyVertexArray = strokeVertexArray = strokeBuffer = quadVertexArray = quadBuffer = 0;
+    strokeVertexArray = strokeBuffer = quadVertexArray = quadBuffer = 0;
     strokeBufferCapacity = quadBufferCapacity = quadBufferUsed = 0;
     quadBatch.clear();
+    quadRuns.clear();
 }
 
 void Renderer::BeginFrame(int width, int height, float s) {
@@ -154,6 +155,22 @@ void Renderer::DrawBackground(const BackgroundParams& p) {
     const bool gridOn = p.gridStyle != 0 && p.gridColour.a > 0 && p.gridSpacing > 0;
     if (!gridOn && !p.frameOn) return;
     Flush();
+    pendingBackground = p;
+    QuadInstance whole{};
+    whole.centre[0] = 0.5f * static_cast<float>(fbWidth), whole.centre[1] = 0.5f * static_cast<float>(fbHeight);
+    whole.half[0] = whole.centre[0], whole.half[1] = whole.centre[1];
+    whole.rot[0] = 1;
+    whole.alpha = 1;
+    quadBatch.push_back(whole);
+    QuadRun run;
+    run.count = 1;
+    run.background = true;
+    quadRuns.push_back(run);
+}
+
+void Renderer::DrawBackgroundRun(unsigned first, unsigned count) {
+    const BackgroundParams& p = pendingBackground;
+    const bool gridOn = p.gridStyle != 0 && p.gridColour.a > 0 && p.gridSpacing > 0;
     const GLuint pr = backgroundProgram;
     glUseProgram(pr);
     Set2f(pr, "uFb", static_cast<float>(fbWidth), static_cast<float>(fbHeight));
@@ -169,19 +186,16 @@ void Renderer::DrawBackground(const BackgroundParams& p) {
     Set1f(pr, "uDim", p.dim);
     Set1f(pr, "uBlur", p.blur);
     Set1f(pr, "uFrameLine", p.frameLine);
-    glBindVertexArray(emptyVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count), first);
 }
 
 void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv,
                         float alpha, unsigned sampler, bool blend) {
     if (!QuadVisible(box, scale, fbWidth, fbHeight)) return;
-    if (!quadBatch.empty() && (texture != quadBatchTexture || sampler != quadBatchSampler || blend != quadBatchBlends))
-        Flush();
-    quadBatchTexture = texture;
-    quadBatchSampler = sampler;
-    quadBatchBlends = blend;
+    if (quadRuns.empty() || quadRuns.back().background || texture != quadRuns.back().texture ||
+        sampler != quadRuns.back().sampler || blend != quadRuns.back().blend)
+        quadRuns.push_back({texture, sampler, blend, 0});
+    ++quadRuns.back().count;
     const float hw = box.w * 0.5f * scale, hh = box.h * 0.5f * scale;
     QuadInstance q{};
     q.centre[0] = box.cx * scale, q.centre[1] = box.cy * scale;
@@ -198,7 +212,26 @@ void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius,
 
 void Renderer::Flush() {
     if (quadBatch.empty()) return;
-    const uint64_t bytes = quadBatch.size() * sizeof(QuadInstance);
+    // Cut away what opaque quads hide, when one has a quad under it.
+    quadOpaque.clear();
+    bool occludes = false;
+    for (const QuadRun& run : quadRuns) {
+        occludes = occludes || (!run.blend && quadOpaque.size() + run.count > 1);
+        quadOpaque.insert(quadOpaque.end(), run.count, run.blend ? 0 : 1);
+    }
+    const std::vector<QuadInstance>* drawn = &quadBatch;
+    if (occludes) {
+        CutHiddenQuads(quadBatch, quadOpaque, fbWidth, fbHeight, quadPieces, quadPieceCounts);
+        size_t at = 0;
+        for (QuadRun& run : quadRuns) {
+            uint32_t count = 0;
+            for (uint32_t k = 0; k < run.count; ++k) count += quadPieceCounts[at++];
+            run.count = count;
+        }
+        drawn = &quadPieces;
+    }
+
+    const uint64_t bytes = drawn->size() * sizeof(QuadInstance);
     // The buffer is filled front to back over a frame; when the next run does not fit it is
     // replaced (the driver keeps the old storage for the draws that still read it).
     if (quadBufferUsed + bytes > quadBufferCapacity) {
@@ -210,29 +243,48 @@ void Renderer::Flush() {
         glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     }
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(quadBufferUsed), static_cast<GLsizeiptr>(bytes),
-                    quadBatch.data());
+                    drawn->data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    glUseProgram(quadProgram);
-    glUniform2f(quadFbLocation, static_cast<float>(fbWidth), static_cast<float>(fbHeight));
-    glUniform1i(quadTexLocation, 0);
-    glUniform1i(quadUseTexLocation, quadBatchTexture != 0 ? 1 : 0);
-    if (quadBatchTexture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, quadBatchTexture);
-        glBindSampler(0, quadBatchSampler);
-    }
-    if (!quadBatchBlends) glDisable(GL_BLEND);
     glBindVertexArray(quadVertexArray);
     glBindVertexBuffer(0, quadBuffer, static_cast<GLintptr>(quadBufferUsed), sizeof(QuadInstance));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quadBatch.size()));
+    GLuint first = 0;
+    bool quadState = false;  // the quad program in use, its clip planes on
+    auto setQuadState = [&](bool on) {
+        if (on == quadState) return;
+        quadState = on;
+        for (GLenum plane = GL_CLIP_DISTANCE0; plane < GL_CLIP_DISTANCE0 + 4; ++plane)
+            on ? glEnable(plane) : glDisable(plane);
+        if (!on) return;
+        glUseProgram(quadProgram);
+        glUniform2f(quadFbLocation, static_cast<float>(fbWidth), static_cast<float>(fbHeight));
+        glUniform1i(quadTexLocation, 0);
+    };
+    for (const QuadRun& run : quadRuns) {
+        if (run.count == 0) continue;
+        setQuadState(!run.background);
+        if (run.background) {
+            DrawBackgroundRun(first, run.count);
+            first += run.count;
+            continue;
+        }
+        glUniform1i(quadUseTexLocation, run.texture != 0 ? 1 : 0);
+        if (run.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            glBindSampler(0, run.sampler);
+        }
+        if (!run.blend) glDisable(GL_BLEND);
+        glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(run.count), first);
+        if (!run.blend) glEnable(GL_BLEND);
+        first += run.count;
+    }
+    setQuadState(false);
+    glBindSampler(0, 0);
     glBindVertexArray(0);
-    if (!quadBatchBlends) glEnable(GL_BLEND);
-    if (quadBatchSampler) glBindSampler(0, 0);
     quadBufferUsed += bytes;
     quadBatch.clear();
-    quadBatchTexture = quadBatchSampler = 0;
-    quadBatchBlends = true;
+    quadRuns.clear();
 }
 
 void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius) {

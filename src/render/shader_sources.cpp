@@ -11,7 +11,9 @@ layout(location = 1) in vec4 aShape;   // cos, sin, radius, alpha
 layout(location = 2) in vec4 aUv;
 layout(location = 3) in vec4 aTop;
 layout(location = 4) in vec4 aBottom;
+layout(location = 5) in vec4 aClip;    // x0, y0, x1, y1: the part of the quad drawn
 uniform vec2 uFb;
+out float gl_ClipDistance[4];
 out vec2 vUv;
 out vec2 vPix;
 out float vT;
@@ -26,6 +28,10 @@ void main() {
     vec2 l = (2.0 * c - 1.0) * halfSize;
     vec2 p = aBox.xy + vec2(l.x * aShape.x - l.y * aShape.y, l.x * aShape.y + l.y * aShape.x);
     gl_Position = vec4(p.x / uFb.x * 2.0 - 1.0, 1.0 - p.y / uFb.y * 2.0, 0.0, 1.0);
+    gl_ClipDistance[0] = p.x - aClip.x;
+    gl_ClipDistance[1] = p.y - aClip.y;
+    gl_ClipDistance[2] = aClip.z - p.x;
+    gl_ClipDistance[3] = aClip.w - p.y;
     vUv = mix(aUv.xy, aUv.zw, c);
     vPix = c * 2.0 * halfSize;
     vT = c.y;
@@ -65,9 +71,12 @@ void main() {
 
 const ShaderSource kBackgroundShader = {
     R"(#version 460 core
+layout(location = 5) in vec4 aClip;  // the rectangle drawn, in framebuffer pixels
+uniform vec2 uFb;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(2.0 * p - 1.0, 0.0, 1.0);
+    vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 p = mix(clamp(aClip.xy, vec2(0.0), uFb), clamp(aClip.zw, vec2(0.0), uFb), c);
+    gl_Position = vec4(p.x / uFb.x * 2.0 - 1.0, 1.0 - p.y / uFb.y * 2.0, 0.0, 1.0);
 }
 )",
     R"(#version 460 core

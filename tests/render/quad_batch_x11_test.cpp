@@ -1,11 +1,15 @@
 // Quads gathered into batches still land in the order they were asked for: across texture changes,
-// colour quads, strokes and models, and only once flushed.
+// colour quads, strokes and models, and only once flushed. What opaque pictures hide is left out
+// without changing what shows.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <tuple>
 #include <vector>
 
@@ -81,9 +85,10 @@ TEST(QuadBatch, QuadsKeepTheirOrderAcrossTexturesColoursAndStrokes) {
     r.DrawTexturedQuad(blue, {210, 20, 20, 20, 0}, whole, 1, 0);
     r.DrawTexturedQuad(red, {210, 25, 20, 10, 0}, whole, 1, 0);         // red over the blue's middle
 
-    // The red quad over the blue one waits for a flush; the blue one went when the texture changed.
-    EXPECT_EQ(target.At(210, 25), (std::vector<int>{0, 0, 255}));
-    EXPECT_EQ(r.quadBatch.size(), 1u);
+    // Both quads after the line wait for a flush, whatever their textures.
+    EXPECT_EQ(target.At(210, 25), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(r.quadBatch.size(), 2u);
+    EXPECT_EQ(r.quadRuns.size(), 2u);
     r.Flush();
     EXPECT_TRUE(r.quadBatch.empty());
 
@@ -185,6 +190,94 @@ TEST(QuadBatch, OpaquePicturesReplaceWhatIsUnderThemAndTheRestStillBlends) {
     ReleaseTexture(red);
     ReleaseTexture(halfBlue);
     r.Destroy();
+}
+
+// A pile of pictures, opaque and translucent, turned and upright, drawn as one batch (where what
+// opaque pictures hide is left out) and one picture at a time (where nothing can be): with four
+// samples a pixel, as the board is drawn, the two pictures match. The pieces a hidden picture is
+// cut into meet without a crack; only a sample lying within a hair of a cut picture's own edge may
+// fall the other way, as the rasteriser rounds the pieces' corners.
+TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
+    Target target;
+    if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
+    GLuint samples = 0, fbo = 0;
+    glGenRenderbuffers(1, &samples);
+    glBindRenderbuffer(GL_RENDERBUFFER, samples);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 240, 100);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samples);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    Renderer r;
+    ASSERT_TRUE(r.Init("#version 450 core"));
+    // A picture with texels of many colours, so that a shifted texture read would show.
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 32 * 32; ++i)
+        px.insert(px.end(), {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13), static_cast<uint8_t>(i), 255});
+    GpuTexture photo;
+    ASSERT_TRUE(UploadPicture(photo, 32, 32, px.data()));
+    photo.opaque = true;
+    for (int i = 0; i < 32 * 32; ++i) px[4 * i + 3] = static_cast<uint8_t>(i % 200 + 40);
+    GpuTexture veil;
+    ASSERT_TRUE(UploadPicture(veil, 32, 32, px.data()));
+
+    std::vector<CardBox> boxes;
+    for (int i = 0; i < 60; ++i)
+        boxes.push_back({static_cast<float>((i * 37) % 240), static_cast<float>((i * 53) % 100),
+                         18.0f + static_cast<float>(i % 5) * 9, 14.0f + static_cast<float>(i % 3) * 11,
+                         0.07f * static_cast<float>(i % 9)});
+    auto draw = [&](bool oneByOne) {
+        r.BeginFrame(240, 100, 1.0f);
+        r.ClearTarget({0.2f, 0.3f, 0.4f, 1});
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (i % 7 == 3)
+                r.DrawTexturedQuad(veil, boxes[i], {}, 1, 0);
+            else if (i % 11 == 5)
+                r.DrawTexturedQuad(photo, boxes[i], {}, 1, 6);  // rounded corners
+            else
+                r.DrawTexturedQuad(photo, boxes[i], {}, 1, 0);
+            if (oneByOne) r.Flush();
+        }
+        r.Flush();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
+        glBlitFramebuffer(0, 0, 240, 100, 0, 0, 240, 100, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        std::vector<uint8_t> out(240 * 100 * 4);
+        glReadPixels(0, 0, 240, 100, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        return out;
+    };
+    // Whether the pixel at (x, y) from the top straddles the edge of a picture.
+    auto onAnEdge = [&](int x, int y) {
+        for (const CardBox& b : boxes) {
+            const float dx = static_cast<float>(x) + 0.5f - b.cx, dy = static_cast<float>(y) + 0.5f - b.cy;
+            const float c = std::cos(b.angle), s = std::sin(b.angle);
+            const float u = std::fabs(c * dx + s * dy) - b.w / 2, v = std::fabs(c * dy - s * dx) - b.h / 2;
+            if (std::max(u, v) > -0.75f && std::max(u, v) < 0.75f) return true;
+        }
+        return false;
+    };
+    const std::vector<uint8_t> cut = draw(false);
+    const std::vector<uint8_t> whole = draw(true);
+    int differing = 0, inside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const size_t at = 4 * (static_cast<size_t>(99 - y) * 240 + x);
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(cut[at + k] - whole[at + k]));
+            if (d <= 1) continue;
+            ++differing;
+            if (!onAnEdge(x, y)) ++inside;
+        }
+    EXPECT_EQ(inside, 0) << "pixels away from every edge differ";
+    EXPECT_LE(differing, 24) << "of 24000";
+
+    ReleaseTexture(photo);
+    ReleaseTexture(veil);
+    r.Destroy();
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &samples);
 }
 
 // A translucent stroke batch covers each pixel once however its segments overlap, and every batch
