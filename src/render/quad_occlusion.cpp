@@ -112,10 +112,8 @@ void CutHiddenQuads(const std::vector<QuadInstance>& quads, const std::vector<ui
     cells.rows = (std::max(1, fbHeight) + kOcclusionCell - 1) / kOcclusionCell;
     cells.covered.assign(static_cast<size_t>(cells.columns) * cells.rows, 0);
 
-    // From the top quad down, each quad's pieces go to kept (in reverse), then are laid out in
-    // drawing order.
-    std::vector<QuadInstance> kept;
-    kept.reserve(quads.size());
+    // From the top quad down, each quad's pieces are added in reverse; out is turned round at the
+    // end into drawing order.
     std::vector<Piece> found;
     std::vector<size_t> above, row;
     std::vector<uint8_t> corners;
@@ -124,7 +122,7 @@ void CutHiddenQuads(const std::vector<QuadInstance>& quads, const std::vector<ui
         const QuadInstance& q = quads[i];
         Piece range{};
         if (!Finite(q) || !CellRange(q, cells, fbWidth, fbHeight, range)) {
-            kept.push_back(q);
+            out.push_back(q);
             pieces[i] = 1;
             continue;
         }
@@ -135,7 +133,7 @@ void CutHiddenQuads(const std::vector<QuadInstance>& quads, const std::vector<ui
                            (found.size() == 1 && found[0].a == range.a && found[0].b == range.b &&
                             found[0].top == range.top && found[0].bottom == range.bottom);
         if (whole) {
-            kept.push_back(q);
+            out.push_back(q);
             pieces[i] = 1;
         } else {
             // Added bottom-up so that, reversed, they come top-down.
@@ -146,7 +144,7 @@ void CutHiddenQuads(const std::vector<QuadInstance>& quads, const std::vector<ui
                 piece.clip[1] = std::max(q.clip[1], static_cast<float>(p.top * kOcclusionCell));
                 piece.clip[2] = std::min(q.clip[2], static_cast<float>((p.b + 1) * kOcclusionCell));
                 piece.clip[3] = std::min(q.clip[3], static_cast<float>((p.bottom + 1) * kOcclusionCell));
-                kept.push_back(piece);
+                out.push_back(piece);
             }
             pieces[i] = static_cast<uint32_t>(found.size());
         }
@@ -155,7 +153,7 @@ void CutHiddenQuads(const std::vector<QuadInstance>& quads, const std::vector<ui
             anyCovered = true;
         }
     }
-    out.assign(kept.rbegin(), kept.rend());
+    std::reverse(out.begin(), out.end());
 }
 
 }  // namespace pinwall

@@ -54,6 +54,8 @@ void Set2f(GLuint p, const char* n, float a, float b) { glUniform2f(Loc(p, n), a
 void Set4f(GLuint p, const char* n, float a, float b, float c, float d) { glUniform4f(Loc(p, n), a, b, c, d); }
 void SetColour(GLuint p, const char* n, Rgba c) { Set4f(p, n, c.r, c.g, c.b, c.a); }
 
+bool GridShown(const BackgroundParams& p) { return p.gridStyle != 0 && p.gridColour.a > 0 && p.gridSpacing > 0; }
+
 }  // namespace
 
 bool Renderer::Init(const std::string& versionLine) {
@@ -152,8 +154,7 @@ void Renderer::ClearTarget(Rgba c) {
 }
 
 void Renderer::DrawBackground(const BackgroundParams& p) {
-    const bool gridOn = p.gridStyle != 0 && p.gridColour.a > 0 && p.gridSpacing > 0;
-    if (!gridOn && !p.frameOn) return;
+    if (!GridShown(p) && !p.frameOn) return;
     Flush();
     pendingBackground = p;
     QuadInstance whole{};
@@ -170,7 +171,6 @@ void Renderer::DrawBackground(const BackgroundParams& p) {
 
 void Renderer::DrawBackgroundRun(unsigned first, unsigned count) {
     const BackgroundParams& p = pendingBackground;
-    const bool gridOn = p.gridStyle != 0 && p.gridColour.a > 0 && p.gridSpacing > 0;
     const GLuint pr = backgroundProgram;
     glUseProgram(pr);
     Set2f(pr, "uFb", static_cast<float>(fbWidth), static_cast<float>(fbHeight));
@@ -178,7 +178,7 @@ void Renderer::DrawBackgroundRun(unsigned first, unsigned count) {
     Set1f(pr, "uZoom", p.zoom * scale);
     Set1f(pr, "uSpacing", p.gridSpacing);
     Set1f(pr, "uScale", scale);
-    Set1i(pr, "uStyle", gridOn ? p.gridStyle : 0);
+    Set1i(pr, "uStyle", GridShown(p) ? p.gridStyle : 0);
     SetColour(pr, "uColor", p.gridColour);
     Set1i(pr, "uFrameOn", p.frameOn ? 1 : 0);
     Set4f(pr, "uFrame", p.frame.x0 * scale, p.frame.y0 * scale, p.frame.x1 * scale, p.frame.y1 * scale);
