@@ -2,7 +2,8 @@
 // offscreen through the renderer and finished with glFinish so the GPU work is counted. The quads
 // show an opaque picture, as photos are; the same frame with a picture whose alpha varies is
 // measured too. The quads are drawn twice over: straight through the renderer after the board is
-// drawn, and as 2,000 picture items of a board, drawn with the board as the program draws it.
+// drawn, and as 2,000 picture items of a board, drawn with the board as the program draws it (also
+// over a table, whose lines are drawn between the background and the pictures).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -127,12 +128,13 @@ void QuadsAndStrokes(benchmark::State& state, bool opaque) {
         const pinwall::GpuTexture& picture = opaque ? gl.texture : gl.translucent;
         for (const pinwall::CardBox& b : boxes) gl.renderer.DrawTexturedQuad(picture, b, {}, 1.0f, 0.0f);
         gl.renderer.DrawStrokes(strokes, true);
+        gl.renderer.Flush();
         glFinish();
     }
 }
 // The same 2,000 quads as picture items of the board, all showing the opaque picture, and the
-// same strokes over them.
-void BoardOfPicturesFrame(benchmark::State& state) {
+// same strokes over them; with a table across the window under the pictures, when asked.
+void BoardOfPictures(benchmark::State& state, bool withTable) {
     GlContext* context = ContextOrSkip(state);
     if (!context) return;
     GlContext& gl = *context;
@@ -152,16 +154,26 @@ void BoardOfPicturesFrame(benchmark::State& state) {
         it->image = asset;
         loaded.board.items.push_back(std::move(it));
     }
+    if (withTable) {
+        auto table = std::make_unique<pinwall::Item>(
+            pinwall::MakeTable({-600, -380, 600, 380}, 6, 8, {1, 1, 1, 0.5f}, 2.0f));
+        table->id = 2001;
+        loaded.board.items.insert(loaded.board.items.begin(), std::move(table));
+    }
     const std::vector<pinwall::StrokeSegment> strokes = Strokes();
     for (auto _ : state) {
         gl.renderer.BeginFrame(1280, 800, 1.0f);
         pinwall::DrawBoard(gl.renderer, loaded.board, loaded.in);
         gl.renderer.DrawStrokes(strokes, true);
+        gl.renderer.Flush();
         glFinish();
     }
     asset->texture = {};  // the context's own, released with it
 }
+void BoardOfPicturesFrame(benchmark::State& state) { BoardOfPictures(state, false); }
 BENCHMARK(BoardOfPicturesFrame)->Unit(benchmark::kMillisecond);
+void BoardOfPicturesOverATableFrame(benchmark::State& state) { BoardOfPictures(state, true); }
+BENCHMARK(BoardOfPicturesOverATableFrame)->Unit(benchmark::kMillisecond);
 
 void QuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, true); }
 BENCHMARK(QuadsAndStrokesFrame)->Unit(benchmark::kMillisecond);
@@ -182,6 +194,7 @@ public:
             if (r.benchmark_name() == "QuadsAndStrokesFrame") loaded_ = t;
             if (r.benchmark_name() == "TranslucentQuadsAndStrokesFrame") translucent_ = t;
             if (r.benchmark_name() == "BoardOfPicturesFrame") board_ = t;
+            if (r.benchmark_name() == "BoardOfPicturesOverATableFrame") table_ = t;
         }
     }
     void Finalize() override {
@@ -192,13 +205,15 @@ public:
         if (empty_ > 0 && board_ > 0)
             std::printf("ratio: the same quads as 2000 picture items of the board, and the strokes, cost %.2f x\n",
                         board_ / empty_);
+        if (empty_ > 0 && table_ > 0)
+            std::printf("ratio: the same board with a table under the pictures costs %.2f x\n", table_ / empty_);
         if (empty_ > 0 && translucent_ > 0)
             std::printf("ratio: the same frame with a translucent picture on the quads costs %.2f x\n",
                         translucent_ / empty_);
     }
 
 private:
-    double empty_ = 0, loaded_ = 0, translucent_ = 0, board_ = 0;
+    double empty_ = 0, loaded_ = 0, translucent_ = 0, board_ = 0, table_ = 0;
 };
 
 int main(int argc, char** argv) {

@@ -1,7 +1,8 @@
 // The OpenGL layer under everything drawn on the board: four shader programs, a streaming stroke
-// buffer and a handful of draw calls. Quads are gathered, whatever their textures, and drawn
-// together, in order, as one instanced draw per run of quads that share a texture; every other
-// draw (and Flush) first draws the quads gathered so far. Main thread only.
+// buffer and a handful of draw calls. Quads, whatever their textures, and batches of strokes are
+// gathered and drawn together, in order, as one draw per run of quads that share a texture and one
+// per stroke batch; every other draw (and Flush) first draws what was gathered so far. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -49,15 +50,21 @@ struct QuadInstance {
     float clip[4] = {-kUnclipped, -kUnclipped, kUnclipped, kUnclipped};
 };
 
-// Consecutive gathered quads that are drawn with the same texture, sampler and blending.
-struct QuadRun {
+// One step of what is gathered and drawn at the next flush, in order: consecutive quads drawn
+// with the same texture, sampler and blending, the board's background, or a batch of strokes.
+struct DrawRun {
     unsigned texture = 0;  // 0: colour quads
     unsigned sampler = 0;  // 0: the texture's own filtering
     bool blend = true;     // false: each quad replaces what is under it
-    uint32_t count = 0;
+    uint32_t count = 0;    // quads (none for strokes)
     // The board's background: drawn with its own program, each instance a rectangle of it (at
     // first the whole target), as pictures over it leave it showing.
     bool background = false;
+    // A batch of strokes: its vertices among the gathered stroke vertices. Strokes hide nothing
+    // and are drawn whole, but opaque quads gathered after them still cut what lies under both.
+    bool strokes = false;
+    bool twoPass = false;
+    uint32_t strokeFirst = 0, strokeCount = 0;
 };
 
 struct Renderer {
@@ -67,7 +74,7 @@ struct Renderer {
     unsigned quadVertexArray = 0, quadBuffer = 0;
     uint64_t quadBufferCapacity = 0, quadBufferUsed = 0;  // bytes
     std::vector<QuadInstance> quadBatch;                  // gathered, not drawn yet
-    std::vector<QuadRun> quadRuns;                        // how they are drawn, in order
+    std::vector<DrawRun> drawRuns;                        // how they are drawn, in order
     std::vector<QuadInstance> quadPieces;                 // the batch with its hidden parts cut away
     std::vector<uint8_t> quadOpaque;
     std::vector<uint32_t> quadPieceCounts;
@@ -78,7 +85,7 @@ struct Renderer {
     int quadFbLocation = -1, quadTexLocation = -1, quadUseTexLocation = -1;
     int fbWidth = 1, fbHeight = 1;
     float scale = 1;
-    std::vector<StrokeVertex> strokeScratch;
+    std::vector<StrokeVertex> strokeVertices;  // of the gathered stroke batches
     // Each batch of strokes drawn in two passes marks the stencil with a value of its own, so the
     // stencil need not be cleared before every batch: only when the values run out, or when
     // something else wrote to it since it was last cleared (marksOnlyStencil false).
@@ -99,14 +106,21 @@ struct Renderer {
                   unsigned sampler = 0, bool blend = true);
     void DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius);
     void DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius);
+    // Strokes are gathered like quads and drawn at the next flush. twoPass: a pixel is drawn once
+    // however many of the batch's segments cover it (translucent strokes without darker joins).
     void DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass);
     void DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view, Rgba wireColour);
-    // Draws the gathered quads, leaving out what opaque quads gathered after them hide. Called
+    // Draws what was gathered, leaving out what opaque quads gathered after a quad hide of it. Called
     // before anything else touches the target: other draws, reading pixels, the interface drawn on
     // top, switching framebuffers.
     void Flush();
     // Draws count rectangles of the gathered background, from instance first on.
     void DrawBackgroundRun(unsigned first, unsigned count);
+    // Puts what was gathered into the buffers the draws read.
+    void UploadQuads(const std::vector<QuadInstance>& quads);
+    void UploadStrokeVertices();
+    // Draws one gathered stroke batch from the stroke buffer.
+    void DrawStrokeRun(const DrawRun& run);
 };
 
 // Textures.

@@ -115,7 +115,7 @@ void Renderer::Destroy() {
     strokeVertexArray = strokeBuffer = quadVertexArray = quadBuffer = 0;
     strokeBufferCapacity = quadBufferCapacity = quadBufferUsed = 0;
     quadBatch.clear();
-    quadRuns.clear();
+    drawRuns.clear();
 }
 
 void Renderer::BeginFrame(int width, int height, float s) {
@@ -163,10 +163,10 @@ void Renderer::DrawBackground(const BackgroundParams& p) {
     whole.rot[0] = 1;
     whole.alpha = 1;
     quadBatch.push_back(whole);
-    QuadRun run;
+    DrawRun run;
     run.count = 1;
     run.background = true;
-    quadRuns.push_back(run);
+    drawRuns.push_back(run);
 }
 
 void Renderer::DrawBackgroundRun(unsigned first, unsigned count) {
@@ -192,10 +192,11 @@ void Renderer::DrawBackgroundRun(unsigned first, unsigned count) {
 void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv,
                         float alpha, unsigned sampler, bool blend) {
     if (!QuadVisible(box, scale, fbWidth, fbHeight)) return;
-    if (quadRuns.empty() || quadRuns.back().background || texture != quadRuns.back().texture ||
-        sampler != quadRuns.back().sampler || blend != quadRuns.back().blend)
-        quadRuns.push_back({texture, sampler, blend, 0});
-    ++quadRuns.back().count;
+    if (drawRuns.empty() || drawRuns.back().background || drawRuns.back().strokes ||
+        texture != drawRuns.back().texture ||
+        sampler != drawRuns.back().sampler || blend != drawRuns.back().blend)
+        drawRuns.push_back({texture, sampler, blend, 0});
+    ++drawRuns.back().count;
     const float hw = box.w * 0.5f * scale, hh = box.h * 0.5f * scale;
     QuadInstance q{};
     q.centre[0] = box.cx * scale, q.centre[1] = box.cy * scale;
@@ -210,28 +211,8 @@ void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius,
     quadBatch.push_back(q);
 }
 
-void Renderer::Flush() {
-    if (quadBatch.empty()) return;
-    // Cut away what opaque quads hide, when one has a quad under it.
-    quadOpaque.clear();
-    bool occludes = false;
-    for (const QuadRun& run : quadRuns) {
-        occludes = occludes || (!run.blend && quadOpaque.size() + run.count > 1);
-        quadOpaque.insert(quadOpaque.end(), run.count, run.blend ? 0 : 1);
-    }
-    const std::vector<QuadInstance>* drawn = &quadBatch;
-    if (occludes) {
-        CutHiddenQuads(quadBatch, quadOpaque, fbWidth, fbHeight, quadPieces, quadPieceCounts);
-        size_t at = 0;
-        for (QuadRun& run : quadRuns) {
-            uint32_t count = 0;
-            for (uint32_t k = 0; k < run.count; ++k) count += quadPieceCounts[at++];
-            run.count = count;
-        }
-        drawn = &quadPieces;
-    }
-
-    const uint64_t bytes = drawn->size() * sizeof(QuadInstance);
+void Renderer::UploadQuads(const std::vector<QuadInstance>& quads) {
+    const uint64_t bytes = quads.size() * sizeof(QuadInstance);
     // The buffer is filled front to back over a frame; when the next run does not fit it is
     // replaced (the driver keeps the old storage for the draws that still read it).
     if (quadBufferUsed + bytes > quadBufferCapacity) {
@@ -243,9 +224,34 @@ void Renderer::Flush() {
         glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     }
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(quadBufferUsed), static_cast<GLsizeiptr>(bytes),
-                    drawn->data());
+                    quads.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
 
+void Renderer::Flush() {
+    if (drawRuns.empty()) return;
+    UploadStrokeVertices();
+    // Cut away what opaque quads hide, when one has a quad under it.
+    quadOpaque.clear();
+    bool occludes = false;
+    for (const DrawRun& run : drawRuns) {
+        occludes = occludes || (!run.blend && quadOpaque.size() + run.count > 1);
+        quadOpaque.insert(quadOpaque.end(), run.count, run.blend ? 0 : 1);
+    }
+    const std::vector<QuadInstance>* drawn = &quadBatch;
+    if (occludes) {
+        CutHiddenQuads(quadBatch, quadOpaque, fbWidth, fbHeight, quadPieces, quadPieceCounts);
+        size_t at = 0;
+        for (DrawRun& run : drawRuns) {
+            uint32_t count = 0;
+            for (uint32_t k = 0; k < run.count; ++k) count += quadPieceCounts[at++];
+            run.count = count;
+        }
+        drawn = &quadPieces;
+    }
+
+    const uint64_t bytes = drawn->size() * sizeof(QuadInstance);
+    if (bytes > 0) UploadQuads(*drawn);
     glBindVertexArray(quadVertexArray);
     glBindVertexBuffer(0, quadBuffer, static_cast<GLintptr>(quadBufferUsed), sizeof(QuadInstance));
     GLuint first = 0;
@@ -260,7 +266,13 @@ void Renderer::Flush() {
         glUniform2f(quadFbLocation, static_cast<float>(fbWidth), static_cast<float>(fbHeight));
         glUniform1i(quadTexLocation, 0);
     };
-    for (const QuadRun& run : quadRuns) {
+    for (const DrawRun& run : drawRuns) {
+        if (run.strokes) {
+            setQuadState(false);
+            DrawStrokeRun(run);
+            glBindVertexArray(quadVertexArray);
+            continue;
+        }
         if (run.count == 0) continue;
         setQuadState(!run.background);
         if (run.background) {
@@ -284,7 +296,8 @@ void Renderer::Flush() {
     glBindVertexArray(0);
     quadBufferUsed += bytes;
     quadBatch.clear();
-    quadRuns.clear();
+    drawRuns.clear();
+    strokeVertices.clear();
 }
 
 void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius) {
@@ -308,9 +321,26 @@ void Renderer::DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float r
 
 void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass) {
     if (segments.empty()) return;
-    Flush();
-    BuildStrokeVertices(segments, scale, strokeScratch);
-    const uint64_t bytes = strokeScratch.size() * sizeof(StrokeVertex);
+    const auto first = static_cast<uint32_t>(strokeVertices.size());
+    AppendStrokeVertices(segments, scale, strokeVertices);
+    const auto count = static_cast<uint32_t>(strokeVertices.size()) - first;
+    // One-pass batches that follow one another draw the same as one; a two-pass batch is drawn
+    // once per pixel within itself only, so it stays apart.
+    if (!twoPass && !drawRuns.empty() && drawRuns.back().strokes && !drawRuns.back().twoPass) {
+        drawRuns.back().strokeCount += count;
+        return;
+    }
+    DrawRun run;
+    run.strokes = true;
+    run.twoPass = twoPass;
+    run.strokeFirst = first;
+    run.strokeCount = count;
+    drawRuns.push_back(run);
+}
+
+void Renderer::UploadStrokeVertices() {
+    if (strokeVertices.empty()) return;
+    const uint64_t bytes = strokeVertices.size() * sizeof(StrokeVertex);
     if (bytes > strokeBufferCapacity) {
         const uint64_t capacity = std::max(bytes, 2 * strokeBufferCapacity);
         glDeleteBuffers(1, &strokeBuffer);
@@ -323,17 +353,20 @@ void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoP
         glBindVertexArray(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, strokeBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), strokeScratch.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), strokeVertices.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
 
+void Renderer::DrawStrokeRun(const DrawRun& run) {
     const GLuint pr = strokeProgram;
     glUseProgram(pr);
     Set2f(pr, "uFb", static_cast<float>(fbWidth), static_cast<float>(fbHeight));
     glBindVertexArray(strokeVertexArray);
-    const auto count = static_cast<GLsizei>(strokeScratch.size());
-    if (!twoPass) {
+    const auto first = static_cast<GLint>(run.strokeFirst);
+    const auto count = static_cast<GLsizei>(run.strokeCount);
+    if (!run.twoPass) {
         Set1i(pr, "uPass", 0);
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        glDrawArrays(GL_TRIANGLES, first, count);
     } else {
         // A pixel is drawn once per batch: its interior pass marks it, and the edge pass leaves
         // what the interior covered.
@@ -349,9 +382,9 @@ void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoP
         glStencilFunc(GL_NOTEQUAL, mark, 255);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         Set1i(pr, "uPass", 1);
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        glDrawArrays(GL_TRIANGLES, first, count);
         Set1i(pr, "uPass", 2);
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        glDrawArrays(GL_TRIANGLES, first, count);
         glDisable(GL_STENCIL_TEST);
     }
     glBindVertexArray(0);

@@ -8,9 +8,7 @@
 
 namespace pinwall {
 
-void BuildStrokeVertices(const std::vector<StrokeSegment>& segments, float scale, std::vector<StrokeVertex>& out) {
-    out.clear();
-    out.reserve(segments.size() * 6);
+void AppendStrokeVertices(const std::vector<StrokeSegment>& segments, float scale, std::vector<StrokeVertex>& out) {
     for (const StrokeSegment& s : segments) {
         const Vec2 a = s.a * scale, b = s.b * scale;
         const float r = std::max(0.5f, s.radius * scale);

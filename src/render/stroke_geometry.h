@@ -31,8 +31,8 @@ struct StrokeVertex {
 static_assert(sizeof(StrokeVertex) == 44);
 
 // Six vertices (two triangles) per segment covering the segment, its caps and a rim for the
-// anti-aliasing; scale turns window units into framebuffer pixels.
-void BuildStrokeVertices(const std::vector<StrokeSegment>& segments, float scale, std::vector<StrokeVertex>& out);
+// anti-aliasing, added to the end of out; scale turns window units into framebuffer pixels.
+void AppendStrokeVertices(const std::vector<StrokeSegment>& segments, float scale, std::vector<StrokeVertex>& out);
 
 // The part of the window that segments are made for: pieces wholly outside it are left out.
 struct StrokeClip {

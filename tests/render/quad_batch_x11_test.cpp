@@ -85,10 +85,13 @@ TEST(QuadBatch, QuadsKeepTheirOrderAcrossTexturesColoursAndStrokes) {
     r.DrawTexturedQuad(blue, {210, 20, 20, 20, 0}, whole, 1, 0);
     r.DrawTexturedQuad(red, {210, 25, 20, 10, 0}, whole, 1, 0);         // red over the blue's middle
 
-    // Both quads after the line wait for a flush, whatever their textures.
+    r.DrawTexturedQuad(blue, {168, 50, 6, 10, 0}, whole, 1, 0);          // over the line's end
+
+    // Nothing is drawn before the flush, whatever the textures, the line included.
     EXPECT_EQ(target.At(210, 25), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(r.quadBatch.size(), 2u);
-    EXPECT_EQ(r.quadRuns.size(), 2u);
+    EXPECT_EQ(target.At(150, 50), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(r.quadBatch.size(), 56u);
+    EXPECT_EQ(r.drawRuns.size(), 8u);  // red, colour, blue, red, the line, blue, red, blue
     r.Flush();
     EXPECT_TRUE(r.quadBatch.empty());
 
@@ -100,6 +103,7 @@ TEST(QuadBatch, QuadsKeepTheirOrderAcrossTexturesColoursAndStrokes) {
     EXPECT_EQ(target.At(150, 50), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(target.At(210, 13), (std::vector<int>{0, 0, 255}));
     EXPECT_EQ(target.At(210, 25), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(target.At(168, 50), (std::vector<int>{0, 0, 255}));  // the line under the quad after it
     EXPECT_EQ(target.At(5, 5), (std::vector<int>{0, 0, 0}));
 
     // A quad wholly outside the target is never gathered.
@@ -236,6 +240,12 @@ TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
                 r.DrawTexturedQuad(photo, boxes[i], {}, 1, 6);  // rounded corners
             else
                 r.DrawTexturedQuad(photo, boxes[i], {}, 1, 0);
+            // Now and then a line across the pile: what is gathered before it is still cut by
+            // pictures gathered after it, and the line keeps its place between them.
+            if (i % 10 == 4) {
+                const float y = static_cast<float>(i);
+                r.DrawStrokes({{{10, y + 10}, {230, 90 - y}, 2.5f, {1, 0.9f, 0.2f, 0.7f}}}, false);
+            }
             if (oneByOne) r.Flush();
         }
         r.Flush();
@@ -295,17 +305,22 @@ TEST(QuadBatch, EveryTwoPassStrokeBatchDrawsOverTheOnesBefore) {
         // Two segments crossing at (x, 50).
         r.DrawStrokes({{{x - 10, 50}, {x + 10, 50}, 4, halfWhite}, {{x, 40}, {x, 60}, 4, halfWhite}}, true);
     };
+    // Strokes are gathered: what was asked for so far is drawn before a pixel is read.
+    auto at = [&](int x, int y) {
+        r.Flush();
+        return target.At(x, y);
+    };
     cross(30);
-    const int once = target.At(30, 50)[0];
+    const int once = at(30, 50)[0];
     EXPECT_NEAR(once, 128, 2) << "a crossing is blended once within a batch";
     cross(30);
-    const int twice = target.At(30, 50)[0];
+    const int twice = at(30, 50)[0];
     EXPECT_NEAR(twice, 191, 2) << "the second batch draws over the first";
 
     for (int i = 0; i < 300; ++i) cross(90);  // more batches than the stencil has values
     cross(150);
-    EXPECT_NEAR(target.At(150, 50)[0], 128, 2);
-    EXPECT_GE(target.At(90, 50)[0], 250);
+    EXPECT_NEAR(at(150, 50)[0], 128, 2);
+    EXPECT_GE(at(90, 50)[0], 250);
 
     // A model card masks the stencil under it; strokes over the card still show, the first batch
     // of a frame among them.
@@ -318,11 +333,11 @@ TEST(QuadBatch, EveryTwoPassStrokeBatchDrawsOverTheOnesBefore) {
     GpuModel model;
     ASSERT_TRUE(UploadModel(model, data, nullptr));
     r.DrawModel(model, {210, 50, 50, 50, 0}, 4, ModelView{}, {1, 1, 1, 1});
-    const int under = target.At(210, 75)[0];
+    const int under = at(210, 75)[0];
     cross(210);
     r.DrawStrokes({{{195, 75}, {225, 75}, 4, halfWhite}}, true);
-    EXPECT_GT(target.At(210, 75)[0], under + 60) << "a stroke over a model card is drawn";
-    EXPECT_GT(target.At(210, 50)[0], 100);
+    EXPECT_GT(at(210, 75)[0], under + 60) << "a stroke over a model card is drawn";
+    EXPECT_GT(at(210, 50)[0], 100);
     ReleaseModel(model);
     r.Destroy();
 }

@@ -12,7 +12,7 @@ namespace {
 
 TEST(StrokeGeometry, SixVerticesCoverTheSegmentAndItsCaps) {
     std::vector<StrokeVertex> v;
-    BuildStrokeVertices({{{10, 20}, {110, 20}, 4, {1, 0, 0, 0.5f}}}, 2.0f, v);
+    AppendStrokeVertices({{{10, 20}, {110, 20}, 4, {1, 0, 0, 0.5f}}}, 2.0f, v);
     ASSERT_EQ(v.size(), 6u);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const StrokeVertex& p : v) {
@@ -32,7 +32,7 @@ TEST(StrokeGeometry, SixVerticesCoverTheSegmentAndItsCaps) {
 
 TEST(StrokeGeometry, ZeroLengthSegmentIsARoundDotAndThinLinesKeepHalfAPixel) {
     std::vector<StrokeVertex> v;
-    BuildStrokeVertices({{{5, 5}, {5, 5}, 3, {}}, {{0, 0}, {0, 10}, 0.01f, {}}}, 1.0f, v);
+    AppendStrokeVertices({{{5, 5}, {5, 5}, 3, {}}, {{0, 0}, {0, 10}, 0.01f, {}}}, 1.0f, v);
     ASSERT_EQ(v.size(), 12u);
     float w = 0;
     for (int i = 0; i < 6; ++i) w = std::max(w, std::fabs(v[i].px - 5));
