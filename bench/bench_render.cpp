@@ -3,7 +3,7 @@
 // show an opaque picture, as photos are; the same frame with a picture whose alpha varies is
 // measured too. The quads are drawn twice over: straight through the renderer after the board is
 // drawn, and as 2,000 picture items of a board, drawn with the board as the program draws it (also
-// over a table, whose lines are drawn between the background and the pictures).
+// over a table and a model, drawn between the background and the pictures).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -16,6 +16,7 @@
 
 #include "board/board.h"
 #include "board/item.h"
+#include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
 #include "formats/settings.h"
 #include "render/board_drawing.h"
@@ -133,7 +134,8 @@ void QuadsAndStrokes(benchmark::State& state, bool opaque) {
     }
 }
 // The same 2,000 quads as picture items of the board, all showing the opaque picture, and the
-// same strokes over them; with a table across the window under the pictures, when asked.
+// same strokes over them; with a table across the window and a model on its card under the
+// pictures, when asked.
 void BoardOfPictures(benchmark::State& state, bool withTable) {
     GlContext* context = ContextOrSkip(state);
     if (!context) return;
@@ -158,6 +160,17 @@ void BoardOfPictures(benchmark::State& state, bool withTable) {
         auto table = std::make_unique<pinwall::Item>(
             pinwall::MakeTable({-600, -380, 600, 380}, 6, 8, {1, 1, 1, 0.5f}, 2.0f));
         table->id = 2001;
+        auto card = std::make_unique<pinwall::Item>();
+        card->id = 2002;
+        card->kind = pinwall::ItemKind::Model;
+        card->x = -200, card->y = -150, card->w = 400, card->h = 300;
+        card->model = std::make_shared<pinwall::ModelAsset>();
+        pinwall::ModelData triangle;
+        triangle.vertices = {{-1, -1, 0, 0, 0, 1, 0, 0}, {1, -1, 0, 0, 0, 1, 1, 0}, {0, 1, 0, 0, 0, 1, 0.5f, 1}};
+        triangle.indices = {0, 1, 2};
+        triangle.subMeshes = {pinwall::SubMesh{0, 3, {0.8f, 0.8f, 0.8f, 1}, -1}};
+        pinwall::UploadModel(card->model->gpu, triangle, nullptr);
+        loaded.board.items.insert(loaded.board.items.begin(), std::move(card));
         loaded.board.items.insert(loaded.board.items.begin(), std::move(table));
     }
     const std::vector<pinwall::StrokeSegment> strokes = Strokes();
@@ -172,8 +185,8 @@ void BoardOfPictures(benchmark::State& state, bool withTable) {
 }
 void BoardOfPicturesFrame(benchmark::State& state) { BoardOfPictures(state, false); }
 BENCHMARK(BoardOfPicturesFrame)->Unit(benchmark::kMillisecond);
-void BoardOfPicturesOverATableFrame(benchmark::State& state) { BoardOfPictures(state, true); }
-BENCHMARK(BoardOfPicturesOverATableFrame)->Unit(benchmark::kMillisecond);
+void BoardOfPicturesOverATableAndAModelFrame(benchmark::State& state) { BoardOfPictures(state, true); }
+BENCHMARK(BoardOfPicturesOverATableAndAModelFrame)->Unit(benchmark::kMillisecond);
 
 void QuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, true); }
 BENCHMARK(QuadsAndStrokesFrame)->Unit(benchmark::kMillisecond);
@@ -194,7 +207,7 @@ public:
             if (r.benchmark_name() == "QuadsAndStrokesFrame") loaded_ = t;
             if (r.benchmark_name() == "TranslucentQuadsAndStrokesFrame") translucent_ = t;
             if (r.benchmark_name() == "BoardOfPicturesFrame") board_ = t;
-            if (r.benchmark_name() == "BoardOfPicturesOverATableFrame") table_ = t;
+            if (r.benchmark_name() == "BoardOfPicturesOverATableAndAModelFrame") table_ = t;
         }
     }
     void Finalize() override {
@@ -206,7 +219,7 @@ public:
             std::printf("ratio: the same quads as 2000 picture items of the board, and the strokes, cost %.2f x\n",
                         board_ / empty_);
         if (empty_ > 0 && table_ > 0)
-            std::printf("ratio: the same board with a table under the pictures costs %.2f x\n", table_ / empty_);
+            std::printf("ratio: the same board with a table and a model under the pictures costs %.2f x\n", table_ / empty_);
         if (empty_ > 0 && translucent_ > 0)
             std::printf("ratio: the same frame with a translucent picture on the quads costs %.2f x\n",
                         translucent_ / empty_);

@@ -1,8 +1,8 @@
 // The OpenGL layer under everything drawn on the board: four shader programs, a streaming stroke
-// buffer and a handful of draw calls. Quads, whatever their textures, and batches of strokes are
-// gathered and drawn together, in order, as one draw per run of quads that share a texture and one
-// per stroke batch; every other draw (and Flush) first draws what was gathered so far. Main thread
-// only.
+// buffer and a handful of draw calls. Quads, whatever their textures, batches of strokes and models
+// in their cards are gathered and drawn together, in order, as one draw per run of quads that share
+// a texture, per stroke batch and per model; clearing the target and Flush first draw what was
+// gathered so far. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "board/card_box.h"
 #include "board/geometry.h"
+#include "board/mat4.h"
 #include "board/model_camera.h"
 #include "media/gpu_handles.h"
 #include "media/model/model_data.h"
@@ -65,6 +66,19 @@ struct DrawRun {
     bool strokes = false;
     bool twoPass = false;
     uint32_t strokeFirst = 0, strokeCount = 0;
+    // A model in its card: the run's quad is the card's mask, and the model is drawn where the
+    // mask shows. An index into the gathered model draws, or -1.
+    int32_t model = -1;
+};
+
+// A model gathered for drawing at the next flush; the model must live until then.
+struct ModelDraw {
+    const GpuModel* model = nullptr;
+    int left = 0, bottom = 0, width = 0, height = 0;  // scissor and viewport, framebuffer pixels
+    Mat4 mvp, view;
+    int shading = 0;
+    bool wireframe = false;
+    Rgba wireColour;
 };
 
 struct Renderer {
@@ -86,6 +100,7 @@ struct Renderer {
     int fbWidth = 1, fbHeight = 1;
     float scale = 1;
     std::vector<StrokeVertex> strokeVertices;  // of the gathered stroke batches
+    std::vector<ModelDraw> modelDraws;         // of the gathered models
     // Each batch of strokes drawn in two passes marks the stencil with a value of its own, so the
     // stencil need not be cleared before every batch: only when the values run out, or when
     // something else wrote to it since it was last cleared (marksOnlyStencil false).
@@ -106,8 +121,9 @@ struct Renderer {
                   unsigned sampler = 0, bool blend = true);
     void DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius);
     void DrawColourQuad(const CardBox& box, Rgba top, Rgba bottom, float radius);
-    // Strokes are gathered like quads and drawn at the next flush. twoPass: a pixel is drawn once
-    // however many of the batch's segments cover it (translucent strokes without darker joins).
+    // Strokes and models are gathered like quads and drawn at the next flush (a model must live
+    // until then). twoPass: a pixel is drawn once however many of the batch's segments cover it
+    // (translucent strokes without darker joins).
     void DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass);
     void DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view, Rgba wireColour);
     // Draws what was gathered, leaving out what opaque quads gathered after a quad hide of it. Called
@@ -121,6 +137,10 @@ struct Renderer {
     void UploadStrokeVertices();
     // Draws one gathered stroke batch from the stroke buffer.
     void DrawStrokeRun(const DrawRun& run);
+    // A gathered model: the stencil and depth of its box cleared and set to take the card's mask,
+    // then, once the mask is drawn, the model where the mask lies.
+    void BeginModelMask(const ModelDraw& draw);
+    void DrawModelRun(const ModelDraw& draw);
 };
 
 // Textures.

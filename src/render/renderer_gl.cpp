@@ -56,6 +56,21 @@ void SetColour(GLuint p, const char* n, Rgba c) { Set4f(p, n, c.r, c.g, c.b, c.a
 
 bool GridShown(const BackgroundParams& p) { return p.gridStyle != 0 && p.gridColour.a > 0 && p.gridSpacing > 0; }
 
+// The instance the quad shader reads for a quad in window units, scale framebuffer pixels each.
+QuadInstance MakeQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, UvRect4 uv, float alpha, float scale) {
+    QuadInstance q{};
+    q.centre[0] = box.cx * scale, q.centre[1] = box.cy * scale;
+    q.half[0] = box.w * 0.5f * scale, q.half[1] = box.h * 0.5f * scale;
+    q.rot[0] = std::cos(box.angle), q.rot[1] = std::sin(box.angle);
+    q.radius = std::min(std::min(box.w, box.h) * 0.5f * scale, radius * scale);
+    q.alpha = alpha;
+    q.uv[0] = uv.u0, q.uv[1] = uv.v0, q.uv[2] = uv.u1, q.uv[3] = uv.v1;
+    const float t[4] = {top.r, top.g, top.b, top.a}, b[4] = {bottom.r, bottom.g, bottom.b, bottom.a};
+    std::copy(t, t + 4, q.top);
+    std::copy(b, b + 4, q.bottom);
+    return q;
+}
+
 }  // namespace
 
 bool Renderer::Init(const std::string& versionLine) {
@@ -192,23 +207,12 @@ void Renderer::DrawBackgroundRun(unsigned first, unsigned count) {
 void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, unsigned texture, UvRect4 uv,
                         float alpha, unsigned sampler, bool blend) {
     if (!QuadVisible(box, scale, fbWidth, fbHeight)) return;
-    if (drawRuns.empty() || drawRuns.back().background || drawRuns.back().strokes ||
-        texture != drawRuns.back().texture ||
-        sampler != drawRuns.back().sampler || blend != drawRuns.back().blend)
+    const DrawRun* last = drawRuns.empty() ? nullptr : &drawRuns.back();
+    if (!last || last->background || last->strokes || last->model >= 0 || texture != last->texture ||
+        sampler != last->sampler || blend != last->blend)
         drawRuns.push_back({texture, sampler, blend, 0});
     ++drawRuns.back().count;
-    const float hw = box.w * 0.5f * scale, hh = box.h * 0.5f * scale;
-    QuadInstance q{};
-    q.centre[0] = box.cx * scale, q.centre[1] = box.cy * scale;
-    q.half[0] = hw, q.half[1] = hh;
-    q.rot[0] = std::cos(box.angle), q.rot[1] = std::sin(box.angle);
-    q.radius = std::min(std::min(box.w, box.h) * 0.5f * scale, radius * scale);
-    q.alpha = alpha;
-    q.uv[0] = uv.u0, q.uv[1] = uv.v0, q.uv[2] = uv.u1, q.uv[3] = uv.v1;
-    const float t[4] = {top.r, top.g, top.b, top.a}, b[4] = {bottom.r, bottom.g, bottom.b, bottom.a};
-    std::copy(t, t + 4, q.top);
-    std::copy(b, b + 4, q.bottom);
-    quadBatch.push_back(q);
+    quadBatch.push_back(MakeQuad(box, top, bottom, radius, uv, alpha, scale));
 }
 
 void Renderer::UploadQuads(const std::vector<QuadInstance>& quads) {
@@ -273,6 +277,20 @@ void Renderer::Flush() {
             glBindVertexArray(quadVertexArray);
             continue;
         }
+        if (run.model >= 0) {
+            // The card's mask first, in the pieces of it that show, then the model inside it.
+            if (run.count > 0) {
+                BeginModelMask(modelDraws[static_cast<size_t>(run.model)]);
+                setQuadState(true);
+                glUniform1i(quadUseTexLocation, 0);
+                glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(run.count), first);
+                setQuadState(false);
+                DrawModelRun(modelDraws[static_cast<size_t>(run.model)]);
+                glBindVertexArray(quadVertexArray);
+            }
+            first += run.count;
+            continue;
+        }
         if (run.count == 0) continue;
         setQuadState(!run.background);
         if (run.background) {
@@ -298,6 +316,7 @@ void Renderer::Flush() {
     quadBatch.clear();
     drawRuns.clear();
     strokeVertices.clear();
+    modelDraws.clear();
 }
 
 void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius) {
@@ -393,7 +412,6 @@ void Renderer::DrawStrokeRun(const DrawRun& run) {
 void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view,
                          Rgba wireColour) {
     if (!model.vertexArray) return;
-    Flush();
     const float hx = box.w * 0.5f * scale, hy = box.h * 0.5f * scale;
     if (hx < 1 || hy < 1) return;
 
@@ -421,10 +439,28 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
     place.At(2, 3) = 0, place.At(3, 3) = 1;
     const Mat4 mvp = place * cam.projection * cam.view;
 
-    // Stencil mask of the rounded card.
+    ModelDraw draw;
+    draw.model = &model;
+    draw.left = left, draw.bottom = bottom, draw.width = vw, draw.height = vh;
+    draw.mvp = mvp;
+    draw.view = cam.view;
+    draw.shading = view.shading;
+    draw.wireframe = view.wireframe;
+    draw.wireColour = wireColour;
+    modelDraws.push_back(draw);
+    // The card's mask is a quad among the gathered ones, so that what opaque pictures over the
+    // card hide of it is left out of the mask, and the model is drawn only where it shows.
+    DrawRun run;
+    run.model = static_cast<int32_t>(modelDraws.size() - 1);
+    run.count = 1;
+    drawRuns.push_back(run);
+    quadBatch.push_back(MakeQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, UvRect4{}, 1.0f, scale));
+}
+
+void Renderer::BeginModelMask(const ModelDraw& draw) {
     marksOnlyStencil = false;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, vw, vh);
+    glScissor(draw.left, draw.bottom, draw.width, draw.height);
     glStencilMask(255);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
@@ -434,23 +470,25 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
     glStencilFunc(GL_ALWAYS, 1, 255);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    DrawQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, 0, UvRect4{}, 1.0f);
-    Flush();  // the mask is drawn now, while colour writes are off and the stencil takes it
+}
+
+void Renderer::DrawModelRun(const ModelDraw& draw) {
+    const GpuModel& model = *draw.model;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilFunc(GL_EQUAL, 1, 255);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
-    glViewport(left, bottom, vw, vh);
+    glViewport(draw.left, draw.bottom, draw.width, draw.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     const GLuint pr = modelProgram;
     glUseProgram(pr);
-    glUniformMatrix4fv(Loc(pr, "uMVP"), 1, GL_FALSE, mvp.m);
-    glUniformMatrix4fv(Loc(pr, "uView"), 1, GL_FALSE, cam.view.m);
+    glUniformMatrix4fv(Loc(pr, "uMVP"), 1, GL_FALSE, draw.mvp.m);
+    glUniformMatrix4fv(Loc(pr, "uView"), 1, GL_FALSE, draw.view.m);
     Set1i(pr, "uTex", 0);
     glBindVertexArray(model.vertexArray);
-    Set1i(pr, "uShading", view.shading);
-    if (view.wireframe) {
+    Set1i(pr, "uShading", draw.shading);
+    if (draw.wireframe) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
@@ -475,11 +513,11 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
         }
     }
     glDepthMask(GL_TRUE);
-    if (view.wireframe) {
+    if (draw.wireframe) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         Set1i(pr, "uShading", 3);
-        SetColour(pr, "uBaseColor", wireColour);
+        SetColour(pr, "uBaseColor", draw.wireColour);
         Set1i(pr, "uHasTex", 0);
         for (const SubMesh& sm : model.subMeshes) drawSub(sm);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -66,6 +66,15 @@ GpuTexture Flat(uint8_t r, uint8_t g, uint8_t b) {
     return t;
 }
 
+// A model of one triangle of the colour given.
+ModelData Triangle(Rgba colour) {
+    ModelData data;
+    data.vertices = {{-1, -1, 0, 0, 0, 1, 0, 0}, {1, -1, 0, 0, 0, 1, 1, 0}, {0, 1, 0, 0, 0, 1, 0.5f, 1}};
+    data.indices = {0, 1, 2};
+    data.subMeshes = {SubMesh{0, 3, colour, -1}};
+    return data;
+}
+
 TEST(QuadBatch, QuadsKeepTheirOrderAcrossTexturesColoursAndStrokes) {
     Target target;
     if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
@@ -196,21 +205,26 @@ TEST(QuadBatch, OpaquePicturesReplaceWhatIsUnderThemAndTheRestStillBlends) {
     r.Destroy();
 }
 
-// A pile of pictures, opaque and translucent, turned and upright, drawn as one batch (where what
-// opaque pictures hide is left out) and one picture at a time (where nothing can be): with four
-// samples a pixel, as the board is drawn, the two pictures match. The pieces a hidden picture is
-// cut into meet without a crack; only a sample lying within a hair of a cut picture's own edge may
-// fall the other way, as the rasteriser rounds the pieces' corners.
+// A pile of pictures, opaque and translucent, turned and upright, with lines and models on cards
+// among them, drawn as one batch (where what opaque pictures hide is left out) and one picture at
+// a time (where nothing can be): with four samples a pixel, as the board is drawn, the two
+// pictures match. The pieces a hidden picture is cut into meet without a crack; only a sample
+// lying within a hair of a cut picture's own edge may fall the other way, as the rasteriser rounds
+// the pieces' corners.
 TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
     Target target;
     if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
-    GLuint samples = 0, fbo = 0;
+    GLuint samples = 0, depthStencil = 0, fbo = 0;
     glGenRenderbuffers(1, &samples);
     glBindRenderbuffer(GL_RENDERBUFFER, samples);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 240, 100);
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, 240, 100);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samples);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     Renderer r;
     ASSERT_TRUE(r.Init("#version 450 core"));
@@ -224,6 +238,8 @@ TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
     for (int i = 0; i < 32 * 32; ++i) px[4 * i + 3] = static_cast<uint8_t>(i % 200 + 40);
     GpuTexture veil;
     ASSERT_TRUE(UploadPicture(veil, 32, 32, px.data()));
+    GpuModel model;
+    ASSERT_TRUE(UploadModel(model, Triangle({0.9f, 0.3f, 0.6f, 1}), nullptr));
 
     std::vector<CardBox> boxes;
     for (int i = 0; i < 60; ++i)
@@ -234,7 +250,10 @@ TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
         r.BeginFrame(240, 100, 1.0f);
         r.ClearTarget({0.2f, 0.3f, 0.4f, 1});
         for (size_t i = 0; i < boxes.size(); ++i) {
-            if (i % 7 == 3)
+            if (i % 13 == 6) {  // a model on its translucent card, as the board draws one
+                r.DrawQuad(boxes[i], {0.2f, 0.2f, 0.2f, 1}, {0.1f, 0.1f, 0.1f, 1}, 4, 0, {}, 0.6f);
+                r.DrawModel(model, boxes[i], 4, ModelView{}, {1, 1, 1, 1});
+            } else if (i % 7 == 3)
                 r.DrawTexturedQuad(veil, boxes[i], {}, 1, 0);
             else if (i % 11 == 5)
                 r.DrawTexturedQuad(photo, boxes[i], {}, 1, 6);  // rounded corners
@@ -285,9 +304,11 @@ TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
 
     ReleaseTexture(photo);
     ReleaseTexture(veil);
+    ReleaseModel(model);
     r.Destroy();
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &samples);
+    glDeleteRenderbuffers(1, &depthStencil);
 }
 
 // A translucent stroke batch covers each pixel once however its segments overlap, and every batch
@@ -326,12 +347,8 @@ TEST(QuadBatch, EveryTwoPassStrokeBatchDrawsOverTheOnesBefore) {
     // of a frame among them.
     r.BeginFrame(240, 100, 1.0f);
     r.ClearTarget({0, 0, 0, 1});
-    ModelData data;
-    data.vertices = {{-1, -1, 0, 0, 0, 1, 0, 0}, {1, -1, 0, 0, 0, 1, 1, 0}, {0, 1, 0, 0, 0, 1, 0.5f, 1}};
-    data.indices = {0, 1, 2};
-    data.subMeshes = {SubMesh{0, 3, {0, 0, 1, 1}, -1}};
     GpuModel model;
-    ASSERT_TRUE(UploadModel(model, data, nullptr));
+    ASSERT_TRUE(UploadModel(model, Triangle({0, 0, 1, 1}), nullptr));
     r.DrawModel(model, {210, 50, 50, 50, 0}, 4, ModelView{}, {1, 1, 1, 1});
     const int under = at(210, 75)[0];
     cross(210);
