@@ -29,10 +29,9 @@ bool Finite(const QuadInstance& q) {
 
 // The cells under the quad's upright bounds, within the grid; false when there are none.
 bool CellRange(const QuadInstance& q, const Cells& cells, int fbWidth, int fbHeight, Piece& range) {
-    const float ex = std::fabs(q.half[0] * q.rot[0]) + std::fabs(q.half[1] * q.rot[1]);
-    const float ey = std::fabs(q.half[0] * q.rot[1]) + std::fabs(q.half[1] * q.rot[0]);
-    const float x0 = q.centre[0] - ex, x1 = q.centre[0] + ex;
-    const float y0 = q.centre[1] - ey, y1 = q.centre[1] + ey;
+    const HalfExtent e = TurnedHalfExtent(q.half[0], q.half[1], q.rot[0], q.rot[1]);
+    const float x0 = q.centre[0] - e.x, x1 = q.centre[0] + e.x;
+    const float y0 = q.centre[1] - e.y, y1 = q.centre[1] + e.y;
     if (!(x1 > 0 && y1 > 0 && x0 < static_cast<float>(fbWidth) && y0 < static_cast<float>(fbHeight))) return false;
     const auto cell = [](float v, float size) { return static_cast<int>(std::clamp(v, 0.0f, size - 1) / kOcclusionCell); };
     range.a = cell(x0, static_cast<float>(fbWidth));

@@ -417,10 +417,9 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
 
     // Scissor rectangle from the card's axis-aligned bounds.
     const float c = std::cos(box.angle), s = std::sin(box.angle);
-    const float ex = std::fabs(box.w * 0.5f * c) + std::fabs(box.h * 0.5f * s);
-    const float ey = std::fabs(box.w * 0.5f * s) + std::fabs(box.h * 0.5f * c);
-    const float bx0 = (box.cx - ex) * scale, bx1 = (box.cx + ex) * scale;
-    const float by0 = (box.cy - ey) * scale, by1 = (box.cy + ey) * scale;
+    const HalfExtent e = TurnedHalfExtent(box.w * 0.5f, box.h * 0.5f, c, s);
+    const float bx0 = (box.cx - e.x) * scale, bx1 = (box.cx + e.x) * scale;
+    const float by0 = (box.cy - e.y) * scale, by1 = (box.cy + e.y) * scale;
     const int left = std::max(0, static_cast<int>(std::floor(bx0)));
     const int right = std::min(static_cast<int>(std::ceil(bx1)), fbWidth);
     const int bottom = std::max(0, static_cast<int>(std::floor(fbHeight - by1)));
