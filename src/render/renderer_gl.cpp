@@ -131,6 +131,8 @@ void Renderer::Destroy() {
     strokeBufferCapacity = quadBufferCapacity = quadBufferUsed = 0;
     quadBatch.clear();
     drawRuns.clear();
+    strokeVertices.clear();
+    modelDraws.clear();
 }
 
 void Renderer::BeginFrame(int width, int height, float s) {
