@@ -51,24 +51,27 @@ struct QuadInstance {
     float clip[4] = {-kUnclipped, -kUnclipped, kUnclipped, kUnclipped};
 };
 
-// One step of what is gathered and drawn at the next flush, in order: consecutive quads drawn
-// with the same texture, sampler and blending, the board's background, or a batch of strokes.
+// One step of what is gathered and drawn at the next flush, in order.
 struct DrawRun {
+    enum class Kind : uint8_t {
+        Quads,       // consecutive quads drawn with the same texture, sampler and blending
+        Background,  // the board's background: its own program, each instance a rectangle of it (at
+                     // first the whole target), as pictures over it leave it showing
+        Strokes,     // a batch of strokes: hides nothing and is drawn whole, but opaque quads
+                     // gathered after it still cut what lies under both
+        Model,       // a model in its card: the run's quad is the card's mask, and the model is
+                     // drawn where the mask shows
+    };
+    Kind kind = Kind::Quads;
     unsigned texture = 0;  // 0: colour quads
     unsigned sampler = 0;  // 0: the texture's own filtering
     bool blend = true;     // false: each quad replaces what is under it
     uint32_t count = 0;    // quads (none for strokes)
-    // The board's background: drawn with its own program, each instance a rectangle of it (at
-    // first the whole target), as pictures over it leave it showing.
-    bool background = false;
-    // A batch of strokes: its vertices among the gathered stroke vertices. Strokes hide nothing
-    // and are drawn whole, but opaque quads gathered after them still cut what lies under both.
-    bool strokes = false;
+    // Strokes: drawn in two passes or one, and their vertices among the gathered stroke vertices.
     bool twoPass = false;
     uint32_t strokeFirst = 0, strokeCount = 0;
-    // A model in its card: the run's quad is the card's mask, and the model is drawn where the
-    // mask shows. An index into the gathered model draws, or -1.
-    int32_t model = -1;
+    // A model: its index among the gathered model draws.
+    uint32_t model = 0;
 };
 
 // A model gathered for drawing at the next flush; the model must live until then.

@@ -182,7 +182,7 @@ void Renderer::DrawBackground(const BackgroundParams& p) {
     quadBatch.push_back(whole);
     DrawRun run;
     run.count = 1;
-    run.background = true;
+    run.kind = DrawRun::Kind::Background;
     drawRuns.push_back(run);
 }
 
@@ -210,9 +210,12 @@ void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius,
                         float alpha, unsigned sampler, bool blend) {
     if (!QuadVisible(box, scale, fbWidth, fbHeight)) return;
     const DrawRun* last = drawRuns.empty() ? nullptr : &drawRuns.back();
-    if (!last || last->background || last->strokes || last->model >= 0 || texture != last->texture ||
-        sampler != last->sampler || blend != last->blend)
-        drawRuns.push_back({texture, sampler, blend, 0});
+    if (!last || last->kind != DrawRun::Kind::Quads || texture != last->texture || sampler != last->sampler ||
+        blend != last->blend) {
+        DrawRun run;
+        run.texture = texture, run.sampler = sampler, run.blend = blend;
+        drawRuns.push_back(run);
+    }
     ++drawRuns.back().count;
     quadBatch.push_back(MakeQuad(box, top, bottom, radius, uv, alpha, scale));
 }
@@ -273,29 +276,30 @@ void Renderer::Flush() {
         glUniform1i(quadTexLocation, 0);
     };
     for (const DrawRun& run : drawRuns) {
-        if (run.strokes) {
+        if (run.kind == DrawRun::Kind::Strokes) {
             setQuadState(false);
             DrawStrokeRun(run);
             glBindVertexArray(quadVertexArray);
             continue;
         }
-        if (run.model >= 0) {
+        if (run.kind == DrawRun::Kind::Model) {
             // The card's mask first, in the pieces of it that show, then the model inside it.
             if (run.count > 0) {
-                BeginModelMask(modelDraws[static_cast<size_t>(run.model)]);
+                BeginModelMask(modelDraws[run.model]);
                 setQuadState(true);
                 glUniform1i(quadUseTexLocation, 0);
                 glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(run.count), first);
                 setQuadState(false);
-                DrawModelRun(modelDraws[static_cast<size_t>(run.model)]);
+                DrawModelRun(modelDraws[run.model]);
                 glBindVertexArray(quadVertexArray);
             }
             first += run.count;
             continue;
         }
         if (run.count == 0) continue;
-        setQuadState(!run.background);
-        if (run.background) {
+        const bool background = run.kind == DrawRun::Kind::Background;
+        setQuadState(!background);
+        if (background) {
             DrawBackgroundRun(first, run.count);
             first += run.count;
             continue;
@@ -347,12 +351,13 @@ void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoP
     const auto count = static_cast<uint32_t>(strokeVertices.size()) - first;
     // One-pass batches that follow one another draw the same as one; a two-pass batch is drawn
     // once per pixel within itself only, so it stays apart.
-    if (!twoPass && !drawRuns.empty() && drawRuns.back().strokes && !drawRuns.back().twoPass) {
+    if (!twoPass && !drawRuns.empty() && drawRuns.back().kind == DrawRun::Kind::Strokes &&
+        !drawRuns.back().twoPass) {
         drawRuns.back().strokeCount += count;
         return;
     }
     DrawRun run;
-    run.strokes = true;
+    run.kind = DrawRun::Kind::Strokes;
     run.twoPass = twoPass;
     run.strokeFirst = first;
     run.strokeCount = count;
@@ -452,7 +457,8 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
     // The card's mask is a quad among the gathered ones, so that what opaque pictures over the
     // card hide of it is left out of the mask, and the model is drawn only where it shows.
     DrawRun run;
-    run.model = static_cast<int32_t>(modelDraws.size() - 1);
+    run.kind = DrawRun::Kind::Model;
+    run.model = static_cast<uint32_t>(modelDraws.size() - 1);
     run.count = 1;
     drawRuns.push_back(run);
     quadBatch.push_back(MakeQuad(box, {1, 1, 1, 1}, {1, 1, 1, 1}, radius, UvRect4{}, 1.0f, scale));
