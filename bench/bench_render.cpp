@@ -101,6 +101,15 @@ void EmptyBoardFrame(benchmark::State& state) {
 }
 BENCHMARK(EmptyBoardFrame)->Unit(benchmark::kMillisecond);
 
+// 2,000 picture-sized boxes over the window, a little turned, piled on one another.
+std::vector<pinwall::CardBox> Boxes() {
+    std::vector<pinwall::CardBox> boxes;
+    for (int i = 0; i < 2000; ++i)
+        boxes.push_back({static_cast<float>((i * 37) % 1280), static_cast<float>((i * 53) % 800), 48, 36,
+                         0.01f * static_cast<float>(i % 30)});
+    return boxes;
+}
+
 // 200 translucent pen strokes across the window.
 std::vector<pinwall::StrokeSegment> Strokes() {
     std::vector<pinwall::StrokeSegment> strokes;
@@ -118,10 +127,7 @@ void QuadsAndStrokes(benchmark::State& state, bool opaque) {
     EmptyBoard empty;
     const pinwall::Board& board = empty.board;
     const pinwall::BoardDrawInputs& in = empty.in;
-    std::vector<pinwall::CardBox> boxes;
-    for (int i = 0; i < 2000; ++i)
-        boxes.push_back({static_cast<float>((i * 37) % 1280), static_cast<float>((i * 53) % 800), 48, 36,
-                         0.01f * static_cast<float>(i % 30)});
+    const std::vector<pinwall::CardBox> boxes = Boxes();
     const std::vector<pinwall::StrokeSegment> strokes = Strokes();
     for (auto _ : state) {
         gl.renderer.BeginFrame(1280, 800, 1.0f);
@@ -136,7 +142,7 @@ void QuadsAndStrokes(benchmark::State& state, bool opaque) {
 // The same 2,000 quads as picture items of the board, all showing the opaque picture, and the
 // same strokes over them; with a table across the window and a model on its card under the
 // pictures, when asked.
-void BoardOfPictures(benchmark::State& state, bool withTable) {
+void BoardOfPictures(benchmark::State& state, bool overTableAndModel) {
     GlContext* context = ContextOrSkip(state);
     if (!context) return;
     GlContext& gl = *context;
@@ -144,19 +150,19 @@ void BoardOfPictures(benchmark::State& state, bool withTable) {
     auto asset = std::make_shared<pinwall::ImageAsset>();
     asset->width = asset->height = 64;
     asset->texture = gl.texture;
-    for (int i = 0; i < 2000; ++i) {
+    for (const pinwall::CardBox& b : Boxes()) {
         auto it = std::make_unique<pinwall::Item>();
-        it->id = static_cast<uint64_t>(i + 1);
+        it->id = loaded.board.items.size() + 1;
         it->kind = pinwall::ItemKind::Picture;
-        it->w = 48, it->h = 36;
+        it->w = b.w, it->h = b.h;
         // Window point (cx, cy) is board point (cx - 640, cy - 400) with the camera at the origin.
-        it->x = static_cast<float>((i * 37) % 1280) - 640 - it->w / 2;
-        it->y = static_cast<float>((i * 53) % 800) - 400 - it->h / 2;
-        it->rotation = 0.01f * static_cast<float>(i % 30);
+        it->x = b.cx - 640 - it->w / 2;
+        it->y = b.cy - 400 - it->h / 2;
+        it->rotation = b.angle;
         it->image = asset;
         loaded.board.items.push_back(std::move(it));
     }
-    if (withTable) {
+    if (overTableAndModel) {
         auto table = std::make_unique<pinwall::Item>(
             pinwall::MakeTable({-600, -380, 600, 380}, 6, 8, {1, 1, 1, 0.5f}, 2.0f));
         table->id = 2001;
@@ -219,7 +225,8 @@ public:
             std::printf("ratio: the same quads as 2000 picture items of the board, and the strokes, cost %.2f x\n",
                         board_ / empty_);
         if (empty_ > 0 && table_ > 0)
-            std::printf("ratio: the same board with a table and a model under the pictures costs %.2f x\n", table_ / empty_);
+            std::printf("ratio: the same board with a table and a model under the pictures costs %.2f x\n",
+                        table_ / empty_);
         if (empty_ > 0 && translucent_ > 0)
             std::printf("ratio: the same frame with a translucent picture on the quads costs %.2f x\n",
                         translucent_ / empty_);
