@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace pinwall {
 
@@ -123,44 +124,140 @@ void WriteBigEndian32(uint32_t value, unsigned char* p) {
     p[3] = static_cast<unsigned char>(value);
 }
 
-// One connection: check the peer, read one frame within the time limit, answer.
-void ServeConnection(BoardMessageListener& listener, int fd) {
-    if (!PeerIsSameUser(fd)) return;
-    const auto deadline = DeadlineIn(kBoardMessageTimeoutMs);
-    unsigned char header[8];
-    if (!ReadExactly(fd, reinterpret_cast<char*>(header), sizeof header, deadline, listener.stopRead)) return;
-    const uint32_t length = ReadBigEndian32(header + 4);
-    if (ReadBigEndian32(header) != kBoardMessageTag || length > kMaxBoardMessageBytes) return;
-    std::string text(length, '\0');
-    if (!ReadExactly(fd, text.data(), text.size(), deadline, listener.stopRead)) return;
-    bool accepted = false;
-    try {
-        accepted = listener.onMessage && listener.onMessage(std::move(text));
-    } catch (...) {
-        accepted = false;
+// One sender being served: the frame is read as it arrives, then the one-byte answer is written.
+// Each connection has its own deadline, so a slow or silent sender holds up no other.
+struct Connection {
+    int fd = -1;
+    Clock::time_point deadline;
+    unsigned char header[8] = {};
+    size_t headerBytes = 0;
+    uint32_t length = 0;
+    std::string body;  // grows with what arrives, never to more than the header's length
+    bool answering = false;
+    char reply = 0;
+};
+
+// At most this many senders are served at once.
+constexpr size_t kMaxConnections = 32;
+constexpr size_t kReadChunk = 64 * 1024;
+
+enum class Step { Going, Done };
+
+// Reads what has arrived; hands a whole frame to the handler and turns to answering.
+Step ReadSome(BoardMessageListener& listener, Connection& c) {
+    while (true) {
+        const bool inHeader = c.headerBytes < sizeof c.header;
+        const size_t have = c.body.size();
+        const size_t want = inHeader ? sizeof c.header - c.headerBytes : std::min<size_t>(c.length - have, kReadChunk);
+        if (!inHeader) c.body.resize(have + want);
+        char* into = inHeader ? reinterpret_cast<char*>(c.header) + c.headerBytes : c.body.data() + have;
+        const ssize_t n = want == 0 ? 0 : recv(c.fd, into, want, 0);
+        const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
+        if (inHeader) c.headerBytes += got;
+        else c.body.resize(have + got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Step::Going : Step::Done;
+        }
+        if (want != 0 && n == 0) return Step::Done;  // the sender left before the frame was whole
+        if (c.headerBytes < sizeof c.header) continue;
+        if (inHeader) {
+            c.length = ReadBigEndian32(c.header + 4);
+            if (ReadBigEndian32(c.header) != kBoardMessageTag || c.length > kMaxBoardMessageBytes) return Step::Done;
+        }
+        if (c.body.size() < c.length) continue;
+        bool accepted = false;
+        try {
+            accepted = listener.onMessage && listener.onMessage(std::move(c.body));
+        } catch (...) {
+            accepted = false;
+        }
+        c.body = {};
+        c.reply = accepted ? 1 : 0;
+        c.answering = true;
+        // A handler that took its time does not eat into the answer's own.
+        c.deadline = DeadlineIn(kBoardMessageTimeoutMs);
+        return Step::Going;
     }
-    const char reply = accepted ? 1 : 0;
-    WriteAll(fd, &reply, 1, DeadlineIn(kBoardMessageTimeoutMs), listener.stopRead);
+}
+
+Step Answer(Connection& c) {
+    while (true) {
+        const ssize_t n = send(c.fd, &c.reply, 1, MSG_NOSIGNAL);
+        if (n == 1) return Step::Done;
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Step::Going : Step::Done;
+    }
+}
+
+// Takes every waiting sender. When the table is full, the sender that has waited longest gives
+// way: an honest sender needs a few milliseconds, so only senders that hang about can be pushed out.
+void Accept(BoardMessageListener& listener, std::vector<Connection>& connections) {
+    while (true) {
+        const int fd = accept4(listener.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            // Out of descriptors or memory: the connection stays pending, so pause instead of spinning.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                pollfd stop{listener.stopRead, POLLIN, 0};
+                poll(&stop, 1, 100);
+            }
+            return;
+        }
+        if (!PeerIsSameUser(fd)) {
+            close(fd);
+            continue;
+        }
+        if (connections.size() >= kMaxConnections) {
+            auto oldest = std::min_element(connections.begin(), connections.end(),
+                                           [](const Connection& a, const Connection& b) { return a.deadline < b.deadline; });
+            close(oldest->fd);
+            connections.erase(oldest);
+        }
+        Connection c;
+        c.fd = fd;
+        c.deadline = DeadlineIn(kBoardMessageTimeoutMs);
+        connections.push_back(std::move(c));
+    }
 }
 
 void Serve(BoardMessageListener* listener) {
+    std::vector<Connection> connections;
+    std::vector<pollfd> fds;
     while (true) {
-        pollfd fds[2] = {{listener->listenFd, POLLIN, 0}, {listener->stopRead, POLLIN, 0}};
-        const int rc = poll(fds, 2, -1);
-        if (rc < 0 && errno == EINTR) continue;
-        if (rc < 0 || fds[1].revents) return;
-        const int fd = accept4(listener->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            // Out of descriptors or memory: the connection stays pending, so pause instead of spinning.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                pollfd stop{listener->stopRead, POLLIN, 0};
-                if (poll(&stop, 1, 100) > 0) return;
-            }
-            continue;
+        fds.clear();
+        fds.push_back({listener->stopRead, POLLIN, 0});
+        fds.push_back({listener->listenFd, POLLIN, 0});
+        auto soonest = Clock::time_point::max();
+        for (const Connection& c : connections) {
+            fds.push_back({c.fd, static_cast<short>(c.answering ? POLLOUT : POLLIN), 0});
+            soonest = std::min(soonest, c.deadline);
         }
-        ServeConnection(*listener, fd);
-        close(fd);
+        const int timeout = connections.empty() ? -1 : RemainingMs(soonest);
+        const int rc = poll(fds.data(), fds.size(), timeout);
+        if (rc < 0 && errno != EINTR) break;
+        if (rc > 0 && fds[0].revents) break;
+
+        std::vector<bool> finished(connections.size(), false);
+        for (size_t i = 0; i < connections.size(); ++i) {
+            Connection& c = connections[i];
+            const short events = rc > 0 ? fds[i + 2].revents : 0;
+            if (events) finished[i] = (c.answering ? Answer(c) : ReadSome(*listener, c)) == Step::Done;
+            if (!finished[i] && RemainingMs(c.deadline) == 0) finished[i] = true;
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < connections.size(); ++i) {
+            if (finished[i]) {
+                close(connections[i].fd);
+                continue;
+            }
+            if (kept != i) connections[kept] = std::move(connections[i]);
+            ++kept;
+        }
+        connections.resize(kept);
+        if (rc > 0 && fds[1].revents) Accept(*listener, connections);
     }
+    for (const Connection& c : connections) close(c.fd);
 }
 
 std::string RuntimeFolder() {
@@ -190,7 +287,7 @@ std::shared_ptr<BoardMessageListener> ListenForBoardMessages(std::function<bool(
         return nullptr;
     }
 
-    listener->listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener->listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener->listenFd < 0) return nullptr;
     // On Linux the file that bind creates takes the socket's own mode (less the umask), so the
     // file is never open to others, whatever the process umask is meanwhile.
@@ -203,7 +300,7 @@ std::shared_ptr<BoardMessageListener> ListenForBoardMessages(std::function<bool(
     // The umask may have taken owner bits away; set exactly 0600.
     if ((st.st_mode & 07777) != (S_IRUSR | S_IWUSR) && chmod(listener->path.c_str(), S_IRUSR | S_IWUSR) != 0)
         return nullptr;
-    if (listen(listener->listenFd, 8) != 0) return nullptr;
+    if (listen(listener->listenFd, 64) != 0) return nullptr;
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;

@@ -27,6 +27,8 @@ struct BoardMessageListener;
 
 // Listens on $XDG_RUNTIME_DIR/pinwall-<pid>-<n>.sock (/tmp when the variable is unset or not an
 // absolute path), a socket only its user may use (mode 0600, and the peer's user is checked).
+// Several senders are served at once, each within its own time limit, so a slow or silent one holds
+// up no other; when too many are connected, the one that has waited longest is dropped.
 // onMessage runs on the listener thread, one message at a time, and says whether the message
 // was accepted; it must answer quickly, since the sender gives up after kBoardMessageTimeoutMs.
 // Null when the socket cannot be set up.

@@ -215,6 +215,39 @@ TEST_F(BoardMessagesTest, SilentPeerIsDroppedAfterTheTimeOut) {
     EXPECT_TRUE(SendToBoardWindow(path, "next"));
 }
 
+// Senders that connect and say nothing, or stop halfway through a frame, hold up nobody: a tab
+// handed over meanwhile arrives at once, and a frame sent a byte at a time beside them arrives whole.
+TEST_F(BoardMessagesTest, HalfOpenSendersDoNotHoldUpOthers) {
+    auto listener = ListenForBoardMessages(inbox.Handler());
+    ASSERT_NE(listener, nullptr);
+    const std::string path = BoardMessageSocketPath(*listener);
+    std::vector<int> idle;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = ConnectRaw(path);
+        ASSERT_GE(fd, 0);
+        if (i % 2) {
+            const std::string part = Frame(kBoardMessageTag, 100, "half");
+            ASSERT_EQ(send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+        }
+        idle.push_back(fd);
+    }
+    const int slow = ConnectRaw(path);
+    ASSERT_GE(slow, 0);
+    const std::string frame = Frame(kBoardMessageTag, 4, "slow");
+    ASSERT_EQ(send(slow, frame.data(), 3, MSG_NOSIGNAL), 3);
+
+    const auto start = Clock::now();
+    EXPECT_TRUE(SendToBoardWindow(path, "tab"));
+    EXPECT_LT(SecondsSince(start), 1.5);
+    ASSERT_EQ(send(slow, frame.data() + 3, frame.size() - 3, MSG_NOSIGNAL), static_cast<ssize_t>(frame.size() - 3));
+    char reply = 0;
+    EXPECT_EQ(recv(slow, &reply, 1, 0), 1);
+    EXPECT_EQ(reply, 1);
+    close(slow);
+    for (int fd : idle) close(fd);
+    EXPECT_EQ(inbox.Taken(), (std::vector<std::string>{"tab", "slow"}));
+}
+
 TEST_F(BoardMessagesTest, SendRefusesAnythingButASocketOfTheUser) {
     auto listener = ListenForBoardMessages(inbox.Handler());
     ASSERT_NE(listener, nullptr);
