@@ -3,6 +3,8 @@
 // picture-file commands, the file association, the reset and notes sized again for a new board font.
 #include <imgui.h>
 
+#include <cstdlib>
+
 #include "app/app.h"
 #include "app/core/picture_optimisation.h"
 #include "formats/settings_file.h"
@@ -51,6 +53,7 @@ void App::DrawSettings(const UiContext& ui) {
     in.pinned = chrome.pinned;
     in.restorable = static_cast<int>(CountRestorable(tab.board, tab.selection, false));
     in.userName = UserName();
+    in.fontsFolder = ShownFolder(AppDataFolder() + "fonts", std::getenv("HOME") ? std::getenv("HOME") : "");
     for (const BoardFont& f : fonts.boardFonts) in.fonts.push_back(f.name);
     in.windowW = static_cast<float>(win.width);
     in.windowH = static_cast<float>(win.height);

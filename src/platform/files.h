@@ -95,6 +95,10 @@ std::string ExecutablePath();
 // The folder holding the running executable, with a trailing "/"; "" when unknown.
 std::string ExecutableFolder();
 
+// A folder as the user would write it: under the home folder it starts with "~/"; the trailing
+// "/" is dropped.
+std::string ShownFolder(std::string_view folder, std::string_view home);
+
 // The account name of the user running the process; "" when unknown.
 std::string UserName();
 

@@ -40,4 +40,13 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+std::string ShownFolder(std::string_view folder, std::string_view home) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    if (home.size() > 1 && folder.substr(0, home.size()) == home &&
+        (folder.size() == home.size() || folder[home.size()] == '/'))
+        return "~" + std::string(folder.substr(home.size()));
+    return std::string(folder);
+}
+
 }  // namespace pinwall

@@ -258,7 +258,7 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
                 for (size_t t = 0; t < e.tags.size(); ++t) st.tagText += (t ? ", " : "") + e.tags[t];
                 st.tagEditorOpened = false;
             }
-            if (MenuRow(ui, icon::kFolder, "Show in Explorer", nullptr, false, !e.missing)) out.showInFolder = e.path;
+            if (MenuRow(ui, icon::kFolder, "Show in folder", nullptr, false, !e.missing)) out.showInFolder = e.path;
             MenuSeparator(ui);
             if (MenuRow(ui, icon::kTrash, "Remove from library")) {
                 const std::string gone = e.path;
@@ -351,7 +351,7 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         ImGui::Dummy({0, 6 * s});
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 320 * s - 2 * 92 * s - 8 * s);
         const bool cancel = BigButton(ui, "Cancel", BigButtonKind::Secondary, {92 * s, 0}) ||
-                            ImGui::IsKeyPressed(ImGuiKey_Escape);
+                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
         ImGui::SameLine(0, 8 * s);
         const bool save = BigButton(ui, "Save", BigButtonKind::Primary, {92 * s, 0}) || enter;
         if (save) {

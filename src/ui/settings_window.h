@@ -17,6 +17,7 @@ struct SettingsWindowInputs {
     bool helpOpen = false, aboutOpen = false, pinned = false;
     int restorable = 0;              // optimised pictures whose files can be read again
     std::string userName;            // the hint of the author field
+    std::string fontsFolder;         // where the user's own fonts go, as the user would write it
     std::vector<std::string> fonts;  // the loaded fonts, the interface font first
     float windowW = 0, windowH = 0;
 };

@@ -140,7 +140,7 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     Label(ui, "Author name");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##author", in.userName.empty() ? "Your name" : in.userName.c_str(), &st.authorName);
-    Tooltip(ui, "Written into every board you save: who created it and who saved it last.\nEmpty = your Windows account name");
+    Tooltip(ui, "Written into every board you save: who created it and who saved it last.\nEmpty = your user name on this computer");
 
     SectionHeader(ui, icon::kPaintBucket, "Background");
     Label(ui, "Colour");
@@ -199,9 +199,10 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
         }
         ImGui::EndCombo();
     }
-    Tooltip(ui,
-            "Font of everything written on the board: notes, group titles, colour codes.\nA note can still pick its own "
-            "font.  Your own .ttf files go into %APPDATA%\\Pinwall\\fonts");
+    Tooltip(ui, ("Font of everything written on the board: notes, group titles, colour codes.\nA note can still pick "
+                 "its own font.  Your own .ttf and .otf files go into " +
+                 in.fontsFolder)
+                    .c_str());
 
     SectionHeader(ui, icon::kSwatchBook, "Palette");
     float size = st.paletteSize * 100;

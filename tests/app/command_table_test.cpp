@@ -83,6 +83,10 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     EXPECT_EQ(modelMenu.back().row.label, "Delete");
     EXPECT_EQ(modelMenu.back().row.shortcut, "Del");
     EXPECT_EQ(Find(modelMenu, CommandId::RotateRightQuarter)->shortcut, "Shift+]") << "shortcuts come from the table";
+    std::set<uint16_t> clipboardIcons;
+    for (CommandId id : {CommandId::Copy, CommandId::Cut, CommandId::Paste, CommandId::Duplicate})
+        clipboardIcons.insert(Find(modelMenu, id)->icon);
+    EXPECT_EQ(clipboardIcons.size(), 4u) << "copy, cut, paste and duplicate each show their own icon";
 
     const std::vector<CommandEntry> drawingMenu = ItemMenu({drawing}, drawing);
     EXPECT_FALSE(Find(drawingMenu, CommandId::Pin)) << "drawings are not pinned";

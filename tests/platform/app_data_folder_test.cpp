@@ -84,5 +84,20 @@ TEST(AppDataFolder, DoesNotMigrateIntoAnExistingFolder) {
     EXPECT_FALSE(FileExists(scratch / "Pinwall/settings.ini"));
 }
 
+TEST(ShownFolder, HomeBecomesATildeAndOtherFoldersStayAsTheyAre) {
+    struct Case {
+        const char *folder, *home, *shown;
+    } cases[] = {
+        {"/home/ana/.config/Pinwall/fonts/", "/home/ana", "~/.config/Pinwall/fonts"},
+        {"/home/ana/.config/Pinwall/fonts", "/home/ana/", "~/.config/Pinwall/fonts"},
+        {"/home/ana", "/home/ana", "~"},
+        {"/home/anabel/fonts", "/home/ana", "/home/anabel/fonts"},  // a longer name is another folder
+        {"/srv/config/Pinwall/fonts", "/home/ana", "/srv/config/Pinwall/fonts"},
+        {"/root/fonts", "", "/root/fonts"},
+        {"/fonts", "/", "/fonts"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownFolder(c.folder, c.home), c.shown) << c.folder << " in " << c.home;
+}
+
 }  // namespace
 }  // namespace pinwall
