@@ -100,7 +100,7 @@ void DrawCropping(Renderer& r, const Item& it, const GpuTexture& tex, const UvRe
         part.y = b.centre.y - 0.5f * b.h;
         r.DrawTexturedQuad(tex, BoxOf(part, cam), ItemUv(part), alpha, 0);
     };
-    shown({0, 0, 1, 1}, it.opacity * 0.35f);
+    shown({0, 0, 1, 1}, it.opacity * 0.28f);
     shown(rect, it.opacity);
 }
 

@@ -200,7 +200,7 @@ TEST_F(Organise, CropShowsTheKeptPartWholeAndTheRestFaintInsideItsFrame) {
     const std::string red = Flat("red.png", "#ff0000", "400x300");
     const ProgramResult r = Shot("crop.png", {"--crop", red});
     const Picture shot = LoadPicture(home / "crop.png");
-    // Full red inside the frame, faint red (the whole picture at a third) around it.
+    // Full red inside the frame, faint red (the whole picture, faint) around it.
     Box full{}, faint{};
     for (int y = 45; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
@@ -219,6 +219,13 @@ TEST_F(Organise, CropShowsTheKeptPartWholeAndTheRestFaintInsideItsFrame) {
     EXPECT_NEAR((full.x1 - faint.x0) / w, 0.80, 0.02);
     EXPECT_NEAR((full.y0 - faint.y0) / h, 0.10, 0.02);
     EXPECT_NEAR((full.y1 - faint.y0) / h, 0.85, 0.02);
+    // The faint part is the whole picture at 0.28 over the board: measured in the strip left of the
+    // kept part, against the board just left of the picture.
+    const int midY = (full.y0 + full.y1) / 2, stripX = (faint.x0 + full.x0) / 2;
+    const uint8_t* board = shot.At(faint.x0 - 6, midY);
+    const uint8_t* shown = shot.At(stripX, midY);
+    EXPECT_NEAR(shown[0], board[0] * 0.72 + 255 * 0.28, 4) << "red over the board at 0.28";
+    EXPECT_NEAR(shown[1], board[1] * 0.72, 4);
     // The frame's white outline runs along the kept part's top edge.
     int white = 0;
     for (int x = full.x0 + 30; x < full.x1 - 30; ++x)
