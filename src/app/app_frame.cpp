@@ -196,10 +196,12 @@ void App::Frame(float dt) {
         overlay.toolCursor = 2;
         overlay.toolRadius = 8 * win.uiScale;
     }
-    if (options.hover) {
+    // Hover decorations belong to selecting: the drawing tools and click-through leave them out.
+    const bool hoverShows = tool == Tool::Select && !chrome.pinned;
+    if (hoverShows && options.hover) {
         // Hover decorations as if the mouse stood at the window centre (for screenshots of them).
         overlay.mouse = Vec2{win.width * 0.5f, win.height * 0.5f};
-    } else if (!ScreenshotMode() && !ImGui::GetIO().WantCaptureMouse) {
+    } else if (hoverShows && !ScreenshotMode() && !ImGui::GetIO().WantCaptureMouse) {
         double mx = 0, my = 0;
         glfwGetCursorPos(win.window, &mx, &my);
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};

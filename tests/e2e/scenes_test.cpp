@@ -226,6 +226,11 @@ TEST_F(Scenes, HoverDrawsThePinButtonAndPixelSizeAtTheCentre) {
         return n;
     };
     EXPECT_GT(dark(hover), dark(plain) + 300);
+
+    // With the pen in hand the pointer draws: no pin button, size pill or hover outline.
+    const Picture pen = Shot("pen.png", {"--draw", red});
+    const Picture penHover = Shot("pen-hover.png", {"--hover", "--draw", red});
+    EXPECT_LE(dark(penHover), dark(pen) + 20);
 }
 
 }  // namespace
