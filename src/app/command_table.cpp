@@ -114,7 +114,11 @@ bool OneCropped(const App& app, uint64_t t) {
     const Item* it = SingleTarget(app, t);
     return it && ShowsCrop(*it);
 }
-bool TwoOrMoreSelected(const App& app, uint64_t) { return app.tab.selection.size() >= 2; }
+// Two or more items once groups and tables stand for their members: a selected group of pictures
+// can be normalized.
+bool TwoOrMoreInSelection(const App& app, uint64_t) {
+    return ExpandSelection(app.tab.board, app.tab.selection, true).size() >= 2;
+}
 // The palette and swatch the colour menu was opened on.
 const Item* MenuPalette(const App& app) {
     const Item* p = app.menu.colourPalette ? app.tab.board.Find(app.menu.colourPalette) : nullptr;
@@ -784,11 +788,11 @@ const Command kCommands[] = {
      {Key(GLFW_KEY_A, kCtrl | kShift)},
      HasSelection,
      [](App& a, uint64_t) { a.ArrangeSelected(); }},
-    {CommandId::NormalizeHeight, "Normalize height", icon::kRows, "", {}, TwoOrMoreSelected,
+    {CommandId::NormalizeHeight, "Normalize height", icon::kRows, "", {}, TwoOrMoreInSelection,
      [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Height); }},
-    {CommandId::NormalizeWidth, "Normalize width", icon::kRows, "", {}, TwoOrMoreSelected,
+    {CommandId::NormalizeWidth, "Normalize width", icon::kRows, "", {}, TwoOrMoreInSelection,
      [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Width); }},
-    {CommandId::NormalizeSize, "Normalize size", icon::kScan, "", {}, TwoOrMoreSelected,
+    {CommandId::NormalizeSize, "Normalize size", icon::kScan, "", {}, TwoOrMoreInSelection,
      [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Size); }},
     {CommandId::SplitRowHere, "Split row here", icon::kRows, "", {}, MenuPointInTable,
      [](App& a, uint64_t t) { a.SplitTableAtMenuPoint(t, TableAxis::Rows); }},

@@ -216,7 +216,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         l.Add(CommandId::RemoveFromGroup);
         if (count == 1) l.Separator();
     }
-    if (count >= 2) {
+    if (ExpandSelection(app.tab.board, app.tab.selection, true).size() >= 2) {
         l.Add(CommandId::Arrange);
         l.Add(CommandId::NormalizeHeight);
         l.Add(CommandId::NormalizeWidth);

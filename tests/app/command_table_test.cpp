@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -106,6 +107,22 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::SelectAll)->enabled);
     EXPECT_FALSE(Find(freshMenu, CommandId::ExportPureRef)->enabled) << "nothing to export on an empty board";
     EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::ExportPureRef)->enabled);
+}
+
+// A group selected alone stands for its members: two pictures in it can be normalized from its menu.
+TEST(GroupMenu, ASelectedGroupOfPicturesCanBeNormalized) {
+    App app;
+    Board& board = app.tab.board;
+    const uint64_t group = board.Add(Box(ItemKind::Group, 0, 0, 400, 300))->id;
+    const uint64_t small = board.Add(Box(ItemKind::Picture, 10, 10, 40, 30, group))->id;
+    board.Add(Box(ItemKind::Picture, 100, 10, 80, 60, group));
+    board.Add(Box(ItemKind::Picture, 200, 10, 120, 90, group));
+    app.tab.selection = {group};
+    const std::vector<CommandEntry> menu = ItemMenuEntries(app, *board.Find(group));
+    ASSERT_TRUE(Find(menu, CommandId::NormalizeHeight)) << "offered for the group's pictures";
+    EXPECT_TRUE(Find(menu, CommandId::NormalizeHeight)->enabled);
+    ASSERT_TRUE(RunCommand(app, CommandId::NormalizeHeight));
+    EXPECT_NEAR(std::fabs(board.Find(small)->h), 60, 0.01) << "the median height";
 }
 
 TEST_F(ContextMenu, ChosenEntriesRunTheirCommands) {
