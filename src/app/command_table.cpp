@@ -548,14 +548,16 @@ const Command kCommands[] = {
      "Ctrl+Z",
      {Key(GLFW_KEY_Z, kCtrl, true)},
      CanUndo,
-     [](App& a, uint64_t) { a.StepHistory(true); }},
+     [](App& a, uint64_t) { a.StepHistory(true); },
+     "Nothing to undo"},
     {CommandId::Redo,
      "Redo",
      icon::kRedo,
      "Ctrl+Shift+Z",
      {Key(GLFW_KEY_Z, kCtrl | kShift, true), Key(GLFW_KEY_Y, kCtrl, true)},
      CanRedo,
-     [](App& a, uint64_t) { a.StepHistory(false); }},
+     [](App& a, uint64_t) { a.StepHistory(false); },
+     "Nothing to redo"},
     {CommandId::SaveView, "Save this view", icon::kBookmark, "Ctrl+Shift+1..9", {}, Always, SaveViewIn<-1>},
     {CommandId::OpenBoard,
      "Open board / PureRef...",
@@ -927,7 +929,10 @@ const Command& CommandById(CommandId id) {
 
 bool RunCommand(App& app, CommandId id, uint64_t target) {
     const Command& c = CommandById(id);
-    if (!c.enabled(app, target)) return false;
+    if (!c.enabled(app, target)) {
+        if (c.whyNot) app.ShowStatus(c.whyNot);
+        return false;
+    }
     c.run(app, target);
     app.RequestRedraw();
     return true;

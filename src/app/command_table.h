@@ -181,12 +181,15 @@ struct Command {
     // Whether the command can run now for the target (the item a menu was opened on, or 0).
     bool (*enabled)(const App& app, uint64_t target);
     void (*run)(App& app, uint64_t target);
+    // What a key or button that asks for the command says while it cannot run; none stays silent.
+    const char* whyNot = nullptr;
 };
 
 std::span<const Command> CommandTable();
 const Command& CommandById(CommandId id);
 
-// Runs the command when it is enabled; true when it ran.
+// Runs the command when it is enabled; true when it ran. A command that cannot run says why, when
+// it has something to say.
 bool RunCommand(App& app, CommandId id, uint64_t target = 0);
 
 // The command a chord runs ("held" for a repeat of a held key), or none.

@@ -109,6 +109,18 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::ExportPureRef)->enabled);
 }
 
+// Undo and redo with nothing to step through say so instead of staying silent; other commands that
+// cannot run say nothing.
+TEST(CommandTable, UndoAndRedoWithNothingToStepSaySo) {
+    App app;
+    EXPECT_FALSE(RunCommand(app, CommandId::Undo));
+    EXPECT_FALSE(RunCommand(app, CommandId::Redo));
+    EXPECT_FALSE(RunCommand(app, CommandId::FitAll));
+    std::vector<std::string> said;
+    for (const StatusMessage& m : app.status) said.push_back(m.text);
+    EXPECT_EQ(said, (std::vector<std::string>{"Nothing to undo", "Nothing to redo"}));
+}
+
 // A group selected alone stands for its members: two pictures in it can be normalized from its menu.
 TEST(GroupMenu, ASelectedGroupOfPicturesCanBeNormalized) {
     App app;
