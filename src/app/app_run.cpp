@@ -39,6 +39,11 @@ bool App::Busy() const {
     const double now = glfwGetTime();
     if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
     if (CommentsAnimating()) return true;
+    // The unsaved mark of a board that has just changed animates in.
+    auto freshlyChanged = [now](const BoardTab& t) { return t.doc.dirty && now - t.doc.dirtySince < 1.4; };
+    if (freshlyChanged(tab)) return true;
+    for (const BoardTab& t : tabs)
+        if (freshlyChanged(t)) return true;
     // Opening animations of the dialog and the about window.
     if (!dialogs.queue.empty() && (dialogs.openTime < 0 || now - dialogs.openTime < 0.2)) return true;
     if (panels.aboutOpen && (panels.aboutOpenTime < 0 || now - panels.aboutOpenTime < 0.2)) return true;
