@@ -26,9 +26,9 @@ void App::ExportPureRef(const std::string& requested) {
     FinishGlides(tab.glides, tab.board);
     tab.board.Normalize();
     ActivateArrivals(tab.board);
-    // A video just placed may not have decoded its first frame yet: its picture would be the
-    // dark placeholder.
-    AwaitFirstVideoFrames(tab.board, std::chrono::milliseconds(5000));
+    // A video just placed, or one out of view, may not have shown a decoded frame yet: its picture
+    // would be the dark placeholder.
+    AwaitFirstVideoFrames(tab.board, std::chrono::milliseconds(3000));
 
     // The preview PureRef shows for the file: the board at 256 × 256 as JPEG.
     std::vector<uint8_t> thumbnail;
