@@ -22,7 +22,7 @@ std::vector<uint8_t> RenderBoardRegion(Renderer& renderer, const Board& board, c
 // Renders one item by itself, unturned and unmirrored, filling a picture of the given size, on a
 // transparent background (no other item of the board shows, not even over it); PNG bytes, empty
 // when it cannot. The board lends its view settings.
-std::vector<uint8_t> RenderItemAlone(Renderer& renderer, const Board& board, const Settings& settings,
-                                     const Item& item, int width, int height);
+std::vector<uint8_t> RenderItemAlone(Renderer& renderer, const Board& board, const Settings& settings, const Item& item,
+                                     int width, int height);
 
 }  // namespace pinwall

@@ -203,9 +203,9 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
 
     int regularSize = 0, boldSize = 0;
     size_t regularFile = 0;
-    std::vector<uint8_t> regularBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
-                                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-                                                      &regularFile);
+    std::vector<uint8_t> regularBytes = FirstReadable(
+        {"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        &regularFile);
     fonts.regularFamily = regularBytes.empty() ? "" : regularFile == 0 ? "Open Sans" : "DejaVu Sans";
     std::vector<uint8_t> boldBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf",
                                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});

@@ -188,7 +188,7 @@ TEST_F(PureRefScenes, NotesStayCentredInTheirFontThroughRoundTrips) {
     // A PureRef board with two notes, each placed by its centre.
     std::vector<Item> notes{MakeNote("WWWW iiii", {0, 0}, 30), MakeNote("Second, turned", {0, 0}, 24)};
     notes[0].id = 1, notes[0].x = -60, notes[0].y = -320, notes[0].w = 120, notes[0].h = 40;  // centre (0, -300)
-    notes[1].id = 2, notes[1].x = 300, notes[1].y = 80, notes[1].w = 100, notes[1].h = 40;   // centre (350, 100)
+    notes[1].id = 2, notes[1].x = 300, notes[1].y = 80, notes[1].w = 100, notes[1].h = 40;    // centre (350, 100)
     notes[1].rotation = 0.4f;
     const Vec2 centres[2] = {{0, -300}, {350, 100}};
     std::vector<const Item*> refs{&notes[0], &notes[1]};
@@ -254,8 +254,8 @@ TEST_F(PureRefScenes, TurnedVideosAndModelsGoAsUprightPicturesOfThemAlone) {
     if (!std::filesystem::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
     if (!std::filesystem::exists(kBox)) GTEST_SKIP() << "assimp-testmodels missing";
     const std::string clip = home / "blue.mp4", red = home / "red.png";
-    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "color=c=0x2040E0:s=320x240:d=2:r=10", "-c:v", "libx264", "-pix_fmt",
-                        "yuv420p", clip}));
+    ASSERT_TRUE(Ffmpeg(
+        {"-f", "lavfi", "-i", "color=c=0x2040E0:s=320x240:d=2:r=10", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip}));
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x200", "xc:#ff0000", red}).exitCode, 0);
     ProgramResult r = Pinwall({"--shot", home / "start.png", "--save", home / "start.wall", clip, kBox, red});
     ASSERT_EQ(r.exitCode, 0) << r.err;
