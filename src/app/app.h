@@ -309,6 +309,8 @@ struct App {
     void EndNoteEditing(bool keepEmpty = false);
     void DrawNoteEditing(const struct UiContext& ui);
     void SizeNotes(const std::vector<uint64_t>& ids);
+    // The notes of an opened board or an added batch (SizeArrivedNote).
+    void SizeArrivedNotes(const std::vector<uint64_t>& ids);
     struct NoteToolbarView NoteToolbarViewFor() const;
     void ApplyNoteToolbar(uint64_t noteId, const struct NoteToolbarAction& act);
 

@@ -85,7 +85,7 @@ void App::AdoptLoadResults() {
                     batch.undoRecorded = true;
                 }
                 std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(r.board.items), false);
-                SizeNotes(ids);
+                SizeArrivedNotes(ids);
                 PlaceInBatchRow(tab.board, batch, ids);
                 batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
                 tab.selection.clear();

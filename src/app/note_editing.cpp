@@ -87,4 +87,12 @@ void App::SizeNotes(const std::vector<uint64_t>& ids) {
     }
 }
 
+void App::SizeArrivedNotes(const std::vector<uint64_t>& ids) {
+    if (fonts.boardFonts.empty()) return;
+    for (uint64_t id : ids) {
+        Item* it = tab.board.Find(id);
+        if (it && it->kind == ItemKind::Note) SizeArrivedNote(*it, NoteMeasureFor(*it));
+    }
+}
+
 }  // namespace pinwall

@@ -1,5 +1,6 @@
 // "Export to PureRef (.pur)...": the board written as a PureRef board.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,9 @@ void App::ExportPureRef(const std::string& requested) {
     FinishGlides(tab.glides, tab.board);
     tab.board.Normalize();
     ActivateArrivals(tab.board);
+    // A video just placed, or one out of view, may not have shown a decoded frame yet: its picture
+    // would be the dark placeholder.
+    AwaitFirstVideoFrames(tab.board, std::chrono::milliseconds(3000));
 
     // The preview PureRef shows for the file: the board at 256 × 256 as JPEG.
     std::vector<uint8_t> thumbnail;
@@ -33,8 +37,8 @@ void App::ExportPureRef(const std::string& requested) {
 
     std::vector<const Item*> items;
     for (const auto& p : tab.board.items) items.push_back(p.get());
-    // Models and videos go as pictures of how they look on the board: the item's rectangle drawn
-    // off-screen, the longer side 1600 pixels.
+    // Models and videos go as pictures of how they look on the board: the item drawn off-screen by
+    // itself, upright (the PureRef item carries its turn and mirroring), the longer side 1600 pixels.
     std::unordered_map<uint64_t, std::vector<uint8_t>> snapshots;
     for (const Item* it : items) {
         if (it->hidden || (it->kind != ItemKind::Model && it->kind != ItemKind::Video)) continue;
@@ -42,9 +46,7 @@ void App::ExportPureRef(const std::string& requested) {
         const float aspect = std::min(w, h) / std::max(w, h);
         const int shortSide = std::max(16, static_cast<int>(std::lround(1600 * aspect)));
         const int width = w >= h ? 1600 : shortSide, height = w >= h ? shortSide : 1600;
-        const Vec2 c = ItemCentre(*it);
-        const Rect region{c.x - w * 0.5f, c.y - h * 0.5f, c.x + w * 0.5f, c.y + h * 0.5f};
-        std::vector<uint8_t> png = RenderBoardRegion(renderer, tab.board, settings, region, width, height);
+        std::vector<uint8_t> png = RenderItemAlone(renderer, tab.board, settings, *it, width, height);
         if (!png.empty()) snapshots.emplace(it->id, std::move(png));
     }
     const Camera& cam = tab.board.camera;

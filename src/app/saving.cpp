@@ -186,7 +186,7 @@ void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t ke
     }
     tab.board.views = std::move(loaded.views);
     tab.board.header = loaded.header;
-    SizeNotes(tab.board.InsertBatch(std::move(loaded.items), false));
+    SizeArrivedNotes(tab.board.InsertBatch(std::move(loaded.items), false));
     if (hadItems) tab.board.InsertBatch(std::move(keep), false);
     tab.selection.clear();
     tab.history = UndoHistory{};

@@ -57,4 +57,9 @@ void ResizeNote(Item& note, const MeasureLine& measure, NoteAnchor anchor) {
     note.y = centre.y - note.h * 0.5f;
 }
 
+void SizeArrivedNote(Item& note, const MeasureLine& measure) {
+    const bool sized = note.w > 0 && note.h > 0;
+    ResizeNote(note, measure, sized ? NoteAnchor::TopLeft : NoteAnchor::Centre);
+}
+
 }  // namespace pinwall

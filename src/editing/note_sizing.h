@@ -45,4 +45,9 @@ enum class NoteAnchor {
 // Sets the note's size from its text, keeping the anchor point in place (also when rotated).
 void ResizeNote(Item& note, const MeasureLine& measure, NoteAnchor anchor);
 
+// Sizes a note that arrives with an opened board or a batch of items. A note without a size (as
+// PureRef boards give them) stands at its centre point and grows from there; one with a size keeps
+// its top-left corner.
+void SizeArrivedNote(Item& note, const MeasureLine& measure);
+
 }  // namespace pinwall

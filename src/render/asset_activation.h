@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "board/board.h"
 
 namespace pinwall {
@@ -13,5 +15,9 @@ void ActivateArrivals(Board& board);
 
 // Uploads the newest decoded frame of every video on the board (main thread, every frame).
 void RefreshVideoTextures(Board& board);
+
+// Waits until every visible video of the board shows a decoded frame (uploaded), unless its
+// decoder failed, or until the time is up; true when none is left waiting (main thread).
+bool AwaitFirstVideoFrames(Board& board, std::chrono::milliseconds limit);
 
 }  // namespace pinwall

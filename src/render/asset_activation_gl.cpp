@@ -1,5 +1,6 @@
 #include "render/asset_activation.h"
 
+#include <thread>
 #include <vector>
 
 #include "media/model/model_asset.h"
@@ -38,6 +39,29 @@ void RefreshVideoTextures(Board& board) {
         if (w <= 0 || h <= 0 || frame.size() < static_cast<size_t>(w) * h * 4) continue;
         if (v.texture.width != w || v.texture.height != h) CreateVideoTexture(v.texture, w, h);
         UpdateVideoTexture(v.texture, frame.data());
+    }
+}
+
+bool AwaitFirstVideoFrames(Board& board, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::vector<uint8_t> frame;
+    while (true) {
+        bool waiting = false;
+        for (const auto& p : board.items) {
+            if (p->kind != ItemKind::Video || p->hidden || !p->video || !p->video->decoder) continue;
+            VideoAsset& v = *p->video;
+            if (v.texture.name || v.decoder->failed.load()) continue;
+            int w = 0, h = 0;
+            if (v.decoder->TakeFrame(frame, w, h) && w > 0 && h > 0 && frame.size() >= static_cast<size_t>(w) * h * 4) {
+                CreateVideoTexture(v.texture, w, h);
+                UpdateVideoTexture(v.texture, frame.data());
+            }
+            if (!v.texture.name) waiting = true;
+        }
+        if (!waiting) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        // The decoder thread hands its first frame over within milliseconds of starting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

@@ -19,4 +19,10 @@ std::vector<uint8_t> RenderBoardThumbnail(Renderer& renderer, const Board& board
 std::vector<uint8_t> RenderBoardRegion(Renderer& renderer, const Board& board, const Settings& settings, Rect region,
                                        int width, int height);
 
+// Renders one item by itself, unturned and unmirrored, filling a picture of the given size, on a
+// transparent background (no other item of the board shows, not even over it); PNG bytes, empty
+// when it cannot. The board lends its view settings.
+std::vector<uint8_t> RenderItemAlone(Renderer& renderer, const Board& board, const Settings& settings, const Item& item,
+                                     int width, int height);
+
 }  // namespace pinwall

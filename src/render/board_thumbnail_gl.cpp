@@ -1,6 +1,8 @@
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "board/camera.h"
 #include "media/picture/png_encode.h"
@@ -83,6 +85,35 @@ std::vector<uint8_t> RenderBoardRegion(Renderer& r, const Board& board, const Se
     camera.viewH = static_cast<float>(height);
     FitRect(camera, region, 0);
     return RenderToPng(r, board, settings, camera, width, height, false);
+}
+
+std::vector<uint8_t> RenderItemAlone(Renderer& r, const Board& board, const Settings& settings, const Item& item,
+                                     int width, int height) {
+    const float w = std::fabs(item.w), h = std::fabs(item.h);
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !(w > 0) || !(h > 0)) return {};
+    // A board of its own holding a copy of the item, upright, sharing the item's assets.
+    Board alone;
+    alone.camera = board.camera;
+    alone.paletteSize = board.paletteSize;
+    alone.paletteGap = board.paletteGap;
+    alone.paletteColumns = board.paletteColumns;
+    auto copy = std::make_unique<Item>(item);
+    const Vec2 centre = ItemCentre(item);
+    copy->rotation = 0;
+    copy->flipX = false;
+    copy->flipY = false;
+    copy->parent = 0;
+    copy->hidden = false;
+    copy->w = w;
+    copy->h = h;
+    copy->x = centre.x - w * 0.5f;
+    copy->y = centre.y - h * 0.5f;
+    alone.items.push_back(std::move(copy));
+    Camera camera = board.camera;
+    camera.viewW = static_cast<float>(width);
+    camera.viewH = static_cast<float>(height);
+    FitRect(camera, {centre.x - w * 0.5f, centre.y - h * 0.5f, centre.x + w * 0.5f, centre.y + h * 0.5f}, 0);
+    return RenderToPng(r, alone, settings, camera, width, height, false);
 }
 
 }  // namespace pinwall

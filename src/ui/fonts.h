@@ -36,6 +36,9 @@ struct FontSet {
     std::vector<BakedFont> icons;  // icons alone, by size
     bool hasOwnBold = false;       // false: the bold list repeats the regular font
     std::vector<BoardFont> boardFonts;
+    // Family of the file behind the regular interface face ("Open Sans", or "DejaVu Sans" when that
+    // is missing; empty without either). The face is listed as "Segoe UI", the name boards store.
+    std::string regularFamily;
     ImFont* labelFont = nullptr;                                        // "JetBrains Mono Bold" when present
     ImFont* dialogFont = nullptr;                                       // "JetBrains Mono" when present
     std::vector<std::unique_ptr<std::vector<unsigned char>>> fileData;  // font files the atlas reads
@@ -59,7 +62,11 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale);
 ImFont* UiFont(const FontSet& fonts, float px, bool bold = false);
 ImFont* IconFont(const FontSet& fonts, float px);
 
-// The board font listed under name; the regular interface font's board entry when none is.
+// The board font listed under name, or the regular interface face when name is that face's own
+// family ("Open Sans", the font of notes from PureRef boards); null when there is none.
+ImFont* ListedBoardFont(const FontSet& fonts, const std::string& name);
+
+// ListedBoardFont, else the regular interface font's board entry.
 ImFont* BoardFontNamed(const FontSet& fonts, const std::string& name);
 
 }  // namespace pinwall

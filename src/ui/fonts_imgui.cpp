@@ -117,10 +117,16 @@ void MergeIcons(ImFontAtlas& atlas, float px) {
                                &config, kIconRanges);
 }
 
-std::vector<uint8_t> FirstReadable(std::initializer_list<const char*> paths) {
+// The first of the files that can be read; which one it was goes to *which.
+std::vector<uint8_t> FirstReadable(std::initializer_list<const char*> paths, size_t* which = nullptr) {
+    size_t i = 0;
     for (const char* p : paths) {
         FileBytes f = ReadWholeFile(p);
-        if (f.ok && f.bytes.size() >= 64) return f.bytes;
+        if (f.ok && f.bytes.size() >= 64) {
+            if (which) *which = i;
+            return f.bytes;
+        }
+        ++i;
     }
     return {};
 }
@@ -196,8 +202,11 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
 
     int regularSize = 0, boldSize = 0;
-    std::vector<uint8_t> regularBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
-                                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    size_t regularFile = 0;
+    std::vector<uint8_t> regularBytes = FirstReadable(
+        {"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        &regularFile);
+    fonts.regularFamily = regularBytes.empty() ? "" : regularFile == 0 ? "Open Sans" : "DejaVu Sans";
     std::vector<uint8_t> boldBytes = FirstReadable({"/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf",
                                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
     const unsigned char* regular = regularBytes.empty() ? nullptr : Keep(fonts, std::move(regularBytes), regularSize);
@@ -292,9 +301,18 @@ ImFont* UiFont(const FontSet& fonts, float px, bool bold) { return Nearest(bold 
 
 ImFont* IconFont(const FontSet& fonts, float px) { return Nearest(fonts.icons, px); }
 
-ImFont* BoardFontNamed(const FontSet& fonts, const std::string& name) {
+ImFont* ListedBoardFont(const FontSet& fonts, const std::string& name) {
+    if (name.empty()) return nullptr;
     for (const BoardFont& b : fonts.boardFonts)
-        if (!name.empty() && b.name == name) return b.font;
+        if (b.name == name && b.font) return b.font;
+    // The regular interface face is listed under its Windows name; its own family name finds it too.
+    if (name == fonts.regularFamily && !fonts.boardFonts.empty() && fonts.boardFonts.front().name == "Segoe UI")
+        return fonts.boardFonts.front().font;
+    return nullptr;
+}
+
+ImFont* BoardFontNamed(const FontSet& fonts, const std::string& name) {
+    if (ImFont* font = ListedBoardFont(fonts, name)) return font;
     return fonts.boardFonts.empty() ? UiFont(fonts, 13.5f) : fonts.boardFonts.front().font;
 }
 

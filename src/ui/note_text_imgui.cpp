@@ -102,9 +102,7 @@ ImU32 InkColour(const Rgba& ink, float alpha) {
 }  // namespace
 
 ImFont* NoteFont(const FontSet& fonts, const std::string& boardFontName, const Item& note) {
-    if (!note.font.empty())
-        for (const BoardFont& b : fonts.boardFonts)
-            if (b.name == note.font && b.font) return b.font;
+    if (ImFont* own = ListedBoardFont(fonts, note.font)) return own;
     return BoardFontNamed(fonts, boardFontName);
 }
 

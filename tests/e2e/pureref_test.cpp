@@ -8,6 +8,8 @@
 #include "board/stroke_data.h"
 #include "e2e/e2e_support.h"
 #include "formats/board_file.h"
+#include "formats/pureref_export.h"
+#include "formats/pureref_import.h"
 #include "formats/pureref_wrapping.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/picture_decode.h"
@@ -174,6 +176,148 @@ TEST_F(PureRefScenes, ModelsGoAsPicturesOfHowTheyLookOnTheBoard) {
     size_t opaque = 0;
     for (size_t i = 3; i < pixels->pixels.size(); i += 4) opaque += pixels->pixels[i] > 200;
     EXPECT_GT(opaque, pixels->pixels.size() / 4 / 4);
+}
+
+const Item* NoteWithText(const BoardLoad& load, const std::string& text) {
+    for (const Item& it : load.items)
+        if (it.kind == ItemKind::Note && it.text == text) return &it;
+    return nullptr;
+}
+
+TEST_F(PureRefScenes, NotesStayCentredInTheirFontThroughRoundTrips) {
+    // A PureRef board with two notes, each placed by its centre.
+    std::vector<Item> notes{MakeNote("WWWW iiii", {0, 0}, 30), MakeNote("Second, turned", {0, 0}, 24)};
+    notes[0].id = 1, notes[0].x = -60, notes[0].y = -320, notes[0].w = 120, notes[0].h = 40;  // centre (0, -300)
+    notes[1].id = 2, notes[1].x = 300, notes[1].y = 80, notes[1].w = 100, notes[1].h = 40;    // centre (350, 100)
+    notes[1].rotation = 0.4f;
+    const Vec2 centres[2] = {{0, -300}, {350, 100}};
+    std::vector<const Item*> refs{&notes[0], &notes[1]};
+    const PureRefBuild made = BuildPureRef(refs, {}, {0, 0, 1, 1280, 800}, {}, home / "notes.pur");
+    ASSERT_TRUE(made.ok) << made.error;
+    ASSERT_TRUE(WriteBytes(home / "notes.pur", std::string(made.bytes.begin(), made.bytes.end())));
+
+    // Opened and saved, exported and opened again, exported and opened once more.
+    std::string pur = home / "notes.pur";
+    std::vector<BoardLoad> opened;
+    for (int trip = 1; trip <= 3; ++trip) {
+        const std::string wall = home / ("trip" + std::to_string(trip) + ".wall");
+        const std::string next = home / ("trip" + std::to_string(trip) + ".pur");
+        const ProgramResult r = Pinwall({"--shot", home / "notes.png", pur, "--save", wall, "--export-pur", next});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        opened.push_back(Board(wall));
+        pur = next;
+    }
+    for (size_t trip = 0; trip < opened.size(); ++trip) {
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE("trip " + std::to_string(trip + 1) + ", " + notes[i].text);
+            const Item* note = NoteWithText(opened[trip], notes[i].text);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->font, "Open Sans");
+            EXPECT_GT(note->w, 0);
+            EXPECT_NEAR(note->x + note->w / 2, centres[i].x, 0.05);
+            EXPECT_NEAR(note->y + note->h / 2, centres[i].y, 0.05);
+            EXPECT_NEAR(note->rotation, notes[i].rotation, 1e-4);
+        }
+    }
+
+    // "Open Sans" is measured in the Open Sans face (listed as "Segoe UI"), not in the monospaced
+    // board font: the same note in "Segoe UI" comes out exactly as wide.
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf"))
+        GTEST_SKIP() << "fonts-open-sans missing";
+    Item same = *NoteWithText(opened[0], notes[0].text);
+    same.font = "Segoe UI";
+    same.id = 1;
+    const std::vector<uint8_t> wall = SerializeBoard({&same});
+    ASSERT_TRUE(WriteFileAtomic(home / "segoe.wall", wall));
+    ASSERT_EQ(Pinwall({"--shot", home / "segoe.png", home / "segoe.wall", "--save", home / "segoe-back.wall"}).exitCode,
+              0);
+    const Item* reference = NoteWithText(Board(home / "segoe-back.wall"), notes[0].text);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_NEAR(NoteWithText(opened[0], notes[0].text)->w, reference->w, 0.01);
+}
+
+bool Ffmpeg(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"-v", "error", "-y"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/ffmpeg", all, {}, 120).exitCode == 0;
+}
+
+int CountNear(const RgbaImage& image, int r, int g, int b, int tolerance) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        if (image.pixels[i + 3] > 128 && ChannelDistance(&image.pixels[i], r, g, b) <= tolerance) ++n;
+    return n;
+}
+
+TEST_F(PureRefScenes, TurnedVideosAndModelsGoAsUprightPicturesOfThemAlone) {
+    constexpr const char* kBox = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    if (!std::filesystem::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
+    if (!std::filesystem::exists(kBox)) GTEST_SKIP() << "assimp-testmodels missing";
+    const std::string clip = home / "blue.mp4", red = home / "red.png";
+    ASSERT_TRUE(Ffmpeg(
+        {"-f", "lavfi", "-i", "color=c=0x2040E0:s=320x240:d=2:r=10", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip}));
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x200", "xc:#ff0000", red}).exitCode, 0);
+    ProgramResult r = Pinwall({"--shot", home / "start.png", "--save", home / "start.wall", clip, kBox, red});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    BoardLoad start = Board(home / "start.wall");
+    ASSERT_EQ(start.items.size(), 3u);
+
+    // The video and the model turned, and the red picture on top across a part of each.
+    std::vector<Item> items;
+    for (const Item& it : start.items) items.push_back(it);
+    Item* video = nullptr;
+    Item* model = nullptr;
+    Item* picture = nullptr;
+    for (Item& it : items) {
+        if (it.kind == ItemKind::Video) video = &it;
+        if (it.kind == ItemKind::Model) model = &it;
+        if (it.kind == ItemKind::Picture) picture = &it;
+    }
+    ASSERT_TRUE(video && model && picture);
+    video->name = "Clip", video->x = 0, video->y = 0, video->w = 320, video->h = 240, video->rotation = 0.6f;
+    model->name = "Box", model->x = 500, model->y = 0, model->w = 300, model->h = 300, model->rotation = -0.5f;
+    picture->name = "Red", picture->x = 200, picture->y = 150, picture->w = 400, picture->h = 200;
+    std::vector<const Item*> refs{video, model, picture};
+    for (size_t i = 0; i < refs.size(); ++i) const_cast<Item*>(refs[i])->id = i + 1;
+    // Seen from far away: nothing on the board is in view when it is exported.
+    ASSERT_TRUE(WriteFileAtomic(home / "turned.wall", SerializeBoard(refs, Camera{6000, 6000, 1, 1, 1})));
+
+    const std::string pur = home / "turned.pur";
+    r = Pinwall({"--shot", home / "turned.png", home / "turned.wall", "--export-pur", pur});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    BoardLoad load;
+    std::string error, warning;
+    ASSERT_TRUE(ImportPureRef(Read(pur), load, error, warning)) << error;
+    ASSERT_EQ(load.items.size(), 3u);
+
+    for (const Item* before : {static_cast<const Item*>(video), static_cast<const Item*>(model)}) {
+        SCOPED_TRACE(before->name);
+        const Item* after = Named(load, before->name);
+        ASSERT_NE(after, nullptr);
+        ASSERT_TRUE(after->image);
+        // The PureRef item stands where the board item stood, with its turn, and its picture is
+        // the item's own upright rectangle.
+        EXPECT_NEAR(after->x, before->x, 0.01);
+        EXPECT_NEAR(after->y, before->y, 0.01);
+        EXPECT_NEAR(after->w, before->w, 0.01);
+        EXPECT_NEAR(after->h, before->h, 0.01);
+        EXPECT_NEAR(after->rotation, before->rotation, 1e-4);
+        const std::optional<RgbaImage> pixels = DecodePicture(after->image->bytes);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(std::max(pixels->width, pixels->height), 1600);
+        EXPECT_NEAR(static_cast<double>(pixels->width) / pixels->height, before->w / before->h, 0.01);
+        EXPECT_EQ(CountNear(*pixels, 255, 0, 0, 60), 0) << "the red picture over it is not in its picture";
+        // Near its four corners the item itself shows (the model on its card), not the transparent
+        // board around a turned item.
+        for (const Vec2 at : {Vec2{0.06f, 0.06f}, Vec2{0.94f, 0.06f}, Vec2{0.06f, 0.94f}, Vec2{0.94f, 0.94f}}) {
+            const int x = static_cast<int>(at.x * pixels->width), y = static_cast<int>(at.y * pixels->height);
+            EXPECT_GT(pixels->pixels[(static_cast<size_t>(y) * pixels->width + x) * 4 + 3], 100) << at.x << " " << at.y;
+        }
+    }
+    // The video's picture is its first frame, not the dark placeholder drawn before a frame came.
+    const std::optional<RgbaImage> frame = DecodePicture(Named(load, "Clip")->image->bytes);
+    ASSERT_TRUE(frame);
+    EXPECT_GT(CountNear(*frame, 0x20, 0x40, 0xE0, 48), static_cast<int>(frame->pixels.size() / 4 * 9 / 10));
 }
 
 TEST_F(PureRefScenes, DamagedAndHostileFilesGiveOneMessage) {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "board/board.h"
 #include "board/model_mark.h"
 #include "board/stroke_data.h"
+#include "editing/note_sizing.h"
 #include "formats/board_file_fixtures.h"
 #include "formats/md5.h"
 #include "formats/pureref_export.h"
@@ -167,6 +169,62 @@ TEST(PureRefExport, ReadsBackWithTheSamePicturesPlacesAndNotes) {
     EXPECT_EQ(reread.items[0].image->bytes, load.items[0].image->bytes);
     EXPECT_EQ(reread.items[2].text, load.items[2].text);
     EXPECT_NEAR(reread.items[1].x, load.items[1].x, 1e-3);
+}
+
+// A PureRef note stands at its centre. Opened, sized from its text the way a board sizes the notes
+// it opens, and exported again, it keeps its centre and its font, time after time.
+TEST(PureRefExport, NotesKeepTheirCentreAndFontOverRoundTrips) {
+    struct Start {
+        const char* text;
+        Vec2 centre;
+        float rotation;
+        uint8_t align;
+    };
+    const Start starts[] = {{"Heading", {0, -300}, 0, 0},
+                            {"Two lines\nof text, centred", {250, 40}, 0.5f, 1},
+                            {"Right", {-120, 75}, -1.1f, 2}};
+    std::vector<Item> board;
+    for (const Start& s : starts) {
+        Item note = MakeNote(s.text, {0, 0}, 30);
+        note.id = board.size() + 1;
+        note.w = 200, note.h = 60;
+        note.x = s.centre.x - 100, note.y = s.centre.y - 30;
+        note.rotation = s.rotation;
+        note.align = s.align;
+        board.push_back(note);
+    }
+    // Lines as wide as a font with 20-unit characters at 64 px would make them.
+    const MeasureLine measure = [](std::string_view line, float) {
+        return LineMeasure{20.0f * static_cast<float>(line.size()), 1};
+    };
+
+    PureRefBuild built = Build(board);
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE(trip);
+        ASSERT_TRUE(built.ok) << built.error;
+        BoardLoad load;
+        std::string error, warning;
+        ASSERT_TRUE(ImportPureRef(built.bytes, load, error, warning)) << error;
+        Board opened;
+        const std::vector<uint64_t> ids = opened.InsertBatch(std::move(load.items), false);
+        ASSERT_EQ(ids.size(), std::size(starts));
+        std::vector<Item> next;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            Item& note = *opened.Find(ids[i]);
+            SizeArrivedNote(note, measure);
+            SCOPED_TRACE(note.text);
+            EXPECT_EQ(note.text, starts[i].text);
+            EXPECT_EQ(note.font, "Open Sans");
+            EXPECT_GT(note.w, 0);
+            EXPECT_GT(note.h, 0);
+            EXPECT_NEAR(ItemCentre(note).x, starts[i].centre.x, 1e-3);
+            EXPECT_NEAR(ItemCentre(note).y, starts[i].centre.y, 1e-3);
+            EXPECT_NEAR(note.rotation, starts[i].rotation, 1e-5);
+            EXPECT_NEAR(note.fontSize, 30, 1e-3);
+            next.push_back(note);
+        }
+        built = Build(next);
+    }
 }
 
 TEST(PureRefExport, PicturesOtherThanTheFourFormatsAreStoredAsPng) {
