@@ -69,6 +69,10 @@ void App::SetPinned(bool on) {
     if (on) {
         SetWindowTopmost(win.window, true);
         tab.drag = DragState{};
+        // Clicks pass through from now on: whatever tool or pick was in hand is put down.
+        SetTool(Tool::Select);
+        pendingPick.reset();
+        pendingPickTarget = 0;
         panels.helpOpen = panels.settingsOpen = panels.libraryOpen = panels.viewsOpen = false;
         chrome.windowMode = 1;
         chrome.railFade = 0;

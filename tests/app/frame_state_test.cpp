@@ -1,4 +1,4 @@
-// What keeps the frame loop drawing without input.
+// What keeps the frame loop drawing without input, and what pinning on top puts down.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -24,6 +24,19 @@ TEST(Busy, AFreshlyChangedBoardDrawsUntilItsUnsavedMarkHasAnimatedIn) {
     app.tabs.back().doc.dirty = true;
     app.tabs.back().doc.dirtySince = now - 0.5;
     EXPECT_TRUE(app.Busy()) << "another tab's mark animates too";
+}
+
+// Pinning on top puts the tool back to selecting and closes the panels, so that unpinning later
+// finds the board as it was left for selecting.
+TEST(Pinning, PinningPutsTheToolBackToSelecting) {
+    App app;
+    app.SetTool(Tool::Pen);
+    app.panels.settingsOpen = app.panels.libraryOpen = true;
+    app.SetPinned(true);
+    EXPECT_EQ(app.tool, Tool::Select);
+    EXPECT_FALSE(app.panels.settingsOpen || app.panels.libraryOpen);
+    app.SetPinned(false);
+    EXPECT_EQ(app.tool, Tool::Select);
 }
 
 }  // namespace
