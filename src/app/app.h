@@ -157,6 +157,7 @@ struct App {
     bool SaveThen(std::function<void(bool)> then);
     bool SaveToPath(const std::string& path, std::function<void(bool)> then);
     void SaveAs();
+    std::string SuggestedBoardName() const;  // what the save dialog offers: the title in the board's folder
     // Writes the board as a PureRef board to path; an empty path asks for one.
     void ExportPureRef(const std::string& path);
     void AskToSave(std::function<void(int)> answer);

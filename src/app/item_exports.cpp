@@ -41,7 +41,7 @@ void ExportPaletteFile(App& app, uint64_t target, int format) {
     const std::vector<Rgba> colours = palette->colours;
     const std::string name = PaletteExportName(app.tab.board, *palette);
     const PaletteFormat& f = kPaletteFormats[format];
-    const std::string path = SaveFileDialog(f.description, f.pattern, f.extension);
+    const std::string path = SaveFileDialog(f.description, f.pattern, f.extension, SuggestedSaveName("", name, kFreePaletteName, std::string(".") + f.extension));
     if (path.empty()) return;
     const auto bytes = EncodePalette(colours, format, name);
     if (bytes && WriteFileAtomic(path, std::span<const uint8_t>(*bytes)))
@@ -65,7 +65,7 @@ void ExportModelGlb(App& app, uint64_t target) {
     // The model data is shared and never changed, so the job may read it while the board goes on.
     std::shared_ptr<ModelAsset> model = it->model;
     const std::string name = ExportBaseName(WithoutExtension(it->name), "Model");
-    const std::string path = SaveFileDialog(kGlbFilter, "*.glb", "glb");
+    const std::string path = SaveFileDialog(kGlbFilter, "*.glb", "glb", SuggestedSaveName("", name, "Model", ".glb"));
     if (path.empty()) return;
     const std::string file = FileName(path);
     auto job = std::make_unique<Job>();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "app/app.h"
+#include "app/core/export_file_names.h"
 #include "formats/pureref_export.h"
 #include "media/picture/jpeg_encode.h"
 #include "media/picture/picture_decode.h"
@@ -21,7 +22,7 @@ void App::ExportPureRef(const std::string& requested) {
         ShowStatus("The board is empty");
         return;
     }
-    const std::string path = requested.empty() ? SaveFileDialog("PureRef board (*.pur)", "*.pur", "pur") : requested;
+    const std::string path = requested.empty() ? SaveFileDialog("PureRef board (*.pur)", "*.pur", "pur", SuggestedSaveName("", tab.doc.title, "Untitled", ".pur")) : requested;
     if (path.empty()) return;
     FinishGlides(tab.glides, tab.board);
     tab.board.Normalize();

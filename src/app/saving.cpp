@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/window_callbacks.h"
+#include "app/core/export_file_names.h"
 #include "formats/board_file.h"
 #include "import/file_types.h"
 #include "platform/file_dialogs.h"
@@ -37,7 +38,7 @@ bool App::SaveThen(std::function<void(bool)> then) {
         return false;
     }
     if (tab.doc.path.empty()) {
-        const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall");
+        const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall", SuggestedBoardName());
         if (path.empty()) {
             if (then) then(false);
             return false;
@@ -116,8 +117,14 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
     return true;
 }
 
+std::string App::SuggestedBoardName() const {
+    const size_t slash = tab.doc.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : tab.doc.path.substr(0, slash + 1);
+    return SuggestedSaveName(folder, tab.doc.title, "Untitled", ".wall");
+}
+
 void App::SaveAs() {
-    const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall");
+    const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall", SuggestedBoardName());
     if (path.empty()) return;
     // The board takes the new path only once the write has succeeded (in the save's completion).
     SaveToPath(path, nullptr);

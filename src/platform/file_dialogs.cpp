@@ -99,8 +99,9 @@ std::string OpenFileDialog(const std::string& description, const std::string& pa
 }
 
 std::string SaveFileDialog(const std::string& description, const std::string& patterns,
-                           const std::string& defaultExtension) {
+                           const std::string& defaultExtension, const std::string& suggested) {
     std::vector<std::string> args{"--file-selection", "--save", "--confirm-overwrite", "--title=Pinwall"};
+    if (!suggested.empty()) args.push_back("--filename=" + suggested);
     for (std::string& f : FilterArgs(description, patterns)) args.push_back(std::move(f));
     std::string out;
     if (!RunZenity(args, out)) return {};

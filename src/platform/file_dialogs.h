@@ -10,9 +10,10 @@ namespace pinwall {
 // patterns: "*.png;*.jpg" as the file filters are written throughout the program.
 std::vector<std::string> OpenFilesDialog(const std::string& description, const std::string& patterns);
 std::string OpenFileDialog(const std::string& description, const std::string& patterns);
-// Appends "." + defaultExtension when the chosen name has no extension.
+// Appends "." + defaultExtension when the chosen name has no extension. The dialog starts on
+// suggested (a file name, or a path whose folder it opens in) when one is given.
 std::string SaveFileDialog(const std::string& description, const std::string& patterns,
-                           const std::string& defaultExtension);
+                           const std::string& defaultExtension, const std::string& suggested = {});
 std::string PickFolderDialog(const std::string& title);
 
 // The zenity arguments for a file filter: "Images (*.png) | *.png *.jpg".

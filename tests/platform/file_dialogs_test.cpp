@@ -48,6 +48,11 @@ TEST(FileDialogs, SaveAddsTheDefaultExtensionAndArgumentsStayWhole) {
     EXPECT_NE(args.find("--save\n"), std::string::npos);
     EXPECT_NE(args.find("--confirm-overwrite\n"), std::string::npos);
     EXPECT_NE(args.find("--file-filter=Pinwall board (*.wall) | *.wall\n"), std::string::npos);
+    EXPECT_EQ(args.find("--filename="), std::string::npos) << "nothing suggested, nothing passed";
+
+    FakeZenity suggested("/home/ana/Forest.wall");
+    EXPECT_EQ(SaveFileDialog("Pinwall board (*.wall)", "*.wall", "wall", "/home/ana/Forest.wall"), "/home/ana/Forest.wall");
+    EXPECT_NE(suggested.Args().find("--filename=/home/ana/Forest.wall\n"), std::string::npos);
 }
 
 TEST(FileDialogs, MultipleSelectionAndCancel) {

@@ -25,4 +25,9 @@ std::string ExportBaseName(std::string_view title, std::string_view fallback);
 std::string UniqueExportPath(const std::string& folder, const std::string& base, const std::string& extension,
                              const std::function<bool(const std::string& path)>& taken);
 
+// The name a save dialog offers for a title: made safe as ExportBaseName makes it, cut to fit with
+// the extension (given with its dot), inside folder when folder is not empty.
+std::string SuggestedSaveName(const std::string& folder, std::string_view title, std::string_view fallback,
+                              const std::string& extension);
+
 }  // namespace pinwall

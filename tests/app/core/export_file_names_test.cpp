@@ -52,5 +52,15 @@ TEST(ExportFileNames, LongNamesAreCutOnACharacterBoundary) {
     }
 }
 
+// What a save dialog offers: the title made safe, cut to fit with its extension, in the folder given.
+TEST(ExportFileNames, SuggestedSaveNamesComeFromTheTitle) {
+    EXPECT_EQ(SuggestedSaveName("/home/ana/boards/", "Forest lighting", "Untitled", ".wall"),
+              "/home/ana/boards/Forest lighting.wall");
+    EXPECT_EQ(SuggestedSaveName("", "a/b", "Untitled", ".pur"), "a_b.pur");
+    EXPECT_EQ(SuggestedSaveName("", "", "Untitled", ".wall"), "Untitled.wall");
+    const std::string longTitle(300, 'x');
+    EXPECT_EQ(SuggestedSaveName("", longTitle, "Untitled", ".gpl").size(), kMaxFileNameBytes);
+}
+
 }  // namespace
 }  // namespace pinwall
