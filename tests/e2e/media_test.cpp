@@ -56,6 +56,43 @@ TEST_F(Media, AVideoFrameShowsInEveryContainer) {
     }
 }
 
+// Frames whose width suits no vector width of the colour converter: portrait, tiny, odd.
+TEST_F(Media, VideosOfAwkwardSizesShowTheirFrame) {
+    if (!std::filesystem::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
+    struct Case {
+        const char* size;
+        const char* file;
+        std::vector<std::string> codec;
+    };
+    const std::vector<std::string> h264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
+    const std::vector<Case> cases = {
+        {"2x2", "a.mp4", h264},
+        {"8x8", "b.mp4", h264},
+        {"24x16", "c.mp4", h264},
+        {"360x240", "d.mp4", h264},
+        {"426x240", "e.mp4", h264},
+        {"508x254", "f.mp4", h264},
+        {"636x360", "g.mp4", h264},
+        {"1080x1920", "h.mp4", h264},
+        {"17x9", "i.avi", {"-c:v", "mpeg4", "-pix_fmt", "yuv420p"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        // Chroma at full size in the source, so that odd sides are kept.
+        std::vector<std::string> args{"-f", "lavfi", "-i",
+                                      std::string("color=c=0xE03070:d=1:r=10:s=") + c.size + ",format=yuv444p"};
+        args.insert(args.end(), c.codec.begin(), c.codec.end());
+        args.push_back(home / c.file);
+        ASSERT_TRUE(Ffmpeg(args));
+        ProgramResult r = Pinwall({"--shot", home / "video.png", "--grid", "0", home / c.file});
+        ASSERT_EQ(r.signal, 0) << r.err;
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Picture p = LoadPicture(home / "video.png");
+        // A 2 x 2 video is shown at the largest zoom, 128 x 128 pixels.
+        EXPECT_GT(CountNear(p, 0xE0, 0x30, 0x70, 36), 128 * 128 / 2);
+    }
+}
+
 TEST_F(Media, TruncatedVideoAndModelGiveMessagesAndTheRestLands) {
     ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "color=c=0x2040E0:s=160x120:d=1:r=10", "-c:v", "mpeg4", home / "v.mp4"}));
     const std::string video = ReadBytes(home / "v.mp4");

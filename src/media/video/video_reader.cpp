@@ -1,6 +1,7 @@
 #include "media/video/video_reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,11 @@ namespace pinwall {
 namespace {
 
 constexpr int kIoBufferSize = 64 * 1024;
+// The scaler's vector code writes whole blocks of pixels, so a row is written up to a block past
+// its width (16 pixels with today's code, 56 bytes past a 2-pixel row). It is given rows of whole
+// 64-pixel blocks and room behind the last one, and the frame is then copied out row by row.
+constexpr size_t kScalerRowPixels = 64;
+constexpr size_t kScalerPadding = 256;
 constexpr uint64_t kMaxVideoBytes = 4294967295ull;
 // The containers a board may hold. Other demuxers (playlists, concatenation, image sequences)
 // are never tried on file contents.
@@ -108,6 +114,7 @@ std::string UnsupportedVideoMessage(const std::string& extension) {
 
 VideoReader::~VideoReader() {
     sws_freeContext(scaler);
+    av_free(converted);
     av_frame_free(&frame);
     av_frame_free(&held);
     av_packet_free(&packet);
@@ -296,10 +303,25 @@ bool ConvertVideoFrame(VideoReader& r, std::vector<uint8_t>& out, int& width, in
             r.scalerColour = space * 2 + fullRange;
         }
     }
-    out.resize(static_cast<size_t>(f->width) * static_cast<size_t>(f->height) * 4);
-    uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {f->width * 4, 0, 0, 0};
+    const size_t rowBytes = static_cast<size_t>(f->width) * 4;
+    const size_t stride =
+        (static_cast<size_t>(f->width) + kScalerRowPixels - 1) / kScalerRowPixels * kScalerRowPixels * 4;
+    if (stride > static_cast<size_t>(INT_MAX)) return false;
+    const size_t need = stride * static_cast<size_t>(f->height) + kScalerPadding;
+    if (need > r.convertedSize) {
+        av_freep(&r.converted);
+        r.convertedSize = 0;
+        r.converted = static_cast<uint8_t*>(av_malloc(need));
+        if (!r.converted) return false;
+        r.convertedSize = need;
+    }
+    uint8_t* planes[4] = {r.converted, nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
     if (sws_scale(r.scaler, f->data, f->linesize, 0, f->height, planes, strides) != f->height) return false;
+    out.resize(rowBytes * static_cast<size_t>(f->height));
+    for (int y = 0; y < f->height; ++y)
+        std::memcpy(out.data() + rowBytes * static_cast<size_t>(y), r.converted + stride * static_cast<size_t>(y),
+                    rowBytes);
     width = f->width;
     height = f->height;
     return true;

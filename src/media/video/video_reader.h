@@ -43,6 +43,9 @@ struct VideoReader {
     AVFrame* held = nullptr;
     SwsContext* scaler = nullptr;
     int scalerColour = -1;  // the colour matrix and range the scaler was last set up for
+    // What the scaler writes into (see ConvertVideoFrame), from av_malloc.
+    uint8_t* converted = nullptr;
+    size_t convertedSize = 0;
     int stream = -1;
     double timeBase = 0;     // seconds per stream tick
     int64_t startTicks = 0;  // the stream's start time in ticks
@@ -87,7 +90,8 @@ bool RestoreHeldFrame(VideoReader& reader);
 // drop. Forgets the held frame.
 bool SeekVideoReader(VideoReader& reader, double seconds);
 
-// Converts reader.frame to B,G,R,X bytes, rows top first, into out (resized to 4 · width · height).
+// Converts reader.frame to B,G,R,X bytes, rows top first, into out (resized to 4 · width · height,
+// rows packed). The scaler writes into reader.converted only; out is filled by plain copies.
 bool ConvertVideoFrame(VideoReader& reader, std::vector<uint8_t>& out, int& width, int& height);
 
 }  // namespace pinwall

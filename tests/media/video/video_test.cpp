@@ -101,6 +101,29 @@ struct Clips {
         return Make(c.extension, args, std::string("clip") + c.extension);
     }
     std::vector<uint8_t> Mp4() { return Clip(Containers().front()); }
+
+    // A clip of the given size and pixel format with the same frames as the others, in the codec and
+    // container given (H.264 in MP4 when none). The planes are filled in the pixel format itself:
+    // a conversion to 4:2:0 would blend the last chroma sample of an odd width with black.
+    std::vector<uint8_t> SizedClip(int width, int height, const std::string& pixelFormat,
+                                   std::vector<std::string> codec, const std::string& extension) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string r = "(40+20*N)";
+        // BT.601, limited range, or full range (and said to be so) for the JPEG formats.
+        const std::string planes =
+            pixelFormat.rfind("yuvj", 0) == 0
+                ? "lum='0.299*" + r + "+0.587*100+0.114*200':cb='128-0.168736*" + r +
+                      "-0.331264*100+0.5*200':cr='128+0.5*" + r + "-0.418688*100-0.081312*200',setparams=range=pc"
+                : "lum='16+(65.481*" + r + "+128.553*100+24.966*200)/255':cb='128+(-37.797*" + r +
+                      "-74.203*100+112*200)/255':cr='128+(112*" + r + "-93.786*100-18.214*200)/255'";
+        std::vector<std::string> args = {
+            "-f",  "lavfi",         "-i", "nullsrc=s=" + size + ":d=1:r=10,format=" + pixelFormat,
+            "-vf", "geq=" + planes, "-g", "5"};
+        if (codec.empty()) codec = H264();
+        args.insert(args.end(), codec.begin(), codec.end());
+        args.insert(args.end(), {"-pix_fmt", pixelFormat});
+        return Make(size + pixelFormat + extension, args, "sized" + size + pixelFormat + extension);
+    }
 };
 
 Clips& SharedClips() {
@@ -125,6 +148,63 @@ int FrameIndexOf(const std::vector<uint8_t>& bgrx, int width, int height) {
 std::shared_ptr<const std::vector<uint8_t>> Shared(std::vector<uint8_t> bytes) {
     return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
+
+// The frame a decoded picture shows when every one of its pixels has that frame's colour (B,G,R,X
+// order), else -1 with the first stray pixel in where.
+int UniformFrameIndexOf(const std::vector<uint8_t>& bgrx, int width, int height, std::string& where) {
+    where.clear();
+    const int index = FrameIndexOf(bgrx, width, height);
+    if (index < 0) {
+        const uint8_t* p = &bgrx[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
+        where = "the centre pixel, B,G,R " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
+                std::to_string(p[2]) + ", is none of the clip's colours";
+        return -1;
+    }
+    const int r = 40 + 20 * index;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &bgrx[(static_cast<size_t>(y) * width + x) * 4];
+            if (std::abs(p[0] - 200) > 12 || std::abs(p[1] - 100) > 12 || std::abs(p[2] - r) > 12) {
+                where = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is B,G,R " + std::to_string(p[0]) +
+                        "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + " in frame " + std::to_string(index);
+                return -1;
+            }
+        }
+    return index;
+}
+
+// Frame sizes that suit no vector width: odd, tiny, portrait, and sides that are not multiples of
+// 2, 16 or 32, in several codecs, pixel formats and containers.
+struct AwkwardSize {
+    int width, height;
+    const char* pixelFormat = "yuv420p";
+    std::vector<std::string> codec = {};  // H.264 when empty
+    const char* extension = ".mp4";
+};
+
+const std::vector<AwkwardSize>& AwkwardSizes() {
+    static const std::vector<AwkwardSize> sizes = {
+        {2, 2},
+        {8, 8},
+        {24, 16},
+        {200, 200},
+        {360, 240},
+        {426, 240},
+        {508, 254},
+        {636, 360},
+        {1080, 1080},
+        {1080, 1920},
+        {1, 1, "yuv444p", {"-c:v", "ffv1"}, ".mkv"},
+        {17, 9, "yuv420p", {"-c:v", "mpeg4", "-q:v", "2"}, ".avi"},
+        {33, 31, "yuv420p", {"-c:v", "ffv1"}, ".mkv"},
+        {45, 7, "yuvj420p", {"-c:v", "mjpeg", "-q:v", "2"}, ".avi"},
+        {101, 3, "yuv444p", {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "12"}, ".mkv"},
+        {638, 357, "yuv420p", {"-c:v", "ffv1"}, ".mkv"},
+    };
+    return sizes;
+}
+
+std::string SizeName(const AwkwardSize& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
 // Waits for the decoder's next frame; returns its frame index, or -2 after the time-out.
 int NextFrame(VideoDecoder& decoder, std::chrono::milliseconds timeout = 3000ms) {
@@ -236,6 +316,54 @@ TEST(VideoReaderTest, EveryContainerOpensDecodesSeeksAndRewinds) {
         EXPECT_NEAR(corner[0], 200, 10);  // B
         EXPECT_NEAR(corner[1], 100, 10);  // G
         EXPECT_NEAR(corner[2], 40, 10);   // R
+    }
+}
+
+// Every frame of every awkward size converts in full: each pixel has its frame's colour, and
+// nothing is written outside the frame (the sanitized build watches that).
+TEST(VideoReaderTest, AwkwardFrameSizesConvertEveryPixel) {
+    REQUIRE_FFMPEG();
+    Clips& clips = SharedClips();
+    for (const AwkwardSize& size : AwkwardSizes()) {
+        SCOPED_TRACE(SizeName(size));
+        if (!size.codec.empty() && !clips.HasEncoder(size.codec[1])) continue;
+        const std::string extension = size.extension;
+        std::vector<uint8_t> bytes = clips.SizedClip(size.width, size.height, size.pixelFormat, size.codec, extension);
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        std::shared_ptr<VideoAsset> asset = MakeVideoAsset(std::move(bytes), extension, error);
+        ASSERT_TRUE(asset) << error;
+        EXPECT_EQ(asset->width, size.width);
+        EXPECT_EQ(asset->height, size.height);
+
+        std::unique_ptr<VideoReader> reader = OpenVideoReader(asset->data, extension, error);
+        ASSERT_TRUE(reader) << error;
+        int width = 0, height = 0, count = 0;
+        while (ReadVideoFrame(*reader) == VideoRead::Frame) {
+            // A buffer of its own for every frame, freed at once: a write past its end is seen
+            // sooner by the allocator.
+            std::vector<uint8_t> pixels;
+            // From the second frame on, the room behind the scaler's rows stays as it was: the
+            // rows it is given are wide enough for what it writes.
+            const size_t rows = (static_cast<size_t>(size.width) + 63) / 64 * 64 * 4 * size.height;
+            const bool guarded = count > 0;
+            if (guarded) {
+                ASSERT_GT(reader->convertedSize, rows);
+                std::fill(reader->converted + rows, reader->converted + reader->convertedSize, 0xA5);
+            }
+            ASSERT_TRUE(ConvertVideoFrame(*reader, pixels, width, height));
+            if (guarded)
+                EXPECT_EQ(std::count(reader->converted + rows, reader->converted + reader->convertedSize, 0xA5),
+                          static_cast<std::ptrdiff_t>(reader->convertedSize - rows));
+            ASSERT_EQ(width, size.width);
+            ASSERT_EQ(height, size.height);
+            ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
+            std::string where;
+            EXPECT_EQ(UniformFrameIndexOf(pixels, width, height, where), count) << where;
+            ++count;
+            ASSERT_LE(count, kClipFrames);
+        }
+        EXPECT_EQ(count, kClipFrames);
     }
 }
 
@@ -418,6 +546,58 @@ TEST(VideoDecoderTest, PlaysAtTheFrameRateAndLoops) {
     for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
     EXPECT_FALSE(decoder.paused);
     EXPECT_FALSE(decoder.failed);
+}
+
+// Videos of every awkward size play side by side for a few seconds, through the end and into the
+// loop, and every frame handed over is whole and of the right colour.
+TEST(VideoDecoderTest, AwkwardFrameSizesPlayAndLoop) {
+    REQUIRE_FFMPEG();
+    Clips& clips = SharedClips();
+    struct Playing {
+        const AwkwardSize* size;
+        std::unique_ptr<VideoDecoder> decoder;
+        std::vector<int> shown;
+        bool looped = false;
+    };
+    std::vector<Playing> playing;
+    for (const AwkwardSize& size : AwkwardSizes()) {
+        if (!size.codec.empty() && !clips.HasEncoder(size.codec[1])) continue;
+        const std::string extension = size.extension;
+        std::vector<uint8_t> bytes = clips.SizedClip(size.width, size.height, size.pixelFormat, size.codec, extension);
+        ASSERT_FALSE(bytes.empty()) << SizeName(size);
+        playing.push_back({&size, std::make_unique<VideoDecoder>(Shared(std::move(bytes)), extension), {}, false});
+        playing.back().decoder->SetPaused(false);
+    }
+    const auto start = Clock::now();
+    std::vector<uint8_t> pixels;
+    for (;;) {
+        bool allLooped = true;
+        for (Playing& p : playing) {
+            SCOPED_TRACE(SizeName(*p.size));
+            int width = 0, height = 0;
+            if (p.decoder->TakeFrame(pixels, width, height)) {
+                ASSERT_EQ(width, p.size->width);
+                ASSERT_EQ(height, p.size->height);
+                ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
+                std::string where;
+                const int index = UniformFrameIndexOf(pixels, width, height, where);
+                ASSERT_GE(index, 0) << where;
+                if (!p.shown.empty() && index < p.shown.back()) p.looped = true;
+                p.shown.push_back(index);
+            }
+            ASSERT_FALSE(p.decoder->failed);
+            allLooped = allLooped && p.looped;
+        }
+        const auto elapsed = Clock::now() - start;
+        if ((allLooped && elapsed > 2s) || elapsed > 20s) break;
+        std::this_thread::sleep_for(2ms);
+    }
+    for (const Playing& p : playing) {
+        SCOPED_TRACE(SizeName(*p.size));
+        EXPECT_TRUE(p.looped) << "never came back to the start";
+        EXPECT_GE(p.shown.size(), 5u);
+        EXPECT_FALSE(p.decoder->paused);
+    }
 }
 
 TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
