@@ -317,6 +317,10 @@ struct App {
     void EndNoteEditing(bool keepEmpty = false);
     void DrawNoteEditing(const struct UiContext& ui);
     void SizeNotes(const std::vector<uint64_t>& ids);
+    // The fonts were baked again with the characters of fonts.extraGlyphs, of which `before` were
+    // baked already: notes on every tab whose text uses the others were measured with the missing
+    // glyph's advance and are sized again with the glyphs they show (keeping their top-left corner).
+    void SizeNotesForNewGlyphs(const std::vector<uint32_t>& before);
     struct NoteToolbarView NoteToolbarViewFor() const;
     void ApplyNoteToolbar(uint64_t noteId, const struct NoteToolbarAction& act);
 
