@@ -189,8 +189,14 @@ struct App {
     const BoardTab& TabAt(int i) const { return i == currentTab ? tab : tabs[i]; }
     int TabIndexOf(uint64_t key) const;  // -1 when no tab has the key
     // Makes tab i the active one without stopping anything: for work that has to happen on a
-    // tab for a moment (a load landing in the tab it was dropped on).
+    // tab for a moment (a load landing in the tab it was dropped on). The editing state of the
+    // `App` (notes, renames, crops, drags, tools) stays with the tab that was active: nothing done
+    // while another tab is swapped in may touch it.
     void SwapInTab(int i);
+    // Ends every edit in progress on the active board, against that board: called before another
+    // tab takes its place, before it leaves for another window and before a loaded board replaces
+    // it, so that nothing begun on one board lands on another (item ids are per board).
+    void EndBoardEdits();
     void SwitchTab(int i);
     void NewTab();
     void NextTab(int direction);
@@ -260,6 +266,8 @@ struct App {
     void FlyToGroup(uint64_t groupId);
     void StartGroupRename(uint64_t groupId);
     void DrawGroupRename(const struct UiContext& ui);
+    // Closes the rename field; with commit a changed name is set (one undo step).
+    void EndGroupRename(bool commit);
     void DrawGroupNavigator(const struct UiContext& ui);
     void ArrangeSelected();
     void ArrangeGroupContents(uint64_t groupId);
@@ -312,6 +320,10 @@ struct App {
     void SizeNotes(const std::vector<uint64_t>& ids);
     // The notes of an opened board or an added batch (SizeArrivedNote).
     void SizeArrivedNotes(const std::vector<uint64_t>& ids);
+    // The fonts were baked again with the characters of fonts.extraGlyphs, of which `before` were
+    // baked already: notes on every tab whose text uses the others were measured with the missing
+    // glyph's advance and are sized again with the glyphs they show (keeping their top-left corner).
+    void SizeNotesForNewGlyphs(const std::vector<uint32_t>& before);
     struct NoteToolbarView NoteToolbarViewFor() const;
     void ApplyNoteToolbar(uint64_t noteId, const struct NoteToolbarAction& act);
 

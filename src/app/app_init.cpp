@@ -196,6 +196,9 @@ bool App::Init(int argc, char** argv) {
     if (ScreenshotMode()) {
         while (load.loader.pending.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Frame(1.0f / 60.0f);
+        // The characters the loaded boards use are baked before the scene is set up and saved, so
+        // that their notes are sized with them.
+        CoverTexts();
         tab.selection.clear();
         ApplySceneOptions();
         glfwGetFramebufferSize(win.window, &win.fbWidth, &win.fbHeight);

@@ -55,6 +55,7 @@ void App::CoverTexts() {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
             std::swap(fonts, fontRebuild->fonts);
+            SizeNotesForNewGlyphs(fontRebuild->fonts.extraGlyphs);
         }
         fontRebuild.reset();
         RequestRedraw();
@@ -67,10 +68,12 @@ void App::CoverTexts() {
     glyphs.fresh.clear();
     if (ScreenshotMode()) {
         // A screenshot waits for nothing: bake now, so the picture shows every character.
+        const std::vector<uint32_t> before = std::move(fonts.extraGlyphs);
         fonts.extraGlyphs = std::move(merged);
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         BuildFonts();
         ImGui_ImplOpenGL3_CreateFontsTexture();
+        SizeNotesForNewGlyphs(before);
         return;
     }
     fontRebuild = StartFontRebuild(std::move(merged), win.uiScale);

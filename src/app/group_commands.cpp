@@ -57,8 +57,12 @@ void App::DrawGroupRename(const UiContext& ui) {
     const Vec2 topLeft = CameraToWindow(cam, {group->x, group->y});
     const int answer =
         DrawGroupRenameField(ui, groupUi, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w);
-    if (answer == 0) return;
-    if (answer > 0 && RenameGroup(tab.board, tab.history, groupUi.renaming, groupUi.renameBuffer)) MarkChanged();
+    if (answer != 0) EndGroupRename(answer > 0);
+}
+
+void App::EndGroupRename(bool commit) {
+    if (groupUi.renaming == 0) return;
+    if (commit && RenameGroup(tab.board, tab.history, groupUi.renaming, groupUi.renameBuffer)) MarkChanged();
     groupUi.renaming = 0;
     RequestRedraw();
 }

@@ -67,6 +67,8 @@ void App::AdoptLoadResults() {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
             if (r.kind == LoadKind::Board && r.openAsBoard) {
                 // The tab was empty when the board was asked for; whatever was added since stays.
+                // Edits in progress on it end first: the ids they name are about to change.
+                if (target == home) EndBoardEdits();
                 OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
                 if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
                 if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/app.h"
 #include "board/camera.h"
@@ -93,6 +94,20 @@ void App::SizeArrivedNotes(const std::vector<uint64_t>& ids) {
         Item* it = tab.board.Find(id);
         if (it && it->kind == ItemKind::Note) SizeArrivedNote(*it, NoteMeasureFor(*it));
     }
+}
+
+void App::SizeNotesForNewGlyphs(const std::vector<uint32_t>& before) {
+    std::vector<uint32_t> added;
+    std::set_difference(fonts.extraGlyphs.begin(), fonts.extraGlyphs.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    if (added.empty() || fonts.boardFonts.empty()) return;
+    for (int i = 0; i < TabCount(); ++i)
+        for (const auto& p : TabAt(i).board.items) {
+            Item& note = *p;
+            if (note.kind == ItemKind::Note && UsesAnyGlyph(note.text, added))
+                ResizeNote(note, NoteMeasureFor(note), NoteAnchor::TopLeft);
+        }
+    RequestRedraw();
 }
 
 }  // namespace pinwall

@@ -33,18 +33,42 @@ void App::SwapInTab(int i) {
     tab.board.camera.viewH = static_cast<float>(std::max(1, win.height));
 }
 
-void App::SwitchTab(int i) {
-    if (i == currentTab || i < 0 || i >= TabCount()) return;
-    // Whatever was going on with the old board stops with it.
+void App::EndBoardEdits() {
+    // Edits that keep what the user did end as they would by a click elsewhere: the note keeps its
+    // text (or goes when left empty), the group its new name, the crop is applied, a drag ends as
+    // on release.
+    EndNoteEditing();
+    EndGroupRename(true);
+    FinishCrop(true);
     FinishGlides(tab.glides, tab.board);
-    tab.drag = DragState{};
+    if (tab.drag.kind != DragKind::None) {
+        const DragEnd end = EndDrag(tab.board, tab.history, tab.drag);
+        if (end.moved) {
+            tab.board.Normalize();
+            MarkChanged();
+        }
+        for (const std::string& m : end.messages) ShowStatus(m);
+    }
+    tab.board.heldTables.clear();
     tab.flight.active = false;
+    // The rest names items or window points of this board only, and is dropped: a stroke being
+    // drawn, the table tool's drag, a colour pick waiting for the next frame, the swatches under
+    // the pointer, the context menu, a pan or model drag, and the smart pen's memory.
     input = BoardInputState{};
     menu = MenuState{};
-    crop = {};  // ids belong to one board
     SetTool(Tool::Select);
-    drawing = DrawingState{};  // the smart pen's memory names items of the old board
-    notes = NoteEditState{};  // the editor closes; what was typed stays in the note
+    drawing = DrawingState{};
+    tablePress.reset();
+    pendingPick.reset();
+    pendingPickTarget = 0;
+    swatch = {};
+    swatchPress = {};
+    RequestRedraw();
+}
+
+void App::SwitchTab(int i) {
+    if (i == currentTab || i < 0 || i >= TabCount()) return;
+    EndBoardEdits();  // whatever was going on with the old board ends on it
     SwapInTab(i);
     tab.board.paletteSize = settings.paletteSize;
     tab.board.paletteGap = settings.paletteGap;
@@ -135,6 +159,7 @@ bool App::MoveTabOut(int i, int screenX, int screenY) {
 
     const std::string temp = TempFolder();
     const TabTransferFiles files = NewTabTransferFiles(temp);
+    if (i == currentTab) EndBoardEdits();  // the board leaves with what was being typed on it
     BoardTab& moving = TabAt(i);
     FinishGlides(moving.glides, moving.board);
     moving.board.Normalize();

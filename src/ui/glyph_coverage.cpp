@@ -54,6 +54,13 @@ void WantGlyphs(GlyphWants& wants, std::string_view utf8) {
     if (added) std::sort(wants.fresh.begin(), wants.fresh.end());
 }
 
+bool UsesAnyGlyph(std::string_view utf8, const std::vector<uint32_t>& sorted) {
+    if (sorted.empty()) return false;
+    for (size_t i = 0; i < utf8.size();)
+        if (std::binary_search(sorted.begin(), sorted.end(), NextCodePoint(utf8, i))) return true;
+    return false;
+}
+
 std::vector<uint16_t> RangesOf(const std::vector<uint32_t>& sorted) {
     std::vector<uint16_t> ranges;
     for (uint32_t cp : sorted) {

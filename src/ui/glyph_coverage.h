@@ -28,6 +28,9 @@ struct GlyphWants {
 // plane (the atlas holds 16-bit characters). Control characters and broken bytes are skipped.
 void WantGlyphs(GlyphWants& wants, std::string_view utf8);
 
+// Whether the UTF-8 text holds any of the code points of an ascending list.
+bool UsesAnyGlyph(std::string_view utf8, const std::vector<uint32_t>& sorted);
+
 // The ranges of a sorted list of code points, merged where they touch, ended by 0.
 std::vector<uint16_t> RangesOf(const std::vector<uint32_t>& sorted);
 

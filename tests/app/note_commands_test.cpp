@@ -60,7 +60,7 @@ TEST(NoteCommands, AddingANoteTakesTheSelectingToolAndOpensTheEditor) {
     EXPECT_TRUE(app.tab.history.undo.empty());
 }
 
-TEST(NoteCommands, SwitchingTabsClosesTheEditorWithoutEndingTheEdit) {
+TEST(NoteCommands, SwitchingTabsEndsTheEditWithWhatWasTyped) {
     App app;
     app.AddNoteAt({100, 100});
     const uint64_t id = app.notes.noteId;
@@ -70,8 +70,9 @@ TEST(NoteCommands, SwitchingTabsClosesTheEditorWithoutEndingTheEdit) {
     EXPECT_FALSE(EditingNote(app.notes));
     app.SwitchTab(0);
     EXPECT_FALSE(EditingNote(app.notes));
-    ASSERT_NE(app.tab.board.Find(id), nullptr) << "nothing was committed or deleted";
-    EXPECT_EQ(app.tab.history.undo.size(), steps);
+    ASSERT_NE(app.tab.board.Find(id), nullptr) << "a note with text stays";
+    EXPECT_EQ(app.tab.board.Find(id)->text, "typed");
+    EXPECT_EQ(app.tab.history.undo.size(), steps - 1) << "the new note is undone in one step, text and all";
 }
 
 }  // namespace

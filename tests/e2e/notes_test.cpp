@@ -1,6 +1,7 @@
 // Notes in screenshot scenes: one note per board font, and the first note restyled; the saved
 // boards tell what the notes hold, the pictures that their text is drawn.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "e2e/e2e_support.h"
@@ -135,6 +136,43 @@ TEST_F(NoteScenes, ANoteWhoseFontIsMissingIsSizedWithTheBoardFontAndKeepsItsFont
     EXPECT_NEAR(notes[0].h, 2.2f * 20, 1e-3f);
     EXPECT_FLOAT_EQ(notes[1].w, notes[0].w);
     EXPECT_FLOAT_EQ(notes[1].h, notes[0].h);
+}
+
+TEST_F(NoteScenes, ANoteInJapaneseAndChineseFitsItsTextAndShowsItsLastLine) {
+    // Three lines, the last the longest: 日本語 / 中文 / 最後の行まで全部見える. Stored with a wrong
+    // size, so the loader sizes it; its characters are baked only once the board asks for them.
+    Item note = MakeNote(
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n\xE4\xB8\xAD\xE6\x96\x87\n"
+        "\xE6\x9C\x80\xE5\xBE\x8C\xE3\x81\xAE\xE8\xA1\x8C\xE3\x81\xBE\xE3\x81\xA7\xE5\x85\xA8\xE9\x83\xA8"
+        "\xE8\xA6\x8B\xE3\x81\x88\xE3\x82\x8B",
+        {0, 0}, 40);
+    note.w = note.h = 5;
+    const std::vector<const Item*> items{&note};
+    const std::vector<uint8_t> bytes = SerializeBoard(items);
+    ASSERT_TRUE(WriteBytes(home / "in.wall", std::string(bytes.begin(), bytes.end())));
+
+    const Picture p = Shot("cjk", {home / "in.wall"});
+    const std::vector<Item> notes = Notes("cjk");
+    ASSERT_EQ(notes.size(), 1u);
+    const float f = 40, u = 0.6f * f;
+    // The last line's eleven full-width characters make the note wider than its least width 6 f.
+    EXPECT_GT(notes[0].w, 8 * f) << "measured with the glyphs drawn, not the missing glyph";
+    EXPECT_NEAR(notes[0].h, 2 * u + 3 * f, 1e-3f);
+
+    // The card is the tallest band of its colour (the job card of the save may make another).
+    const std::vector<Band> cards = RowBands(p, kCardR, kCardG, kCardB, 9, 60);
+    ASSERT_FALSE(cards.empty());
+    const Band card = *std::max_element(cards.begin(), cards.end(), [](const Band& a, const Band& b) {
+        return a.y1 - a.y0 < b.y1 - b.y0;
+    });
+    const float zoom = static_cast<float>(card.y1 - card.y0) / notes[0].h;
+    // The last line's band holds its text; below it, in the card's bottom padding, nothing of a
+    // fourth line wrapped off the card shows.
+    const int lastLine = card.y0 + static_cast<int>(std::lround(zoom * (u + 2 * f)));
+    const int lastLineEnd = card.y0 + static_cast<int>(std::lround(zoom * (u + 3 * f)));
+    EXPECT_GT(TextPixels(p, lastLine, lastLineEnd), 400) << "rows " << lastLine << " to " << lastLineEnd;
+    const int padding = lastLineEnd + static_cast<int>(std::lround(zoom * u * 0.3f));
+    EXPECT_LT(TextPixels(p, padding, card.y1), 10) << "rows " << padding << " to " << card.y1;
 }
 
 }  // namespace

@@ -19,6 +19,15 @@ TEST(GlyphCoverage, OnlyCharactersBeyondTheBakedRangesAreAskedForOnce) {
     EXPECT_TRUE(wants.fresh.empty());
 }
 
+TEST(GlyphCoverage, ATextUsesAGlyphOfTheListOnlyWhenItHoldsThatCharacter) {
+    const std::vector<uint32_t> baked{0x4E2D, 0x65E5, 0x672C};  // 中 日 本
+    EXPECT_TRUE(UsesAnyGlyph("Notes \xE6\x97\xA5\n", baked));
+    EXPECT_TRUE(UsesAnyGlyph("\xE4\xB8\xAD", baked));
+    EXPECT_FALSE(UsesAnyGlyph("\xE8\xAA\x9E Caf\xC3\xA9", baked)) << "語 is not in the list";
+    EXPECT_FALSE(UsesAnyGlyph("\xE6\x97", baked)) << "a broken sequence is no character";
+    EXPECT_FALSE(UsesAnyGlyph("\xE6\x97\xA5", {}));
+}
+
 TEST(GlyphCoverage, TheNumberOfExtraCharactersIsBounded) {
     GlyphWants wants;
     std::string text;

@@ -1,6 +1,7 @@
 // A note typed through the X server: N adds it at the pointer, the text (with letters outside
 // ASCII pasted into it, and a line break) goes in as typed, a click outside ends the edit, Ctrl+S saves it, and
-// the saved text comes back byte for byte when the board is opened again.
+// the saved text comes back byte for byte when the board is opened again. A note in Japanese opened
+// in the window grows to its text once its characters are baked.
 #include <signal.h>
 
 #include <chrono>
@@ -105,6 +106,46 @@ TEST_F(NoteEditing, ATypedNoteIsSavedAndOpensAgainByteForByte) {
     notes = Notes(home / "again.wall");
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].text, typed);
+}
+
+TEST_F(NoteEditing, AJapaneseNoteGrowsToItsTextOnceItsGlyphsAreBakedInTheWindow) {
+    // A board whose note in Japanese and Chinese was stored with a wrong size: the loader sizes it
+    // before the window has baked its characters, which happens on another thread afterwards.
+    Item note = MakeNote(
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n\xE4\xB8\xAD\xE6\x96\x87\n"
+        "\xE6\x9C\x80\xE5\xBE\x8C\xE3\x81\xAE\xE8\xA1\x8C\xE3\x81\xBE\xE3\x81\xA7\xE5\x85\xA8\xE9\x83\xA8"
+        "\xE8\xA6\x8B\xE3\x81\x88\xE3\x82\x8B",
+        {0, 0}, 40);
+    note.w = note.h = 5;
+    const std::vector<const Item*> items{&note};
+    const std::vector<uint8_t> bytes = SerializeBoard(items);
+    const std::string board = home / "cjk.wall";
+    ASSERT_TRUE(WriteBytes(board, std::string(bytes.begin(), bytes.end())));
+
+    BackgroundProgram app(PinwallExe(), {board, "--window-pos", "160", "18"}, Env());
+    ASSERT_GT(app.pid, 0);
+    const std::string window = WindowOf(app.pid);
+    ASSERT_FALSE(window.empty());
+    WaitUntilQuiet(app.pid);
+
+    // Ctrl+S saves the board as it is; a save from before the glyphs arrived is taken again.
+    const float f = 40;
+    auto written = [&] { return std::filesystem::last_write_time(board); };
+    auto last = written();
+    Xdotool({"key", "ctrl+s"});
+    float width = 0, height = 0;
+    const bool fits = WaitFor([&] {
+        if (written() == last) return false;
+        last = written();
+        const std::vector<Item> notes = Notes(board);
+        if (notes.size() == 1) width = notes[0].w, height = notes[0].h;
+        if (width > 8 * f) return true;
+        Xdotool({"key", "ctrl+s"});
+        return false;
+    });
+    EXPECT_TRUE(fits) << "width " << width << ": still measured with the missing glyph";
+    EXPECT_NEAR(height, 2 * 0.6f * f + 3 * f, 1e-3f);
+    app.Stop(SIGTERM);
 }
 
 }  // namespace

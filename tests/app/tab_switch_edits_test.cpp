@@ -1,0 +1,136 @@
+// Edits in progress when the active tab changes: they end on the board they began on, never on
+// the board of the tab that takes its place, whose items may carry the same ids.
+#include <gtest/gtest.h>
+
+#include "app/load_results.h"
+#include "editing/grouping.h"
+
+namespace pinwall {
+namespace {
+
+using test::Box;
+
+// The same board on every tab: a note (id 1), a picture (id 2) and a group (id 3) around the
+// picture, named after the tab.
+struct Ids {
+    uint64_t note = 0, picture = 0, group = 0;
+};
+
+Ids AddBoard(App& app, const std::string& name) {
+    Ids ids;
+    Item note = MakeNote(name + " note", {0, 0}, 20);
+    ids.note = app.tab.board.Add(note)->id;
+    ids.picture = app.tab.board.Add(Box(ItemKind::Picture, 300, 0, 100, 50))->id;
+    app.tab.selection = {ids.picture};
+    ids.group = GroupSelection(app.tab.board, app.tab.history, app.tab.selection, app.groupColours);
+    app.tab.board.Find(ids.group)->name = name;
+    app.tab.history = UndoHistory{};
+    app.tab.selection.clear();
+    return ids;
+}
+
+// Two tabs holding boards with the same ids; the first one is active.
+struct TwoTabs : ::testing::Test {
+    App app;
+    Ids first, second;
+    void SetUp() override {
+        first = AddBoard(app, "first");
+        app.NewTab();
+        second = AddBoard(app, "second");
+        app.SwitchTab(0);
+        ASSERT_EQ(first.note, second.note);
+        ASSERT_EQ(first.group, second.group);
+    }
+    Item& OnFirst(uint64_t id) { return *app.TabAt(0).board.Find(id); }
+    Item& OnSecond(uint64_t id) { return *app.TabAt(1).board.Find(id); }
+};
+
+TEST_F(TwoTabs, ARenameInProgressIsCommittedOnTheTabItBeganOn) {
+    app.StartGroupRename(first.group);
+    app.groupUi.renameBuffer = "Moodboard";
+    app.SwitchTab(1);
+    EXPECT_EQ(app.groupUi.renaming, 0u) << "the field does not stay open over the other board";
+    // Enter in a field that stayed open would now rename the second tab's group.
+    app.EndGroupRename(true);
+    EXPECT_EQ(OnSecond(second.group).name, "second");
+    EXPECT_TRUE(app.tab.history.undo.empty());
+    EXPECT_FALSE(app.tab.doc.dirty);
+    EXPECT_EQ(OnFirst(first.group).name, "Moodboard");
+    EXPECT_EQ(app.TabAt(0).history.undo.size(), 1u) << "the rename can be undone on its own tab";
+    EXPECT_TRUE(app.TabAt(0).doc.dirty);
+}
+
+TEST_F(TwoTabs, ANoteEditInProgressEndsWithItsTextOnTheTabItBeganOn) {
+    app.EditNote(first.note);
+    app.notes.buffer = "typed on the first tab \n\n";
+    app.SwitchTab(1);
+    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_EQ(OnSecond(second.note).text, "second note");
+    EXPECT_FALSE(app.tab.doc.dirty);
+    // The edit ended as leaving the editor ends it: the text is trimmed and can be undone.
+    EXPECT_EQ(OnFirst(first.note).text, "typed on the first tab");
+    EXPECT_EQ(app.TabAt(0).history.undo.size(), 1u);
+    EXPECT_TRUE(app.TabAt(0).doc.dirty);
+
+    // A new note left empty goes, and leaves the history as it was.
+    app.AddNoteAt({100, 100});
+    const uint64_t added = app.notes.noteId;
+    app.SwitchTab(0);
+    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_EQ(app.TabAt(1).board.Find(added), nullptr);
+    EXPECT_TRUE(app.TabAt(1).history.undo.empty());
+}
+
+TEST_F(TwoTabs, CropsDragsAndPendingInputEndOnTheTabTheyBeganOn) {
+    // A crop of the right half, being edited.
+    app.StartCropping(first.picture);
+    ASSERT_TRUE(Cropping(app.crop));
+    app.crop.rect = {0.5f, 0, 1, 1};
+    // A move of the note by 40 units, the button still down.
+    Item& note = OnFirst(first.note);
+    const float noteX = note.x;
+    app.tab.selection = {first.note};
+    BeginMove(app.tab.board, app.tab.history, app.tab.selection, app.tab.drag, {0, 0});
+    note.x += 40;
+    app.tab.drag.moved = true;
+    app.tab.board.heldTables = DraggedIds(app.tab.drag);
+    const size_t steps = app.tab.history.undo.size();
+    // Input waiting for the next frame.
+    app.pendingPick = Vec2{10, 10};
+    app.pendingPickTarget = first.note;
+    app.tablePress = Vec2{5, 5};
+    app.swatchPress.paletteId = first.picture;
+
+    app.NextTab(1);
+    ASSERT_EQ(app.currentTab, 1);
+    EXPECT_FALSE(Cropping(app.crop));
+    EXPECT_EQ(app.tab.drag.kind, DragKind::None);
+    EXPECT_FALSE(app.pendingPick);
+    EXPECT_EQ(app.pendingPickTarget, 0u);
+    EXPECT_FALSE(app.tablePress);
+    EXPECT_EQ(app.swatchPress.paletteId, 0u);
+    EXPECT_TRUE(OnSecond(second.picture).uv == UvRect{}) << "the other tab's picture is not cropped";
+
+    const BoardTab& left = app.TabAt(0);
+    EXPECT_TRUE(OnFirst(first.picture).uv == (UvRect{0.5f, 0, 1, 1})) << "the crop was applied";
+    EXPECT_NEAR(OnFirst(first.note).x, noteX + 40, 1e-4f) << "the move stays";
+    EXPECT_TRUE(left.board.heldTables.empty()) << "nothing is held back from the table layout";
+    EXPECT_EQ(left.history.undo.size(), steps + 1) << "the move and the crop each left one step";
+    EXPECT_TRUE(left.doc.dirty);
+}
+
+TEST_F(TwoTabs, ABoardLoadedIntoTheActiveTabEndsTheEditsOnTheBoardItReplaces) {
+    app.OpenBoard("/boards/opened.wall");  // the first tab is in use: the board gets a tab of its own
+    ASSERT_EQ(app.currentTab, 2);
+    const uint64_t batch = test::LastBatch(app);
+    app.AddNoteAt({100, 100});  // typed on while the board loads
+    app.notes.buffer = "kept";
+    test::Finish(app, test::OpenedBoard(batch, 1));
+    EXPECT_FALSE(EditingNote(app.notes)) << "the note's id now names one of the opened items";
+    bool kept = false;
+    for (const auto& it : app.tab.board.items) kept = kept || it->text == "kept";
+    EXPECT_TRUE(kept) << "what was typed stays, after the opened items";
+}
+
+}  // namespace
+}  // namespace pinwall
