@@ -39,6 +39,10 @@ bool BoxInWindow(const Rect& box, float windowW, float windowH) {
     return box.x1 >= 0 && box.y1 >= 0 && box.x0 <= windowW && box.y0 <= windowH;
 }
 
+Vec2 KeepHeldToolbar(const ToolbarState& state, Vec2 placed, uint64_t item) {
+    return state.held && state.heldItem == item ? state.heldAt : placed;
+}
+
 Vec2 PlaceItemToolbar(const Rect& selection, float barW, float barH, float windowW, float windowH, float s) {
     float top = selection.y1 + 10 * s;
     if (top + barH > windowH - 10 * s) top = std::max(selection.y0 - 10 * s - barH, 50 * s);

@@ -19,7 +19,16 @@ struct UiContext;
 struct ToolbarState {
     float lastWidth = 0;
     float lastHeight = 0;
+    // While the pointer rests on the bar (or one of its menus is open) the bar stays where it is,
+    // so that a control that changes the item's size (Bigger, a font) does not move the next
+    // click's target away.
+    bool held = false;
+    uint64_t heldItem = 0;
+    Vec2 heldAt;
 };
+
+// Where the bar goes this frame: where it was while it is held for the same item, else placed.
+Vec2 KeepHeldToolbar(const ToolbarState& state, Vec2 placed, uint64_t item);
 
 enum class ToolbarKind { None, Selection, Picture, Model, Video, Note, Group, Table, Palette };
 

@@ -91,8 +91,12 @@ void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
 ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const ToolbarView& view, const Rect& selection,
                               float windowW, float windowH) {
     ToolbarAction act;
-    if (view.kind == ToolbarKind::None || !view.item) return act;
-    const Vec2 at = PlaceItemToolbar(selection, state.lastWidth, state.lastHeight, windowW, windowH, ui.s);
+    if (view.kind == ToolbarKind::None || !view.item) {
+        state.held = false;
+        return act;
+    }
+    const Vec2 at = KeepHeldToolbar(
+        state, PlaceItemToolbar(selection, state.lastWidth, state.lastHeight, windowW, windowH, ui.s), view.item->id);
     ImGui::SetNextWindowPos({at.x, at.y});
     ImGui::SetNextWindowBgAlpha(0);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
@@ -140,6 +144,12 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
         if (size.x != state.lastWidth || size.y != state.lastHeight) RequestFrameAt(ui, ui.now);
         state.lastWidth = size.x;
         state.lastHeight = size.y;
+        state.held = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
+                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+        state.heldItem = view.item->id;
+        state.heldAt = at;
+    } else {
+        state.held = false;
     }
     ImGui::End();
     return act;

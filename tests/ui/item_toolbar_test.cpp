@@ -28,6 +28,21 @@ TEST(ItemToolbar, SitsUnderTheSelectionOrAboveItNearTheBottom) {
     }
 }
 
+// A bar the pointer rests on stays where it is while its item grows under it (Bigger, a font),
+// and follows the item again once the pointer has left or another item has the bar.
+TEST(ItemToolbar, StaysPutWhileHeldForTheSameItem) {
+    ToolbarState state;
+    const Vec2 first = PlaceItemToolbar({400, 100, 800, 500}, 400, 40, 1280, 800, 1);
+    state.held = true, state.heldItem = 7, state.heldAt = first;
+    const Vec2 grown = PlaceItemToolbar({400, 100, 880, 560}, 400, 40, 1280, 800, 1);
+    ASSERT_NE(grown.y, first.y);
+    EXPECT_EQ(KeepHeldToolbar(state, grown, 7).y, first.y);
+    EXPECT_EQ(KeepHeldToolbar(state, grown, 7).x, first.x);
+    EXPECT_EQ(KeepHeldToolbar(state, grown, 8).y, grown.y) << "another item's bar";
+    state.held = false;
+    EXPECT_EQ(KeepHeldToolbar(state, grown, 7).y, grown.y) << "the pointer has left";
+}
+
 TEST(ItemToolbar, ShowsForOneModelVideoOrPlayingPictureOnScreen) {
     Board board;
     board.camera.viewW = 1000;
