@@ -111,7 +111,12 @@ bool MenuRow(const UiContext& ui, ImWchar icon, const char* label, const char* s
     const float rest = row.hovered ? storage->GetFloat(restKey, 0.0f) + ui.dt : 0.0f;
     storage->SetFloat(restKey, rest);
     ImGui::PopID();
-    if (row.hovered && rest > 0.12f && ChildPopupOpen()) ImGui::ClosePopupToLevel(GImGui->BeginPopupStack.Size, true);
+    if (row.hovered && ChildPopupOpen()) {
+        if (rest > 0.12f)
+            ImGui::ClosePopupToLevel(GImGui->BeginPopupStack.Size, true);
+        else  // a pointer at rest sends nothing more: the closing frame is asked for
+            RequestFrameAt(ui, ui.now + (0.12f - rest) + 0.02);
+    }
     if (row.clicked && InPopupWindow()) ImGui::CloseCurrentPopup();
     return row.clicked && enabled;
 }
@@ -174,6 +179,9 @@ FlyoutKeys KeysFor(ImGuiID id) {
 const ImGuiID kFlyoutParentStorage = ImHashStr("pinwall.flyout.parent");
 const ImGuiID kFlyoutParentKey = ImHashStr("pinwall.flyout.key");
 
+// How long the pointer may stray from a flyout and its item before the flyout closes.
+constexpr float kFlyoutGraceSeconds = 0.35f;
+
 bool NearRect(ImVec2 p, ImVec2 min, ImVec2 max, float margin) {
     return p.x >= min.x - margin && p.x <= max.x + margin && p.y >= min.y - margin && p.y <= max.y + margin;
 }
@@ -203,7 +211,9 @@ bool BeginHoverFlyout(const UiContext& ui, const char* id, bool forceOpen) {
         const bool inside = NearRect(mouse, itemMin, itemMax, 6 * s) ||
                             (flyMax.x > flyMin.x && NearRect(mouse, flyMin, flyMax, 6 * s)) || ImGui::IsAnyItemActive();
         outside = inside || forceOpen ? 0 : outside + ui.dt;
-        if (outside > 0.35f) open = false;
+        if (outside > kFlyoutGraceSeconds) open = false;
+        // No input may follow the pointer's leaving: the frame that closes the flyout is asked for.
+        else if (outside > 0) RequestFrameAt(ui, ui.now + (kFlyoutGraceSeconds - outside) + 0.02);
     }
     storage->SetBool(keys.open, open);
     storage->SetFloat(keys.outside, outside);
