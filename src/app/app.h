@@ -231,6 +231,8 @@ struct App {
     void DrawChrome(const struct UiContext& ui);
     void RunWindowDragRequest();
     void SetPinned(bool on);
+    // What the top bar and the rail cover of the window now: fits of the user's asking keep clear.
+    ViewInsets ChromeInsets() const;
     void PollPinned();
     bool PinnedPollChanged() const;  // the pointer moved or the button changed since the last poll
     // The pointer in window coordinates and the buttons held, as the X server sees them (also

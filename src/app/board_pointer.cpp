@@ -38,7 +38,7 @@ void App::FlyToNextGroup(int direction) {
     const Item* group = tab.board.Find(order[next]);
     if (!group) return;
     input.lastGroupId = group->id;
-    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale);
+    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale, ChromeInsets());
     StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
     input.itemLabel = GroupLabel(group->name, next + 1, static_cast<int>(order.size()));
     input.itemLabelTime = glfwGetTime();
@@ -313,7 +313,7 @@ void App::HandleLeftPress(Vec2 mouse) {
         }
         if (hit->kind != ItemKind::Note && hit->kind != ItemKind::Video) {
             CancelFlight(tab.flight);
-            FitRect(tab.board.camera, ItemBounds(*hit), 24 * s);
+            FitRect(tab.board.camera, ItemBounds(*hit), 24 * s, ChromeInsets());
             return;
         }
     }

@@ -63,6 +63,13 @@ void App::ApplyWindowOpacity() {
                           std::clamp(settings.windowOpacity, 0.2f, 1.0f));
 }
 
+ViewInsets App::ChromeInsets() const {
+    ViewInsets clear;
+    if (chrome.topBarFade > 0.5f) clear.top = kTopBarHeight * win.uiScale;
+    if (!chrome.pinned && chrome.railFade > 0.5f) clear.left = kRailClearance * win.uiScale;
+    return clear;
+}
+
 void App::SetPinned(bool on) {
     if (on == chrome.pinned) return;
     chrome.pinned = on;

@@ -180,7 +180,7 @@ void Fit(App& app, bool selectionFirst) {
     if (!any && !app.tab.board.items.empty()) r = app.tab.board.Bounds(), any = true;
     if (!any) return;
     CancelFlight(app.tab.flight);
-    FitRect(app.tab.board.camera, r, 40 * app.win.uiScale);
+    FitRect(app.tab.board.camera, r, 40 * app.win.uiScale, app.ChromeInsets());
 }
 
 template <int Slot>
@@ -445,7 +445,7 @@ const Command kCommands[] = {
      Always,
      [](App& a, uint64_t t) {
          if (const Item* it = a.tab.board.Find(t)) {
-             const Camera to = FlyToItemTarget(a.tab.board.camera, *it, a.win.uiScale);
+             const Camera to = FlyToItemTarget(a.tab.board.camera, *it, a.win.uiScale, a.ChromeInsets());
              StartFlight(a.tab.flight, a.tab.board.camera, to.x, to.y, to.zoom);
          }
      }},

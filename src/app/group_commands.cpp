@@ -31,7 +31,7 @@ void App::FlyToGroup(uint64_t groupId) {
     const Item* group = tab.board.Find(groupId);
     if (!group) return;
     input.lastGroupId = group->id;
-    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale);
+    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale, ChromeInsets());
     StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
     input.itemLabel = ItemLabel(group->name);
     input.itemLabelTime = glfwGetTime();

@@ -163,7 +163,7 @@ void App::DrawSimilar(const UiContext& ui) {
         if (const Item* it = tab.board.Find(r.goTo)) {
             tab.selection = {r.goTo};
             CancelFlight(tab.flight);
-            FitRect(tab.board.camera, ItemBounds(*it), 24 * win.uiScale);
+            FitRect(tab.board.camera, ItemBounds(*it), 24 * win.uiScale, ChromeInsets());
         }
     }
 }

@@ -39,15 +39,17 @@ void Pan(Camera& c, Vec2 d) {
     c.y -= d.y / c.zoom;
 }
 
-bool FitRect(Camera& c, Rect r, float margin) {
+bool FitRect(Camera& c, Rect r, float margin, ViewInsets clear) {
     const float w = r.Width(), h = r.Height();
     // Written so that NaN sides count as empty too.
     if (!(w > 0) || !(h > 0)) return false;
-    c.x = (r.x0 + r.x1) * 0.5f;
-    c.y = (r.y0 + r.y1) * 0.5f;
-    const float usableW = std::max(50.0f, c.viewW - 2 * margin);
-    const float usableH = std::max(50.0f, c.viewH - 2 * margin);
+    const float top = std::clamp(clear.top, 0.0f, c.viewH * 0.5f), left = std::clamp(clear.left, 0.0f, c.viewW * 0.5f);
+    const float usableW = std::max(50.0f, c.viewW - left - 2 * margin);
+    const float usableH = std::max(50.0f, c.viewH - top - 2 * margin);
     c.zoom = ClampZoom(std::min(usableW / w, usableH / h));
+    // The rectangle's centre goes to the centre of the free part, half the insets off the window's.
+    c.x = (r.x0 + r.x1) * 0.5f - 0.5f * left / c.zoom;
+    c.y = (r.y0 + r.y1) * 0.5f - 0.5f * top / c.zoom;
     return true;
 }
 
@@ -82,9 +84,9 @@ void AdvanceFlight(CameraFlight& f, Camera& c, float dt) {
 
 void CancelFlight(CameraFlight& f) { f.active = false; }
 
-Camera FlyToItemTarget(const Camera& camera, const Item& item, float uiScale) {
+Camera FlyToItemTarget(const Camera& camera, const Item& item, float uiScale, ViewInsets clear) {
     Camera target = camera;
-    FitRect(target, ItemBounds(item), 48 * uiScale);
+    FitRect(target, ItemBounds(item), 48 * uiScale, clear);
     return target;
 }
 

@@ -31,10 +31,15 @@ void ZoomAt(Camera& camera, Vec2 windowPoint, float newZoom);
 // Moves the board with the pointer by a window-unit delta.
 void Pan(Camera& camera, Vec2 delta);
 
+// Window units along the top and the left edge that the window's own bars cover.
+struct ViewInsets {
+    float top = 0, left = 0;
+};
+
 // Centres the rectangle and zooms so that it fills the window less the margin on every side
-// (the usable size never drops below 50 window units). A rectangle without area leaves the
-// camera alone and returns false.
-bool FitRect(Camera& camera, Rect rect, float margin);
+// (the usable size never drops below 50 window units), in the part of the window the insets
+// leave free. A rectangle without area leaves the camera alone and returns false.
+bool FitRect(Camera& camera, Rect rect, float margin, ViewInsets clear = {});
 
 // An animated move of the camera from one position to another.
 struct CameraFlight {
@@ -56,7 +61,7 @@ void CancelFlight(CameraFlight& flight);
 
 // Where a flight to the item ends: its rotated bounds fitted with a margin of 48 * uiScale,
 // computed on a copy of the camera.
-Camera FlyToItemTarget(const Camera& camera, const Item& item, float uiScale);
+Camera FlyToItemTarget(const Camera& camera, const Item& item, float uiScale, ViewInsets clear = {});
 
 // The label shown after flying to an item: its name, or "Group" when it has none.
 std::string ItemLabel(const std::string& name);

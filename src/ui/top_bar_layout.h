@@ -11,6 +11,8 @@
 namespace pinwall {
 
 inline constexpr float kTopBarHeight = 40;
+// The rail's right edge (it stands 12 from the left and is 42 wide) with a little air.
+inline constexpr float kRailClearance = 60;
 inline constexpr float kTabStripX = 44;
 
 struct TopBarLayout {

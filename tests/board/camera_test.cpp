@@ -118,6 +118,23 @@ TEST(CameraTest, FitCentresTheRectangleWithinTheMargin) {
     EXPECT_FLOAT_EQ(far.zoom, 0.01f);
 }
 
+// A fit the user asks for keeps clear of the top bar and the rail: the rectangle fills the free
+// part of the window, its top edge below the bar and its left edge right of the rail.
+TEST(CameraTest, FitKeepsClearOfTheInsets) {
+    Camera c;
+    c.viewW = 1000, c.viewH = 800;
+    const Rect r{0, 0, 100, 100};
+    ASSERT_TRUE(FitRect(c, r, 20, {40, 60}));
+    EXPECT_FLOAT_EQ(c.zoom, (800 - 40 - 40) / 100.0f);
+    const Vec2 topLeft = CameraToWindow(c, {r.x0, r.y0}), bottomRight = CameraToWindow(c, {r.x1, r.y1});
+    EXPECT_NEAR(topLeft.y, 40 + 20, 0.01) << "under the bar by the margin";
+    EXPECT_NEAR(bottomRight.y, 800 - 20, 0.01);
+    EXPECT_NEAR(0.5f * (topLeft.x + bottomRight.x), 60 + 0.5f * (1000 - 60), 0.01) << "centred right of the rail";
+    Camera plain = c;
+    FitRect(plain, r, 20);
+    EXPECT_NEAR(CameraToWindow(plain, {50, 50}).y, 400, 0.01) << "no insets: the window's centre";
+}
+
 TEST(CameraTest, FitOfARectangleWithoutAreaDoesNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Rect empty[] = {{}, {10, 10, 10, 50}, {10, 10, 50, 10}, {50, 10, 10, 60}, {0, 0, nan, 10}};
