@@ -62,18 +62,19 @@ struct AssetSharing : ::testing::Test {
     }
 
     // The file loaded as the loader thread does and adopted as a frame does, as a batch of its own.
-    const Item& Import(const std::string& name) {
-        app.QueueFiles({dir / name}, {}, false);
+    const Item& Import(const std::string& name) { return Import(app, name); }
+    const Item& Import(App& into, const std::string& name) {
+        into.QueueFiles({dir / name}, {}, false);
         LoadJob job;
         job.path = dir / name;
         job.displaySize = 300;
         LoadResult r = ProcessLoadJob(job, 0, [](float) {});
         EXPECT_EQ(r.kind, LoadKind::Item) << r.error;
-        r.batch = test::LastBatch(app);
-        const size_t before = app.tab.board.items.size();
-        test::Finish(app, std::move(r));
-        EXPECT_EQ(app.tab.board.items.size(), before + 1);
-        return *app.tab.board.items.back();
+        r.batch = test::LastBatch(into);
+        const size_t before = into.tab.board.items.size();
+        test::Finish(into, std::move(r));
+        EXPECT_EQ(into.tab.board.items.size(), before + 1);
+        return *into.tab.board.items.back();
     }
 };
 
@@ -112,6 +113,38 @@ TEST_F(AssetSharing, FilesImportedAgainShareOneAssetAndExportOnce) {
     for (const auto& f : fs::directory_iterator(out)) written.push_back(f.path().filename().string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"BoxTextured.glb", "picture-red.png"}));
+}
+
+// The copy kept for pasting holds the asset it was copied with; the board may hold the same
+// picture anew by then.
+TEST_F(AssetSharing, PastedCopiesAndKeptItemsTakeTheBoardsAsset) {
+    const uint64_t copied = Import("picture-red.png").id;
+    app.tab.selection = {copied};
+    ASSERT_TRUE(app.CopySelection());
+    app.tab.board.Erase(copied);
+    app.tab.selection.clear();
+    const Item& again = Import("picture-red.png");
+    ASSERT_NE(app.clipboard.items.front().image.get(), again.image.get());
+    app.Paste();
+    ASSERT_EQ(app.tab.board.items.size(), 2u);
+    EXPECT_EQ(app.tab.board.items.back()->image.get(), again.image.get());
+
+    // A board opened into a tab that took a dropped picture while it loaded: the picture kept and
+    // the board's own copy of it are one.
+    App opening;
+    opening.QueueFiles({"/boards/opened.wall"}, {}, false);
+    const uint64_t board = test::LastBatch(opening);
+    const uint64_t dropped = Import(opening, "same red.png").id;
+    LoadResult r = test::OpenedBoard(board, 0);
+    std::string error;
+    r.board.items.push_back(MakePictureItem(MakeImageAsset(std::vector<uint8_t>(png), error), "on the board"));
+    test::Finish(opening, std::move(r));
+    ASSERT_EQ(opening.tab.board.items.size(), 2u);
+    const Item* kept = nullptr;
+    for (const auto& p : opening.tab.board.items)
+        if (p->name == "same red.png") kept = p.get();
+    ASSERT_TRUE(kept) << dropped;
+    EXPECT_EQ(kept->image.get(), opening.tab.board.items.front()->image.get());
 }
 
 }  // namespace
