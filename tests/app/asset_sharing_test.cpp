@@ -104,9 +104,8 @@ TEST_F(AssetSharing, FilesImportedAgainShareOneAssetAndExportOnce) {
     // "Export all": one file for the picture, one for the model.
     const std::string out = dir / "out/";
     fs::create_directories(out);
-    const std::vector<ExportEntry> entries =
-        PlanExport(ExportableOf(app.tab.board, UngroupedItems(app.tab.board)), out,
-                    [](const std::string& path) { return FileExists(path); });
+    const std::vector<ExportEntry> entries = PlanExport(ExportableOf(app.tab.board, UngroupedItems(app.tab.board)), out,
+                                                        [](const std::string& path) { return FileExists(path); });
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_TRUE(WriteExport(entries, nullptr).Ok());
     std::vector<std::string> written;

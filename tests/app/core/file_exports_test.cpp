@@ -121,9 +121,8 @@ TEST(FileExports, LongNamesAreCutToWhatTheFileSystemTakes) {
         AddPicture(board, Picture(kPng), (longName + " another.png").c_str()),  // the same once cut
         AddPicture(board, Picture(kJpeg), (accents + ".jpg").c_str()),
     };
-    const std::vector<ExportEntry> entries = PlanExport(ExportableOf(board, ids), dir.path + "/", [](const std::string& p) {
-        return test::ReadBytes(p) != "";
-    });
+    const std::vector<ExportEntry> entries = PlanExport(ExportableOf(board, ids), dir.path + "/",
+                                                        [](const std::string& p) { return test::ReadBytes(p) != ""; });
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(Name(entries[0].path), std::string(251, 'n') + ".png");
     EXPECT_EQ(Name(entries[1].path), std::string(247, 'n') + " (2).png");
