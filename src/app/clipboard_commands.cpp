@@ -16,6 +16,7 @@
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/png_encode.h"
+#include "media/share_asset.h"
 #include "ui/clipboard.h"
 
 namespace pinwall {
@@ -83,6 +84,9 @@ void App::Paste() {
         std::vector<Item> placed = PlacePastedItems(clipboard.items, p);
         if (placed.empty()) return;
         PushUndo(tab.history, tab.board);
+        // The copies may show what the board holds again in assets of their own (a file imported
+        // anew since the copy): they take the board's.
+        ShareAssets(tab.board.items, placed);
         const std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(placed), false);
         tab.board.Normalize();
         const std::unordered_set<uint64_t> fresh(ids.begin(), ids.end());
@@ -124,6 +128,7 @@ void App::Paste() {
         }
         PushUndo(tab.history, tab.board);
         Item it = MakePictureItem(asset, "Pasted image");
+        ShareAssetFor(tab.board.items, it);
         it.x = p.x - it.w * 0.5f;
         it.y = p.y - it.h * 0.5f;
         tab.selection = {tab.board.Add(std::move(it))->id};

@@ -8,6 +8,7 @@
 #include "editing/arrange.h"
 #include "import/file_types.h"
 #include "media/picture/image_asset.h"
+#include "media/share_asset.h"
 #include "media/video/video_asset.h"
 #include "platform/files.h"
 #include "render/asset_activation.h"
@@ -86,6 +87,8 @@ void App::AdoptLoadResults() {
                     PushUndo(tab.history, tab.board);
                     batch.undoRecorded = true;
                 }
+                // Pictures, videos and models already on the board are not held a second time.
+                ShareAssets(tab.board.items, r.board.items);
                 std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(r.board.items), false);
                 SizeArrivedNotes(ids);
                 PlaceInBatchRow(tab.board, batch, ids);
@@ -102,6 +105,8 @@ void App::AdoptLoadResults() {
                     PushUndo(tab.history, tab.board);
                     batch.undoRecorded = true;
                 }
+                // A file imported again shows what the board already holds.
+                ShareAssetFor(tab.board.items, r.item);
                 std::vector<Item> items;
                 items.push_back(std::move(r.item));
                 std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(items), false);

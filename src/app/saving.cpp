@@ -9,6 +9,7 @@
 #include "app/core/export_file_names.h"
 #include "formats/board_file.h"
 #include "import/file_types.h"
+#include "media/share_asset.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "render/asset_activation.h"
@@ -194,7 +195,10 @@ void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t ke
     tab.board.views = std::move(loaded.views);
     tab.board.header = loaded.header;
     SizeArrivedNotes(tab.board.InsertBatch(std::move(loaded.items), false));
-    if (hadItems) tab.board.InsertBatch(std::move(keep), false);
+    if (hadItems) {
+        ShareAssets(tab.board.items, keep);
+        tab.board.InsertBatch(std::move(keep), false);
+    }
     tab.selection.clear();
     tab.history = UndoHistory{};
     if (!loaded.hasCamera && !tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 40 * win.uiScale);

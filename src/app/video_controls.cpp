@@ -9,6 +9,7 @@
 #include "media/media_items.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/png_encode.h"
+#include "media/share_asset.h"
 #include "media/video/video_asset.h"
 #include "platform/files.h"
 
@@ -83,6 +84,7 @@ void App::GrabVideoFrame(uint64_t videoId) {
     picture.parent = 0;
     if (const Item* group = tab.board.Find(video->parent); group && group->kind == ItemKind::Group)
         picture.parent = group->id;
+    ShareAssetFor(tab.board.items, picture);  // the same frame grabbed twice is one picture
     const uint64_t id = tab.board.InsertBatch({picture}, true).front();
     tab.selection = {id};
     ShowStatus(std::string("Frame ") + label + " added as a picture");

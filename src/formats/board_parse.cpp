@@ -19,6 +19,7 @@
 #include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
+#include "media/share_asset.h"
 #include "media/video/make_video_asset.h"
 #include "media/video/video_asset.h"
 #include "platform/side_by_side.h"
@@ -624,6 +625,9 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
         if (p.version < 4) p.AddLegacyPalettes();
         if (p.version < 7) p.ConvertLegacyComments();
     }
+    // A file written without sharing (older versions, other programs) may hold a picture, video
+    // or model more than once: the board holds it once.
+    ShareAssetsAmong(out.items);
     if (progress) progress(1.0f);
 
     if (!p.r.ok || p.overCap) {

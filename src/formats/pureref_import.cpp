@@ -18,6 +18,7 @@
 #include "formats/rich_text.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/picture_decode.h"
+#include "media/share_asset.h"
 
 namespace pinwall {
 namespace {
@@ -481,7 +482,11 @@ bool ImportPureRef(std::span<const uint8_t> bytes, BoardLoad& out, std::string& 
         error = file.error;
         return false;
     }
-    if (file.layout == PurLayout::Old) return ImportOld(bytes, out, error, warning);
+    if (file.layout == PurLayout::Old) {
+        const bool ok = ImportOld(bytes, out, error, warning);
+        ShareAssetsAmong(out.items);
+        return ok;
+    }
 
     Database database;
     if (!database.Open(std::move(file.database), options.deadlineMs)) {
@@ -510,6 +515,8 @@ bool ImportPureRef(std::span<const uint8_t> bytes, BoardLoad& out, std::string& 
         return false;
     }
     if (importer.Missing() > 0) warning = std::to_string(importer.Missing()) + kMissingImagesSuffix;
+    // The same picture stored under two image ids is held once.
+    ShareAssetsAmong(out.items);
     return true;
 }
 

@@ -71,6 +71,15 @@ std::string FileExtension(std::string_view path);
 // The text after the last "/" or "\"; the whole path when it has neither.
 std::string FileName(std::string_view path);
 
+// Longest file name (one path component, in bytes) the file system takes.
+inline constexpr size_t kMaxFileNameBytes = 255;
+
+// The file name base + ending, where ending is what must stay whole (an extension, or a number
+// such as " (2)" with the extension): the base is cut on a UTF-8 character boundary so that the
+// name is at most maxBytes long. Every file name made from a board title or an item name goes
+// through here.
+std::string FitFileName(std::string_view base, std::string_view ending, size_t maxBytes = kMaxFileNameBytes);
+
 // Lower-cases Latin and Cyrillic capitals for comparing paths and searching.
 // Any byte sequence is accepted; valid UTF-8 stays valid.
 std::string FoldCase(std::string_view text);

@@ -247,13 +247,20 @@ TEST_F(Organise, ExportFilesWritesPicturesVideosAndModelsAsFiles) {
                                              "testsrc=duration=1:size=160x120:rate=10", clip})
                   .exitCode,
               0);
-    std::vector<std::string> args = {"--export-files", home / "out", red, jpeg, clip};
+    // Files given twice, or under another name, are one picture, video or model on the board.
+    const std::string sameRed = home / "same red.png";
+    std::filesystem::copy_file(red, sameRed);
+    std::vector<std::string> args = {"--export-files", home / "out", red, jpeg, clip, red, sameRed, clip};
     const std::string box = "/usr/share/assimp/models/OBJ/box.obj";
     const bool model = std::filesystem::exists(box);
-    if (model) args.push_back(box);
+    if (model) args.insert(args.end(), {box, box});
     const ProgramResult r = Shot("export.png", args);
     const std::string expected = std::to_string(model ? 4 : 3) + " files";
     EXPECT_NE(r.out.find("export-files: " + expected), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(home / "out/red (2).png")) << "the shared picture is written once";
+    EXPECT_FALSE(std::filesystem::exists(home / "out/same red.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / "out/clip (2).mkv"));
+    EXPECT_FALSE(std::filesystem::exists(home / "out/box (2).glb"));
     EXPECT_EQ(ReadBytes(home / "out/red.png"), ReadBytes(red)) << "pictures keep their bytes";
     EXPECT_EQ(ReadBytes(home / "out/photo.jpg"), ReadBytes(jpeg));
     EXPECT_EQ(ReadBytes(home / "out/clip.mkv"), ReadBytes(clip)) << "videos too";

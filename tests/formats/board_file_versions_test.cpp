@@ -586,5 +586,31 @@ TEST(BoardFileVersionsTest, OlderVersionsReadWithTheirUpgradeRules) {
     }
 }
 
+// A board written before pictures and models were shared may store one several times; reading it
+// makes one asset of each.
+TEST(BoardFileVersionsTest, PicturesAndModelsStoredTwiceAreHeldOnce) {
+    OldBoard b(9);
+    b.Start(true);
+    b.Pictures({Png(), SolidPng(2, 2, {1, 2, 3, 255}), Png()});
+    b.Models({test::QuadModel(), test::QuadModel(), test::QuadModel(1)});
+    b.NoVideos();
+    b.w.U32(6);
+    for (uint32_t i = 0; i < 3; ++i) {
+        b.Item(ItemKind::Picture, "p" + std::to_string(i));
+        b.PicturePayload(i);
+        b.Item(ItemKind::Model, "m" + std::to_string(i));
+        b.ModelPayload(i);
+    }
+    b.Views({});
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(b.w.out, load, message)) << message;
+    ASSERT_EQ(load.items.size(), 6u);
+    EXPECT_EQ(load.items[0].image, load.items[4].image);
+    EXPECT_NE(load.items[0].image, load.items[2].image);
+    EXPECT_EQ(load.items[1].model, load.items[3].model);
+    EXPECT_NE(load.items[1].model, load.items[5].model);
+}
+
 }  // namespace
 }  // namespace pinwall

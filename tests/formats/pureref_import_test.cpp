@@ -295,6 +295,26 @@ TEST(PureRefImport, OldBoardsLayTheirPicturesOutInRows) {
     EXPECT_EQ(none.error, kNoOldImagesMessage);
 }
 
+TEST(PureRefImport, ThePictureStoredUnderTwoImagesIsHeldOnce) {
+    PurBoard b;
+    b.Image(1, SmallPng(10, 20));
+    b.Image(2, SmallPng(10, 20));
+    b.Image(3, SmallPng(10, 20, 90));
+    for (int64_t id = 1; id <= 3; ++id) {
+        b.Item(id, std::nullopt, {1, 0, 0, 1, 40.0 * id, 0}, double(id));
+        b.Picture(id, id);
+    }
+    const Imported r = Import(b.File());
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.load.items.size(), 3u);
+    EXPECT_EQ(r.load.items[0].image, r.load.items[1].image);
+    EXPECT_NE(r.load.items[0].image, r.load.items[2].image);
+
+    const Imported old = Import(OldFile({SmallPng(100, 50), SmallPng(100, 50)}));
+    ASSERT_EQ(old.load.items.size(), 2u);
+    EXPECT_EQ(old.load.items[0].image, old.load.items[1].image);
+}
+
 TEST(PureRefImport, HeaderRefusals) {
     auto header = [](const std::string& version, std::optional<uint64_t> offset, size_t pad) {
         BigWriter w;

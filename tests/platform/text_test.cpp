@@ -32,6 +32,47 @@ TEST(FileNames, ExtensionAndName) {
     }
 }
 
+TEST(FileNames, LongNamesAreCutOnACharacterBoundaryAndKeepTheirEnding) {
+    const std::string e2 = "\xC3\xA9";          // é, two bytes
+    const std::string e3 = "\xE2\x82\xAC";      // €, three bytes
+    const std::string e4 = "\xF0\x9F\x98\x80";  // an emoji, four bytes
+    struct Case {
+        std::string base, ending;
+        size_t max;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"short", ".png", 255, "short.png"},
+        {std::string(255, 'a'), "", 255, std::string(255, 'a')},
+        {std::string(300, 'a'), "", 255, std::string(255, 'a')},
+        {std::string(300, 'a'), ".png", 255, std::string(251, 'a') + ".png"},
+        {std::string(300, 'a'), " (2).png", 255, std::string(247, 'a') + " (2).png"},
+        {std::string(300, 'a'), " (12).jpeg", 255, std::string(245, 'a') + " (12).jpeg"},
+        // A character that would be split at the cut is left out whole.
+        {"ab" + e2, ".x", 4, "ab.x"},
+        {"ab" + e2, ".x", 5, "ab.x"},
+        {"ab" + e2, ".x", 6, "ab" + e2 + ".x"},
+        {"a" + e3 + "b", ".png", 7, "a.png"},
+        {"a" + e3 + "b", ".png", 8, "a" + e3 + ".png"},
+        {"a" + e3 + "b", ".png", 9, "a" + e3 + "b.png"},
+        {e4 + e4, "", 7, e4},
+        {e4 + e4, "", 8, e4 + e4},
+        // An ending longer than the limit is kept whole, with nothing of the base.
+        {"name", " (2).png", 6, " (2).png"},
+        {"", ".png", 255, ".png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base + c.ending + " / " + std::to_string(c.max));
+        EXPECT_EQ(FitFileName(c.base, c.ending, c.max), c.name);
+    }
+    // Two-byte characters all the way: 251 bytes are left beside ".glb", so 125 whole characters.
+    std::string accents;
+    for (int i = 0; i < 200; ++i) accents += e2;
+    const std::string fitted = FitFileName(accents, ".glb");
+    EXPECT_EQ(fitted.size(), 254u);
+    EXPECT_EQ(fitted.substr(250), ".glb");
+}
+
 // Runs FoldCase on a heap copy of exactly the input's size so that a read past the end is
 // caught by the address sanitizer.
 std::string FoldExact(std::string_view text) {

@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace pinwall {
+#include "platform/files.h"
 
-// Longest file name (in bytes) the file system takes.
-inline constexpr size_t kMaxFileNameBytes = 255;
+namespace pinwall {
 
 // The name without its last extension: the text from the last "." on, unless that "." is the
 // first character.
@@ -20,8 +19,8 @@ std::string WithoutExtension(std::string_view name);
 std::string ExportBaseName(std::string_view title, std::string_view fallback);
 
 // folder + base + extension (extension with its dot), or base + " (2)" + extension, " (3)" ... while
-// taken says that name is in use. The base is cut on a UTF-8 character boundary so that the
-// whole file name, number included, stays within kMaxFileNameBytes.
+// taken says that name is in use. The base is cut (FitFileName) so that the whole file name,
+// number included, stays within kMaxFileNameBytes.
 std::string UniqueExportPath(const std::string& folder, const std::string& base, const std::string& extension,
                              const std::function<bool(const std::string& path)>& taken);
 

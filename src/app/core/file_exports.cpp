@@ -94,9 +94,11 @@ std::vector<ExportEntry> PlanExport(const std::vector<const Item*>& exportable, 
             static constexpr const char* kFallback[3] = {"Picture", "Video", "Model"};
             base = std::string(kFallback[kind]) + " " + std::to_string(++counters[kind]);
         }
-        std::string file = base + extension;
+        // A long name is cut to what the file system takes, leaving room for the number and the
+        // extension.
+        std::string file = FitFileName(base, extension);
         for (int k = 2; exists(folder + file) || names.count(FoldCase(file)); ++k)
-            file = base + " (" + std::to_string(k) + ")" + extension;
+            file = FitFileName(base, " (" + std::to_string(k) + ")" + extension);
         names.insert(FoldCase(file));
         e.path = folder + file;
         e.name = base;

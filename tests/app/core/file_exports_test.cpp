@@ -110,6 +110,28 @@ TEST(FileExports, FileNamesFollowTheContentAndNeverCollide) {
     EXPECT_EQ(test::ReadBytes(dir / "clip.mp4"), std::string("\x01\x02\x03", 3));
 }
 
+TEST(FileExports, LongNamesAreCutToWhatTheFileSystemTakes) {
+    test::TempDir dir;
+    Board board;
+    const std::string longName(300, 'n');
+    std::string accents;  // 150 two-byte characters
+    for (int i = 0; i < 150; ++i) accents += "\xC3\xA9";
+    const std::vector<uint64_t> ids = {
+        AddPicture(board, Picture(kPng), (longName + ".png").c_str()),
+        AddPicture(board, Picture(kPng), (longName + " another.png").c_str()),  // the same once cut
+        AddPicture(board, Picture(kJpeg), (accents + ".jpg").c_str()),
+    };
+    const std::vector<ExportEntry> entries = PlanExport(ExportableOf(board, ids), dir.path + "/",
+                                                        [](const std::string& p) { return test::ReadBytes(p) != ""; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(Name(entries[0].path), std::string(251, 'n') + ".png");
+    EXPECT_EQ(Name(entries[1].path), std::string(247, 'n') + " (2).png");
+    EXPECT_EQ(Name(entries[2].path), accents.substr(0, 250) + ".jpg") << "cut between two characters";
+    const ExportOutcome out = WriteExport(entries, nullptr);
+    EXPECT_EQ(out.written, 3);
+    EXPECT_EQ(out.failed, 0);
+}
+
 TEST(FileExports, ModelsBecomeGlbAndUnwritableFoldersAreReported) {
     test::TempDir dir;
     Board board;
