@@ -487,8 +487,15 @@ std::vector<MenuCase> MenuCases() {
         {"Send to back", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(IsBefore(s.app.tab.board, s.table, s.picture)); }},
         {"Zoom to this", nullptr, On::Picture, {}, [](Scene& s) {
              ASSERT_TRUE(s.app.tab.flight.active);
-             EXPECT_FLOAT_EQ(s.app.tab.flight.toX, 48);
-             EXPECT_FLOAT_EQ(s.app.tab.flight.toY, 32);
+             // The picture (centred at 48, 32) lands in the middle of what the bar and rail leave free.
+             const Camera& cam = s.app.tab.board.camera;
+             Camera to = cam;
+             to.x = s.app.tab.flight.toX, to.y = s.app.tab.flight.toY, to.zoom = s.app.tab.flight.toZoom;
+             const ViewInsets clear = s.app.ChromeInsets();
+             EXPECT_GT(clear.top, 0);
+             const Vec2 at = CameraToWindow(to, {48, 32});
+             EXPECT_NEAR(at.x, 0.5f * (cam.viewW + clear.left), 0.01);
+             EXPECT_NEAR(at.y, 0.5f * (cam.viewH + clear.top), 0.01);
          }},
         {"Delete", nullptr, On::Drawing, {}, [](Scene& s) { EXPECT_FALSE(s.Has(s.drawing)); }},
         {"Delete selected", nullptr, On::Pictures, twoPictures,
