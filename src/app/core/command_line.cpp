@@ -265,7 +265,7 @@ void AppendOptions(std::string& text, std::span<const OptionHelp> options) {
     for (const OptionHelp& o : options) {
         std::string head = std::string("  ") + o.name;
         if (*o.values) head += std::string(" ") + o.values;
-        head.resize(std::max<size_t>(head.size() + 2, 26), ' ');
+        head.resize(std::max<size_t>(head.size() + 2, 28), ' ');
         text += head + o.meaning + "\n";
     }
 }
