@@ -1,21 +1,38 @@
 #include "app/help_sections.h"
 
+#include <algorithm>
+#include <set>
+
 #include "app/command_table.h"
 
 namespace pinwall {
 namespace {
 
-std::string Keys(CommandId id) { return CommandById(id).keyText; }
+// Reads the keys of commands from the table and remembers which commands a row has shown, so
+// that every shortcut left over gets a row of its own at the end.
+struct KeyReader {
+    std::set<CommandId> shown;
+    std::string operator()(CommandId id) {
+        shown.insert(id);
+        return CommandById(id).keyText;
+    }
+    // Commands whose keys a row spells out in its own words.
+    void Shown(std::initializer_list<CommandId> ids) { shown.insert(ids.begin(), ids.end()); }
+};
 
 }  // namespace
 
 std::vector<HelpSection> HelpSections() {
     using C = CommandId;
+    KeyReader Keys;
     const std::string slash = "  /  ";
     std::vector<HelpSection> sections;
+    Keys.Shown({C::Paste,     C::GoToView1, C::GoToView2, C::GoToView3, C::GoToView4, C::GoToView5,  C::GoToView6,
+                C::GoToView7, C::GoToView8, C::GoToView9, C::SaveView1, C::SaveView2, C::SaveView3,  C::SaveView4,
+                C::SaveView5, C::SaveView6, C::SaveView7, C::SaveView8, C::SaveView9, C::PreviousTab});
     sections.push_back({"Board",
                         {
-                            {"Drag files / Ctrl+V", "Add images, GIFs, videos, models"},
+                            {"Drag files / " + Keys(C::Paste), "Add images, GIFs, videos, models"},
                             {"Wheel", "Zoom"},
                             {"Middle drag / Space+drag", "Pan the board"},
                             {"Right drag", "Move the window"},
@@ -24,13 +41,14 @@ std::vector<HelpSection> HelpSections() {
                             {"Ctrl+1..9", "Jump to a saved view"},
                             {Keys(C::SaveView), "Save the view in that slot"},
                             {Keys(C::Undo) + slash + Keys(C::Redo), "Undo  /  redo"},
-                            {"Ctrl+L", "Board library"},
-                            {"Ctrl+N / Ctrl+W", "New tab / close tab"},
-                            {"Tab / Ctrl+Tab", "Next tab (Shift: previous)"},
+                            {Keys(C::ToggleLibrary), "Board library"},
+                            {Keys(C::NewTab) + " / " + Keys(C::CloseTab), "New tab / close tab"},
+                            {Keys(C::NextTab), "Next tab (Shift: previous)"},
                             {"Space", "Fly to the next group (Shift: previous)"},
                             {"Mouse at the right edge", "List of groups"},
-                            {"Ctrl+T / pin button", "On top, clicks go through"},
+                            {Keys(C::TogglePin) + " / pin button", "On top, clicks go through"},
                         }});
+    Keys.Shown({C::Copy, C::Cut, C::Duplicate, C::Group, C::NewGroup, C::Ungroup, C::Arrange, C::ApplyCrop});
     sections.push_back({"Items",
                         {
                             {"Click / Shift+click", "Select / add to selection"},
@@ -47,8 +65,9 @@ std::vector<HelpSection> HelpSections() {
                             {"Right-click > Move to group", "Into a group, or a new one"},
                             {"Right-click > Export", "The files, into a folder"},
                             {"Right-click > Normalize", "Same height / width / size"},
-                            {"C", "Crop a picture or video (Enter applies)"},
+                            {Keys(C::Crop), "Crop a picture or video (Enter applies)"},
                         }});
+    Keys.Shown({C::DrawTool, C::PenTool, C::LineTool, C::ArrowTool, C::EraserTool, C::AddNote, C::EditText});
     sections.push_back({"Draw, notes, tables",
                         {
                             {"D  L  A  E", "Pen, line, arrow, eraser"},
@@ -56,10 +75,11 @@ std::vector<HelpSection> HelpSections() {
                             {"Alt on release", "Keep a rough shape as drawn"},
                             {"Tick / two crossing lines", "Green check / red X"},
                             {"N  /  double-click", "New note  /  edit"},
-                            {"I", "Colour picker \xE2\x86\x92 palette"},
+                            {Keys(C::PickColour), "Colour picker \xE2\x86\x92 palette"},
                             {"Click a swatch / its x", "Copy HEX / remove colour"},
                         },
                         true});
+    Keys.Shown({C::GoToComment, C::NextComment, C::PreviousComment});
     sections.push_back({"3D models & video",
                         {
                             {"Alt + left drag", "Orbit  (any model, any tool)"},
@@ -82,6 +102,21 @@ std::vector<HelpSection> HelpSections() {
                             {Keys(C::Save) + " / " + Keys(C::SaveAs), "Save / save as  (.wall)"},
                             {Keys(C::AddFiles), "Add files"},
                         }});
+
+    // Every other command with a key, in the table's order: the arrows in one row, then one row
+    // per key.
+    HelpSection more{"More keys", {}};
+    more.rows.push_back(
+        {Keys(C::NudgeLeft) + " " + Keys(C::NudgeRight) + " " + Keys(C::NudgeUp) + " " + Keys(C::NudgeDown),
+         "Nudge the selection (Shift: by 10)"});
+    Keys.Shown({C::NudgeLeftFar, C::NudgeRightFar, C::NudgeUpFar, C::NudgeDownFar});
+    std::set<std::string> keyTexts;
+    for (CommandId id : Keys.shown) keyTexts.insert(CommandById(id).keyText);
+    for (const Command& c : CommandTable()) {
+        if (c.keys[0].key == 0 || !*c.keyText || Keys.shown.count(c.id) || !keyTexts.insert(c.keyText).second) continue;
+        more.rows.push_back({c.keyText, c.label});
+    }
+    sections.push_back(std::move(more));
     return sections;
 }
 

@@ -24,19 +24,10 @@ std::string DataHome() {
 std::string DesktopEntryPath(const std::string& dataHome) { return dataHome + "/applications/pinwall.desktop"; }
 std::string MimePackagePath(const std::string& dataHome) { return dataHome + "/mime/packages/pinwall.xml"; }
 
-// The program as the first argument of an Exec line: quoted, with ", `, $ and \ escaped by a
-// backslash and % doubled; then the whole value escaped as a desktop-entry string, which doubles
-// every backslash again and writes line breaks and tabs as \n, \r and \t.
-std::string ExecProgram(const std::string& exePath) {
-    std::string quoted = "\"";
-    for (char c : exePath) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        if (c == '%') quoted += '%';
-        quoted += c;
-    }
-    quoted += '"';
+// A desktop-entry string: backslashes doubled, line breaks and tabs written as \n, \r and \t.
+std::string EntryString(const std::string& text) {
     std::string value;
-    for (char c : quoted) {
+    for (char c : text) {
         switch (c) {
             case '\\':
                 value += "\\\\";
@@ -57,6 +48,20 @@ std::string ExecProgram(const std::string& exePath) {
     return value;
 }
 
+// The program as the first argument of an Exec line: quoted, with ", `, $ and \ escaped by a
+// backslash and % doubled; then the whole value escaped as a desktop-entry string, which doubles
+// every backslash again and writes line breaks and tabs as \n, \r and \t.
+std::string ExecProgram(const std::string& exePath) {
+    std::string quoted = "\"";
+    for (char c : exePath) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    return EntryString(quoted);
+}
+
 bool FileHolds(const std::string& path, const std::string& text) {
     const FileBytes file = ReadFilePrefix(path, kMaxRegistrationFileBytes);
     return file.ok && file.bytes.size() == text.size() && std::equal(text.begin(), text.end(), file.bytes.begin());
@@ -64,19 +69,36 @@ bool FileHolds(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-std::string DesktopEntryText(const std::string& exePath) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Pinwall\n"
-           "Comment=Open a Pinwall board\n"
-           "Exec=" +
-           ExecProgram(exePath) +
-           " %f\n"
-           "MimeType=" +
-           std::string(kBoardMimeType) +
-           ";\n"
-           "Terminal=false\n"
-           "NoDisplay=true\n";
+std::string DesktopEntryText(const std::string& exePath, bool menuEntry) {
+    std::string text = "[Desktop Entry]\nType=Application\nName=Pinwall\n";
+    if (menuEntry) text += "GenericName=Reference board\n";
+    text += "Comment=";
+    text += menuEntry ? kMenuComment : "Open a Pinwall board";
+    text += '\n';
+    // An installed copy's entry stands in for the one its package put in the menu; TryExec hides
+    // it again once that copy is removed.
+    if (menuEntry) {
+        text += "TryExec=";
+        text += EntryString(exePath);
+        text += '\n';
+    }
+    text += "Exec=";
+    text += ExecProgram(exePath);
+    text += " %f\n";
+    if (menuEntry) text += "Icon=pinwall\n";
+    text += "MimeType=";
+    text += kBoardMimeType;
+    text += ';';
+    if (menuEntry) {
+        text += kPureRefMimeType;
+        text += ';';
+    }
+    text += "\nTerminal=false\n";
+    if (menuEntry)
+        text += "Categories=Graphics;Viewer;\nKeywords=reference;moodboard;board;pictures;models;\n";
+    else
+        text += "NoDisplay=true\n";
+    return text;
 }
 
 std::string MimePackageText() {
@@ -98,7 +120,7 @@ bool RegisterFileType() {
     std::error_code ec;
     std::filesystem::create_directories(dataHome + "/applications", ec);
     std::filesystem::create_directories(dataHome + "/mime/packages", ec);
-    if (!WriteFileAtomic(DesktopEntryPath(dataHome), DesktopEntryText(exe)) ||
+    if (!WriteFileAtomic(DesktopEntryPath(dataHome), DesktopEntryText(exe, RunsInstalled())) ||
         !WriteFileAtomic(MimePackagePath(dataHome), MimePackageText()))
         return false;
     // Desktops without these tools still find the files on their next scan.
@@ -111,7 +133,7 @@ bool IsFileTypeRegistered() {
     const std::string exe = ExecutablePath();
     const std::string dataHome = DataHome();
     if (exe.empty() || dataHome.empty()) return false;
-    return FileHolds(DesktopEntryPath(dataHome), DesktopEntryText(exe)) &&
+    return FileHolds(DesktopEntryPath(dataHome), DesktopEntryText(exe, RunsInstalled())) &&
            FileHolds(MimePackagePath(dataHome), MimePackageText());
 }
 

@@ -108,6 +108,18 @@ std::string ExecutableFolder();
 // "/" is dropped.
 std::string ShownFolder(std::string_view folder, std::string_view home);
 
+// Where the program's own files (the fonts/ folder) lie for an executable in exeFolder (with its
+// trailing "/"): an installed copy in <prefix>/bin/ finds them in <prefix>/share/pinwall/, a copy
+// in its build folder beside itself. "" for an unknown folder.
+std::string ResourceFolderFor(const std::string& exeFolder);
+
+// ResourceFolderFor the running executable.
+std::string ResourceFolder();
+
+// True when the running executable is an installed copy (its resources lie in
+// <prefix>/share/pinwall/).
+bool RunsInstalled();
+
 // The account name of the user running the process; "" when unknown.
 std::string UserName();
 

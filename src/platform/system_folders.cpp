@@ -49,4 +49,24 @@ std::string ShownFolder(std::string_view folder, std::string_view home) {
     return std::string(folder);
 }
 
+std::string ResourceFolderFor(const std::string& exeFolder) {
+    if (exeFolder.empty()) return "";
+    const std::string installed = exeFolder + "../share/pinwall/";
+    struct stat st;
+    // Only a bin/ folder counts: a build folder whose parent happens to hold share/pinwall/ does not.
+    const bool inBin = exeFolder.size() >= 5 && exeFolder.compare(exeFolder.size() - 5, 5, "/bin/") == 0;
+    if (inBin && stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // "<prefix>/bin/../share/pinwall/" written as "<prefix>/share/pinwall/".
+        return exeFolder.substr(0, exeFolder.size() - 4) + "share/pinwall/";
+    }
+    return exeFolder;
+}
+
+std::string ResourceFolder() { return ResourceFolderFor(ExecutableFolder()); }
+
+bool RunsInstalled() {
+    const std::string exeFolder = ExecutableFolder();
+    return !exeFolder.empty() && ResourceFolderFor(exeFolder) != exeFolder;
+}
+
 }  // namespace pinwall

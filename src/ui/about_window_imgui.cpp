@@ -114,7 +114,7 @@ AboutAction DrawAboutWindow(const UiContext& ui, const AboutInputs& in, float W,
         centred(UiFont(*ui.fonts, 20, true), "Pinwall", 124 * s, colours::kBrightText);
         centred(UiFont(*ui.fonts, 13.5f), "Reference board for 3D artists", 150 * s, colours::kSecondaryText);
         ImFont* small = UiFont(*ui.fonts, 12, true);
-        const char* version = "Version 1.3.0";
+        const char* version = "Version " PINWALL_VERSION;
         const ImVec2 vs = small->CalcTextSizeA(small->FontSize, 1e9f, 0, version);
         const ImVec2 pill0{std::round(wp.x + (width - vs.x) * 0.5f - 10 * s), wp.y + 170 * s};
         dl->AddRectFilled(pill0, {pill0.x + vs.x + 20 * s, pill0.y + vs.y + 6 * s}, U(1, 1, 1, 0.1f * e), 20 * s);

@@ -262,7 +262,7 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
              AddFont(atlas, bold, boldSize, kBoardFontBakePx, kTextRanges, "Segoe UI Semibold")});
         MergeExtras(atlas, fonts, kBoardFontBakePx);
     }
-    std::vector<std::string> folders{ExecutableFolder() + "fonts/"};
+    std::vector<std::string> folders{ResourceFolder() + "fonts/"};
     const std::string appData = AppDataFolder();
     if (!appData.empty()) folders.push_back(appData + "fonts/");
     for (const std::string& folder : folders) {

@@ -75,5 +75,35 @@ TEST_F(Startup, BadOptionsExitWithCodeTwoAndOneLine) {
     }
 }
 
+// A terminal user's -h, --help and --version: printed on standard output, exit 0, and no display
+// is looked for (DISPLAY is unset).
+TEST_F(Startup, HelpAndVersionPrintWithoutADisplay) {
+    auto env = Env();
+    env.push_back({"DISPLAY", "\x01unset"});
+    env.push_back({"WAYLAND_DISPLAY", "\x01unset"});
+    std::string usage;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"a.png", "-h", "--grid", "2"}}) {
+        ProgramResult r = RunProgram(PinwallExe(), args, env, 30);
+        EXPECT_EQ(r.exitCode, 0) << args[0] << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        EXPECT_EQ(r.out.rfind("Usage: pinwall [FILE...] [OPTION...]\n", 0), 0u) << r.out;
+        for (const char* part : {"--library-dir FOLDER", "--version", "Exit status:", "  2  the command line",
+                                 "Pinwall/settings.ini", "Pinwall/library/"})
+            EXPECT_NE(r.out.find(part), std::string::npos) << part;
+        if (usage.empty()) usage = r.out;
+        EXPECT_EQ(r.out, usage);
+    }
+    ProgramResult v = RunProgram(PinwallExe(), {"--version"}, env, 30);
+    EXPECT_EQ(v.exitCode, 0) << v.err;
+    EXPECT_EQ(v.out, "Pinwall " PINWALL_VERSION "\n");
+    EXPECT_TRUE(v.err.empty()) << v.err;
+    // An unknown option still fails with its one line, also before the window would open.
+    ProgramResult bad = RunProgram(PinwallExe(), {"--help-me"}, env, 30);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err, "pinwall: unknown option --help-me\n");
+    EXPECT_TRUE(bad.out.empty());
+}
+
 }  // namespace
 }  // namespace pinwall::test

@@ -113,6 +113,27 @@ TEST(DesktopEntryText, QuotesAndEscapesTheProgramPath) {
     }
 }
 
+// The entry an installed copy writes replaces its package's menu entry for this user: it is shown in
+// the menu with the icon, opens PureRef boards too, and hides itself once that copy is gone.
+TEST(DesktopEntryText, MenuEntryOfAnInstalledCopy) {
+    const std::string entry = DesktopEntryText("/usr/bin/pinwall", true);
+    for (const char* line :
+         {"\nExec=\"/usr/bin/pinwall\" %f\n", "\nTryExec=/usr/bin/pinwall\n", "\nIcon=pinwall\n",
+          "\nMimeType=application/x-pinwall-board;application/x-pureref-board;\n", "\nCategories=Graphics;Viewer;\n"})
+        EXPECT_TRUE(Contains(entry, line)) << line << entry;
+    EXPECT_FALSE(Contains(entry, "NoDisplay")) << entry;
+    EXPECT_TRUE(Contains(DesktopEntryText("/usr/bin/pinwall"), "\nNoDisplay=true\n"));
+    EXPECT_TRUE(Contains(DesktopEntryText("/opt/a\\b/pinwall", true), "\nTryExec=/opt/a\\\\b/pinwall\n"));
+    // The desktop's validator, where installed, accepts both kinds.
+    if (!FileExists("/usr/bin/desktop-file-validate")) return;
+    ScratchFolder scratch;
+    for (bool menu : {false, true}) {
+        const std::string path = scratch / "pinwall.desktop";
+        WriteText(path, DesktopEntryText("/usr/bin/pinwall", menu));
+        EXPECT_EQ(RunTool({"desktop-file-validate", path}), 0) << menu;
+    }
+}
+
 // The desktop's own launcher reads the entry back: a program at a path full of quoting traps is
 // started, with the board file as one argument. (No "%" here: that launcher checks that the
 // program exists before it undoes the "%%".)

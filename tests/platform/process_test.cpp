@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/files.h"
@@ -36,6 +37,24 @@ TEST(ExecutableFolder, HoldsTheRunningTestProgram) {
     EXPECT_EQ(folder.front(), '/');
     EXPECT_EQ(folder.back(), '/');
     EXPECT_TRUE(FileExists(folder + program_invocation_short_name));
+}
+
+// An installed copy in <prefix>/bin/ finds its files in <prefix>/share/pinwall/; a copy anywhere
+// else (its build folder, a bin/ folder without them) beside itself.
+TEST(ResourceFolder, InstalledCopiesLookInShare) {
+    test::ScratchFolder scratch;
+    const std::string prefix = scratch / "prefix";
+    std::filesystem::create_directories(prefix + "/bin");
+    EXPECT_EQ(ResourceFolderFor(prefix + "/bin/"), prefix + "/bin/");
+    std::filesystem::create_directories(prefix + "/share/pinwall/fonts");
+    EXPECT_EQ(ResourceFolderFor(prefix + "/bin/"), prefix + "/share/pinwall/");
+    // A build folder next to an installed tree is still a build folder.
+    std::filesystem::create_directories(prefix + "/build");
+    EXPECT_EQ(ResourceFolderFor(prefix + "/build/"), prefix + "/build/");
+    EXPECT_EQ(ResourceFolderFor(""), "");
+    // The tests run from their build folder.
+    EXPECT_EQ(ResourceFolder(), ExecutableFolder());
+    EXPECT_FALSE(RunsInstalled());
 }
 
 TEST(UserName, IsTheAccountOfTheProcess) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <span>
 
 namespace pinwall {
 namespace {
@@ -100,6 +101,7 @@ const std::map<std::string, Handler>& Handlers() {
              return true;
          }},
         {"--help", Flag(&CommandLine::help)},
+        {"--version", Flag(&CommandLine::version)},
         {"--about", Flag(&CommandLine::about)},
         {"--logo-hover", Flag(&CommandLine::logoHover)},
         {"--logo-menu", Flag(&CommandLine::logoMenu)},
@@ -200,7 +202,114 @@ const std::map<std::string, Handler>& Handlers() {
     return handlers;
 }
 
+struct OptionHelp {
+    const char* name;
+    const char* values;
+    const char* meaning;
+};
+
+// One line per option, in the groups the usage text shows.
+constexpr OptionHelp kEverydayOptions[] = {
+    {"-h, --help", "", "print this text and exit"},
+    {"--version", "", "print the version and exit"},
+    {"--library-dir", "FOLDER", "use this board library folder instead of the default"},
+    {"--window-pos", "X Y", "place the new window near this screen point"},
+    {"--adopt", "FILE", "open the tab handed over in this tab-transfer file"},
+    {"--library-view", "N", "library window view: 0 or 1"},
+    {"--grid", "N", "board grid style 0..5"},
+    {"--about", "", "open the about window at start"},
+    {"--logo-hover", "", "show the logo as hovered"},
+    {"--logo-menu", "", "open the logo menu at start"},
+    {"--hover", "", "draw the board's hover marks at a fixed point"},
+    {"--flyout", "NAME", "open the named flyout menu at start"},
+    {"--selftest", "", "run the built-in checks and print PASS or FAIL for each"},
+};
+
+constexpr OptionHelp kSceneOptions[] = {
+    {"--shot", "FILE", "screenshot mode: build the scene, write it to FILE as PNG, exit"},
+    {"--help", "", "with --shot: open the shortcut overlay"},
+    {"--style", "N", "pen style 0..2"},
+    {"--select-all", "", "select every item"},
+    {"--select-last", "", "select the topmost item"},
+    {"--save", "FILE", "save the board to FILE"},
+    {"--settings", "", "open the settings window"},
+    {"--draw", "", "switch to the pen"},
+    {"--group", "", "group every item"},
+    {"--table", "", "wrap the board in a table"},
+    {"--palette", "", "extract a palette from the first picture and print it"},
+    {"--similar", "", "print the pictures similar to the first one"},
+    {"--similar-n", "N", "the same for the N-th picture (from 0)"},
+    {"--arrange", "", "arrange every item in rows"},
+    {"--library", "", "open the library window"},
+    {"--views", "", "add demonstration views and open the views panel"},
+    {"--note-style", "", "restyle the first note"},
+    {"--fonts", "", "add one note per board font"},
+    {"--shape", "NAME", "draw a rough shape and print what it became"},
+    {"--rotate", "DEGREES", "rotate the selection"},
+    {"--frame-kind", "KIND I", "fit the view to the I-th item of a kind (picture, model, note...)"},
+    {"--tabs", "", "add two demonstration tabs"},
+    {"--ask", "", "show a save prompt"},
+    {"--context", "", "open the context menu of the selection"},
+    {"--lock", "", "lock the view of every model"},
+    {"--mark", "N", "draw N comments on the first model"},
+    {"--fly", "N", "turn the model to its comment N"},
+    {"--crop", "", "start cropping the first picture or video"},
+    {"--zoom", "FACTOR", "zoom in on the first model"},
+    {"--export-pur", "FILE", "export the board as a PureRef board"},
+    {"--export-palettes", "FOLDER", "export every palette into FOLDER"},
+    {"--export-glb", "FOLDER", "export every model as binary glTF into FOLDER"},
+    {"--export-files", "FOLDER", "export the files behind the board's items into FOLDER"},
+};
+
+void AppendOptions(std::string& text, std::span<const OptionHelp> options) {
+    for (const OptionHelp& o : options) {
+        std::string head = std::string("  ") + o.name;
+        if (*o.values) head += std::string(" ") + o.values;
+        head.resize(std::max<size_t>(head.size() + 2, 28), ' ');
+        text += head + o.meaning + "\n";
+    }
+}
+
 }  // namespace
+
+std::string VersionText() { return std::string("Pinwall ") + PINWALL_VERSION + "\n"; }
+
+std::string UsageText() {
+    std::string text =
+        "Usage: pinwall [FILE...] [OPTION...]\n"
+        "\n"
+        "Pinwall, a reference board for 3D artists. Each FILE opens at the window centre: pictures,\n"
+        "GIFs, videos, 3D models (.glb, .gltf, .fbx, .obj), Pinwall boards (.wall) and PureRef\n"
+        "boards (.pur). Without a file Pinwall opens an empty board.\n"
+        "\n"
+        "Options:\n";
+    AppendOptions(text, kEverydayOptions);
+    text += "\nScreenshot scenes (they act only together with --shot, once every FILE has loaded):\n";
+    AppendOptions(text, kSceneOptions);
+    text +=
+        "\n"
+        "Exit status:\n"
+        "  0  the program ran and closed normally (or printed this text or its version)\n"
+        "  1  it could not start (no OpenGL 4.5 window), the screenshot could not be written or a\n"
+        "     self-test check failed\n"
+        "  2  the command line has an unknown option or a bad value\n"
+        "\n"
+        "Files:\n"
+        "  ${XDG_CONFIG_HOME:-~/.config}/Pinwall/settings.ini   the settings, written on quitting\n"
+        "  ${XDG_CONFIG_HOME:-~/.config}/Pinwall/library/       the board library (unless --library-dir)\n"
+        "  ${XDG_CONFIG_HOME:-~/.config}/Pinwall/fonts/         your own .ttf and .otf fonts for notes\n"
+        "  ${XDG_DATA_HOME:-~/.local/share}/applications/pinwall.desktop and mime/packages/pinwall.xml\n"
+        "                                                       the .wall file type for this user\n"
+        "\n"
+        "In the program, F1 shows every keyboard shortcut.\n";
+    return text;
+}
+
+std::vector<std::string> CommandLineOptionNames() {
+    std::vector<std::string> names{"-h"};
+    for (const auto& [name, handler] : Handlers()) names.push_back(name);
+    return names;
+}
 
 int ParseItemKindName(const std::string& text) {
     static const char* names[] = {"picture", "model", "note", "drawing", "group", "table", "video", "palette"};
@@ -217,6 +326,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     while (cursor.next < args.size()) {
         const std::string& arg = args[cursor.next++];
         if (arg.empty()) continue;
+        if (arg == "-h") {
+            result.options.usage = true;
+            continue;
+        }
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             auto it = Handlers().find(arg);
             if (it == Handlers().end()) {
@@ -231,6 +344,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         result.options.files.push_back(arg);
     }
+    // In a terminal --help asks for the usage; a screenshot shows the shortcut overlay instead.
+    if (result.options.help && !result.options.ScreenshotMode()) result.options.usage = true;
     result.ok = true;
     return result;
 }

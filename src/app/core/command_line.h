@@ -15,7 +15,7 @@ struct CommandLine {
     std::string libraryDir;   // --library-dir
     int libraryView = -1;     // --library-view, clamped 0..1; -1 = not given
     int grid = -1;            // --grid, min(n, 5); -1 = not given (negative values leave it)
-    bool help = false;        // --help
+    bool help = false;        // --help: the shortcut overlay at start in screenshot mode, else usage
     bool about = false;       // --about
     bool logoHover = false;   // --logo-hover
     bool logoMenu = false;    // --logo-menu
@@ -42,19 +42,22 @@ struct CommandLine {
     float rotateDegrees = 0;
     int frameKind = 0;  // --frame-kind kind i: item kind 1..8; 0 = not given
     int frameIndex = 0;
-    bool tabs = false;          // --tabs
-    bool ask = false;           // --ask
-    bool context = false;       // --context
-    bool lock = false;          // --lock
-    int mark = 0;               // --mark n, clamped 0..99
-    int fly = -1;               // --fly n; -1 = not given
-    bool crop = false;          // --crop
-    std::string exportPurPath;  // --export-pur
+    bool tabs = false;              // --tabs
+    bool ask = false;               // --ask
+    bool context = false;           // --context
+    bool lock = false;              // --lock
+    int mark = 0;                   // --mark n, clamped 0..99
+    int fly = -1;                   // --fly n; -1 = not given
+    bool crop = false;              // --crop
+    std::string exportPurPath;      // --export-pur
     std::string exportPalettesDir;  // --export-palettes
     std::string exportGlbDir;       // --export-glb
     std::string exportFilesDir;     // --export-files: the files of the board into this folder
-    bool hasZoom = false;       // --zoom factor
+    bool hasZoom = false;           // --zoom factor
     float zoomFactor = 1;
+
+    bool usage = false;    // -h, or --help outside screenshot mode: print UsageText and exit
+    bool version = false;  // --version: print VersionText and exit
 
     bool ScreenshotMode() const { return !shotPath.empty(); }
 };
@@ -67,6 +70,16 @@ struct CommandLineResult {
 
 // Parses the arguments after the executable path.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+// What -h and --help print: the files, every option on one line, the exit codes and where the
+// settings and the library live.
+std::string UsageText();
+
+// What --version prints: "Pinwall <version>" and a line break.
+std::string VersionText();
+
+// Every option the parser knows, "-h" first, then the others in byte order.
+std::vector<std::string> CommandLineOptionNames();
 
 // The item kind named on the command line: a number 1..8 or a kind name ("picture", "model", ...).
 // Returns 0 when the text names no kind.

@@ -92,6 +92,58 @@ TEST(CommandLine, SingleDashAndDoubleDashAreFiles) {
     EXPECT_EQ(r.options.files.size(), 3u);
 }
 
+TEST(CommandLine, HelpPrintsTheUsageOutsideScreenshots) {
+    struct Case {
+        std::vector<std::string> args;
+        bool usage, overlay;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, true},
+        {{"-h"}, true, false},
+        {{"a.png", "-h"}, true, false},
+        {{"--help", "--shot", "x.png"}, false, true},  // the screenshot shows the shortcut overlay
+        {{"--shot", "x.png", "-h"}, true, false},
+        {{"a.png"}, false, false},
+    };
+    for (const Case& c : cases) {
+        auto r = Parse(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.usage, c.usage) << c.args.back();
+        EXPECT_EQ(r.options.help, c.overlay) << c.args.back();
+    }
+    auto v = Parse({"--version"});
+    ASSERT_TRUE(v.ok);
+    EXPECT_TRUE(v.options.version);
+    EXPECT_EQ(VersionText(), std::string("Pinwall ") + PINWALL_VERSION + "\n");
+}
+
+// Every option the parser takes has its own line in the usage text, and the text names no option
+// the parser would refuse.
+TEST(CommandLine, UsageListsEveryOption) {
+    const std::string usage = UsageText();
+    const std::vector<std::string> names = CommandLineOptionNames();
+    EXPECT_GT(names.size(), 40u);
+    for (const std::string& name : names) {
+        const bool listed = usage.find("\n  " + name + " ") != std::string::npos ||
+                            usage.find("\n  " + name + ",") != std::string::npos ||
+                            usage.find(", " + name + " ") != std::string::npos;
+        EXPECT_TRUE(listed) << name;
+    }
+    size_t start = 0;
+    while (start < usage.size()) {
+        size_t end = usage.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = usage.substr(start, end - start);
+        EXPECT_LE(line.size(), 100u) << line;
+        if (line.rfind("  -", 0) == 0) {
+            const std::string option = line.substr(2, line.find_first_of(" ,", 2) - 2);
+            auto r = Parse({option});
+            EXPECT_TRUE(r.ok || r.error.find("needs") != std::string::npos) << option << ": " << r.error;
+        }
+        start = end + 1;
+    }
+}
+
 TEST(CommandLine, ItemKindNames) {
     EXPECT_EQ(ParseItemKindName("picture"), 1);
     EXPECT_EQ(ParseItemKindName("palette"), 8);
