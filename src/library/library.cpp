@@ -31,12 +31,26 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// Line breaks become spaces so that a field stays on its line.
+// Line breaks become spaces so that a field stays on its line, and so do NUL bytes, which the
+// reader takes for damage.
 std::string OneLine(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
     return out;
+}
+
+// A line holding NUL bytes was damaged on disk (a file cut short and filled with zeros, say). It
+// still opens a record when one of the pieces between its NULs is "[board]".
+bool DamagedRecordStart(std::string_view line) {
+    size_t from = 0;
+    while (from <= line.size()) {
+        size_t nul = line.find('\0', from);
+        if (nul == std::string_view::npos) nul = line.size();
+        if (Trim(line.substr(from, nul - from)) == "[board]") return true;
+        from = nul + 1;
+    }
+    return false;
 }
 
 // Optional sign, then the leading digits; saturates instead of overflowing; 0 without digits.
@@ -156,6 +170,14 @@ std::vector<LibraryEntry> ParseIndex(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = Trim(text.substr(start, end - start));
         start = end + 1;
+        if (line.find('\0') != std::string_view::npos) {
+            // Any other damaged line is skipped, and what follows it up to the next "[board]" is
+            // not taken either: it may belong to a record whose first line was lost, and must not
+            // be merged into the record before the damage.
+            current = DamagedRecordStart(line);
+            if (current) read.emplace_back();
+            continue;
+        }
         if (line == "[board]") {
             read.emplace_back();
             current = true;

@@ -80,12 +80,14 @@ bool IsEntryKey(std::string_view key);
 // is created when missing; when that fails the path is still returned and later writes fail. appDataFolder is what AppDataFolder() returns, passed in so callers and tests choose.
 std::string LibraryFolder(const std::string& folderOverride, const std::string& appDataFolder);
 
-// The index text of the entries. Line breaks inside fields are written as spaces.
+// The index text of the entries. Line breaks and NUL bytes inside fields are written as spaces.
 std::string SerializeIndex(const std::vector<LibraryEntry>& entries);
 
 // The entries of an index text. Keys are always EntryKey(path) (a stored key is never used to
 // name files), records without a path are dropped, and a later record for a path already read
-// is dropped. The missing flags are left false.
+// is dropped. The missing flags are left false. A line holding NUL bytes is damage: it opens a
+// record when one of the pieces between its NULs is "[board]"; otherwise it is skipped
+// along with the lines after it up to the next "[board]", so two records never merge.
 std::vector<LibraryEntry> ParseIndex(std::string_view text);
 
 // Resolves the folder from library.folderOverride and appDataFolder, then reads the index and
