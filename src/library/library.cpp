@@ -248,12 +248,21 @@ const LibraryEntry* FindEntry(const Library& library, std::string_view path) {
 
 BoardFacts FactsOfBoard(const Board& board,
                         const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf) {
+    std::vector<const Item*> items;
+    items.reserve(board.items.size());
+    for (const auto& owned : board.items) items.push_back(owned.get());
+    return FactsOfItems(items, board.views, board.header, featuresOf);
+}
+
+BoardFacts FactsOfItems(const std::vector<const Item*>& items, const std::vector<BoardView>& views,
+                        const BoardHeader& header,
+                        const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf) {
     BoardFacts facts;
-    facts.createdBy = board.header.createdBy;
-    facts.savedBy = board.header.savedBy;
+    facts.createdBy = header.createdBy;
+    facts.savedBy = header.savedBy;
     std::set<const ImageAsset*> seen;
-    for (const auto& owned : board.items) {
-        const Item& item = *owned;
+    for (const Item* listed : items) {
+        const Item& item = *listed;
         if (item.kind != ItemKind::Drawing && item.kind != ItemKind::Group && item.kind != ItemKind::Table)
             ++facts.items;
         if (!item.name.empty()) facts.words.push_back(item.name);
@@ -263,7 +272,7 @@ BoardFacts FactsOfBoard(const Board& board,
             if (f && f->valid) facts.features.push_back(*f);
         }
     }
-    for (const BoardView& view : board.views) facts.words.push_back(view.name);
+    for (const BoardView& view : views) facts.words.push_back(view.name);
     return facts;
 }
 
@@ -304,7 +313,7 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
     return entry;
 }
 
-int AddFolder(Library& library, const std::string& folder) {
+int AddFolder(Library& library, const std::string& folder, std::vector<std::string>* addedPaths) {
     if (library.folder.empty()) return 0;
     int added = 0;
     for (const std::string& path : FindFiles(folder, {".wall", ".pur"}, true)) {
@@ -326,6 +335,7 @@ int AddFolder(Library& library, const std::string& folder) {
                 entry.text += " " + FoldCase(header.createdBy);
             }
         }
+        if (addedPaths) addedPaths->push_back(entry.path);
         library.entries.push_back(std::move(entry));
         ++added;
     }

@@ -25,7 +25,10 @@
 namespace pinwall {
 
 struct Board;
+struct BoardHeader;
+struct BoardView;
 struct ImageAsset;
+struct Item;
 
 struct LibraryEntry {
     std::string path;               // full path of the board file (".wall" or ".pur")
@@ -114,6 +117,11 @@ struct BoardFacts {
 // return null for none); each asset object is asked once.
 BoardFacts FactsOfBoard(const Board& board,
                         const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf);
+// The same for items in board order, the saved views and the header of a board not shown in a
+// tab (one read from its file).
+BoardFacts FactsOfItems(const std::vector<const Item*>& items, const std::vector<BoardView>& views,
+                        const BoardHeader& header,
+                        const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf);
 
 // The search text of a board: title, file name, createdBy, savedBy and the words joined by
 // spaces, cut to kMaxSearchTextBytes on a character boundary, line breaks made spaces, folded.
@@ -127,8 +135,9 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
                           std::span<const uint8_t> thumbnailPng, int64_t now);
 
 // Adds every ".wall" and ".pur" file under the folder (recursively, at most 20000 entries looked
-// at) that has no entry yet. Returns the number added.
-int AddFolder(Library& library, const std::string& folder);
+// at) that has no entry yet. Returns the number added; their paths go to added when given (their
+// contents are read later, in the background: library/board_indexing.h).
+int AddFolder(Library& library, const std::string& folder, std::vector<std::string>* added = nullptr);
 
 // Erases the entry of the path (the others keep their order; its thumbnail and feature files stay
 // on disk), then saves the index (also when nothing matched). Its texture handle goes to
