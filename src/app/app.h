@@ -347,7 +347,7 @@ struct App {
     // Once per frame: collects the finished reading and starts the next one from the queue.
     void PollLibraryIndexing();
     // Stops the reading after the board it is at (what was read is kept) and drops the queue.
-    // False when nothing was being read.
+    // False when nothing was being read or waiting.
     bool CancelLibraryIndexing();
     void DrawLibrary(const struct UiContext& ui);
     struct LibraryTexture LibraryThumbnail(LibraryEntry& entry);

@@ -96,10 +96,12 @@ void App::PollLibraryIndexing() {
 }
 
 bool App::CancelLibraryIndexing() {
+    const bool waiting = !libraryIndexQueue.empty();
     libraryIndexQueue.clear();
-    if (!JobRunning(libraryIndexing)) return false;
-    libraryIndexing.running->cancel = true;
-    return true;
+    // A reading that has finished and waits to be collected is not stopped.
+    const bool reading = JobRunning(libraryIndexing) && !libraryIndexing.running->done.load();
+    if (reading) libraryIndexing.running->cancel = true;
+    return reading || waiting;
 }
 
 LibraryTexture App::LibraryThumbnail(LibraryEntry& entry) {
