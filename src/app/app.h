@@ -118,6 +118,11 @@ struct App {
     std::vector<Vec2> leftDragMotion;  // this frame's pointer path with the left button down
     DialogState dialogs;
     JobState jobs;
+    // Reading boards added from a folder into the library. It runs beside the one job above, so
+    // that a save never waits for a folder of boards to be read; its card shows when no other
+    // job's card does.
+    JobState libraryIndexing;
+    std::vector<std::string> libraryIndexQueue;  // added boards waiting for the running reading
     GroupColours groupColours;  // the calm colours new groups get, seeded once per run
     Library library;
     LibraryWindowState libraryUi;
@@ -353,6 +358,14 @@ struct App {
     struct BoardFacts FactsOfActiveBoard() const;
     void RecordOpenedBoard(const std::string& path);
     void ToggleLibraryWindow();
+    // "Add folder": adds the folder's boards, says how many, and queues them to be read in the
+    // background.
+    void AddFolderToLibrary(const std::string& folder);
+    // Once per frame: collects the finished reading and starts the next one from the queue.
+    void PollLibraryIndexing();
+    // Stops the reading after the board it is at (what was read is kept) and drops the queue.
+    // False when nothing was being read or waiting.
+    bool CancelLibraryIndexing();
     void DrawLibrary(const struct UiContext& ui);
     struct LibraryTexture LibraryThumbnail(LibraryEntry& entry);
     void ReleaseLibraryTextures(bool all);

@@ -85,7 +85,8 @@ void App::Frame(float dt) {
     // 10. Loading time, for the loading card.
     load.loadingTime = load.loader.pending.load() > 0 ? load.loadingTime + dt : 0.0f;
 
-    // 11. Library updates join here with the library.
+    // 11. Library updates: boards added from a folder, read in the background.
+    PollLibraryIndexing();
 
     // 12. Input. While pinned only Ctrl+T (unpin) counts; while the window follows the pointer the
     // board sees nothing.
@@ -229,7 +230,13 @@ void App::Frame(float dt) {
     card.screenshot = ScreenshotMode();
     card.now = glfwGetTime();
     DrawLoadingCard(card, fonts, win.uiScale, overlay.windowW, overlay.windowH);
-    DrawJobCard(ui, jobs.display, JobRunning(jobs), glfwGetTime(), ScreenshotMode(), overlay.windowW, overlay.windowH);
+    // One card at a time: the library's reading shows while no other job's card does.
+    if (jobs.display.showing || !libraryIndexing.display.showing)
+        DrawJobCard(ui, jobs.display, JobRunning(jobs), glfwGetTime(), ScreenshotMode(), overlay.windowW,
+                    overlay.windowH);
+    else
+        DrawJobCard(ui, libraryIndexing.display, JobRunning(libraryIndexing), glfwGetTime(), ScreenshotMode(),
+                    overlay.windowW, overlay.windowH);
     DrawStatusMessages(status, fonts, win.uiScale, overlay.windowW, overlay.windowH, tool != Tool::Select);
 
     // 21. Finish the interface frame and show it.

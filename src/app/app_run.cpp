@@ -32,7 +32,8 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 bool App::Busy() const {
     if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() ||
         !keys.waiting.empty() || !mouse.waiting.empty() || input.panning || tab.drag.kind != DragKind::None ||
-        input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || windowDrag.active)
+        input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
+        libraryIndexing.display.showing || windowDrag.active)
         return true;
     for (const auto& p : tab.board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;

@@ -18,8 +18,13 @@ void App::Shutdown() {
     messages.reset();
     // What this window put on the clipboard is served no longer.
     StopClipboard();
-    // 1. The background job.
+    // 1. The background job. The library's reading stops after the board it is at, and what it
+    // read is still recorded.
     JoinJob(jobs);
+    CancelLibraryIndexing();
+    if (libraryIndexing.running && libraryIndexing.running->thread.joinable()) libraryIndexing.running->thread.join();
+    PollJob(libraryIndexing, glfwGetTime());
+    JoinJob(libraryIndexing);
     // 2. Settings.
     if (loop.started && !ScreenshotMode() && !options.selftest) SaveSettings(settings);
     // 3. The loader.

@@ -232,6 +232,8 @@ void Escape(App& app, uint64_t) {
     } else if (app.load.loader.pending.load() > 0) {
         app.load.loader.Cancel();
         app.ShowStatus("Loading cancelled");
+    } else if (app.CancelLibraryIndexing()) {
+        app.ShowStatus("Indexing cancelled");
     } else if (app.panels.helpOpen) {
         app.panels.helpOpen = false;
     } else if (app.panels.settingsOpen) {

@@ -9,6 +9,8 @@
 #include <ctime>
 
 #include "app/app.h"
+#include "app/window_callbacks.h"
+#include "library/board_indexing.h"
 #include "library/similar_search.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/picture_decode.h"
@@ -53,6 +55,53 @@ void App::ToggleLibraryWindow() {
     libraryUi.mode = false;
     if (panels.libraryOpen) libraryUi.focusRequest = true;
     RequestRedraw();
+}
+
+void App::AddFolderToLibrary(const std::string& folder) {
+    std::vector<std::string> added;
+    const int count = AddFolder(library, folder, &added);
+    ShowStatus(count > 0 ? "Added " + std::to_string(count) + " boards" : "No new .wall or .pur files there");
+    // The scan read only thumbnails and headers; the boards' words and pictures follow, read by
+    // the job the next frame starts (after the one running, if any).
+    libraryIndexQueue.insert(libraryIndexQueue.end(), added.begin(), added.end());
+    RequestRedraw();
+}
+
+void App::PollLibraryIndexing() {
+    if (PollJob(libraryIndexing, glfwGetTime())) RequestRedraw();
+    if (JobRunning(libraryIndexing) || libraryIndexQueue.empty() || library.folder.empty()) return;
+    auto paths = std::make_shared<std::vector<std::string>>(std::move(libraryIndexQueue));
+    libraryIndexQueue.clear();
+    auto boards = std::make_shared<std::vector<IndexedBoard>>();
+    auto job = std::make_unique<Job>();
+    job->kind = JobKind::Other;
+    job->title = "Indexing";
+    job->cancellable = true;
+    job->detail = std::to_string(paths->size()) + (paths->size() == 1 ? " board" : " boards");
+    job->completion = [this, boards](Job&) {
+        RecordIndexedBoards(library, *boards);
+        RequestRedraw();
+    };
+    StartJob(
+        libraryIndexing, std::move(job),
+        [paths, boards](Job& j) {
+            // Only file bytes and the paths: the library itself is changed by the completion.
+            *boards = IndexBoardFiles(*paths, &j.cancel, [&j](float p) { j.progress = p; });
+            j.ok = true;
+            if (boards->size() < paths->size())
+                j.message = "Stopped after " + std::to_string(boards->size()) + " of " + std::to_string(paths->size());
+        },
+        glfwGetTime(), ScreenshotMode(), [] { WakeMainLoop(); });
+    RequestRedraw();
+}
+
+bool App::CancelLibraryIndexing() {
+    const bool waiting = !libraryIndexQueue.empty();
+    libraryIndexQueue.clear();
+    // A reading that has finished and waits to be collected is not stopped.
+    const bool reading = JobRunning(libraryIndexing) && !libraryIndexing.running->done.load();
+    if (reading) libraryIndexing.running->cancel = true;
+    return reading || waiting;
 }
 
 LibraryTexture App::LibraryThumbnail(LibraryEntry& entry) {
@@ -102,10 +151,7 @@ void App::DrawLibrary(const UiContext& ui) {
     if (r.close) panels.libraryOpen = false;
     if (r.addFolder) {
         const std::string folder = PickFolderDialog("Add boards from a folder");
-        if (!folder.empty()) {
-            const int added = AddFolder(library, folder);
-            ShowStatus(added > 0 ? "Added " + std::to_string(added) + " boards" : "No new .wall or .pur files there");
-        }
+        if (!folder.empty()) AddFolderToLibrary(folder);
     }
     if (r.openFile) OpenBoardDialog();
     if (!r.showInFolder.empty()) ShowInExplorer(r.showInFolder);

@@ -26,6 +26,9 @@ inline constexpr const char* kNewerBoardMessage = "This board was made with a ne
 inline constexpr const char* kDamagedBoardMessage = "The board file is damaged; loaded what could be read";
 inline constexpr const char* kItemsNotLoadedSuffix = " item(s) could not be loaded";
 inline constexpr const char* kImagesNotLoadedSuffix = " image(s) could not be loaded";
+// A board holding more items than the reader takes: "The board has too many items: only the
+// first 500000 items were read; 12 left out" (see ItemCapMessage).
+inline constexpr const char* kItemCapMessagePrefix = "The board has too many items: only the first ";
 
 // What one board file may claim. Each cap lies far above what a person makes and far below what
 // exhausts memory; the writer never exceeds them for boards made in this program. A board over
@@ -34,6 +37,8 @@ inline constexpr const char* kImagesNotLoadedSuffix = " image(s) could not be lo
 // ends at the cap, a stroke over the cap is thinned evenly to it and a text is cut at the cap.
 //
 // Items per board: a busy board holds a few thousand; half a million items take some 300 MB.
+// A board cut at this cap says so in its message (ItemCapMessage) instead of calling itself
+// damaged.
 inline constexpr uint32_t kMaxStoredItems = 500000;
 // Points per drawing or comment stroke: the pen adds a point every 1.5 window units, so a
 // million points is 1.5 million units of unbroken pen travel (some thousand screen widths).
@@ -115,6 +120,9 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items,
                                     const std::vector<BoardView>& views = {}, std::span<const uint8_t> thumbnail = {},
                                     const std::optional<BoardHeader>& header = std::nullopt,
                                     const std::function<void(float)>& progress = {});
+
+// The message of a board cut at the item cap: read items were read, leftOut records were not.
+std::string ItemCapMessage(uint32_t read, uint64_t leftOut);
 
 // Reads versions 1 to 10. True when the board is to be opened: everything was read, or the
 // file was damaged but at least one item survived. message is empty, a warning (result true) or

@@ -78,6 +78,8 @@ struct Parser {
     std::vector<PendingComment> pending;
     // A cap was reached: what lies within it is kept and the board is reported as damaged.
     bool overCap = false;
+    // Item records past the item cap, left unread; 0 when the cap was not reached.
+    uint64_t itemsLeftOut = 0;
 
     // A string of at most cap bytes (cut at a character boundary); the rest is stepped over.
     std::string CappedString(uint32_t cap) {
@@ -343,10 +345,13 @@ std::shared_ptr<const ModelMark> Parser::ReadMark(std::optional<LegacyCommentStr
 Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy) {
     item.kind = r.U8();
     ReadPlacement(item);
+    // Bits 6 and 7 are never written and mean nothing. A group is the frame around its visible
+    // members and is never hidden itself: one read as hidden would be neither drawn nor hit, with
+    // nothing to show it again, and every save would keep it so. Its hidden bit is ignored.
     const uint8_t flags = r.U8();
     item.flipX = flags & 1;
     item.flipY = flags & 2;
-    item.hidden = flags & 4;
+    item.hidden = (flags & 4) && item.kind != ItemKind::Group;
     item.pulse = flags & 8;
     item.viewLocked = flags & 16;
     item.pinned = flags & 32;
@@ -464,6 +469,7 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
 
 void Parser::ReadItems() {
     itemCount = r.U32();
+    const uint32_t stored = itemCount;
     // Past the cap reading stops: references to the records left out become none.
     const uint32_t taken = std::min(itemCount, limits.items);
     const bool cut = itemCount > taken;
@@ -481,7 +487,11 @@ void Parser::ReadItems() {
         out.items.push_back(std::move(item));
         if ((i & 4095) == 4095) Report();
     }
-    if (cut) r.Fail();  // the records past the cap are not read, nor anything after them
+    if (!cut) return;
+    // The records past the cap are not read, nor anything after them. When the file held
+    // together up to the cap, the message says what was left out.
+    if (r.ok) itemsLeftOut = uint64_t(stored) - taken;
+    r.Fail();
 }
 
 void Parser::ReadViews() {
@@ -581,10 +591,17 @@ void Parser::ReadVersion1() {
         out.items.push_back(std::move(item));
         Report();
     }
-    if (cut) r.Fail();
+    if (!cut) return;
+    if (r.ok) itemsLeftOut = uint64_t(itemCount) - taken;
+    r.Fail();
 }
 
 }  // namespace
+
+std::string ItemCapMessage(uint32_t read, uint64_t leftOut) {
+    return kItemCapMessagePrefix + std::to_string(read) + " items were read; " + std::to_string(leftOut) +
+           " left out";
+}
 
 bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& message,
                 const std::function<void(float)>& progress, const BoardLimits& limits) {
@@ -630,6 +647,11 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
     ShareAssetsAmong(out.items);
     if (progress) progress(1.0f);
 
+    if (p.itemsLeftOut > 0) {
+        message = ItemCapMessage(limits.items, p.itemsLeftOut);
+        if (p.failed > 0) message += "; " + std::to_string(p.failed) + kItemsNotLoadedSuffix;
+        return !out.items.empty();
+    }
     if (!p.r.ok || p.overCap) {
         message = kDamagedBoardMessage;
         return !out.items.empty();

@@ -31,12 +31,26 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// Line breaks become spaces so that a field stays on its line.
+// Line breaks become spaces so that a field stays on its line, and so do NUL bytes, which the
+// reader takes for damage.
 std::string OneLine(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
     return out;
+}
+
+// A line holding NUL bytes was damaged on disk (a file cut short and filled with zeros, say). It
+// still opens a record when one of the pieces between its NULs is "[board]".
+bool DamagedRecordStart(std::string_view line) {
+    size_t from = 0;
+    while (from <= line.size()) {
+        size_t nul = line.find('\0', from);
+        if (nul == std::string_view::npos) nul = line.size();
+        if (Trim(line.substr(from, nul - from)) == "[board]") return true;
+        from = nul + 1;
+    }
+    return false;
 }
 
 // Optional sign, then the leading digits; saturates instead of overflowing; 0 without digits.
@@ -156,6 +170,14 @@ std::vector<LibraryEntry> ParseIndex(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = Trim(text.substr(start, end - start));
         start = end + 1;
+        if (line.find('\0') != std::string_view::npos) {
+            // Any other damaged line is skipped, and what follows it up to the next "[board]" is
+            // not taken either: it may belong to a record whose first line was lost, and must not
+            // be merged into the record before the damage.
+            current = DamagedRecordStart(line);
+            if (current) read.emplace_back();
+            continue;
+        }
         if (line == "[board]") {
             read.emplace_back();
             current = true;
@@ -226,12 +248,21 @@ const LibraryEntry* FindEntry(const Library& library, std::string_view path) {
 
 BoardFacts FactsOfBoard(const Board& board,
                         const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf) {
+    std::vector<const Item*> items;
+    items.reserve(board.items.size());
+    for (const auto& owned : board.items) items.push_back(owned.get());
+    return FactsOfItems(items, board.views, board.header, featuresOf);
+}
+
+BoardFacts FactsOfItems(const std::vector<const Item*>& items, const std::vector<BoardView>& views,
+                        const BoardHeader& header,
+                        const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf) {
     BoardFacts facts;
-    facts.createdBy = board.header.createdBy;
-    facts.savedBy = board.header.savedBy;
+    facts.createdBy = header.createdBy;
+    facts.savedBy = header.savedBy;
     std::set<const ImageAsset*> seen;
-    for (const auto& owned : board.items) {
-        const Item& item = *owned;
+    for (const Item* listed : items) {
+        const Item& item = *listed;
         if (item.kind != ItemKind::Drawing && item.kind != ItemKind::Group && item.kind != ItemKind::Table)
             ++facts.items;
         if (!item.name.empty()) facts.words.push_back(item.name);
@@ -241,7 +272,7 @@ BoardFacts FactsOfBoard(const Board& board,
             if (f && f->valid) facts.features.push_back(*f);
         }
     }
-    for (const BoardView& view : board.views) facts.words.push_back(view.name);
+    for (const BoardView& view : views) facts.words.push_back(view.name);
     return facts;
 }
 
@@ -282,7 +313,7 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
     return entry;
 }
 
-int AddFolder(Library& library, const std::string& folder) {
+int AddFolder(Library& library, const std::string& folder, std::vector<std::string>* addedPaths) {
     if (library.folder.empty()) return 0;
     int added = 0;
     for (const std::string& path : FindFiles(folder, {".wall", ".pur"}, true)) {
@@ -304,6 +335,7 @@ int AddFolder(Library& library, const std::string& folder) {
                 entry.text += " " + FoldCase(header.createdBy);
             }
         }
+        if (addedPaths) addedPaths->push_back(entry.path);
         library.entries.push_back(std::move(entry));
         ++added;
     }

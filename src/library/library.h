@@ -25,7 +25,10 @@
 namespace pinwall {
 
 struct Board;
+struct BoardHeader;
+struct BoardView;
 struct ImageAsset;
+struct Item;
 
 struct LibraryEntry {
     std::string path;               // full path of the board file (".wall" or ".pur")
@@ -80,12 +83,14 @@ bool IsEntryKey(std::string_view key);
 // is created when missing; when that fails the path is still returned and later writes fail. appDataFolder is what AppDataFolder() returns, passed in so callers and tests choose.
 std::string LibraryFolder(const std::string& folderOverride, const std::string& appDataFolder);
 
-// The index text of the entries. Line breaks inside fields are written as spaces.
+// The index text of the entries. Line breaks and NUL bytes inside fields are written as spaces.
 std::string SerializeIndex(const std::vector<LibraryEntry>& entries);
 
 // The entries of an index text. Keys are always EntryKey(path) (a stored key is never used to
 // name files), records without a path are dropped, and a later record for a path already read
-// is dropped. The missing flags are left false.
+// is dropped. The missing flags are left false. A line holding NUL bytes is damage: it opens a
+// record when one of the pieces between its NULs is "[board]"; otherwise it is skipped
+// along with the lines after it up to the next "[board]", so two records never merge.
 std::vector<LibraryEntry> ParseIndex(std::string_view text);
 
 // Resolves the folder from library.folderOverride and appDataFolder, then reads the index and
@@ -112,6 +117,11 @@ struct BoardFacts {
 // return null for none); each asset object is asked once.
 BoardFacts FactsOfBoard(const Board& board,
                         const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf);
+// The same for items in board order, the saved views and the header of a board not shown in a
+// tab (one read from its file).
+BoardFacts FactsOfItems(const std::vector<const Item*>& items, const std::vector<BoardView>& views,
+                        const BoardHeader& header,
+                        const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf);
 
 // The search text of a board: title, file name, createdBy, savedBy and the words joined by
 // spaces, cut to kMaxSearchTextBytes on a character boundary, line breaks made spaces, folded.
@@ -125,8 +135,9 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
                           std::span<const uint8_t> thumbnailPng, int64_t now);
 
 // Adds every ".wall" and ".pur" file under the folder (recursively, at most 20000 entries looked
-// at) that has no entry yet. Returns the number added.
-int AddFolder(Library& library, const std::string& folder);
+// at) that has no entry yet. Returns the number added; their paths go to added when given (their
+// contents are read later, in the background: library/board_indexing.h).
+int AddFolder(Library& library, const std::string& folder, std::vector<std::string>* added = nullptr);
 
 // Erases the entry of the path (the others keep their order; its thumbnail and feature files stay
 // on disk), then saves the index (also when nothing matched). Its texture handle goes to

@@ -67,10 +67,19 @@ void DrawJobCard(const UiContext& ui, JobDisplay& d, bool running, double now, b
         const float pw = bold14->CalcTextSizeA(bold14->FontSize, 1e9f, 0, pct).x;
         dl->AddText(bold14, bold14->FontSize, {x0 + w - 18 * s - pw, y0 + 16 * s}, U(colours::kLightAccent, q), pct);
     }
+    // A job that Escape stops says so at the right, where the detail then ends sooner.
+    const bool hint = running && d.cancellable;
     const std::string detail = ShortenDetail(
         d.detail,
         [&](const std::string& t) { return regular13->CalcTextSizeA(regular13->FontSize, 1e9f, 0, t.c_str()).x; },
-        230 * s);
+        (hint ? 150 : 230) * s);
+    if (hint) {
+        ImFont* regular11 = UiFont(*ui.fonts, 11);
+        const char* text = "Esc to cancel";
+        const float hw = regular11->CalcTextSizeA(regular11->FontSize, 1e9f, 0, text).x;
+        dl->AddText(regular11, regular11->FontSize, {x0 + w - 18 * s - hw, y0 + 37 * s},
+                    U(colours::kSecondaryText, 0.8f * q), text);
+    }
     dl->AddText(regular13, regular13->FontSize, {x0 + 70 * s, y0 + 35 * s}, U(colours::kSecondaryText, q),
                 detail.c_str());
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -68,7 +69,8 @@ struct CapBoard {
 };
 
 // Each cap, lowered below what the board holds: the board opens with what lies within the cap
-// and the damaged-board message, and the records after the capped list still read.
+// and the damaged-board message (the item cap has its own, below), and the records after the
+// capped list still read.
 TEST(BoardFileLimitsTest, EachCapKeepsWhatLiesWithinIt) {
     const auto lastReads = [](const BoardLoad& load) {
         ASSERT_FALSE(load.items.empty());
@@ -134,8 +136,58 @@ TEST(BoardFileLimitsTest, EachCapKeepsWhatLiesWithinIt) {
         BoardLoad load;
         std::string message;
         EXPECT_TRUE(ParseBoard(bytes, load, message, {}, limits)) << c.name;
-        EXPECT_EQ(message, kDamagedBoardMessage) << c.name;
+        if (std::string(c.name) != "items") EXPECT_EQ(message, kDamagedBoardMessage) << c.name;
         c.check(load);
+    }
+}
+
+// A board cut at the item cap says how many items it kept and how many it left out; a file that
+// breaks off before the cap is damaged as any other.
+TEST(BoardFileLimitsTest, TheItemCapSaysWhatWasLeftOut) {
+    EXPECT_EQ(ItemCapMessage(kMaxStoredItems, 12),
+              "The board has too many items: only the first 500000 items were read; 12 left out");
+
+    const std::vector<uint8_t> bytes = CapBoard().Bytes();  // nine item records
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + test::ReadLayout(bytes).itemsAt + 30);
+    std::vector<uint8_t> noPicture = bytes;
+    {
+        // A picture that does not decode, first in the item list: its item is counted as failed.
+        Item broken = MakePictureItem(Picture(SolidPng(2, 2, {1, 2, 3, 255})), "broken");
+        std::vector<const Item*> list = {&broken};
+        const CapBoard board;
+        for (const Item& item : board.items) list.push_back(&item);
+        noPicture = SerializeBoard(list, std::nullopt, board.views);
+        const uint8_t png[] = {0x89, 'P', 'N', 'G'};
+        const size_t at =
+            std::search(noPicture.begin(), noPicture.end(), std::begin(png), std::end(png)) - noPicture.begin();
+        ASSERT_LT(at, noPicture.size());
+        noPicture[at + 1] = 'X';  // no longer a PNG
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        uint32_t cap;
+        bool opens;
+        std::string message;
+        size_t items;
+    };
+    const Case cases[] = {
+        {"cut at the cap", bytes, 3, true, "The board has too many items: only the first 3 items were read; 6 left out",
+         3},
+        {"exactly at the cap", bytes, 9, true, "", 9},
+        {"the file ends before the cap", cut, 3, false, kDamagedBoardMessage, 0},
+        {"a failed picture within the cap", noPicture, 4, true,
+         "The board has too many items: only the first 4 items were read; 6 left out; 1 item(s) could not be loaded",
+         3},
+    };
+    for (const Case& c : cases) {
+        BoardLimits limits;
+        limits.items = c.cap;
+        BoardLoad load;
+        std::string message;
+        EXPECT_EQ(ParseBoard(c.file, load, message, {}, limits), c.opens) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(load.items.size(), c.items) << c.name;
     }
 }
 

@@ -132,6 +132,59 @@ TEST(LibraryIndex, HostileTextNeverGivesForeignKeysOrLostRecords) {
     EXPECT_TRUE(ParseIndex(std::string("[board]\npath=\n\0\xff\n", 17)).empty());
 }
 
+// NUL bytes left in the index by damage on disk: every "[board]" line still opens its own
+// record, and a damaged line never lets the fields after it merge into the record before it.
+TEST(LibraryIndex, NulBytesNeverMergeTwoRecords) {
+    using namespace std::string_literals;
+    const std::string a = "[board]\npath=/a.wall\ntitle=A\nitems=1\n"s;
+    const std::string b = "path=/b.wall\ntitle=B\nitems=2\n"s;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> paths;  // read, in order
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"NULs before the second [board]", a + "\0\0\0[board]\n"s + b, {"/a.wall", "/b.wall"}, {"A", "B"}},
+        {"NULs after it", a + "[board]\0\0\n"s + b, {"/a.wall", "/b.wall"}, {"A", "B"}},
+        {"NULs on both sides, with a carriage return", a + "\0[board]\r\0\r\n"s + b, {"/a.wall", "/b.wall"},
+         {"A", "B"}},
+        {"a line of NULs where [board] was", a + "\0\0\0\0\0\0\0\n"s + b, {"/a.wall"}, {"A"}},
+        {"NULs cutting the line before [board]", a + "author=Ann\0\0[board]\n"s + b, {"/a.wall", "/b.wall"},
+         {"A", "B"}},
+        {"NULs inside a field of the first record",
+         "[board]\npath=/a.wall\nitems=1\nti\0\0le=X\ntitle=A\n[board]\n"s + b,
+         {"/a.wall", "/b.wall"},
+         {"", "B"}},
+        {"a zeroed block ending inside the second record", a + "[board]\npa\0\0\0\0\ntitle=B\n[board]\n"s + b,
+         {"/a.wall", "/b.wall"}, {"A", "B"}},
+        {"NULs at the end of the file", a + "[board]\n" + b + std::string(64, '\0'), {"/a.wall", "/b.wall"},
+         {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LibraryEntry> read = ParseIndex(c.text);
+        std::vector<std::string> paths, titles;
+        for (const LibraryEntry& e : read) {
+            paths.push_back(e.path);
+            titles.push_back(e.title);
+        }
+        EXPECT_EQ(paths, c.paths) << c.name;
+        EXPECT_EQ(titles, c.titles) << c.name;
+        if (read.size() == 2) EXPECT_EQ(read[1].items, 2u) << c.name;
+        if (!read.empty()) EXPECT_EQ(read[0].items, 1u) << c.name;
+    }
+
+    // A NUL inside a field is written as a space, so it never damages the next read.
+    LibraryEntry odd = Entry("/odd.wall", "odd"s + '\0' + "[board]");
+    odd.text = "x"s + '\0' + "path=/elsewhere.wall";
+    const std::vector<LibraryEntry> back = ParseIndex(SerializeIndex({odd, Entry("/next.wall", "Next")}));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].path, "/odd.wall");
+    EXPECT_EQ(back[0].title, "odd [board]");
+    EXPECT_EQ(back[0].text, "x path=/elsewhere.wall");
+    EXPECT_EQ(back[1].title, "Next");
+}
+
 TEST(LibraryIndex, LoadSetsMissingAndSaveWritesTheFile) {
     ScratchFolder scratch;
     WriteText(scratch / "here.wall", "x");

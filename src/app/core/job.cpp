@@ -17,6 +17,7 @@ void StartJob(JobState& s, std::unique_ptr<Job> job, std::function<void(Job&)> w
     s.display.kind = job->kind;
     s.display.title = job->title;
     s.display.detail = job->detail;
+    s.display.cancellable = job->cancellable;
     s.display.showing = true;
     s.display.startTime = now;
     s.running = std::move(job);

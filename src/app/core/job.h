@@ -19,6 +19,10 @@ struct Job {
     std::thread thread;
     std::atomic<float> progress{0};
     std::atomic<bool> done{false};
+    // Set by the main thread to ask the work to stop early, for work that can (cancellable:
+    // its card then says that Escape stops it).
+    bool cancellable = false;
+    std::atomic<bool> cancel{false};
     bool ok = false;      // written by the work; read after done
     std::string message;  // replaces the shown detail when not empty
     std::function<void(Job&)> completion;
@@ -31,6 +35,7 @@ struct JobDisplay {
     float progress = 0;  // never goes backwards
     bool ok = false;
     bool showing = false;
+    bool cancellable = false;
     double startTime = -1, finishTime = -1, shownSince = -1;
 };
 

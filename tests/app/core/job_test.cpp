@@ -58,5 +58,33 @@ TEST(Jobs, SynchronousJobsAndMessages) {
     EXPECT_EQ(s.display.detail, "3 files exported");
 }
 
+// A job that can stop early sees the main thread's request while it works and ends with what it
+// did; its card is told that it can be stopped.
+TEST(Jobs, ACancellableJobStopsWhenAsked) {
+    JobState s;
+    auto job = MakeJob("Indexing", "9 boards");
+    job->kind = JobKind::Other;
+    job->cancellable = true;
+    std::atomic<int> steps{0};
+    StartJob(
+        s, std::move(job),
+        [&](Job& j) {
+            while (!j.cancel.load()) {
+                ++steps;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            j.ok = true;
+            j.message = "Stopped after " + std::to_string(steps.load());
+        },
+        0, false, nullptr);
+    EXPECT_TRUE(s.display.cancellable);
+    while (steps.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.running->cancel = true;
+    while (!PollJob(s, 1.0)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(s.display.ok);
+    EXPECT_EQ(s.display.detail.rfind("Stopped after ", 0), 0u);
+    EXPECT_FALSE(JobRunning(s));
+}
+
 }  // namespace
 }  // namespace pinwall

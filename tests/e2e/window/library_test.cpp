@@ -2,12 +2,19 @@
 // its star and the tag editor mark it, and a restart finds the tags and the favourite kept.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e/window/x_session.h"
+#include "formats/board_file.h"
 #include "library/library.h"
+#include "media/media_items.h"
+#include "media/picture/make_image_asset.h"
+#include "media/picture/png_encode.h"
 
 namespace pinwall::test {
 namespace {
@@ -27,6 +34,8 @@ constexpr int kCardX = 452, kCardY = 210;
 constexpr int kStarX = 575, kStarY = 145;
 constexpr int kMenuRow = 28, kMenuPad = 5;
 constexpr int kCloseFromRight = 138 - 92 - 23;
+// The library window's "Add folder" button.
+constexpr int kAddFolderX = 987, kAddFolderY = 84;
 
 TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth) {
     for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import"})
@@ -128,6 +137,58 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
     const Library kept = Read(lib);
     EXPECT_TRUE(FindEntry(kept, forest)->fav);
     EXPECT_EQ(FindEntry(kept, forest)->tags, (std::vector<std::string>{"sci-fi", "lighting"}));
+}
+
+// "Add folder" picks a folder (a stand-in folder dialog answers), and the board found there is
+// read in the background: its note is soon searchable and its picture has features, though the
+// board was never opened.
+TEST_F(LibraryWindow, AFolderAddedIsReadInTheBackgroundUntilItsNotesAreSearchable) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    const std::string lib = home / "lib", boards = home / "boards", bin = home / "bin";
+    std::filesystem::create_directories(boards + "/sub");
+    std::filesystem::create_directories(bin);
+    {
+        Item note = MakeNote("A zebra at the waterhole", {0, 0}, 12);
+        const std::vector<uint8_t> orange(40 * 30 * 4, 160);
+        std::string error;
+        Item picture = MakePictureItem(MakeImageAsset(EncodePng(orange.data(), 40, 30), error), "savanna.png");
+        ASSERT_TRUE(picture.image) << error;
+        const std::vector<uint8_t> bytes = SerializeBoard({&note, &picture});
+        std::ofstream(boards + "/sub/Safari.wall", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(bin + "/zenity") << "#!/bin/sh\necho '" << boards << "'\n";
+        chmod((bin + "/zenity").c_str(), 0755);
+    }
+    auto env = Env();
+    env.push_back({"PATH", bin + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")});
+    BackgroundProgram app(PinwallExe(), {"--library-dir", lib}, env);
+    ASSERT_GT(app.pid, 0);
+    const std::string window = WindowOf(app.pid);
+    ASSERT_FALSE(window.empty());
+    const Geometry at = GeometryOf(window);
+    if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
+    auto point = [&](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}; };
+    Xdotool(point(640, 400));
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"key", "ctrl+l"});
+    WaitUntilQuiet(app.pid);
+    Xdotool(point(kAddFolderX, kAddFolderY));
+    ASSERT_TRUE(DrewAgain(window));
+    Xdotool({"click", "1"});
+
+    const std::string board = boards + "/sub/Safari.wall";
+    ASSERT_TRUE(WaitFor([&] {
+        Library read = Read(lib);
+        return FindEntry(read, board) && !Search(read, "zebra", "", false).empty();
+    })) << "the note's word reaches the index";
+    const Library read = Read(lib);
+    const LibraryEntry* entry = FindEntry(read, board);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->opened, 0) << "never opened";
+    EXPECT_EQ(entry->items, 2u);
+    EXPECT_NE(entry->text.find("savanna.png"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(lib + "/" + entry->key + ".feat"), 4 + 976u) << "features for Similar";
+    Xdotool({"key", "Escape"});
 }
 
 }  // namespace
