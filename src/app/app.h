@@ -296,7 +296,6 @@ struct App {
     bool CopySelection();
     void CutSelection();
     void Paste();
-    void PollClipboardPng();  // a copied picture's PNG, once made, joins the clipboard
 
     // Lighter pictures: selecting the big ones, optimising after a question, restoring originals.
     void SelectLargerPictures();

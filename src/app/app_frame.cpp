@@ -66,7 +66,6 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
-    PollClipboardPng();
     ActivateArrivals(tab.board);
     UpdateVideoWatchers(tab.board);
     RefreshVideoTextures(tab.board);
