@@ -27,6 +27,8 @@ struct BatchState {
     // A board being opened keeps, of the items on the tab, only those with ids from here on: the
     // ones dropped while it loaded.
     uint64_t keepFromId = 0;
+    // The batch opens a board file as its tab's board (rather than adding files to a board).
+    bool opensBoard = false;
 };
 
 // Batch numbers are spread with FNV-1a over their 8 bytes.

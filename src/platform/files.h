@@ -71,7 +71,8 @@ std::string FileExtension(std::string_view path);
 // The text after the last "/" or "\"; the whole path when it has neither.
 std::string FileName(std::string_view path);
 
-// Lower-cases Latin and Cyrillic capitals for comparing paths and searching.
+// Lower-cases Latin and Cyrillic capitals for searching (and for names that must differ by more
+// than case). Never for telling whether two paths name one file: see SameFile in paths.h.
 // Any byte sequence is accepted; valid UTF-8 stays valid.
 std::string FoldCase(std::string_view text);
 

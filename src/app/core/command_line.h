@@ -43,6 +43,7 @@ struct CommandLine {
     int frameKind = 0;  // --frame-kind kind i: item kind 1..8; 0 = not given
     int frameIndex = 0;
     bool tabs = false;          // --tabs
+    bool printTabs = false;     // --print-tabs: the tabs and the status messages, printed
     bool ask = false;           // --ask
     bool context = false;       // --context
     bool lock = false;          // --lock
