@@ -318,7 +318,8 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
         EXPECT_EQ(loader.done.load(), static_cast<int32_t>(paths.size())) << c.files[1];
     }
 
-    // A cancel while two pictures run drops both at once.
+    // A cancel while pictures run side by side drops them all at once (with three cores or more
+    // the third may have started too by the time the test looks).
     Overlap overlap;
     overlap.hold = true;
     {
@@ -328,7 +329,7 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
         loader.AddFiles({dir / "a.png", dir / "b.png", dir / "a.png"}, false, 420);
         {
             std::unique_lock<std::mutex> g(overlap.lock);
-            ASSERT_TRUE(overlap.changed.wait_for(g, std::chrono::seconds(30), [&] { return overlap.running == 2; }));
+            ASSERT_TRUE(overlap.changed.wait_for(g, std::chrono::seconds(30), [&] { return overlap.running >= 2; }));
         }
         loader.Cancel();
         EXPECT_EQ(loader.pending.load(), 0);
