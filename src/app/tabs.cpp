@@ -109,6 +109,7 @@ uint64_t App::QueueBoardForTab(const std::string& path) {
     BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
     state.keepFromId = tab.board.nextId;
     state.opensBoard = true;
+    state.boardPath = path;
     load.batches[batch] = state;
     return batch;
 }
@@ -120,6 +121,14 @@ void App::OpenBoard(const std::string& typedPath) {
         if (SameFile(TabAt(i).doc.path, path)) {
             SwitchTab(i);
             return;
+        }
+    // So is a tab the file is still loading into.
+    for (const auto& [batch, state] : load.batches)
+        if (state.opensBoard && state.received < state.expected && SameFile(state.boardPath, path)) {
+            if (const int i = TabIndexOf(state.tabId); i >= 0) {
+                SwitchTab(i);
+                return;
+            }
         }
     QueueBoardForTab(path);
     tab.doc.title = FileName(path);

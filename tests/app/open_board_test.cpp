@@ -113,6 +113,20 @@ TEST_F(OpenBoard, ABoardAlreadyOpenIsSwitchedToUnderAnyOfItsNamesAndOnlyThen) {
     }
 }
 
+TEST_F(OpenBoard, ABoardStillLoadingIsNotAskedForTwice) {
+    app.tab.board.Add(Box(ItemKind::Note));
+    const uint64_t batch = Queue("/boards/A.wall");
+    ASSERT_EQ(app.TabCount(), 2);
+    app.SwitchTab(0);
+    const uint64_t batches = app.load.loader.nextBatch;
+    app.QueueFiles({"/boards//./A.wall"}, {}, false);
+    EXPECT_EQ(app.load.loader.nextBatch, batches) << "nothing more was queued";
+    EXPECT_EQ(app.currentTab, 1) << "the tab it is loading into";
+    EXPECT_EQ(app.TabCount(), 2);
+    Finish(app, OpenedBoard(batch, 1, "/boards/A.wall"));
+    EXPECT_EQ(app.tab.board.items.size(), 1u) << "loaded once";
+}
+
 TEST_F(OpenBoard, ABoardThatCannotBeOpenedLeavesNoTabButItsMessage) {
     struct Case {
         const char* what;
