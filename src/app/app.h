@@ -218,6 +218,10 @@ struct App {
     // Queues a board file to replace the active tab's board (a new tab first when the active one
     // is in use); the load's batch.
     uint64_t QueueBoardForTab(const std::string& path);
+    // A board file that could not be opened leaves no tab behind: the tab it was to fill goes when
+    // nothing else came to it, and is "Untitled" again when it stays (the window's only tab, or
+    // one that items were dropped on meanwhile).
+    void DropTabOfFailedBoard(uint64_t key);
     // A moved-in tab's load is done with: its temporary files go.
     void ForgetAdoption(uint64_t batch);
     void AdoptIncomingTabs();

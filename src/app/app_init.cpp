@@ -20,6 +20,7 @@
 #include "platform/board_messages.h"
 #include "platform/file_association.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "render/asset_activation.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
@@ -77,6 +78,10 @@ bool App::Init(int argc, char** argv) {
         return false;
     }
     options = std::move(parsed.options);
+    // Files named on the command line are known by their absolute paths from the start.
+    for (std::string& file : options.files) file = AbsolutePath(file);
+    options.savePath = AbsolutePath(options.savePath);
+    options.libraryDir = AbsolutePath(options.libraryDir);
     // New groups take calm colours from a generator seeded once per run.
     groupColours = SeedGroupColours(static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -11,12 +11,16 @@
 #include "media/share_asset.h"
 #include "media/video/video_asset.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "render/asset_activation.h"
 
 namespace pinwall {
 
-void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint) {
-    if (paths.empty()) return;
+void App::QueueFiles(const std::vector<std::string>& typedPaths, Vec2 windowPoint, bool atPoint) {
+    if (typedPaths.empty()) return;
+    // Files are known by their absolute paths from here on (pictures keep theirs as their source).
+    std::vector<std::string> paths;
+    for (const std::string& p : typedPaths) paths.push_back(AbsolutePath(p));
     const float size = 420 * win.uiScale / tab.board.camera.zoom;
     const Vec2 anchor =
         atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
@@ -61,9 +65,10 @@ void App::AdoptLoadResults() {
         SwapInTab(target);
         batch.received += 1;
 
+        uint64_t failedBoardTab = 0;
         if (r.kind == LoadKind::Error) {
             ShowStatus(r.error, true);
-            if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) tab.doc.title = "Untitled";
+            if (batch.opensBoard) failedBoardTab = batch.tabId;
         } else {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
             if (r.kind == LoadKind::Board && r.openAsBoard) {
@@ -152,6 +157,7 @@ void App::AdoptLoadResults() {
         }
         ForgetAdoption(r.batch);
         SwapInTab(home);
+        if (failedBoardTab != 0) DropTabOfFailedBoard(failedBoardTab);
         UpdateWindowTitle();
     }
     // Only when every result of every batch has been taken can the batches be forgotten.

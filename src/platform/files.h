@@ -80,7 +80,8 @@ inline constexpr size_t kMaxFileNameBytes = 255;
 // through here.
 std::string FitFileName(std::string_view base, std::string_view ending, size_t maxBytes = kMaxFileNameBytes);
 
-// Lower-cases Latin and Cyrillic capitals for comparing paths and searching.
+// Lower-cases Latin and Cyrillic capitals for searching (and for names that must differ by more
+// than case). Never for telling whether two paths name one file: see SameFile in paths.h.
 // Any byte sequence is accepted; valid UTF-8 stays valid.
 std::string FoldCase(std::string_view text);
 

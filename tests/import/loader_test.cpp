@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+
+#include "formats/board_file.h"
 #include "import/loader.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/png_encode.h"
@@ -113,6 +116,40 @@ TEST(LoaderTest, CancelDropsQueuedJobsAndKeepsTheCountsRight) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].batch, batch);
     EXPECT_EQ(results[0].kind, LoadKind::Item);
+}
+
+TEST(LoaderTest, ABoardsPicturesAreKnownByTheirSourcesTakenFromTheBoardsFolder) {
+    TempDir dir;
+    ASSERT_TRUE(test::WriteBytes(dir / "a.png", PngBytes(12, 10)));
+    ASSERT_TRUE(test::WriteBytes(dir / "c.png", PngBytes(7, 5)));
+    std::filesystem::create_directories(dir / "boards");
+    Loader loader;
+    loader.Start();
+    Collector collector;
+    loader.AddFiles({dir / "a.png", dir / "c.png"}, false, 420);
+    std::vector<LoadResult> pictures = collector.Wait(loader, 2);
+    ASSERT_EQ(pictures.size(), 2u);
+    std::sort(pictures.begin(), pictures.end(),
+              [](const LoadResult& x, const LoadResult& y) { return x.index < y.index; });
+    for (const LoadResult& r : pictures) ASSERT_EQ(r.kind, LoadKind::Item) << r.error;
+    EXPECT_EQ(pictures[0].item.image->sourcePath, dir / "a.png");
+
+    // A board that keeps a picture's source relative to itself (as an older one may) has it taken
+    // from its own folder; an absolute one is only tidied.
+    Item relative = pictures[0].item, absolute = pictures[1].item;
+    relative.image->sourcePath = "../a.png";
+    absolute.image->sourcePath = dir.path + "//boards/../c.png";
+    const std::vector<uint8_t> board = SerializeBoard({&relative, &absolute});
+    ASSERT_TRUE(test::WriteBytes(dir / "boards/b.wall", std::string(board.begin(), board.end())));
+    loader.AddFiles({dir / "boards/b.wall"}, true, 420);
+    std::vector<LoadResult> opened = collector.Wait(loader, 1);
+    loader.Stop();
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened[0].kind, LoadKind::Board) << opened[0].error;
+    ASSERT_EQ(opened[0].board.items.size(), 2u);
+    ASSERT_TRUE(opened[0].board.items[0].image && opened[0].board.items[1].image);
+    EXPECT_EQ(opened[0].board.items[0].image->sourcePath, dir / "a.png");
+    EXPECT_EQ(opened[0].board.items[1].image->sourcePath, dir / "c.png");
 }
 
 // A job that holds its thread until the test lets it go, the way a long model parse does.
@@ -281,7 +318,8 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
         EXPECT_EQ(loader.done.load(), static_cast<int32_t>(paths.size())) << c.files[1];
     }
 
-    // A cancel while two pictures run drops both at once.
+    // A cancel while pictures run side by side drops them all at once (with three cores or more
+    // the third may have started too by the time the test looks).
     Overlap overlap;
     overlap.hold = true;
     {
@@ -291,7 +329,7 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
         loader.AddFiles({dir / "a.png", dir / "b.png", dir / "a.png"}, false, 420);
         {
             std::unique_lock<std::mutex> g(overlap.lock);
-            ASSERT_TRUE(overlap.changed.wait_for(g, std::chrono::seconds(30), [&] { return overlap.running == 2; }));
+            ASSERT_TRUE(overlap.changed.wait_for(g, std::chrono::seconds(30), [&] { return overlap.running >= 2; }));
         }
         loader.Cancel();
         EXPECT_EQ(loader.pending.load(), 0);

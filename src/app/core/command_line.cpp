@@ -164,6 +164,7 @@ const std::map<std::string, Handler>& Handlers() {
              return true;
          }},
         {"--tabs", Flag(&CommandLine::tabs)},
+        {"--print-tabs", Flag(&CommandLine::printTabs)},
         {"--ask", Flag(&CommandLine::ask)},
         {"--context", Flag(&CommandLine::context)},
         {"--lock", Flag(&CommandLine::lock)},
