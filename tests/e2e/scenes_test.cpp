@@ -205,6 +205,13 @@ TEST_F(Scenes, ContextMenuShowsTheItemEntriesOrTheBoardEntries) {
     // The item menu ends with the danger row "Delete" in its red; the board menu has no such row.
     const int before = DangerText(plain);  // a few edge pixels of the picture's badge
     EXPECT_GT(DangerText(item), before + 40);
+    // A model's menu, the longest, still shows its last row in an 800-high window.
+    const std::string model = "/usr/share/assimp/models/OBJ/WusonOBJ.obj";
+    if (std::filesystem::exists(model)) {
+        const Picture modelMenu = Shot("model-menu.png", {"--select-last", "--context", model});
+        EXPECT_EQ(modelMenu.height, 800);
+        EXPECT_GT(DangerText(modelMenu), 40) << "the model menu's Delete row is in the window";
+    }
     EXPECT_LE(DangerText(boardMenu), before + 5);
     // Both are a tall popup panel over the board.
     const int panel = Count(plain, 42, 43, 49, 8);
