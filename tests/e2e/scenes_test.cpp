@@ -175,6 +175,16 @@ TEST_F(Scenes, ItemToolbarFollowsASelectedModelOrVideo) {
     // "Lit" is the current shading; a locked view adds the active lock button.
     EXPECT_GT(ActiveButtonPixels(chosen), 800);
     EXPECT_GT(ActiveButtonPixels(locked), ActiveButtonPixels(chosen) + 300);
+    // Unselected, a locked model's badge carries the blue lock disc.
+    auto blueDisc = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height / 3; ++y)
+            for (int x = p.width / 2; x < p.width; ++x)
+                if (const uint8_t* c = p.At(x, y); c[2] > 70 && c[2] > c[0] + 30 && c[1] > c[0] + 10) ++n;
+        return n;
+    };
+    const Picture lockedAlone = Shot("locked-alone.png", {"--lock", model});
+    EXPECT_GT(blueDisc(lockedAlone), blueDisc(none) + 60);
 
     const std::string clip = home / "clip.mp4";
     ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=10", "-t",
