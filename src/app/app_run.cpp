@@ -40,6 +40,7 @@ bool App::Busy() const {
     const double now = glfwGetTime();
     if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
     if (CommentsAnimating()) return true;
+    if (groupUi.pendingRename) return true;  // a rename is about to open
     // The unsaved mark of a board that has just changed animates in.
     auto freshlyChanged = [now](const BoardTab& t) { return t.doc.dirty && now - t.doc.dirtySince < 1.4; };
     if (freshlyChanged(tab)) return true;

@@ -34,6 +34,7 @@ void App::EndBoardEdits() {
     // on release.
     EndNoteEditing();
     EndGroupRename(true);
+    groupUi.pendingRename = 0;
     FinishCrop(true);
     FinishGlides(tab.glides, tab.board);
     if (tab.drag.kind != DragKind::None) {
