@@ -155,7 +155,9 @@ struct App {
     // The one entry for saving: asks for a path when the board has none; then runs after the save
     // with its outcome. Returns whether a save started.
     bool SaveThen(std::function<void(bool)> then);
-    bool SaveToPath(const std::string& path, std::function<void(bool)> then);
+    // Saving over the board's own file asks first when another program changed that file since
+    // it was opened or saved here, unless overwrite is set.
+    bool SaveToPath(const std::string& path, std::function<void(bool)> then, bool overwrite = false);
     void SaveAs();
     // Writes the board as a PureRef board to path; an empty path asks for one.
     void ExportPureRef(const std::string& path);

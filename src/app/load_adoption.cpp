@@ -73,6 +73,7 @@ void App::AdoptLoadResults() {
                     // A tab moved in from another window keeps its name, its path and its unsaved mark.
                     const TabTransfer& t = moved->second;
                     tab.doc.path = t.path;
+                    tab.doc.diskStamp = StampOf(t.path);
                     tab.doc.title = t.title.empty() ? "Untitled" : t.title;
                     tab.doc.libraryPath = t.libraryPath;
                     if (t.dirty) MarkChanged();

@@ -1,0 +1,59 @@
+// Saving over a board file that another program changed since it was opened asks first.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "platform/files.h"
+#include "support/run_program.h"
+
+namespace pinwall {
+namespace {
+
+struct SaveConflict : ::testing::Test {
+    test::TempDir dir;
+    App app;
+    std::string path;
+    void SetUp() override {
+        path = dir / "board.wall";
+        ASSERT_TRUE(test::WriteBytes(path, "as opened"));
+        app.tab.doc.path = path;
+        app.tab.doc.title = "board.wall";
+        app.tab.doc.diskStamp = StampOf(path);
+        app.MarkChanged();
+    }
+    // Chooses a button of the first dialog, as the dialog does after closing.
+    void Choose(int index) {
+        ASSERT_FALSE(app.dialogs.queue.empty());
+        DialogRequest d = std::move(app.dialogs.queue.front());
+        app.dialogs.queue.pop_front();
+        d.onChosen(index);
+    }
+};
+
+TEST_F(SaveConflict, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
+    // Another program writes the file (the same size, so only its identity and time tell).
+    ASSERT_TRUE(WriteFileAtomic(path, std::string_view("elsewhere")));
+    int outcome = -1;
+    EXPECT_TRUE(app.SaveThen([&](bool ok) { outcome = ok; }));
+    ASSERT_EQ(app.dialogs.queue.size(), 1u);
+    const DialogRequest& d = app.dialogs.queue.front();
+    EXPECT_EQ(d.title, "board.wall was changed by another program");
+    EXPECT_EQ(d.buttons, (std::vector<std::string>{"Overwrite", "Save as\xE2\x80\xA6", "Cancel"}));
+    EXPECT_FALSE(JobRunning(app.jobs)) << "nothing is written while asking";
+    EXPECT_EQ(outcome, -1);
+
+    Choose(2);
+    EXPECT_EQ(outcome, 0) << "Cancel reports a save that did not happen";
+    EXPECT_FALSE(JobRunning(app.jobs));
+    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_EQ(test::ReadBytes(path), "elsewhere");
+
+    // Escape (no choice) is Cancel too.
+    outcome = -1;
+    app.SaveThen([&](bool ok) { outcome = ok; });
+    Choose(-1);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(test::ReadBytes(path), "elsewhere");
+}
+
+}  // namespace
+}  // namespace pinwall
