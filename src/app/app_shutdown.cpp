@@ -20,6 +20,8 @@ void App::Shutdown() {
     StopClipboard();
     // 1. The background job.
     JoinJob(jobs);
+    // Copies of boards that were saved or given up go; those of unsaved boards stay.
+    KeepOrRemoveRecoveryCopiesAtExit();
     // 2. Settings.
     if (loop.started && !ScreenshotMode() && !options.selftest) SaveSettings(settings);
     // 3. The loader.

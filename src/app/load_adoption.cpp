@@ -77,6 +77,12 @@ void App::AdoptLoadResults() {
                     tab.doc.title = t.title.empty() ? "Untitled" : t.title;
                     tab.doc.libraryPath = t.libraryPath;
                     if (t.dirty) MarkChanged();
+                    if (auto recovered = recoveryLoads.find(r.batch); recovered != recoveryLoads.end()) {
+                        // The copy it came from is this tab's copy now, and shows it as it is.
+                        tab.doc.copyEdits = tab.doc.editCounter;
+                        tab.doc.uncopiedSince = -1;
+                        recoveryLoads.erase(recovered);
+                    }
                     UpdateWindowTitle();
                 }
             } else if (r.kind == LoadKind::Board) {

@@ -32,12 +32,7 @@ struct Saving : WindowRun {
     std::string window;
     std::unique_ptr<BackgroundProgram> program;
 
-    // The program's recovery copies go to the test's own state folder.
-    std::vector<std::pair<std::string, std::string>> Env() const {
-        auto env = WindowRun::Env();
-        env.push_back({"XDG_STATE_HOME", home / "state"});
-        return env;
-    }
+    // The program's recovery copies go to the test's own state folder (E2eRun).
     std::string RecoveryFolder() const { return home / "state/Pinwall/recovery"; }
 
     static std::string TitleOf(const std::string& name, bool unsaved) {
@@ -58,8 +53,10 @@ struct Saving : WindowRun {
         ASSERT_FALSE(window.empty());
         const Geometry at = GeometryOf(window);
         const long frames = Frames(window);
-        Xdotool({"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 60)});
-        WaitFor([&] { return Frames(window) > frames; });
+        // Two places, so that the pointer moves wherever it was.
+        Xdotool({"mousemove", std::to_string(at.x + at.w / 2 + 40), std::to_string(at.y + at.h - 90), "mousemove",
+                 std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 60)});
+        EXPECT_TRUE(WaitFor([&] { return Frames(window) > frames; }));
     }
 
     // Sends keys once the window has drawn since the last input, and waits for it to draw again.
@@ -67,6 +64,25 @@ struct Saving : WindowRun {
         const long frames = Frames(window);
         Xdotool({"key", keys});
         EXPECT_TRUE(WaitFor([&] { return Frames(window) > frames; })) << keys;
+    }
+
+    // The board files in the recovery folder.
+    std::vector<std::string> Copies() const {
+        std::vector<std::string> found;
+        for (const std::string& name : Entries(RecoveryFolder()))
+            if (name.ends_with(".wall")) found.push_back(RecoveryFolder() + "/" + name);
+        return found;
+    }
+    // Waits for exactly one recovery copy that holds two flipped pictures.
+    bool WaitForFlippedCopy(int seconds) {
+        return WaitFor(
+            [&] {
+                const std::vector<std::string> copies = Copies();
+                if (copies.size() != 1) return false;
+                const BoardLoad copy = SavedBoard(copies[0]);
+                return copy.items.size() == 2 && copy.items[0].flipX && copy.items[1].flipX;
+            },
+            seconds);
     }
 
     // Flips every picture: an edit that leaves the board unsaved.
@@ -77,13 +93,15 @@ struct Saving : WindowRun {
     }
 };
 
-TEST_F(Saving, SavingThroughALinkWritesTheFileItPointsAtAndKeepsTheLink) {
+TEST_F(Saving, SavingThroughALinkWritesTheFileItPointsAtKeepsTheLinkAndRemovesLeftovers) {
     if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
     std::filesystem::create_directories(home / "real");
     std::filesystem::create_directories(home / "links");
     MakeBoard(home / "real/board.wall");
     if (HasFatalFailure()) return;
     std::filesystem::create_symlink("../real/board.wall", home / "links/board.wall");
+    // What a save killed half-way left: its writer's process is gone (no process has that id).
+    ASSERT_TRUE(WriteBytes(home / "real/board.wall.tmp.999999999.k9X2ab", std::string(100000, 'x')));
     Start({home / "links/board.wall"});
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("board.wall", false); })) << Title(window);
@@ -96,7 +114,73 @@ TEST_F(Saving, SavingThroughALinkWritesTheFileItPointsAtAndKeepsTheLink) {
     ASSERT_EQ(saved.items.size(), 2u);
     for (const Item& it : saved.items) EXPECT_TRUE(it.flipX) << "the file the link points at holds the edit";
     EXPECT_EQ(Entries(home / "links"), std::vector<std::string>{"board.wall"});
-    EXPECT_EQ(Entries(home / "real"), std::vector<std::string>{"board.wall"});
+    EXPECT_EQ(Entries(home / "real"), std::vector<std::string>{"board.wall"}) << "the leftover is gone";
+}
+
+TEST_F(Saving, AKilledProgramsUnsavedBoardIsOfferedAtTheNextStartAndRecoveredWhereItBelongs) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    const std::string board = home / "board.wall";
+    MakeBoard(board);
+    if (HasFatalFailure()) return;
+    Start({board});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("board.wall", false); })) << Title(window);
+    EXPECT_TRUE(Copies().empty()) << "a saved board needs no copy";
+
+    Edit("board.wall");
+    ASSERT_TRUE(WaitForFlippedCopy(30)) << "a copy a few seconds after the change";
+    const std::string info = Copies()[0].substr(0, Copies()[0].size() - 5) + ".txt";
+    EXPECT_EQ(ReadBytes(info).substr(0, 15), "PWALL-RECOVERY\n");
+    program->Stop(SIGKILL);
+    ASSERT_FALSE(SavedBoard(board).items[0].flipX) << "the board file itself never got the edit";
+
+    // The next start asks; Enter chooses Recover.
+    Start({});
+    if (HasFatalFailure()) return;
+    Keys("Return");
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("board.wall", true); }))
+        << "recovered under its own name, unsaved: " << Title(window);
+    // Ctrl+S writes where the board came from.
+    Keys("ctrl+s");
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("board.wall", false); })) << Title(window);
+    const BoardLoad saved = SavedBoard(board);
+    ASSERT_EQ(saved.items.size(), 2u) << "every item came back";
+    for (const Item& it : saved.items) EXPECT_TRUE(it.flipX);
+    EXPECT_TRUE(WaitFor([&] { return Entries(RecoveryFolder()).empty(); }, 10))
+        << "saved, nothing is left to recover: " << Entries(RecoveryFolder()).size();
+}
+
+TEST_F(Saving, EndedFromOutsideTheProgramWritesTheCopiesAndEndsWithoutAsking) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    const std::string board = home / "board.wall";
+    MakeBoard(board);
+    if (HasFatalFailure()) return;
+    Start({board});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("board.wall", false); })) << Title(window);
+    Edit("board.wall");
+    // At once, before the copy the quiet time would bring.
+    kill(program->pid, SIGTERM);
+    const auto sent = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return Ended(*program); }, 10)) << "a save prompt would keep it running";
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(2));
+    EXPECT_TRUE(WaitForFlippedCopy(1));
+}
+
+TEST_F(Saving, ALostDisplayConnectionWritesTheCopiesBeforeTheProgramEnds) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/xkill"))
+        GTEST_SKIP() << "xdotool or xkill missing";
+    const std::string board = home / "board.wall";
+    MakeBoard(board);
+    if (HasFatalFailure()) return;
+    Start({board});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("board.wall", false); })) << Title(window);
+    Edit("board.wall");
+    // The X server drops the program's connection.
+    RunProgram("/usr/bin/xkill", {"-id", window}, {}, 30);
+    ASSERT_TRUE(WaitFor([&] { return Ended(*program); }, 10));
+    EXPECT_TRUE(WaitForFlippedCopy(1));
 }
 
 }  // namespace
