@@ -173,6 +173,9 @@ struct App {
     // it was opened or saved here, unless overwrite is set.
     bool SaveToPath(const std::string& path, std::function<void(bool)> then, bool overwrite = false);
     void SaveAs();
+    // The question before a save over path: Overwrite, Save as… (another file) or Cancel.
+    void AskBeforeOverwriting(const std::string& path, const std::string& title, const std::string& text,
+                              std::function<void(bool)> then);
     // Writes the board as a PureRef board to path; an empty path asks for one.
     void ExportPureRef(const std::string& path);
     void AskToSave(std::function<void(int)> answer);

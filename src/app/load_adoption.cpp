@@ -68,6 +68,8 @@ void App::AdoptLoadResults() {
             if (r.kind == LoadKind::Board && r.openAsBoard) {
                 // The tab was empty when the board was asked for; whatever was added since stays.
                 OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
+                // What could not be read is still in the file.
+                tab.doc.openedDamaged = !r.warning.empty();
                 if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
                 if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
                     // A tab moved in from another window keeps its name, its path and its unsaved mark.

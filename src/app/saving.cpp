@@ -54,35 +54,20 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bo
         if (then) then(false);
         return false;
     }
-    if (!overwrite && !ScreenshotMode() && path == tab.doc.path && tab.doc.diskStamp.exists) {
-        const FileStamp onDisk = StampOf(path);
-        if (onDisk.exists && !(onDisk == tab.doc.diskStamp)) {
-            // Another program wrote the file since this board was read or saved: its changes
-            // would be lost without a word.
-            const uint64_t asking = tab.id;
-            ShowDialog(
-                FileName(path) + " was changed by another program",
-                "Overwrite replaces its changes with this board. Save as\xE2\x80\xA6 keeps both.",
-                {"Overwrite", "Save as\xE2\x80\xA6", "Cancel"},
-                [this, asking, path, then](int choice) {
-                    const int index = TabIndexOf(asking);
-                    if (index < 0 || (choice != 0 && choice != 1)) {
-                        if (then) then(false);
-                        return;
-                    }
-                    SwitchTab(index);
-                    if (choice == 0) {
-                        SaveToPath(path, then, true);
-                        return;
-                    }
-                    const std::string other = SaveFileDialog(kBoardFilter, "*.wall", "wall");
-                    if (other.empty()) {
-                        if (then) then(false);
-                        return;
-                    }
-                    SaveToPath(other, then, true);  // the user chose that file
-                },
-                1);
+    if (!overwrite && !ScreenshotMode() && path == tab.doc.path) {
+        // The file holds what this board could not read, or what another program wrote since
+        // this board was read or saved: saving over it would lose that without a word.
+        std::string title, text;
+        if (tab.doc.openedDamaged) {
+            title = FileName(path) + " was damaged when it was opened";
+            text = "Overwrite keeps only what could be read. Save as\xE2\x80\xA6 leaves the damaged file as it is.";
+        } else if (const FileStamp onDisk = StampOf(path);
+                   tab.doc.diskStamp.exists && onDisk.exists && !(onDisk == tab.doc.diskStamp)) {
+            title = FileName(path) + " was changed by another program";
+            text = "Overwrite replaces its changes with this board. Save as\xE2\x80\xA6 keeps both.";
+        }
+        if (!title.empty()) {
+            AskBeforeOverwriting(path, title, text, std::move(then));
             return true;
         }
     }
@@ -127,6 +112,7 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bo
             doc.path = path;
             doc.title = name;
             doc.diskStamp = written->second;
+            doc.openedDamaged = false;
             if (doc.editCounter == editCounter) doc.dirty = false;
             UpdateWindowTitle();
             ShowStatus("Saved " + name);
@@ -155,6 +141,32 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bo
     RequestRedraw();
     if (ScreenshotMode()) PollJob(jobs, glfwGetTime());
     return true;
+}
+
+void App::AskBeforeOverwriting(const std::string& path, const std::string& title, const std::string& text,
+                               std::function<void(bool)> then) {
+    const uint64_t asking = tab.id;
+    ShowDialog(
+        title, text, {"Overwrite", "Save as\xE2\x80\xA6", "Cancel"},
+        [this, asking, path, then](int choice) {
+            const int index = TabIndexOf(asking);
+            if (index < 0 || (choice != 0 && choice != 1)) {
+                if (then) then(false);
+                return;
+            }
+            SwitchTab(index);
+            if (choice == 0) {
+                SaveToPath(path, then, true);
+                return;
+            }
+            const std::string other = SaveFileDialog(kBoardFilter, "*.wall", "wall");
+            if (other.empty()) {
+                if (then) then(false);
+                return;
+            }
+            SaveToPath(other, then, true);  // the user chose that file
+        },
+        1);
 }
 
 void App::SaveAs() {
@@ -235,6 +247,7 @@ void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t ke
     tab.doc.path = path;
     tab.doc.title = FileName(path);
     tab.doc.diskStamp = StampOf(path);
+    tab.doc.openedDamaged = false;
     tab.doc.dirty = false;
     if (hadItems) MarkChanged();
     if (FileTypeOf(LoadExtension(path)) == FileType::PureRef) {

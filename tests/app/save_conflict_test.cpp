@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/load_results.h"
 #include "platform/files.h"
 #include "support/run_program.h"
 
@@ -53,6 +54,34 @@ TEST_F(SaveConflict, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) 
     Choose(-1);
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(test::ReadBytes(path), "elsewhere");
+}
+
+TEST(SaveDamaged, ABoardThatOpenedDamagedAsksBeforeItsFileIsOverwritten) {
+    test::TempDir dir;
+    const std::string path = dir / "board.wall";
+    ASSERT_TRUE(test::WriteBytes(path, "the damaged file"));
+    for (const bool damaged : {true, false}) {
+        App app;
+        app.QueueFiles({path}, {}, false);
+        LoadResult r = test::OpenedBoard(test::LastBatch(app), 2, path);
+        if (damaged) r.warning = "The board file is damaged; loaded what could be read";
+        test::Finish(app, std::move(r));
+        ASSERT_EQ(app.tab.doc.path, path);
+        EXPECT_EQ(app.tab.doc.openedDamaged, damaged);
+        if (!damaged) continue;  // saving it would start the write, which needs a window here
+        int outcome = -1;
+        app.SaveThen([&](bool ok) { outcome = ok; });
+        ASSERT_EQ(app.dialogs.queue.size(), 1u);
+        EXPECT_EQ(app.dialogs.queue.front().title, "board.wall was damaged when it was opened");
+        EXPECT_EQ(app.dialogs.queue.front().buttons[0], "Overwrite");
+        EXPECT_EQ(app.dialogs.queue.front().defaultIndex, 1) << "Enter keeps the damaged file";
+        DialogRequest d = std::move(app.dialogs.queue.front());
+        app.dialogs.queue.pop_front();
+        d.onChosen(2);
+        EXPECT_EQ(outcome, 0);
+        EXPECT_FALSE(JobRunning(app.jobs));
+        EXPECT_EQ(test::ReadBytes(path), "the damaged file");
+    }
 }
 
 }  // namespace

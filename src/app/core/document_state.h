@@ -16,6 +16,7 @@ struct DocumentState {
     double dirtySince = 0;    // frame time when the board first became dirty
     std::string libraryPath;  // the path under which the library knows this board
     FileStamp diskStamp;      // the file at path as it was when opened or last saved here
+    bool openedDamaged = false;  // the file could not be read whole: saving over it loses the rest
     // The recovery copy: the edit counter it shows (0: none asked for), when the board last
     // changed, and since when changes wait for a copy (-1: none waits).
     uint64_t copyEdits = 0;
