@@ -1,5 +1,6 @@
 #include "app/core/recovery_copies.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <limits>
@@ -39,24 +40,39 @@ void RecoveryWriter::Stop() {
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
+    std::vector<uint64_t> left;
+    {
+        std::lock_guard lock(mutex);
+        left.swap(removals);
+    }
+    DeleteCopies(left);
+}
+
+void RecoveryWriter::DeleteCopies(const std::vector<uint64_t>& tabs) {
+    if (folder.empty()) return;
+    std::lock_guard write(writing);
+    for (uint64_t tab : tabs) DeleteRecoveryCopy(folder, RecoveryStem(owner, tab));
 }
 
 void RecoveryWriter::Queue(RecoveryRequest request) {
     {
         std::lock_guard lock(mutex);
         const uint64_t tab = request.tab;
+        std::erase(removals, tab);  // the new copy takes the old one's place
         pending.insert_or_assign(tab, std::move(request));
     }
     wake.notify_all();
 }
 
 void RecoveryWriter::Remove(uint64_t tab) {
-    std::lock_guard write(writing);  // a copy being written for the tab would come back
-    std::lock_guard lock(mutex);
-    pending.erase(tab);
-    written.erase(tab);
-    overruled[tab] += 1;
-    if (!folder.empty()) DeleteRecoveryCopy(folder, RecoveryStem(owner, tab));
+    {
+        std::lock_guard lock(mutex);
+        pending.erase(tab);
+        written.erase(tab);
+        overruled[tab] += 1;
+        if (std::find(removals.begin(), removals.end(), tab) == removals.end()) removals.push_back(tab);
+    }
+    wake.notify_all();
 }
 
 void RecoveryWriter::WriteNow(std::vector<RecoveryRequest> requests) {
@@ -65,6 +81,7 @@ void RecoveryWriter::WriteNow(std::vector<RecoveryRequest> requests) {
         {
             std::lock_guard lock(mutex);
             pending.erase(r.tab);
+            std::erase(removals, r.tab);
             overruled[r.tab] += 1;
         }
         const int error = WriteRecoveryCopy(folder, owner, r);
@@ -79,9 +96,10 @@ void RecoveryWriter::WriteNow(std::vector<RecoveryRequest> requests) {
 bool RecoveryWriter::WaitIdle(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(mutex);
-    while (!pending.empty() || busy) {
-        if (!thread.joinable() || stopping) return pending.empty() && !busy;
-        if (wake.wait_until(lock, until) == std::cv_status::timeout) return pending.empty() && !busy;
+    auto idle = [this] { return pending.empty() && removals.empty() && !busy; };
+    while (!idle()) {
+        if (!thread.joinable() || stopping) return idle();
+        if (wake.wait_until(lock, until) == std::cv_status::timeout) return idle();
     }
     return true;
 }
@@ -102,8 +120,19 @@ int RecoveryWriter::TakeError() {
 void RecoveryWriter::Loop() {
     std::unique_lock lock(mutex);
     while (true) {
-        wake.wait(lock, [this] { return stopping || !pending.empty(); });
+        wake.wait(lock, [this] { return stopping || !pending.empty() || !removals.empty(); });
         if (stopping) return;
+        if (!removals.empty()) {
+            std::vector<uint64_t> tabs;
+            tabs.swap(removals);
+            busy = true;
+            lock.unlock();
+            DeleteCopies(tabs);
+            lock.lock();
+            busy = false;
+            wake.notify_all();
+            continue;
+        }
         RecoveryRequest request = std::move(pending.begin()->second);
         pending.erase(pending.begin());
         const uint64_t turn = overruled[request.tab];

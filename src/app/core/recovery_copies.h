@@ -42,6 +42,7 @@ struct RecoveryWriter {
     std::map<uint64_t, RecoveryRequest> pending;  // by tab
     std::map<uint64_t, uint64_t> written;         // tab -> edits of the copy on disk
     std::map<uint64_t, uint64_t> overruled;       // tab -> count of removals and direct writes
+    std::vector<uint64_t> removals;               // tabs whose copy is to go
     int lastError = 0;                            // of the last failed write, taken by TakeError
     bool busy = false, stopping = false;
     std::mutex writing;  // held while a copy is being written, by the thread or by WriteNow
@@ -53,16 +54,17 @@ struct RecoveryWriter {
     ~RecoveryWriter() { Stop(); }
 
     void Start(std::string recoveryFolder, ProcessIdentity process);
-    // Ends the thread after the copy it is writing; requests not yet written are dropped.
+    // Ends the thread after the copy it is writing; requests not yet written are dropped, removals
+    // still waiting are done.
     void Stop();
     // Replaces any request of the same tab not yet written.
     void Queue(RecoveryRequest request);
-    // Drops the tab's request and removes its copy.
+    // Drops the tab's request; the thread removes its copy (after the one it may be writing).
     void Remove(uint64_t tab);
     // Writes on this thread at once (the requests still queued for the same tabs are dropped),
     // after the copy being written, if any. For the end of the program.
     void WriteNow(std::vector<RecoveryRequest> requests);
-    // Waits until nothing is queued or being written (at most the time given). True when idle.
+    // Waits until nothing is queued, written or removed (at most the time given). True when idle.
     bool WaitIdle(int milliseconds);
     // The edits of the tab's copy on disk; none (UINT64_MAX) when it has none.
     uint64_t WrittenEdits(uint64_t tab);
@@ -70,6 +72,7 @@ struct RecoveryWriter {
 
 private:
     void Loop();
+    void DeleteCopies(const std::vector<uint64_t>& tabs);
 };
 
 }  // namespace pinwall

@@ -61,6 +61,7 @@ TEST(RecoveryWriter, WritesTheNewestCopyOfEachTabAndRemovesWhatIsGivenUp) {
     EXPECT_EQ(Read(one + ".wall").items.size(), 3u);
 
     writer.Remove(1);
+    ASSERT_TRUE(writer.WaitIdle(10000));
     EXPECT_FALSE(std::filesystem::exists(one + ".wall"));
     EXPECT_FALSE(std::filesystem::exists(one + ".txt"));
     EXPECT_EQ(writer.WrittenEdits(1), UINT64_MAX);
