@@ -1,5 +1,10 @@
 // Saving over a board file that another program changed since it was opened asks first.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "app/app.h"
 #include "app/load_results.h"
@@ -82,6 +87,40 @@ TEST(SaveDamaged, ABoardThatOpenedDamagedAsksBeforeItsFileIsOverwritten) {
         EXPECT_FALSE(JobRunning(app.jobs));
         EXPECT_EQ(test::ReadBytes(path), "the damaged file");
     }
+}
+
+// A save that fails says why. The board is empty, so the save needs no window for its thumbnail.
+TEST(SaveFailure, TheMessageGivesTheSystemsReasonAndTheBoardStaysUnsaved) {
+    test::TempDir dir;
+    const std::string shelf = dir / "shelf";
+    std::filesystem::create_directory(shelf);
+    ASSERT_TRUE(test::WriteBytes(shelf + "/board.wall", "as it was"));
+    if (mount(shelf.c_str(), shelf.c_str(), nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "cannot bind-mount here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{shelf};
+    if (mount(nullptr, shelf.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "cannot make a folder read-only here";
+
+    App app;
+    app.tab.doc.path = shelf + "/board.wall";
+    app.tab.doc.title = "board.wall";
+    app.MarkChanged();
+    int outcome = -1;
+    ASSERT_TRUE(app.SaveThen([&](bool ok) { outcome = ok; }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (JobRunning(app.jobs) && std::chrono::steady_clock::now() < deadline) {
+        PollJob(app.jobs, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(JobRunning(app.jobs));
+    EXPECT_EQ(outcome, 0);
+    ASSERT_FALSE(app.status.empty());
+    EXPECT_EQ(app.status.back().text, "Could not save board.wall: read-only file system");
+    EXPECT_TRUE(app.status.back().error);
+    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_EQ(test::ReadBytes(shelf + "/board.wall"), "as it was");
 }
 
 }  // namespace
