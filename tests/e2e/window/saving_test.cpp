@@ -131,6 +131,23 @@ TEST_F(Saving, AKilledProgramsUnsavedBoardIsOfferedAtTheNextStartAndRecoveredWhe
     ASSERT_TRUE(WaitForFlippedCopy(30)) << "a copy a few seconds after the change";
     const std::string info = Copies()[0].substr(0, Copies()[0].size() - 5) + ".txt";
     EXPECT_EQ(ReadBytes(info).substr(0, 15), "PWALL-RECOVERY\n");
+
+    // Another program started meanwhile offers nothing: the copy's program still runs. (Enter
+    // would choose Recover and bring the board into its window.)
+    {
+        BackgroundProgram other(PinwallExe(), {}, Env());
+        ASSERT_GT(other.pid, 0);
+        const std::string otherWindow = WindowOf(other.pid);
+        ASSERT_FALSE(otherWindow.empty());
+        const long frames = Frames(otherWindow);
+        Xdotool({"windowfocus", otherWindow});
+        Xdotool({"key", "Return"});
+        WaitFor([&] { return Frames(otherWindow) > frames; }, 5);
+        WaitUntilQuiet(other.pid);
+        EXPECT_EQ(Title(otherWindow), TitleOf("Untitled", false));
+        EXPECT_EQ(Copies().size(), 1u);
+        other.Stop(SIGTERM);
+    }
     program->Stop(SIGKILL);
     ASSERT_FALSE(SavedBoard(board).items[0].flipX) << "the board file itself never got the edit";
 
