@@ -74,10 +74,13 @@ void App::TickRecovery(double now) {
         doc.uncopiedSince = -1;
         recoveryTabs.insert(t.id);
     }
-    // Saved, closed, discarded or moved away: the copy has nothing left to keep.
+    // Saved, closed, discarded or moved away: the copy has nothing left to keep. A recovered
+    // board's copy is what its tab is still loading.
+    std::set<uint64_t> loading;
+    for (const auto& [batch, tabId] : recoveryLoads) loading.insert(tabId);
     for (auto it = recoveryTabs.begin(); it != recoveryTabs.end();) {
         const int i = TabIndexOf(*it);
-        if (i >= 0 && TabAt(i).doc.dirty && settings.recoveryCopies) {
+        if ((i >= 0 && TabAt(i).doc.dirty && settings.recoveryCopies) || (i >= 0 && loading.count(*it))) {
             ++it;
             continue;
         }

@@ -73,8 +73,11 @@ TEST_F(RecoveryOffer, RecoverTakesEachCopyIntoATabOfItsOwnUnderItsName) {
     ASSERT_EQ(app.TabCount(), 2);
     EXPECT_EQ(app.TabAt(0).doc.title, "b1.wall");
     EXPECT_EQ(app.TabAt(1).doc.title, "b2.wall");
-    // The copies are this process's now, named for the tabs they open in; none is left over.
+    // The copies are this process's now, named for the tabs they open in; none is left over. The
+    // tabs are not unsaved until their boards have loaded: their copies stay meanwhile.
     EXPECT_TRUE(LeftOverRecoveryCopies(folder).empty());
+    app.TickRecovery(1000);
+    ASSERT_TRUE(app.recovery.WaitIdle(10000));
     for (int i = 0; i < 2; ++i) {
         const std::string stem = folder + RecoveryStem(ThisProcess(), app.TabAt(i).id);
         EXPECT_TRUE(std::filesystem::exists(stem + ".wall")) << i;
