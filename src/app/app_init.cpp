@@ -220,6 +220,10 @@ bool App::Init(int argc, char** argv) {
     if (options.help) panels.helpOpen = true;
     if (options.about) panels.aboutOpen = true;
 
+    // Copies of unsaved boards from now on; those a run that ended without saving left are offered.
+    StartRecovery();
+    OfferRecovery();
+
     // 26. Title.
     UpdateWindowTitle();
     loop.started = true;

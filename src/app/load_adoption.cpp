@@ -76,14 +76,23 @@ void App::AdoptLoadResults() {
                 // Edits in progress on it end first: the ids they name are about to change.
                 if (target == home) EndBoardEdits();
                 OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
+                // What could not be read is still in the file.
+                tab.doc.openedDamaged = !r.warning.empty();
                 if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
                 if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
                     // A tab moved in from another window keeps its name, its path and its unsaved mark.
                     const TabTransfer& t = moved->second;
                     tab.doc.path = t.path;
+                    tab.doc.diskStamp = StampOf(t.path);
                     tab.doc.title = t.title.empty() ? "Untitled" : t.title;
                     tab.doc.libraryPath = t.libraryPath;
                     if (t.dirty) MarkChanged();
+                    if (auto recovered = recoveryLoads.find(r.batch); recovered != recoveryLoads.end()) {
+                        // The copy it came from is this tab's copy now, and shows it as it is.
+                        tab.doc.copyEdits = tab.doc.editCounter;
+                        tab.doc.uncopiedSince = -1;
+                        recoveryLoads.erase(recovered);
+                    }
                     UpdateWindowTitle();
                 }
             } else if (r.kind == LoadKind::Board) {

@@ -215,6 +215,9 @@ bool App::MoveTabOut(int i, int screenX, int screenY) {
         return false;
     }
     if (target) BringToFront(win.window, *target);
+    // The board lives on in the other window, which keeps its own recovery copy.
+    recovery.Remove(TabAt(i).id);
+    recoveryTabs.erase(TabAt(i).id);
     if (TabCount() > 1) {
         CloseTab(i, true);
     } else {
