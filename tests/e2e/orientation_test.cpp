@@ -54,8 +54,11 @@ TEST_F(Orientation, TurnedPhotoLandsUprightAndStaysSoInItsSavedBoard) {
     // clockwise) shows it 200 x 300 with red on top.
     const std::string photo = home / "photo.jpg";
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "150x200", "xc:#ff0000", "-size", "150x200", "xc:#0000ff",
-                                              "+append", "-quality", "95", photo}).exitCode, 0);
-    ASSERT_EQ(RunProgram("/usr/bin/exiftool", {"-q", "-overwrite_original", "-n", "-Orientation=6", photo}).exitCode, 0);
+                                              "+append", "-quality", "95", photo})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunProgram("/usr/bin/exiftool", {"-q", "-overwrite_original", "-n", "-Orientation=6", photo}).exitCode,
+              0);
     const std::string original = ReadBytes(photo);
     const std::string board = home / "photo.wall";
     ProgramResult shot = Pinwall({"--shot", home / "first.png", "--grid", "0", "--save", board, photo});

@@ -11,9 +11,9 @@
 namespace pinwall {
 
 enum class ColourConversion {
-    Converted,   // the pixels are now sRGB
-    AlreadySrgb, // the profile describes sRGB: nothing to do
-    Skipped,     // no profile, one that cannot be read, or one not for RGB pixels: left as decoded
+    Converted,    // the pixels are now sRGB
+    AlreadySrgb,  // the profile describes sRGB: nothing to do
+    Skipped,      // no profile, one that cannot be read, or one not for RGB pixels: left as decoded
 };
 
 // Whether an RGB matrix profile describes sRGB (its primaries and tone curves match sRGB's within

@@ -49,7 +49,9 @@ void ReadJpeg(const uint8_t* data, size_t size, PictureMetadata& out) {
     for (int i = 1; i <= chunkCount; ++i) out.icc.insert(out.icc.end(), chunk[i], chunk[i] + chunkSize[i]);
 }
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // Inflates a zlib stream, giving up (empty) past the profile limit or on a damaged stream.
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {

@@ -58,10 +58,18 @@ void Transpose(const uint8_t* in, uint8_t* out, size_t w, size_t h, int orientat
                 for (size_t x = tx; x < tx + kTile && x < ow; ++x) {
                     size_t sx = 0, sy = 0;
                     switch (orientation) {
-                        case 5: sx = y, sy = x; break;
-                        case 6: sx = y, sy = h - 1 - x; break;
-                        case 7: sx = w - 1 - y, sy = h - 1 - x; break;
-                        default: sx = w - 1 - y, sy = x; break;  // 8
+                        case 5:
+                            sx = y, sy = x;
+                            break;
+                        case 6:
+                            sx = y, sy = h - 1 - x;
+                            break;
+                        case 7:
+                            sx = w - 1 - y, sy = h - 1 - x;
+                            break;
+                        default:
+                            sx = w - 1 - y, sy = x;
+                            break;  // 8
                     }
                     std::memcpy(out + (y * ow + x) * N, in + (sy * w + sx) * N, N);
                 }
@@ -74,10 +82,17 @@ bool Orient(Image& image, int orientation) {
     if (image.pixels.size() < w * h * N) return true;
     uint8_t* p = image.pixels.data();
     switch (orientation) {
-        case 2: MirrorRows<N>(p, w, h); return true;
-        case 3: MirrorRows<N>(p, w, h), MirrorColumns<N>(p, w, h); return true;
-        case 4: MirrorColumns<N>(p, w, h); return true;
-        default: break;
+        case 2:
+            MirrorRows<N>(p, w, h);
+            return true;
+        case 3:
+            MirrorRows<N>(p, w, h), MirrorColumns<N>(p, w, h);
+            return true;
+        case 4:
+            MirrorColumns<N>(p, w, h);
+            return true;
+        default:
+            break;
     }
     auto* block = static_cast<uint8_t*>(std::malloc(w * h * N));
     if (!block) return false;

@@ -23,7 +23,7 @@ const char* kConvert = "/usr/bin/convert";
 const char* kExiftool = "/usr/bin/exiftool";
 
 // ImageMagick's names of the orientations 1..8.
-const char* const kOrientNames[9] = {"",         "TopLeft",  "TopRight",    "BottomRight", "BottomLeft",
+const char* const kOrientNames[9] = {"",        "TopLeft",  "TopRight",    "BottomRight", "BottomLeft",
                                      "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
 
 // 40 x 24, four quadrants of distinct colours: red top left, green top right, blue bottom left,
@@ -91,7 +91,8 @@ TEST(PictureOrientationTest, EveryOrientationDecodesUprightAsImageMagickTurnsIt)
             SCOPED_TRACE(ext);
             const std::string tagged = dir / ("o" + std::to_string(orientation) + ext);
             RunTool("/bin/cp", {dir / (std::string("stored") + ext), tagged});
-            RunTool(kExiftool, {"-q", "-overwrite_original", "-n", "-Orientation=" + std::to_string(orientation), tagged});
+            RunTool(kExiftool,
+                    {"-q", "-overwrite_original", "-n", "-Orientation=" + std::to_string(orientation), tagged});
             const std::vector<uint8_t> bytes = test::Bytes(test::ReadBytes(tagged));
             EXPECT_EQ(ReadPictureMetadata(bytes.data(), bytes.size()).orientation, orientation);
             std::optional<RgbaImage> decoded = DecodePicture(bytes);
@@ -128,7 +129,8 @@ TEST(PictureOrientationTest, GreyPicturesKeepTheirOneByteFormAndTurnToo) {
     test::TempDir dir;
     // Black left half, white right half, stored 40 x 24; orientation 6 puts the black half on top.
     const std::string stored = dir / "grey.png";
-    RunTool(kConvert, {"-size", "20x24", "xc:black", "-size", "20x24", "xc:white", "+append", "-define", "png:color-type=0", "-depth", "8", "-strip", stored});
+    RunTool(kConvert, {"-size", "20x24", "xc:black", "-size", "20x24", "xc:white", "+append", "-define",
+                       "png:color-type=0", "-depth", "8", "-strip", stored});
     RunTool(kConvert, {stored, "-quality", "95", dir / "grey.jpg"});
     for (const char* ext : {".png", ".jpg"}) {
         SCOPED_TRACE(ext);
@@ -148,12 +150,16 @@ TEST(PictureOrientationTest, GreyPicturesKeepTheirOneByteFormAndTurnToo) {
 std::vector<uint8_t> Tiff(bool little, std::vector<std::array<uint32_t, 4>> entries, uint32_t ifd = 8) {
     std::vector<uint8_t> t;
     auto u16 = [&](uint32_t v) {
-        if (little) t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8)});
-        else t.insert(t.end(), {uint8_t(v >> 8), uint8_t(v)});
+        if (little)
+            t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8)});
+        else
+            t.insert(t.end(), {uint8_t(v >> 8), uint8_t(v)});
     };
     auto u32 = [&](uint32_t v) {
-        if (little) t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-        else t.insert(t.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+        if (little)
+            t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        else
+            t.insert(t.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
     };
     t.insert(t.end(), little ? std::initializer_list<uint8_t>{'I', 'I'} : std::initializer_list<uint8_t>{'M', 'M'});
     u16(42);
@@ -161,8 +167,10 @@ std::vector<uint8_t> Tiff(bool little, std::vector<std::array<uint32_t, 4>> entr
     u16(static_cast<uint32_t>(entries.size()));
     for (const auto& e : entries) {
         u16(e[0]), u16(e[1]), u32(e[2]);
-        if (e[1] == 3) u16(e[3]), u16(0);
-        else u32(e[3]);
+        if (e[1] == 3)
+            u16(e[3]), u16(0);
+        else
+            u32(e[3]);
     }
     u32(0);
     return t;
@@ -185,9 +193,24 @@ TEST(ExifOrientationTest, ReadsBothByteOrdersAndShowsDamagedStructuresAsStored) 
         {"a directory past the end", Tiff(true, {{0x0112, 3, 1, 6}}, 4000)},
         {"a directory inside the header", Tiff(true, {{0x0112, 3, 1, 6}}, 2)},
         {"a text value", Tiff(true, {{0x0112, 2, 1, 6}})},
-        {"a wrong magic number", [] { auto t = Tiff(true, {{0x0112, 3, 1, 6}}); t[2] = 43; return t; }()},
-        {"entries cut short", [] { auto t = Tiff(true, {{0x0100, 3, 1, 1}, {0x0112, 3, 1, 6}}); t.resize(24); return t; }()},
-        {"a count claiming thousands of entries", [] { auto t = Tiff(true, {{0x0100, 3, 1, 1}}); t[8] = 0xFF, t[9] = 0xFF; return t; }()},
+        {"a wrong magic number",
+         [] {
+             auto t = Tiff(true, {{0x0112, 3, 1, 6}});
+             t[2] = 43;
+             return t;
+         }()},
+        {"entries cut short",
+         [] {
+             auto t = Tiff(true, {{0x0100, 3, 1, 1}, {0x0112, 3, 1, 6}});
+             t.resize(24);
+             return t;
+         }()},
+        {"a count claiming thousands of entries",
+         [] {
+             auto t = Tiff(true, {{0x0100, 3, 1, 1}});
+             t[8] = 0xFF, t[9] = 0xFF;
+             return t;
+         }()},
         {"nothing", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadExifOrientation(c.tiff.data(), c.tiff.size()), 1) << c.what;
