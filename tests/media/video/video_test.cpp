@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,10 @@
 #include "media/video/video_reader.h"
 #include "media/video/video_watch.h"
 #include "support/run_program.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
 
 namespace pinwall {
 namespace {
@@ -365,6 +370,105 @@ TEST(VideoReaderTest, AwkwardFrameSizesConvertEveryPixel) {
         }
         EXPECT_EQ(count, kClipFrames);
     }
+}
+
+// The B,G,R bytes of pixel (x, y) of a converted frame.
+std::array<int, 3> BgrAt(const std::vector<uint8_t>& bgrx, int width, int x, int y) {
+    const uint8_t* p = &bgrx[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// A phone clip recorded turned (a display matrix) shows upright, compared with the first frame
+// ffmpeg itself turns upright; a clip with wide pixels (a sample aspect ratio) gets a card of its
+// display proportions.
+TEST(VideoReaderTest, RotatedAndStretchedClipsShowAsRecorded) {
+    REQUIRE_FFMPEG();
+    Clips& clips = SharedClips();
+    // 160 x 120: red top left, green top right, blue bottom left, white bottom right.
+    const std::vector<std::string> quadrants = {
+        "-f", "lavfi", "-i", "nullsrc=s=160x120:d=0.5:r=10",
+        "-vf", "format=gbrp,geq=r='255*lt(Y\\,60)*lt(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':"
+               "g='255*lt(Y\\,60)*gte(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':b='255*gte(Y\\,60)',format=yuv420p"};
+    std::vector<std::string> plain = quadrants;
+    for (const std::string& a : clips.H264()) plain.push_back(a);
+    clips.Make("quadrants", plain, "quadrants.mp4");
+    for (int rotate : {0, 90, 180, 270}) {
+        SCOPED_TRACE("rotate " + std::to_string(rotate));
+        const std::string name = "rotated" + std::to_string(rotate) + ".mp4";
+        std::vector<uint8_t> bytes = clips.Make(name, {"-i", clips.dir / "quadrants.mp4", "-c", "copy", "-metadata:s:v:0",
+                                                       "rotate=" + std::to_string(rotate)}, name);
+        ASSERT_FALSE(bytes.empty());
+        // ffmpeg's own upright first frame, as RGB.
+        const std::string oracle = clips.dir / ("upright" + std::to_string(rotate) + ".rgb");
+        const test::ProgramResult run = test::RunProgram(
+            kFfmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-i", clips.dir / name, "-frames:v", "1", "-f",
+                      "rawvideo", "-pix_fmt", "rgb24", oracle}, {}, 60);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string upright = test::ReadBytes(oracle);
+        const bool quarter = rotate == 90 || rotate == 270;
+        const int w = quarter ? 120 : 160, h = quarter ? 160 : 120;
+        ASSERT_EQ(upright.size(), size_t(w) * h * 3);
+
+        std::string error;
+        std::shared_ptr<VideoAsset> asset = MakeVideoAsset(bytes, ".mp4", error);
+        ASSERT_TRUE(asset) << error;
+        EXPECT_EQ(asset->width, w);
+        EXPECT_EQ(asset->height, h);
+        std::unique_ptr<VideoReader> reader = OpenVideoReader(asset->data, ".mp4", error);
+        ASSERT_TRUE(reader) << error;
+        // FFmpeg's muxer stores the rotate tag as an anticlockwise turn (its own player, the oracle
+        // here, turns a rotate=90 clip anticlockwise): the reader follows the matrix.
+        EXPECT_EQ(reader->rotation, (360 - rotate) % 360);
+        ASSERT_EQ(ReadVideoFrame(*reader), VideoRead::Frame);
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ConvertVideoFrame(*reader, pixels, width, height));
+        ASSERT_EQ(width, w);
+        ASSERT_EQ(height, h);
+        // The middle of each quadrant, away from the chroma blur at the edges.
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}}) {
+            const auto bgr = BgrAt(pixels, width, x, y);
+            const auto* want = reinterpret_cast<const uint8_t*>(upright.data()) + (size_t(y) * w + x) * 3;
+            EXPECT_NEAR(bgr[2], want[0], 24) << x << "," << y;
+            EXPECT_NEAR(bgr[1], want[1], 24) << x << "," << y;
+            EXPECT_NEAR(bgr[0], want[2], 24) << x << "," << y;
+        }
+    }
+
+    // 160 x 120 pixels said to show at 16:9: pixels a third wider than high.
+    std::vector<std::string> wide = quadrants;
+    wide[5] += ",setdar=16/9";
+    for (const std::string& a : clips.H264()) wide.push_back(a);
+    std::vector<uint8_t> bytes = clips.Make("wide", wide, "wide.mp4");
+    std::string error;
+    std::shared_ptr<VideoAsset> asset = MakeVideoAsset(bytes, ".mp4", error);
+    ASSERT_TRUE(asset) << error;
+    EXPECT_EQ(asset->height, 120);
+    EXPECT_NEAR(double(asset->width) / asset->height, 16.0 / 9.0, 0.01);
+    // The frames keep their pixels: the card stretches them.
+    std::unique_ptr<VideoReader> reader = OpenVideoReader(asset->data, ".mp4", error);
+    ASSERT_TRUE(reader) << error;
+    ASSERT_EQ(ReadVideoFrame(*reader), VideoRead::Frame);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ConvertVideoFrame(*reader, pixels, width, height));
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
+}
+
+TEST(VideoReaderTest, DisplayMatricesGiveQuarterTurnsOnly) {
+    EXPECT_EQ(DisplayMatrixRotation(nullptr), 0);
+    for (int degrees : {0, 90, 180, 270, -90, 450}) {
+        int32_t m[9];
+        // FFmpeg's own matrices: a clockwise turn by the angle given, the turn that shows the frame.
+        av_display_rotation_set(m, double(degrees));
+        EXPECT_EQ(DisplayMatrixRotation(m), ((degrees % 360) + 360) % 360) << degrees;
+    }
+    int32_t tilted[9];
+    av_display_rotation_set(tilted, 30);
+    EXPECT_EQ(DisplayMatrixRotation(tilted), 0);
+    const int32_t zero[9] = {};
+    EXPECT_EQ(DisplayMatrixRotation(zero), 0);
 }
 
 TEST(VideoReaderTest, BrokenAndForeignFilesGiveTheirMessagesPromptly) {
