@@ -141,8 +141,20 @@ bool App::Init(int argc, char** argv) {
     }
 
     // 11. Window position.
-    if (options.hasWindowPos)
-        glfwSetWindowPos(win.window, std::max(0, options.windowX - 160), std::max(0, options.windowY - 18));
+    if (options.hasWindowPos) {
+        std::vector<WindowRect> areas;
+        int count = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&count);
+        for (int i = 0; i < count; ++i) {
+            WindowRect a;
+            glfwGetMonitorWorkarea(monitors[i], &a.x, &a.y, &a.w, &a.h);
+            if (a.w > 0 && a.h > 0) areas.push_back(a);
+        }
+        int w = 0, h = 0;
+        glfwGetWindowSize(win.window, &w, &h);
+        const WindowRect at = WindowAtDrop(options.windowX, options.windowY, w, h, areas);
+        glfwSetWindowPos(win.window, at.x, at.y);
+    }
 
     // 12. The first tab.
     CreateFirstTab();
