@@ -119,6 +119,7 @@ struct Parser {
     std::vector<PendingComment> pending;
     // A cap was reached: what lies within it is kept and the board is reported as damaged.
     bool overCap = false;
+    bool damagedRecords = false;  // a record whose length held was stepped over: the rest is whole
     // Item records past the item cap, left unread; 0 when the cap was not reached.
     uint64_t itemsLeftOut = 0;
 
@@ -277,10 +278,10 @@ void Parser::ReadModels() {
             const double upto = double(start) + f * double(r.Consumed() - start);
             progress(std::min(0.99f, static_cast<float>(upto / fileSize)));
         };
-        bool tooLarge = false;
-        if (!ReadModelRecord(r, version, data, inflating, limits.modelGeometryBytes, &tooLarge)) {
-            if (!r.ok || !tooLarge) break;
-            overCap = true;
+        bool tooLarge = false, damaged = false;
+        if (!ReadModelRecord(r, version, data, inflating, limits.modelGeometryBytes, &tooLarge, &damaged)) {
+            if (!r.ok || !(tooLarge || damaged)) break;
+            (damaged ? damagedRecords : overCap) = true;
             models.push_back(nullptr);  // an empty slot: the items showing it are counted as failed
             continue;
         }
@@ -702,6 +703,11 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
     if (!p.r.ok || p.overCap) {
         message = kDamagedBoardMessage;
         return !out.items.empty();
+    }
+    if (p.damagedRecords) {
+        message = kDamagedBoardMessage;
+        if (p.failed > 0) message += "; " + std::to_string(p.failed) + kItemsNotLoadedSuffix;
+        return true;
     }
     if (p.failed > 0)
         message = std::to_string(p.failed) + (p.version == 1 ? kImagesNotLoadedSuffix : kItemsNotLoadedSuffix);
