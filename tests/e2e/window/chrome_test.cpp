@@ -165,6 +165,17 @@ struct Catcher {
     }
 };
 
+// Whether the window lets every click through to what lies below: its input shape is empty.
+bool TakesNoInput(const std::string& window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    int count = -1, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(d, std::strtoul(window.c_str(), nullptr, 10), ShapeInput, &count, &ordering);
+    if (rects) XFree(rects);
+    XCloseDisplay(d);
+    return count == 0;
+}
+
 TEST_F(Chrome, PinnedClicksReachTheWindowBelowAndThePinTakesItsOwn) {
     Catcher below(0, 0, 1280, 800);
     ASSERT_TRUE(below.display);
@@ -175,17 +186,23 @@ TEST_F(Chrome, PinnedClicksReachTheWindowBelowAndThePinTakesItsOwn) {
     const int pinX = g.x + g.w - 138 - 18 - 1 - 120 + 2 + 14;
     Xdotool({"mousemove", std::to_string(pinX), std::to_string(g.y + 20)});
     ASSERT_TRUE(WindowQuiet(w));
-    ASSERT_TRUE(SendAndSettle(w, {"click", "1"}));
+    // Pinned, the window polls the pointer and may go on drawing: a frame after the input is all
+    // there is to wait for.
+    ASSERT_TRUE(SendAndDraw(w, {"click", "1"}));
     below.Presses();
 
     // A click on the board goes through the pinned window.
-    ASSERT_TRUE(SendAndDraw(w, {"mousemove", "640", "400"}));
+    // Off the pin, the window gives up its input once it has polled the pointer there.
+    Xdotool({"mousemove", "640", "400"});
+    ASSERT_TRUE(WaitFor([&] { return TakesNoInput(w); })) << "clicks do not pass through";
     Xdotool({"click", "1"});
     EXPECT_TRUE(WaitFor([&] { return below.Presses() > 0; })) << "the window below got the click";
 
     // Back on the pin, the window takes its own clicks again: this one unpins.
-    ASSERT_TRUE(SendAndSettle(w, {"mousemove", std::to_string(pinX), std::to_string(g.y + 20)}));
-    ASSERT_TRUE(SendAndSettle(w, {"click", "1"}));
+    Xdotool({"mousemove", std::to_string(pinX), std::to_string(g.y + 20)});
+    ASSERT_TRUE(WaitFor([&] { return !TakesNoInput(w); })) << "the pin does not take its clicks";
+    ASSERT_TRUE(SendAndDraw(w, {"click", "1"}));
+    ASSERT_TRUE(WindowQuiet(w));
     ASSERT_TRUE(SendAndDraw(w, {"mousemove", "640", "400"}));
     below.Presses();
     ASSERT_TRUE(SendAndSettle(w, {"click", "1"}));

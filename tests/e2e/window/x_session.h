@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -127,7 +128,11 @@ inline bool WindowAnswered(const std::string& window, long ping) {
 // X server delivers the ping this sends after that input. 60 s at most.
 [[nodiscard]] inline bool WindowQuiet(const std::string& window, int seconds = 60) {
     const long ping = Ping(window);
-    return WaitFor([&] { return WindowAnswered(window, ping); }, seconds);
+    if (WaitFor([&] { return WindowAnswered(window, ping); }, seconds)) return true;
+    std::fprintf(stderr, "window %s not quiet: ping %ld, answered %ld, settled at frame %ld, drawn %ld\n",
+                 window.c_str(), ping, ReadCardinalProperty(window, "PINWALL_SETTLED_PING"), Settled(window),
+                 Frames(window));
+    return false;
 }
 
 // WindowQuiet for every window of the process that has drawn (a window that shows meanwhile is
