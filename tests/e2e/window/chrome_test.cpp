@@ -170,7 +170,8 @@ bool TakesNoInput(const std::string& window) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     int count = -1, ordering = 0;
-    XRectangle* rects = XShapeGetRectangles(d, std::strtoul(window.c_str(), nullptr, 10), ShapeInput, &count, &ordering);
+    XRectangle* rects =
+        XShapeGetRectangles(d, std::strtoul(window.c_str(), nullptr, 10), ShapeInput, &count, &ordering);
     if (rects) XFree(rects);
     XCloseDisplay(d);
     return count == 0;

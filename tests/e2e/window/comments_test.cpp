@@ -106,10 +106,12 @@ TEST_F(Comments, ARingDrawnOnAModelIsACommentThatTabFliesBackToAndASaveKeeps) {
 
     // Turned away with Alt and a drag, the ring is not drawn; the pin and the chip stay. Alt goes
     // down a frame before the button, as a hand would press them.
-    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(corner.first), std::to_string(corner.second), "keydown", "alt"}));
+    ASSERT_TRUE(SendAndDraw(
+        window, {"mousemove", std::to_string(corner.first), std::to_string(corner.second), "keydown", "alt"}));
     ASSERT_TRUE(SendAndDraw(window, {"mousedown", "1"}));
     for (int step = 1; step <= 4; ++step)
-        ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(corner.first + 40 * step), std::to_string(corner.second)}));
+        ASSERT_TRUE(SendAndDraw(
+            window, {"mousemove", std::to_string(corner.first + 40 * step), std::to_string(corner.second)}));
     ASSERT_TRUE(SendAndDraw(window, {"mouseup", "1"}));
     ASSERT_TRUE(SendAndSettle(window, {"keyup", "alt"}));
     const int away = PenPixels(Screen(home / "away.png"), card[0], card[1], card[2], card[3]);
@@ -117,7 +119,8 @@ TEST_F(Comments, ARingDrawnOnAModelIsACommentThatTabFliesBackToAndASaveKeeps) {
     EXPECT_GT(away, 40) << "the pin";
 
     // Select the model and press Tab: its camera flies back to the comment.
-    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(corner.first), std::to_string(corner.second), "click", "1"}));
+    ASSERT_TRUE(
+        SendAndDraw(window, {"mousemove", std::to_string(corner.first), std::to_string(corner.second), "click", "1"}));
     Xdotool({"key", "Tab"});
     unsaved();
     const BoardLoad flown = save();

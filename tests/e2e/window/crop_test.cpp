@@ -60,7 +60,8 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     const auto rightMiddle = screen(picture->x + picture->w, picture->y + picture->h * 0.5f);
 
     // Select it, C, then drag the right edge's bar a third of the way in, and Enter.
-    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(centre.first), std::to_string(centre.second), "click", "1"}));
+    ASSERT_TRUE(
+        SendAndDraw(window, {"mousemove", std::to_string(centre.first), std::to_string(centre.second), "click", "1"}));
     ASSERT_TRUE(SendAndSettle(window, {"key", "c"}));
     const int pull = static_cast<int>(picture->w * cam.zoom / 3);
     std::vector<std::string> drag = {"mousemove", std::to_string(rightMiddle.first - 1),

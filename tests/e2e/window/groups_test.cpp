@@ -35,7 +35,8 @@ struct Organising : WindowRun {
         ASSERT_FALSE(window.empty());
         at = GeometryOf(window);
         ASSERT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); })) << Title(window);
-        ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 60)}));
+        ASSERT_TRUE(
+            SendAndDraw(window, {"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 60)}));
     }
 
     // Saves with Ctrl+S and reads the board back once the title shows it saved.
@@ -146,7 +147,8 @@ TEST_F(Organising, ATableDrawnWithTheTableToolTakesAPictureDraggedIntoACell) {
     ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
     // Padding 5, header 44, separator 9, then rows of 28: "Paste", "Add files...", "Add note",
     // "Draw", "Table".
-    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 4 * 28 + 14)}));
+    ASSERT_TRUE(
+        SendAndSettle(window, {"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 4 * 28 + 14)}));
     ASSERT_TRUE(SendAndSettle(window, {"click", "1"}));
 
     // A table dragged out on empty board below the pictures.

@@ -348,8 +348,9 @@ TEST_F(Input, QuickClicksAreSeenWhole) {
     // never the start of a drag that the move would finish. The clicks lie further apart than a
     // double-click's 0.3 s, which would zoom to the picture.
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(SendInSteps(window, {{"sleep", "0.5", "mousemove", "640", "400", "click", "1", "mousemove", "900", "560"},
-                                         {"mousemove", "940", "600"}}));
+        ASSERT_TRUE(
+            SendInSteps(window, {{"sleep", "0.5", "mousemove", "640", "400", "click", "1", "mousemove", "900", "560"},
+                                 {"mousemove", "940", "600"}}));
         ASSERT_TRUE(WaitUntilQuiet(app->pid));
     }
     EXPECT_NEAR(RedLeftEdge(Screen(home / "clicked.png"), 400), edge, 1) << "quick clicks moved the picture";

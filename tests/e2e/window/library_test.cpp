@@ -49,7 +49,8 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
         ASSERT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
         Xdotool({"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h / 2), "key", "ctrl+s"});
         ASSERT_TRUE(WaitFor([&] { return FindEntry(Read(lib), board) != nullptr; }));
-        ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + at.w - kCloseFromRight), std::to_string(at.y + 20)}));
+        ASSERT_TRUE(SendAndDraw(
+            window, {"mousemove", std::to_string(at.x + at.w - kCloseFromRight), std::to_string(at.y + 20)}));
         Xdotool({"click", "1"});
         ASSERT_TRUE(WaitFor([&] { return Ended(app); }));
     }

@@ -279,7 +279,8 @@ TEST(VideoReaderTest, BrokenAndForeignFilesGiveTheirMessagesPromptly) {
 
         // A decoder given the same file fails instead of playing.
         VideoDecoder decoder(Shared(c.bytes), c.extension);
-        for (auto until = Clock::now() + 30s; !decoder.failed && Clock::now() < until;) std::this_thread::sleep_for(2ms);
+        for (auto until = Clock::now() + 30s; !decoder.failed && Clock::now() < until;)
+            std::this_thread::sleep_for(2ms);
         EXPECT_TRUE(decoder.failed);
     }
 }
