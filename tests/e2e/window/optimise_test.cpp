@@ -66,13 +66,12 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     // sources).
     auto chooseBoardRow = [&](int row) {
         const int x = at.x + at.w / 2, y = at.y + 50;
-        Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"});
-        WaitUntilQuiet(app.pid);
-        Xdotool({"mousemove", std::to_string(x + 60), std::to_string(y + 58 + row * 28 + 2 * 9 + 14)});
-        ASSERT_TRUE(DrewAgain(window));
+        ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(x), std::to_string(y), "click", "3"}));
+        ASSERT_TRUE(
+            SendAndDraw(window, {"mousemove", std::to_string(x + 60), std::to_string(y + 58 + row * 28 + 2 * 9 + 14)}));
         Xdotool({"click", "1"});
         // Whatever the row opens (a question, a job) has been drawn before the next key.
-        WaitUntilQuiet(app.pid);
+        ASSERT_TRUE(WaitUntilQuiet(app.pid));
     };
 
     chooseBoardRow(15);

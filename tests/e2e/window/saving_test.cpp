@@ -143,7 +143,7 @@ TEST_F(Saving, AKilledProgramsUnsavedBoardIsOfferedAtTheNextStartAndRecoveredWhe
         Xdotool({"windowfocus", otherWindow});
         Xdotool({"key", "Return"});
         WaitFor([&] { return Frames(otherWindow) > frames; }, 5);
-        WaitUntilQuiet(other.pid);
+        ASSERT_TRUE(WaitUntilQuiet(other.pid));
         EXPECT_EQ(Title(otherWindow), TitleOf("Untitled", false));
         EXPECT_EQ(Copies().size(), 1u);
         other.Stop(SIGTERM);

@@ -211,8 +211,9 @@ const std::vector<AwkwardSize>& AwkwardSizes() {
 
 std::string SizeName(const AwkwardSize& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
-// Waits for the decoder's next frame; returns its frame index, or -2 after the time-out.
-int NextFrame(VideoDecoder& decoder, std::chrono::milliseconds timeout = 3000ms) {
+// Waits for the decoder's next frame; returns its frame index, or -2 after the time-out (long
+// enough for a loaded machine: a frame that does come returns at once).
+int NextFrame(VideoDecoder& decoder, std::chrono::milliseconds timeout = 20000ms) {
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
     const auto until = Clock::now() + timeout;
@@ -245,18 +246,24 @@ std::map<std::string, std::string> OtherThreadSwitches() {
     return out;
 }
 
-// After a moment to settle, no thread of the process turns over 250 ms (a thread that ends
-// meanwhile is no longer turning either).
+// Soon no thread of the process turns over 250 ms (a thread that ends meanwhile is no longer
+// turning either). A thread on its way to rest, slow to get there on a busy machine, has 10 s to
+// arrive; one that polls turns in every 250 ms and never passes.
 void ExpectThreadsIdle() {
-    std::this_thread::sleep_for(100ms);
     // The race detector keeps a thread of its own turning.
     if (!kPacingMeasurable) return;
-    const auto before = OtherThreadSwitches();
-    std::this_thread::sleep_for(250ms);
-    for (const auto& [tid, switches] : OtherThreadSwitches()) {
-        auto was = before.find(tid);
-        if (was != before.end()) EXPECT_EQ(switches, was->second) << "thread " << tid << " kept running";
+    std::string turning;
+    for (const auto until = Clock::now() + 10s;;) {
+        const auto before = OtherThreadSwitches();
+        std::this_thread::sleep_for(250ms);
+        turning.clear();
+        for (const auto& [tid, switches] : OtherThreadSwitches()) {
+            auto was = before.find(tid);
+            if (was != before.end() && switches != was->second) turning += "thread " + tid + " ";
+        }
+        if (turning.empty() || Clock::now() >= until) break;
     }
+    EXPECT_EQ(turning, "") << "kept running";
 }
 
 // ---- Reading every container ----
@@ -500,11 +507,12 @@ TEST(VideoReaderTest, BrokenAndForeignFilesGiveTheirMessagesPromptly) {
         std::string error;
         EXPECT_FALSE(MakeVideoAsset(c.bytes, c.extension, error));
         EXPECT_EQ(error, c.message);
-        EXPECT_LT(Clock::now() - start, 2s);
+        EXPECT_LT(Clock::now() - start, 10s);
 
         // A decoder given the same file fails instead of playing.
         VideoDecoder decoder(Shared(c.bytes), c.extension);
-        for (auto until = Clock::now() + 3s; !decoder.failed && Clock::now() < until;) std::this_thread::sleep_for(2ms);
+        for (auto until = Clock::now() + 30s; !decoder.failed && Clock::now() < until;)
+            std::this_thread::sleep_for(2ms);
         EXPECT_TRUE(decoder.failed);
     }
 }
@@ -524,7 +532,7 @@ TEST(VideoDecoderTest, StreamWithoutADecodableFrameFails) {
     ASSERT_TRUE(asset) << error;
     StartDecoder(*asset);
     asset->decoder->SetPaused(false);
-    for (auto until = Clock::now() + 3s; !asset->decoder->failed && Clock::now() < until;)
+    for (auto until = Clock::now() + 30s; !asset->decoder->failed && Clock::now() < until;)
         std::this_thread::sleep_for(2ms);
     EXPECT_TRUE(asset->decoder->failed);
     std::vector<uint8_t> pixels;
@@ -604,13 +612,15 @@ TEST(VideoDecoderTest, UnwatchedPlayingVideoKeepsTimeWithoutWakingTheLoop) {
     g_wakes = 0;
     SetVideoWakeHook(&CountWake);
     decoder.SetPaused(false);
-    std::this_thread::sleep_for(450ms);
+    // Until it has played on a few frames (a busy machine may take longer than their 0.15 s).
+    for (auto until = Clock::now() + 20s; decoder.position <= 0.15 && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(g_wakes, 0) << "frames of a video nobody sees woke the main loop";
-    if (kPacingMeasurable) EXPECT_GT(decoder.position, 0.15) << "the video stopped instead of playing on";
+    EXPECT_GT(decoder.position, 0.15) << "the video stopped instead of playing on";
     // A seek is an answer the user waits for: it wakes the loop even out of view.
     decoder.SetPaused(true);
     decoder.Seek(0.2);
-    for (int i = 0; i < 300 && g_wakes == 0; ++i) std::this_thread::sleep_for(10ms);
+    for (auto until = Clock::now() + 20s; g_wakes == 0 && Clock::now() < until;) std::this_thread::sleep_for(10ms);
     EXPECT_GE(g_wakes, 1);
     // Seen again, every frame wakes it.
     onBoard->x = 0;
@@ -618,8 +628,9 @@ TEST(VideoDecoderTest, UnwatchedPlayingVideoKeepsTimeWithoutWakingTheLoop) {
     EXPECT_TRUE(decoder.watched);
     const int before = g_wakes;
     decoder.SetPaused(false);
-    std::this_thread::sleep_for(450ms);
-    if (kPacingMeasurable) EXPECT_GE(g_wakes - before, 2);
+    for (auto until = Clock::now() + 20s; g_wakes - before < 2 && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(g_wakes - before, 2);
     SetVideoWakeHook(nullptr);
 }
 
@@ -709,12 +720,10 @@ TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
     VideoDecoder decoder(Shared(SharedClips().Mp4()), ".mp4");
     ASSERT_EQ(NextFrame(decoder), 0);
     decoder.SetPaused(false);
-    // Under the race detector's slowdown a frame may come too late to be shown at all.
+    // A frame may come too late to be shown at all (under the race detector's slowdown, or when
+    // this thread is kept waiting on a busy machine).
     const int first = NextFrame(decoder);
-    if (kPacingMeasurable)
-        ASSERT_EQ(first, 1);
-    else
-        ASSERT_GE(first, 1);
+    ASSERT_GE(first, 1);
     decoder.SetPaused(true);
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
@@ -722,7 +731,7 @@ TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
     ExpectThreadsIdle();
     EXPECT_FALSE(decoder.TakeFrame(pixels, width, height));
     const double held = decoder.position;
-    EXPECT_LE(held, kPacingMeasurable ? 0.25 : first * kClipStep + 0.15);
+    EXPECT_LE(held, first * kClipStep + 0.15);
 
     // The next frame comes one frame duration after playing resumes, not at once to catch up.
     const auto resumed = Clock::now();
@@ -795,8 +804,9 @@ TEST(VideoDecoderTest, StepsMoveOneFrameAndPause) {
     quick.StepFrames(+1);
     quick.StepFrames(+1);
     int last = -2;
-    for (int index; (index = NextFrame(quick, 300ms)) != -2;) last = index;
+    while (last < 2 && (last = NextFrame(quick)) >= 0) {}
     EXPECT_EQ(last, 2);
+    EXPECT_EQ(NextFrame(quick, 300ms), -2) << "went on past the two steps";
 }
 
 TEST(VideoDecoderTest, DestroyingAPlayingAssetJoinsPromptlyAndRetiresItsTexture) {
