@@ -73,8 +73,10 @@ void App::AdoptLoadResults() {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
             if (r.kind == LoadKind::Board && r.openAsBoard) {
                 // The tab was empty when the board was asked for; whatever was added since stays.
-                // Edits in progress on it end first: the ids they name are about to change.
-                if (target == home) EndBoardEdits();
+                // Edits in progress on what was added end first: the ids they name are about to
+                // change. On a board still empty nothing is being edited, and a menu opened on it
+                // stays open for the board that arrives.
+                if (target == home && !tab.board.items.empty()) EndBoardEdits();
                 OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
                 // What could not be read is still in the file.
                 tab.doc.openedDamaged = !r.warning.empty();
