@@ -19,7 +19,7 @@ namespace pinwall::test {
 
 inline bool HaveTool(const std::string& name) { return access(("/usr/bin/" + name).c_str(), X_OK) == 0; }
 
-inline std::vector<uint8_t> FileBytes(const std::string& path) {
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     const std::string bytes = ReadBytes(path);
     return {bytes.begin(), bytes.end()};
 }
@@ -41,7 +41,7 @@ inline std::vector<uint8_t> Encoded(const std::string& tool, std::vector<std::st
     }
     const ProgramResult r = RunProgram("/usr/bin/" + tool, args, {}, 120);
     if (r.exitCode != 0) return {};
-    return FileBytes(out);
+    return ReadFileBytes(out);
 }
 
 inline std::vector<uint8_t> WebpFile(const RgbaImage& image) {
@@ -67,7 +67,7 @@ inline std::vector<uint8_t> AnimatedWebp(const std::vector<RgbaImage>& frames, c
     }
     args.insert(args.end(), {"-o", dir / "anim.webp"});
     if (RunProgram("/usr/bin/img2webp", args, {}, 120).exitCode != 0) return {};
-    return FileBytes(dir / "anim.webp");
+    return ReadFileBytes(dir / "anim.webp");
 }
 
 // How one TIFF page stores its samples.
@@ -130,7 +130,7 @@ inline std::vector<uint8_t> TiffFile(const TiffLayout& layout, int width, int he
         TIFFWriteDirectory(tiff);
     }
     TIFFClose(tiff);
-    return FileBytes(path);
+    return ReadFileBytes(path);
 }
 
 // An OpenEXR of half-float samples, all pixels the given linear colour.
@@ -143,7 +143,7 @@ inline std::vector<uint8_t> ExrFile(int width, int height, float r, float g, flo
         file.setFrameBuffer(pixels.data(), 1, size_t(width));
         file.writePixels(height);
     }
-    return FileBytes(path);
+    return ReadFileBytes(path);
 }
 
 inline std::vector<uint8_t> SvgBytes(const std::string& text) { return {text.begin(), text.end()}; }
