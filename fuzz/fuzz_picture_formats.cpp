@@ -210,6 +210,10 @@ void Check(const std::optional<pinwall::RgbaImage>& image, const std::optional<p
 
 }  // namespace
 
+// Caches the libraries keep for the life of the process, not per picture: the font configuration
+// an SVG's text loads once per thread, and the HEVC encoder's tables built once for the templates.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libx265.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes bytes;
     if (pinwall::PictureFormatOf(data, size) != pinwall::PictureFormat::None) {
