@@ -6,9 +6,11 @@
 #include <ImfRgbaFile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "media/picture/hdr_tone_map.h"
 #include "media/picture/picture_formats.h"
@@ -38,6 +40,82 @@ private:
     uint64_t at_ = 0;
 };
 
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// What the headers say, read here before the library sees the file: the library sizes its buffers
+// from attribute lengths, the data window, the channels and the tiles before it checks that the
+// bytes are there, so a few bytes could make it ask for gigabytes.
+struct HeaderFacts {
+    int64_t width = 0, height = 0;
+};
+
+constexpr uint32_t kMultiPartFlag = 0x1000, kDeepDataFlag = 0x800;
+constexpr int kMaxChannels = 64;
+constexpr uint64_t kMaxTilePixels = uint64_t(1) << 24;
+
+// Walks one header's attributes from at; false when one is cut short or beyond the limits.
+bool WalkHeader(const uint8_t* data, size_t size, size_t& at, HeaderFacts& facts, bool first) {
+    auto text = [&](std::string& out) {
+        const void* end = std::memchr(data + at, 0, size - at);
+        if (!end) return false;
+        out.assign(reinterpret_cast<const char*>(data + at), static_cast<const uint8_t*>(end) - (data + at));
+        at += out.size() + 1;
+        return true;
+    };
+    bool window = false;
+    while (at < size) {
+        if (data[at] == 0) {  // the end of the header
+            ++at;
+            return !first || window;
+        }
+        std::string name, type;
+        if (!text(name) || !text(type) || size - at < 4) return false;
+        const uint64_t length = Le32(data + at);
+        at += 4;
+        if (length > size - at) return false;
+        const uint8_t* value = data + at;
+        if (name == "dataWindow") {
+            if (type != "box2i" || length != 16) return false;
+            const auto v = [&](int k) { return int64_t(int32_t(Le32(value + 4 * k))); };
+            facts.width = v(2) - v(0) + 1;
+            facts.height = v(3) - v(1) + 1;
+            window = true;
+        } else if (name == "channels") {
+            int channels = 0;
+            for (size_t c = 0; c < length && value[c] != 0; ++channels) {
+                const void* end = std::memchr(value + c, 0, length - c);
+                if (!end) return false;
+                c = size_t(static_cast<const uint8_t*>(end) - value) + 1 + 16;
+                if (c > length) return false;
+            }
+            if (channels > kMaxChannels) return false;
+        } else if (name == "tiles") {
+            if (length < 9) return false;
+            const uint64_t x = Le32(value), y = Le32(value + 4);
+            if (x == 0 || y == 0 || x * y > kMaxTilePixels) return false;
+        }
+        at += size_t(length);
+    }
+    return false;
+}
+
+std::optional<HeaderFacts> CheckHeaders(const uint8_t* data, size_t size) {
+    if (!data || size < 8 || Le32(data) != 20000630u) return std::nullopt;
+    const uint32_t version = Le32(data + 4);
+    if (version & kDeepDataFlag) return std::nullopt;
+    HeaderFacts facts;
+    size_t at = 8;
+    if (!WalkHeader(data, size, at, facts, true)) return std::nullopt;
+    if (version & kMultiPartFlag) {
+        HeaderFacts other;
+        for (int part = 1; at < size && data[at] != 0; ++part)
+            if (part > kMaxChannels || !WalkHeader(data, size, at, other, false)) return std::nullopt;
+    }
+    if (facts.width <= 0 || facts.height <= 0 || facts.width > INT32_MAX || facts.height > INT32_MAX)
+        return std::nullopt;
+    return facts;
+}
+
 bool WindowSize(const Imath::Box2i& window, int64_t& width, int64_t& height) {
     width = int64_t(window.max.x) - window.min.x + 1;
     height = int64_t(window.max.y) - window.min.y + 1;
@@ -47,29 +125,23 @@ bool WindowSize(const Imath::Box2i& window, int64_t& width, int64_t& height) {
 }  // namespace
 
 std::optional<PixelSize> ExrSize(const uint8_t* data, size_t size) {
-    if (!data || size < 8) return std::nullopt;
-    try {
-        MemoryStream stream(data, size);
-        Imf::RgbaInputFile file(stream, 0);
-        int64_t width = 0, height = 0;
-        if (!WindowSize(file.dataWindow(), width, height)) return std::nullopt;
-        return PixelSize{int(width), int(height)};
-    } catch (...) {
-        return std::nullopt;
-    }
+    const std::optional<HeaderFacts> facts = CheckHeaders(data, size);
+    if (!facts) return std::nullopt;
+    return PixelSize{int(facts->width), int(facts->height)};
 }
 
 std::optional<RgbaImage> DecodeExr(const uint8_t* data, size_t size) {
-    if (!data || size < 8) return std::nullopt;
+    const std::optional<HeaderFacts> facts = CheckHeaders(data, size);
+    if (!facts || !DecodableSize(facts->width, facts->height)) return std::nullopt;
+    // Even its strongest compression (deflate, near 1032 : 1) cannot put the samples of one
+    // half-float channel in fewer bytes than this: a header claiming more is refused here.
+    if (uint64_t(size) * 1100 + 4096 < uint64_t(facts->width) * uint64_t(facts->height) * 2) return std::nullopt;
     try {
         MemoryStream stream(data, size);
         Imf::RgbaInputFile file(stream, 0);
         const Imath::Box2i window = file.dataWindow();
         int64_t width = 0, height = 0;
-        if (!WindowSize(window, width, height) || !DecodableSize(width, height)) return std::nullopt;
-        // Even its strongest compression (deflate, near 1032 : 1) cannot put the samples of one
-        // half-float channel in fewer bytes than this: a header claiming more is refused here.
-        if (uint64_t(size) * 1100 + 4096 < uint64_t(width) * uint64_t(height) * 2) return std::nullopt;
+        if (!WindowSize(window, width, height) || width != facts->width || height != facts->height) return std::nullopt;
         RgbaImage image;
         image.width = int(width);
         image.height = int(height);

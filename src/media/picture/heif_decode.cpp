@@ -30,6 +30,9 @@ struct Primary {
 
 std::optional<Primary> Open(const uint8_t* data, size_t size) {
     if (!data || size == 0) return std::nullopt;
+    // The library registers its decoders once; several loader threads may get here first at once.
+    static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+    if (!initialised) return std::nullopt;
     Primary p;
     p.context.reset(heif_context_alloc());
     if (!p.context) return std::nullopt;

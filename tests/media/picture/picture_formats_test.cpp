@@ -10,6 +10,7 @@
 #include "media/picture/exr_decode.h"
 #include "media/picture/format_fixtures.h"
 #include "media/picture/make_image_asset.h"
+#include "media/picture/optimise_picture.h"
 #include "media/picture/picture_decode.h"
 #include "media/picture/picture_fixtures.h"
 #include "media/picture/picture_formats.h"
@@ -323,7 +324,18 @@ TEST(PictureFormatsTest, DamagedAndLyingFilesAreRefusedWithTheirMessage) {
          [](std::vector<uint8_t>& b) { PatchBox(b, "ispe", 4, {100000, 100000}); }, kBrokenImageMessage},
         {"exr cut", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); }, cut, kBrokenImageMessage},
         {"exr claiming 100000 square", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
-         [](std::vector<uint8_t>& b) { PatchExrWindow(b, 99999, 99999); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) { PatchExrWindow(b, 99999, 99999); }, kImageTooLargeMessage},
+        // The library would size its line buffers from this before reading a sample.
+        {"exr claiming a billion columns", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
+         [](std::vector<uint8_t>& b) { PatchExrWindow(b, 999999999, 0); }, kImageTooLargeMessage},
+        {"exr with an attribute longer than the file", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
+         [](std::vector<uint8_t>& b) {
+             const char name[] = "dataWindow\0box2i";
+             auto at = std::search(b.begin(), b.end(), name, name + sizeof name);
+             ASSERT_NE(at, b.end());
+             at[sizeof name] = at[sizeof name + 1] = at[sizeof name + 2] = 0xFF, at[sizeof name + 3] = 0x7F;
+         },
+         kBrokenImageMessage},
         {"exr claiming 16000 square in a few bytes", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
          [](std::vector<uint8_t>& b) { PatchExrWindow(b, 15999, 15999); }, kBrokenImageMessage},
         {"svg cut", "", [] { return test::SolidSvg("10", "10", "red"); }, cut, kBrokenImageMessage},
@@ -347,6 +359,29 @@ TEST(PictureFormatsTest, DamagedAndLyingFilesAreRefusedWithTheirMessage) {
         EXPECT_FALSE(DecodePicture(bytes).has_value());
     }
     if (!missing.empty()) GTEST_SKIP() << "encoders missing (scripts/install-deps installs them):" << missing;
+}
+
+}  // namespace
+}  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+TEST(PictureFormatsTest, OptimisationNeverTurnsAnSvgIntoPixels) {
+    const std::vector<uint8_t> svg = test::SolidSvg("4000", "3000", "#102030");
+    std::optional<RgbaImage> image = DecodePicture(svg);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 4000);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(OptimisePicture(svg, *image, 1000, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(image->width, 4000);
+    // A TIFF of the same size is scaled down as any other picture.
+    const std::vector<uint8_t> tiff = test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false}, 2000, 1500, 10, 20, 30);
+    std::optional<RgbaImage> photo = DecodePicture(tiff);
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(OptimisePicture(tiff, *photo, 1000, out));
+    EXPECT_EQ(photo->width, 1000);
 }
 
 }  // namespace
