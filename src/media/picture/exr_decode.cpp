@@ -6,6 +6,7 @@
 #include <ImfRgbaFile.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -122,6 +123,25 @@ bool WindowSize(const Imath::Box2i& window, int64_t& width, int64_t& height) {
     return width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX;
 }
 
+// The shown value of every half-float sample, worked out once: the samples have 65536 values.
+struct ToneMaps {
+    std::array<uint8_t, 65536> colour{}, alpha{};
+};
+
+const ToneMaps& HalfToneMaps() {
+    static const ToneMaps maps = [] {
+        ToneMaps m;
+        for (uint32_t bits = 0; bits < 65536; ++bits) {
+            half h;
+            h.setBits(uint16_t(bits));
+            m.colour[bits] = ToneMapHdrColour(float(h));
+            m.alpha[bits] = ToneMapHdrAlpha(float(h));
+        }
+        return m;
+    }();
+    return maps;
+}
+
 }  // namespace
 
 std::optional<PixelSize> ExrSize(const uint8_t* data, size_t size) {
@@ -147,6 +167,7 @@ std::optional<RgbaImage> DecodeExr(const uint8_t* data, size_t size) {
         image.height = int(height);
         image.pixels.resize(4 * size_t(width) * size_t(height));
         uint8_t* out = image.pixels.data();
+        const ToneMaps& maps = HalfToneMaps();
         // Read in bands of rows, so that the half-float samples are never all held at once.
         const int64_t band = 64;
         Imf::Array2D<Imf::Rgba> samples(band, width);
@@ -161,10 +182,10 @@ std::optional<RgbaImage> DecodeExr(const uint8_t* data, size_t size) {
             for (int64_t y = 0; y < rows; ++y)
                 for (int64_t x = 0; x < width; ++x, out += 4) {
                     const Imf::Rgba& s = samples[y][x];
-                    out[0] = ToneMapHdrColour(s.r);
-                    out[1] = ToneMapHdrColour(s.g);
-                    out[2] = ToneMapHdrColour(s.b);
-                    out[3] = ToneMapHdrAlpha(s.a);
+                    out[0] = maps.colour[s.r.bits()];
+                    out[1] = maps.colour[s.g.bits()];
+                    out[2] = maps.colour[s.b.bits()];
+                    out[3] = maps.alpha[s.a.bits()];
                 }
         }
         return image;

@@ -97,7 +97,12 @@ std::optional<RgbaImage> RenderSvg(const uint8_t* data, size_t size) {
                 const uint32_t p = row[x];
                 const uint32_t a = p >> 24;
                 const uint32_t c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
-                for (int k = 0; k < 3; ++k) out[k] = a == 0 ? 0 : uint8_t(std::min<uint32_t>(255, (c[k] * 255 + a / 2) / a));
+                if (a == 255) {
+                    out[0] = uint8_t(c[0]), out[1] = uint8_t(c[1]), out[2] = uint8_t(c[2]);
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        out[k] = a == 0 ? 0 : uint8_t(std::min<uint32_t>(255, (c[k] * 255 + a / 2) / a));
+                }
                 out[3] = uint8_t(a);
             }
         }
