@@ -11,6 +11,10 @@ namespace pinwall {
 
 namespace {
 
+// The most pixels one byte of an AV1 picture is taken to cover (a flat 128 x 128 block in two
+// bits is 65536 a byte; four times that for margin).
+constexpr uint64_t kAvifPixelsPerByte = 262144;
+
 struct DecoderFree {
     void operator()(avifDecoder* d) const { avifDecoderDestroy(d); }
 };
@@ -43,6 +47,11 @@ std::optional<PixelSize> AvifSize(const uint8_t* data, size_t size) {
 std::optional<RgbaImage> DecodeAvif(const uint8_t* data, size_t size) {
     Decoder decoder = Parse(data, size);
     if (!decoder || !DecodableSize(decoder->image->width, decoder->image->height)) return std::nullopt;
+    // The library scales the coded picture up to the size the container declares, so a few
+    // hundred bytes may claim 16384 x 16384 and get it. Even a flat colour costs AV1 a few bits
+    // per 128 x 128 block: a file of fewer bytes than its size allows for at that rate is refused.
+    if (uint64_t(decoder->image->width) * decoder->image->height > uint64_t(size) * kAvifPixelsPerByte)
+        return std::nullopt;
     if (avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK) return std::nullopt;
     avifImage* frame = decoder->image;
     if (!DecodableSize(frame->width, frame->height)) return std::nullopt;

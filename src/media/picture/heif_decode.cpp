@@ -60,8 +60,9 @@ std::optional<PixelSize> HeifSize(const uint8_t* data, size_t size) {
 std::optional<RgbaImage> DecodeHeif(const uint8_t* data, size_t size) {
     std::optional<Primary> p = Open(data, size);
     if (!p) return std::nullopt;
-    if (!DecodableSize(heif_image_handle_get_width(p->handle.get()), heif_image_handle_get_height(p->handle.get())))
-        return std::nullopt;
+    const int declaredWidth = heif_image_handle_get_width(p->handle.get());
+    const int declaredHeight = heif_image_handle_get_height(p->handle.get());
+    if (!DecodableSize(declaredWidth, declaredHeight)) return std::nullopt;
     heif_image* decoded = nullptr;
     if (heif_decode_image(p->handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
             heif_error_Ok ||
@@ -73,6 +74,9 @@ std::optional<RgbaImage> DecodeHeif(const uint8_t* data, size_t size) {
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     if (!plane || !DecodableSize(width, height) || stride < 4 * width) return std::nullopt;
+    // A coded picture of another size than the container declares is a damaged file: the board
+    // would lay it out at the declared size.
+    if (width != declaredWidth || height != declaredHeight) return std::nullopt;
     RgbaImage out;
     out.width = width;
     out.height = height;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,50 @@ inline std::vector<uint8_t> SvgBytes(const std::string& text) { return {text.beg
 inline std::vector<uint8_t> SolidSvg(const std::string& width, const std::string& height, const std::string& fill) {
     return SvgBytes("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width +
                     "\" height=\"" + height + "\"><rect width=\"100%\" height=\"100%\" fill=\"" + fill + "\"/></svg>\n");
+}
+
+// Sets every IFD entry of the tag in a little-endian TIFF's first directory to the value.
+inline void PatchTiffTag(std::vector<uint8_t>& tiff, uint16_t tag, uint32_t value) {
+    auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
+    auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+    const size_t ifd = le32(4);
+    const uint32_t count = le16(ifd);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = ifd + 2 + 12 * i;
+        if (le16(entry) != tag) continue;
+        tiff[entry + 2] = 4, tiff[entry + 3] = 0;  // LONG
+        tiff[entry + 4] = 1, tiff[entry + 5] = tiff[entry + 6] = tiff[entry + 7] = 0;
+        for (int k = 0; k < 4; ++k) tiff[entry + 8 + k] = uint8_t(value >> (8 * k));
+    }
+}
+
+// Overwrites the 32-bit big-endian values after every occurrence of a four-letter box type.
+inline void PatchBox(std::vector<uint8_t>& file, const char* type, size_t skip, std::initializer_list<uint32_t> values) {
+    for (size_t at = 0; at + 4 <= file.size(); ++at) {
+        if (std::memcmp(file.data() + at, type, 4) != 0) continue;
+        size_t to = at + 4 + skip;
+        for (uint32_t v : values)
+            for (int k = 3; k >= 0; --k)
+                if (to < file.size()) file[to++] = uint8_t(v >> (8 * k));
+    }
+}
+
+// Sets the dataWindow of an OpenEXR header to the box.
+inline void PatchExrWindow(std::vector<uint8_t>& exr, int32_t xMax, int32_t yMax) {
+    const char name[] = "dataWindow\0box2i";
+    for (size_t at = 0; at + sizeof name <= exr.size(); ++at) {
+        if (std::memcmp(exr.data() + at, name, sizeof name) != 0) continue;
+        const size_t values = at + sizeof name + 4;  // after the attribute's size
+        const int32_t box[4] = {0, 0, xMax, yMax};
+        std::memcpy(exr.data() + values, box, sizeof box);
+        return;
+    }
+}
+
+// A lossless WebP's header made to claim width x height (each 1 to 16384).
+inline void PatchWebpSize(std::vector<uint8_t>& webp, uint32_t width, uint32_t height) {
+    const uint32_t bits = (width - 1) | (height - 1) << 14 | (uint32_t(webp[24]) & 0xF0) << 24;
+    for (int k = 0; k < 4; ++k) webp[21 + k] = uint8_t(bits >> (8 * k));
 }
 
 }  // namespace pinwall::test

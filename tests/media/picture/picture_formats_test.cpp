@@ -250,44 +250,6 @@ TEST(PictureFormatsTest, AnSvgReachesNoOtherFile) {
     }
 }
 
-// Sets every IFD entry of the tag in a little-endian TIFF's first directory to the value.
-void PatchTiffTag(std::vector<uint8_t>& tiff, uint16_t tag, uint32_t value) {
-    auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
-    auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
-    const size_t ifd = le32(4);
-    const uint32_t count = le16(ifd);
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t entry = ifd + 2 + 12 * i;
-        if (le16(entry) != tag) continue;
-        tiff[entry + 2] = 4, tiff[entry + 3] = 0;  // LONG
-        tiff[entry + 4] = 1, tiff[entry + 5] = tiff[entry + 6] = tiff[entry + 7] = 0;
-        for (int k = 0; k < 4; ++k) tiff[entry + 8 + k] = uint8_t(value >> (8 * k));
-    }
-}
-
-// Overwrites the 32-bit big-endian values after the first occurrence of a four-letter box type.
-void PatchBox(std::vector<uint8_t>& file, const char* type, size_t skip, std::initializer_list<uint32_t> values) {
-    for (size_t at = 0; at + 4 <= file.size(); ++at) {
-        if (std::memcmp(file.data() + at, type, 4) != 0) continue;
-        size_t to = at + 4 + skip;
-        for (uint32_t v : values)
-            for (int k = 3; k >= 0; --k) file[to++] = uint8_t(v >> (8 * k));
-        return;
-    }
-}
-
-// Sets the dataWindow of an OpenEXR header to the box.
-void PatchExrWindow(std::vector<uint8_t>& exr, int32_t xMax, int32_t yMax) {
-    const char name[] = "dataWindow\0box2i";
-    for (size_t at = 0; at + sizeof name <= exr.size(); ++at) {
-        if (std::memcmp(exr.data() + at, name, sizeof name) != 0) continue;
-        const size_t values = at + sizeof name + 4;  // after the attribute's size
-        const int32_t box[4] = {0, 0, xMax, yMax};
-        std::memcpy(exr.data() + values, box, sizeof box);
-        return;
-    }
-}
-
 TEST(PictureFormatsTest, DamagedAndLyingFilesAreRefusedWithTheirMessage) {
     const RgbaImage picture = test::SolidImage(64, 48, {10, 20, 30, 255});
     struct DamageCase {
@@ -305,29 +267,31 @@ TEST(PictureFormatsTest, DamagedAndLyingFilesAreRefusedWithTheirMessage) {
     const std::vector<DamageCase> cases = {
         {"webp cut", "cwebp", [&] { return test::WebpFile(picture); }, cut, kBrokenImageMessage},
         {"webp claiming 16384 square", "cwebp", [&] { return test::WebpFile(picture); },
-         [](std::vector<uint8_t>& b) {
-             b[21] = 0xFF, b[22] = 0xFF, b[23] = 0xFF, b[24] = 0x0F;  // 16384 x 16384 in the lossless header
-         },
+         [](std::vector<uint8_t>& b) { test::PatchWebpSize(b, 16384, 16384); },
          kBrokenImageMessage},
         {"tiff cut", "", rawTiff, cut, kBrokenImageMessage},
         {"tiff compressed cut", "", tiff, [](std::vector<uint8_t>& b) { b.resize(b.size() - 40); }, kBrokenImageMessage},
         {"tiff claiming 100000 square", "", tiff,
-         [](std::vector<uint8_t>& b) { PatchTiffTag(b, 256, 100000), PatchTiffTag(b, 257, 100000); },
+         [](std::vector<uint8_t>& b) { test::PatchTiffTag(b, 256, 100000), test::PatchTiffTag(b, 257, 100000); },
          kImageTooLargeMessage},
         {"tiff claiming 16000 square in a few bytes", "", tiff,
-         [](std::vector<uint8_t>& b) { PatchTiffTag(b, 256, 16000), PatchTiffTag(b, 257, 16000); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) { test::PatchTiffTag(b, 256, 16000), test::PatchTiffTag(b, 257, 16000); }, kBrokenImageMessage},
         {"avif cut", "avifenc", [&] { return test::AvifFile(picture); }, cut, kBrokenImageMessage},
         {"avif claiming 100000 square", "avifenc", [&] { return test::AvifFile(picture); },
-         [](std::vector<uint8_t>& b) { PatchBox(b, "ispe", 4, {100000, 100000}); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {100000, 100000}); }, kBrokenImageMessage},
+        {"avif claiming 16384 square", "avifenc", [&] { return test::AvifFile(picture); },
+         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {16384, 16384}); }, kBrokenImageMessage},
+        {"heic claiming 16384 square", "heif-enc", [&] { return test::HeicFile(picture); },
+         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {16384, 16384}); }, kBrokenImageMessage},
         {"heic cut", "heif-enc", [&] { return test::HeicFile(picture); }, cut, kBrokenImageMessage},
         {"heic claiming 100000 square", "heif-enc", [&] { return test::HeicFile(picture); },
-         [](std::vector<uint8_t>& b) { PatchBox(b, "ispe", 4, {100000, 100000}); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {100000, 100000}); }, kBrokenImageMessage},
         {"exr cut", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); }, cut, kBrokenImageMessage},
         {"exr claiming 100000 square", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
-         [](std::vector<uint8_t>& b) { PatchExrWindow(b, 99999, 99999); }, kImageTooLargeMessage},
+         [](std::vector<uint8_t>& b) { test::PatchExrWindow(b, 99999, 99999); }, kImageTooLargeMessage},
         // The library would size its line buffers from this before reading a sample.
         {"exr claiming a billion columns", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
-         [](std::vector<uint8_t>& b) { PatchExrWindow(b, 999999999, 0); }, kImageTooLargeMessage},
+         [](std::vector<uint8_t>& b) { test::PatchExrWindow(b, 999999999, 0); }, kImageTooLargeMessage},
         {"exr with an attribute longer than the file", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
          [](std::vector<uint8_t>& b) {
              const char name[] = "dataWindow\0box2i";
@@ -337,7 +301,7 @@ TEST(PictureFormatsTest, DamagedAndLyingFilesAreRefusedWithTheirMessage) {
          },
          kBrokenImageMessage},
         {"exr claiming 16000 square in a few bytes", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
-         [](std::vector<uint8_t>& b) { PatchExrWindow(b, 15999, 15999); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) { test::PatchExrWindow(b, 15999, 15999); }, kBrokenImageMessage},
         {"svg cut", "", [] { return test::SolidSvg("10", "10", "red"); }, cut, kBrokenImageMessage},
         {"svg not well formed", "", [] { return test::SvgBytes("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect></svg>"); },
          [](std::vector<uint8_t>&) {}, kBrokenImageMessage},
