@@ -2,6 +2,7 @@
 // on the board, a saved board keeps each file as it came and shows it again, and the PureRef
 // export writes each as PNG.
 #include <sqlite3.h>
+#include <stb_image_write.h>
 
 #include <cstring>
 #include <map>
@@ -120,6 +121,34 @@ TEST_F(PictureFormats, EachFormatShowsItsColourIsSavedAsItCameAndExportsToPureRe
         EXPECT_EQ(std::memcmp(data.data(), "\x89PNG", 4), 0);
         EXPECT_TRUE(DecodePicture(data).has_value());
     }
+}
+
+// The colours taken from an OpenEXR are those taken from a Radiance picture of the same light.
+TEST_F(PictureFormats, OpenExrColoursArePickedAsRadianceOnesAre) {
+    std::vector<float> light;
+    for (int i = 0; i < 64 * 48; ++i) {
+        const bool left = i % 64 < 32;
+        light.insert(light.end(), {left ? 0.5f : 0.125f, 0.25f, left ? 0.125f : 0.5f});
+    }
+    std::vector<uint8_t> hdr;
+    ASSERT_TRUE(stbi_write_hdr_to_func(AppendToVector, &hdr, 64, 48, 3, light.data()));
+    ASSERT_TRUE(WriteBytes(home / "light.hdr", std::string(hdr.begin(), hdr.end())));
+    {
+        std::vector<Imf::Rgba> pixels;
+        for (size_t i = 0; i < light.size(); i += 3) pixels.emplace_back(light[i], light[i + 1], light[i + 2], 1.0f);
+        Imf::RgbaOutputFile file((home / "light.exr").c_str(), 64, 48, Imf::WRITE_RGBA);
+        file.setFrameBuffer(pixels.data(), 1, 64);
+        file.writePixels(48);
+    }
+    auto palette = [&](const std::string& file) {
+        const ProgramResult r = Pinwall({"--shot", home / (file + ".png"), "--palette", home / file});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const size_t at = r.out.find("palette:");
+        return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
+    };
+    const std::string fromHdr = palette("light.hdr");
+    EXPECT_NE(fromHdr.find("#"), std::string::npos) << fromHdr;
+    EXPECT_EQ(palette("light.exr"), fromHdr);
 }
 
 }  // namespace
