@@ -90,6 +90,9 @@ bool EnoughBytes(TIFF* tiff, const PixelSize& page, uint64_t fileSize) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     const uint64_t needed = (uint64_t(page.width) * page.height * samples * bits + 7) / 8;
     const uint32_t chunks = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    // A page of the largest size in the smallest tiles (16 x 16) has a million; this many more is
+    // not a picture, and counting them would take long.
+    if (chunks > (uint32_t(1) << 22)) return false;
     uint64_t present = 0;
     for (uint32_t i = 0; i < chunks; ++i) {
         const uint64_t offset = TIFFGetStrileOffset(tiff, i), count = TIFFGetStrileByteCount(tiff, i);
@@ -142,10 +145,9 @@ std::optional<RgbaImage> DecodeTiff(const uint8_t* data, size_t size) {
     TiffHandle tiff = Open(file);
     if (!tiff) return std::nullopt;
     const std::optional<PixelSize> page = FirstPageSize(tiff.get());
-    if (!page || !DecodableSize(page->width, page->height) || !EnoughBytes(tiff.get(), *page, size))
-        return std::nullopt;
+    if (!page || !DecodableSize(page->width, page->height)) return std::nullopt;
     char message[1024] = "";
-    if (!TIFFRGBAImageOK(tiff.get(), message)) return std::nullopt;
+    if (!TIFFRGBAImageOK(tiff.get(), message) || !EnoughBytes(tiff.get(), *page, size)) return std::nullopt;
     const size_t count = size_t(page->width) * size_t(page->height);
     auto* pixels = static_cast<uint32_t*>(malloc(count * 4));
     if (!pixels) return std::nullopt;
