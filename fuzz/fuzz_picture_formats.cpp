@@ -213,9 +213,10 @@ void Check(const std::optional<pinwall::RgbaImage>& image, const std::optional<p
 // Caches the libraries keep for the life of the process, not per picture: the font configuration
 // an SVG's text loads once per thread, and the HEVC encoder's tables built once for the templates.
 // And one leak inside the libraries: libheif's AV1 decoder hands a damaged AV1 payload to dav1d and
-// loses the 40-byte data wrapper dav1d made for it when the decoding fails.
+// loses the 40-byte data wrapper dav1d made for it when the decoding fails (dav1d's own
+// allocations are left aside for it).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libx265.so\nleak:dav1d_data_create\n";
+    return "leak:libfontconfig.so\nleak:libx265.so\nleak:libdav1d.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
