@@ -1,9 +1,12 @@
-// libFuzzer target: WebP, TIFF, AVIF, HEIC, OpenEXR and SVG bytes of any shape must be decoded or
-// refused by their libraries without crashing, leaking or printing, and a decoded picture must
-// have as many pixel bytes as its size needs and (but for HEIF, whose rotations may turn it) the
-// size its header declares. Inputs that do not start like one of them are edits to a small valid
-// file of each kind, made here by the libraries' own encoders, so the search starts deep inside
-// each format. MakeImageAsset runs on every input too: it must refuse or accept, never fail open.
+// The body of the libFuzzer targets of the picture formats read by their own libraries
+// (fuzz_webp, fuzz_tiff, fuzz_avif, fuzz_heif, fuzz_exr, fuzz_svg): bytes of any shape must be
+// decoded or refused without crashing, leaking or printing, and a decoded picture must have as
+// many pixel bytes as its size needs and (but for HEIF, whose rotations may turn it) the size its
+// header declares. Inputs that do not start like the target's format are edits to a small valid
+// file of that format, made here by the library's own encoder, so the search starts deep inside
+// the format. MakeImageAsset runs on every input too: it must refuse or accept, never fail open.
+#pragma once
+
 #include <ImfIO.h>
 #include <ImfRgbaFile.h>
 #include <avif/avif.h>
@@ -173,26 +176,32 @@ Bytes Exr(Imf::Compression compression) {
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
-const std::vector<Bytes>& Templates() {
-    static const std::vector<Bytes> templates = [] {
-        std::vector<Bytes> t = {
-            Webp(true),
-            Webp(false),
-            Tiff(COMPRESSION_NONE, PHOTOMETRIC_RGB),
-            Tiff(COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_MINISBLACK),
-            Tiff(COMPRESSION_LZW, PHOTOMETRIC_SEPARATED),
-            Tiff(COMPRESSION_PACKBITS, PHOTOMETRIC_RGB),
-            Avif(),
-            Heic(),
-            Exr(Imf::NO_COMPRESSION),
-            Exr(Imf::ZIP_COMPRESSION),
-            Exr(Imf::PIZ_COMPRESSION),
-            Text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\" viewBox=\"0 0 20 10\">"
-                 "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/><stop offset=\"1\"/>"
-                 "</linearGradient></defs><rect width=\"20\" height=\"10\" fill=\"url(#g)\"/>"
-                 "<text x=\"1\" y=\"8\" font-size=\"6\">Ab</text><use href=\"#g\"/></svg>"),
+struct Template {
+    pinwall::PictureFormat format;
+    Bytes bytes;
+};
+
+const std::vector<Template>& Templates() {
+    using F = pinwall::PictureFormat;
+    static const std::vector<Template> templates = [] {
+        std::vector<Template> t = {
+            {F::Webp, Webp(true)},
+            {F::Webp, Webp(false)},
+            {F::Tiff, Tiff(COMPRESSION_NONE, PHOTOMETRIC_RGB)},
+            {F::Tiff, Tiff(COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_MINISBLACK)},
+            {F::Tiff, Tiff(COMPRESSION_LZW, PHOTOMETRIC_SEPARATED)},
+            {F::Tiff, Tiff(COMPRESSION_PACKBITS, PHOTOMETRIC_RGB)},
+            {F::Avif, Avif()},
+            {F::Heif, Heic()},
+            {F::Exr, Exr(Imf::NO_COMPRESSION)},
+            {F::Exr, Exr(Imf::ZIP_COMPRESSION)},
+            {F::Exr, Exr(Imf::PIZ_COMPRESSION)},
+            {F::Svg, Text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\" viewBox=\"0 0 20 10\">"
+                          "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/><stop offset=\"1\"/>"
+                          "</linearGradient></defs><rect width=\"20\" height=\"10\" fill=\"url(#g)\"/>"
+                          "<text x=\"1\" y=\"8\" font-size=\"6\">Ab</text><use href=\"#g\"/></svg>")},
         };
-        std::erase_if(t, [](const Bytes& b) { return b.empty(); });
+        std::erase_if(t, [](const Template& x) { return x.bytes.empty(); });
         return t;
     }();
     return templates;
@@ -219,21 +228,25 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libx265.so\nleak:libdav1d.so\n";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input for the target of a format.
+inline int FuzzPictureFormat(pinwall::PictureFormat target, const uint8_t* data, size_t size) {
     Bytes bytes;
-    if (pinwall::PictureFormatOf(data, size) != pinwall::PictureFormat::None) {
+    if (pinwall::PictureFormatOf(data, size) == target) {
         bytes.assign(data, data + size);
     } else if (size >= 2) {
         // First byte: the template; second: where to cut it (255 keeps it whole); then pairs of an
         // offset and a byte to write there.
-        const std::vector<Bytes>& templates = Templates();
-        if (templates.empty()) return 0;
-        bytes = templates[data[0] % templates.size()];
+        std::vector<const Bytes*> own;
+        for (const Template& t : Templates())
+            if (t.format == target) own.push_back(&t.bytes);
+        if (own.empty()) return 0;
+        bytes = *own[data[0] % own.size()];
         for (size_t i = 2; i + 1 < size; i += 2) bytes[(size_t(data[i]) * 7 + i) % bytes.size()] = data[i + 1];
         if (data[1] != 255) bytes.resize(bytes.size() * data[1] / 255);
     } else {
         return 0;
     }
+    // An edit may make it another of the formats, which is read as that one.
     const pinwall::PictureFormat format = pinwall::PictureFormatOf(bytes.data(), bytes.size());
     if (format == pinwall::PictureFormat::None) return 0;
     // Only pictures of up to 4 megapixels are decoded: the limits of larger ones are the tests'
