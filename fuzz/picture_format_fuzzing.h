@@ -7,9 +7,9 @@
 // the format. MakeImageAsset runs on every input too: it must refuse or accept, never fail open.
 #pragma once
 
+#include <avif/avif.h>
 #include <ImfIO.h>
 #include <ImfRgbaFile.h>
-#include <avif/avif.h>
 #include <libheif/heif.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -57,7 +57,8 @@ Bytes ReadFile(const char* path) {
     Bytes bytes;
     if (FILE* f = std::fopen(path, "rb")) {
         uint8_t buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
         std::fclose(f);
     }
     return bytes;
@@ -71,7 +72,9 @@ Bytes Tiff(uint16_t compression, uint16_t photometric) {
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
     if (TIFF* t = TIFFOpen(path, "w")) {
-        const uint16_t samples = photometric == PHOTOMETRIC_MINISBLACK ? 1 : photometric == PHOTOMETRIC_SEPARATED ? 4 : 3;
+        const uint16_t samples = photometric == PHOTOMETRIC_MINISBLACK  ? 1
+                                 : photometric == PHOTOMETRIC_SEPARATED ? 4
+                                                                        : 3;
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 11u);
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, 6u);
         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);

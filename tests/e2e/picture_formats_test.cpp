@@ -72,11 +72,12 @@ TEST_F(PictureFormats, EachFormatShowsItsColourIsSavedAsItCameAndExportsToPureRe
         {"yellow.heic", HeicFile(SolidImage(w, h, {255, 255, 0, 255}))},
         {"light.exr", ExrFile(w, h, 1.0f, 0.0f, 1.0f)},
         {"violet.svg", SolidSvg("120", "90", "#8000ff")},
-        {"cyan.webp", AnimatedWebp({SolidImage(w, h, {0, 255, 255, 255}), SolidImage(w, h, {0, 0, 0, 255})}, {200, 200})},
+        {"cyan.webp",
+         AnimatedWebp({SolidImage(w, h, {0, 255, 255, 255}), SolidImage(w, h, {0, 0, 0, 255})}, {200, 200})},
     };
     const std::vector<Shown> shown = {
-        {"orange.webp", {255, 128, 0}, 6},  {"green.tif", {0, 200, 0}, 6},     {"blue.avif", {0, 0, 255}, 12},
-        {"yellow.heic", {255, 255, 0}, 24}, {"light.exr", {255, 0, 255}, 6},  {"violet.svg", {128, 0, 255}, 6},
+        {"orange.webp", {255, 128, 0}, 6},  {"green.tif", {0, 200, 0}, 6},   {"blue.avif", {0, 0, 255}, 12},
+        {"yellow.heic", {255, 255, 0}, 24}, {"light.exr", {255, 0, 255}, 6}, {"violet.svg", {128, 0, 255}, 6},
         {"cyan.webp", {0, 255, 255}, 6},
     };
     std::vector<std::string> args = {"--shot", home / "shot.png"};

@@ -41,7 +41,9 @@ private:
     uint64_t at_ = 0;
 };
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // What the headers say, read here before the library sees the file: the library sizes its buffers
 // from attribute lengths, the data window, the channels and the tiles before it checks that the

@@ -48,9 +48,9 @@ bool LooksLikeSvg(const uint8_t* data, size_t size) {
     if (at >= size || data[at] != '<') return false;
     const size_t end = std::min<size_t>(size, 8192);
     for (size_t i = at; i + 4 <= end; ++i)
-        if (std::memcmp(data + i, "<svg", 4) == 0 && (i + 4 == end || data[i + 4] == ' ' || data[i + 4] == '>' ||
-                                                       data[i + 4] == '\n' || data[i + 4] == '\r' ||
-                                                       data[i + 4] == '\t'))
+        if (std::memcmp(data + i, "<svg", 4) == 0 &&
+            (i + 4 == end || data[i + 4] == ' ' || data[i + 4] == '>' || data[i + 4] == '\n' || data[i + 4] == '\r' ||
+             data[i + 4] == '\t'))
             return true;
     return false;
 }
@@ -75,13 +75,20 @@ PictureFormat PictureFormatOf(const uint8_t* data, size_t size) {
 
 const char* PictureFormatExtension(PictureFormat format) {
     switch (format) {
-        case PictureFormat::Webp: return ".webp";
-        case PictureFormat::Tiff: return ".tif";
-        case PictureFormat::Avif: return ".avif";
-        case PictureFormat::Heif: return ".heic";
-        case PictureFormat::Exr: return ".exr";
-        case PictureFormat::Svg: return ".svg";
-        case PictureFormat::None: break;
+        case PictureFormat::Webp:
+            return ".webp";
+        case PictureFormat::Tiff:
+            return ".tif";
+        case PictureFormat::Avif:
+            return ".avif";
+        case PictureFormat::Heif:
+            return ".heic";
+        case PictureFormat::Exr:
+            return ".exr";
+        case PictureFormat::Svg:
+            return ".svg";
+        case PictureFormat::None:
+            break;
     }
     return "";
 }
@@ -89,13 +96,20 @@ const char* PictureFormatExtension(PictureFormat format) {
 std::optional<PixelSize> PictureFormatSize(PictureFormat format, const uint8_t* data, size_t size) {
     if (!data || size == 0 || size > size_t(INT_MAX)) return std::nullopt;
     switch (format) {
-        case PictureFormat::Webp: return WebpSize(data, size);
-        case PictureFormat::Tiff: return TiffSize(data, size);
-        case PictureFormat::Avif: return AvifSize(data, size);
-        case PictureFormat::Heif: return HeifSize(data, size);
-        case PictureFormat::Exr: return ExrSize(data, size);
-        case PictureFormat::Svg: return SvgSize(data, size);
-        case PictureFormat::None: break;
+        case PictureFormat::Webp:
+            return WebpSize(data, size);
+        case PictureFormat::Tiff:
+            return TiffSize(data, size);
+        case PictureFormat::Avif:
+            return AvifSize(data, size);
+        case PictureFormat::Heif:
+            return HeifSize(data, size);
+        case PictureFormat::Exr:
+            return ExrSize(data, size);
+        case PictureFormat::Svg:
+            return SvgSize(data, size);
+        case PictureFormat::None:
+            break;
     }
     return std::nullopt;
 }
@@ -103,13 +117,20 @@ std::optional<PixelSize> PictureFormatSize(PictureFormat format, const uint8_t* 
 std::optional<RgbaImage> DecodePictureFormat(PictureFormat format, const uint8_t* data, size_t size) {
     if (!data || size == 0 || size > size_t(INT_MAX)) return std::nullopt;
     switch (format) {
-        case PictureFormat::Webp: return DecodeWebp(data, size);
-        case PictureFormat::Tiff: return DecodeTiff(data, size);
-        case PictureFormat::Avif: return DecodeAvif(data, size);
-        case PictureFormat::Heif: return DecodeHeif(data, size);
-        case PictureFormat::Exr: return DecodeExr(data, size);
-        case PictureFormat::Svg: return RenderSvg(data, size);
-        case PictureFormat::None: break;
+        case PictureFormat::Webp:
+            return DecodeWebp(data, size);
+        case PictureFormat::Tiff:
+            return DecodeTiff(data, size);
+        case PictureFormat::Avif:
+            return DecodeAvif(data, size);
+        case PictureFormat::Heif:
+            return DecodeHeif(data, size);
+        case PictureFormat::Exr:
+            return DecodeExr(data, size);
+        case PictureFormat::Svg:
+            return RenderSvg(data, size);
+        case PictureFormat::None:
+            break;
     }
     return std::nullopt;
 }

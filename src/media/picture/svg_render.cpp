@@ -50,9 +50,7 @@ std::optional<PixelSize> RenderSize(RsvgHandle* handle) {
     double scale = 1.0;
     if (longSide < kSvgMinSide) scale = kSvgMinSide / longSide;
     if (longSide > kSvgMaxSide) scale = kSvgMaxSide / longSide;
-    const auto side = [&](double v) {
-        return int(std::clamp(std::lround(v * scale), 1l, long(kSvgMaxSide)));
-    };
+    const auto side = [&](double v) { return int(std::clamp(std::lround(v * scale), 1l, long(kSvgMaxSide))); };
     return PixelSize{side(width), side(height)};
 }
 

@@ -13,7 +13,9 @@ namespace pinwall {
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // The RIFF container must hold every byte it declares: a cut file is refused before decoding.
 bool WholeContainer(const uint8_t* data, size_t size) {
@@ -61,7 +63,8 @@ RgbaImage Copy(const uint8_t* rgba, int width, int height) {
 }
 
 bool OverBudget(uint64_t width, uint64_t height, uint64_t frames) {
-    return frames > kMaxGifFrames || 4 * width * height * frames > std::min<uint64_t>(kGifFramesBudgetBytes, kGifDecodeLimit);
+    return frames > kMaxGifFrames ||
+           4 * width * height * frames > std::min<uint64_t>(kGifFramesBudgetBytes, kGifDecodeLimit);
 }
 
 }  // namespace

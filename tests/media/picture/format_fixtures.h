@@ -93,10 +93,18 @@ inline std::vector<uint8_t> TiffFile(const TiffLayout& layout, int width, int he
         uint16_t samples = 3;
         std::vector<uint16_t> values;
         switch (layout.photometric) {
-            case PHOTOMETRIC_MINISBLACK: values = {r}; break;
-            case PHOTOMETRIC_SEPARATED: values = {uint16_t(255 - r), uint16_t(255 - g), uint16_t(255 - b), 0}; break;
-            case PHOTOMETRIC_PALETTE: values = {5}; break;
-            default: values = {r, g, b}; break;
+            case PHOTOMETRIC_MINISBLACK:
+                values = {r};
+                break;
+            case PHOTOMETRIC_SEPARATED:
+                values = {uint16_t(255 - r), uint16_t(255 - g), uint16_t(255 - b), 0};
+                break;
+            case PHOTOMETRIC_PALETTE:
+                values = {5};
+                break;
+            default:
+                values = {r, g, b};
+                break;
         }
         if (layout.alpha) values.push_back(a);
         samples = uint16_t(values.size());
@@ -153,7 +161,8 @@ inline std::vector<uint8_t> SvgBytes(const std::string& text) { return {text.beg
 // An SVG of the given size filled with one colour ("#3366cc").
 inline std::vector<uint8_t> SolidSvg(const std::string& width, const std::string& height, const std::string& fill) {
     return SvgBytes("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width +
-                    "\" height=\"" + height + "\"><rect width=\"100%\" height=\"100%\" fill=\"" + fill + "\"/></svg>\n");
+                    "\" height=\"" + height + "\"><rect width=\"100%\" height=\"100%\" fill=\"" + fill +
+                    "\"/></svg>\n");
 }
 
 // Sets every IFD entry of the tag in a little-endian TIFF's first directory to the value.
@@ -172,7 +181,8 @@ inline void PatchTiffTag(std::vector<uint8_t>& tiff, uint16_t tag, uint32_t valu
 }
 
 // Overwrites the 32-bit big-endian values after every occurrence of a four-letter box type.
-inline void PatchBox(std::vector<uint8_t>& file, const char* type, size_t skip, std::initializer_list<uint32_t> values) {
+inline void PatchBox(std::vector<uint8_t>& file, const char* type, size_t skip,
+                     std::initializer_list<uint32_t> values) {
     for (size_t at = 0; at + 4 <= file.size(); ++at) {
         if (std::memcmp(file.data() + at, type, 4) != 0) continue;
         size_t to = at + 4 + skip;

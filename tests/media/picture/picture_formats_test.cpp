@@ -43,8 +43,11 @@ std::vector<FormatCase> Formats() {
     const RgbaImage orange = test::SolidImage(24, 16, kOrange);
     return {
         {"webp", "cwebp", [=] { return test::WebpFile(orange); }, ".webp", 24, 16, kOrange, 0},
-        {"tiff", "", [] { return test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false}, 24, 16, 230, 120, 40); }, ".tif", 24,
-         16, kOrange, 0},
+        {"tiff", "",
+         [] {
+             return test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false}, 24, 16, 230, 120, 40);
+         },
+         ".tif", 24, 16, kOrange, 0},
         {"avif", "avifenc", [=] { return test::AvifFile(orange); }, ".avif", 24, 16, kOrange, 3},
         {"heic", "heif-enc", [=] { return test::HeicFile(orange); }, ".heic", 24, 16, kOrange, 10},
         // 0.79, 0.18, 0.02 in linear light show as 230, 117, 43 through the .hdr mapping.
@@ -140,10 +143,10 @@ TEST(PictureFormatsTest, AMultiPageTiffShowsItsFirstPageAndSaysHowManyThereAre) 
 
 TEST(PictureFormatsTest, AnAnimatedWebpPlaysLikeAGif) {
     if (!test::HaveTool("img2webp")) GTEST_SKIP() << "img2webp (package webp) is missing";
-    const std::vector<uint8_t> webp = test::AnimatedWebp(
-        {test::SolidImage(8, 6, {255, 0, 0, 255}), test::SolidImage(8, 6, {0, 0, 255, 255}),
-         test::SolidImage(8, 6, {0, 255, 0, 255})},
-        {80, 150, 10});
+    const std::vector<uint8_t> webp =
+        test::AnimatedWebp({test::SolidImage(8, 6, {255, 0, 0, 255}), test::SolidImage(8, 6, {0, 0, 255, 255}),
+                            test::SolidImage(8, 6, {0, 255, 0, 255})},
+                           {80, 150, 10});
     ASSERT_FALSE(webp.empty());
     EXPECT_TRUE(IsAnimatedWebp(webp.data(), webp.size()));
     std::string error;
@@ -214,10 +217,11 @@ TEST(PictureFormatsTest, AnSvgIsRenderedWithItsLongSideBetween1024And4096) {
         {"claims 100000 square", test::SolidSvg("100000", "100000", "blue"), 4096, 4096},
         {"physical units", test::SolidSvg("2in", "1in", "blue"), 1024, 512},
         {"view box only",
-         test::SvgBytes(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 60"><rect width="30" height="60"/></svg>)"),
+         test::SvgBytes(
+             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 60"><rect width="30" height="60"/></svg>)"),
          512, 1024},
-        {"no size", test::SvgBytes(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="5" height="5"/></svg>)"), 1024,
-         1024},
+        {"no size", test::SvgBytes(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="5" height="5"/></svg>)"),
+         1024, 1024},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,25 +271,38 @@ TEST(PictureFormatsTest, DamagedAndLyingFilesAreRefusedWithTheirMessage) {
     const std::vector<DamageCase> cases = {
         {"webp cut", "cwebp", [&] { return test::WebpFile(picture); }, cut, kBrokenImageMessage},
         {"webp claiming 16384 square", "cwebp", [&] { return test::WebpFile(picture); },
-         [](std::vector<uint8_t>& b) { test::PatchWebpSize(b, 16384, 16384); },
-         kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) { test::PatchWebpSize(b, 16384, 16384); }, kBrokenImageMessage},
         {"tiff cut", "", rawTiff, cut, kBrokenImageMessage},
-        {"tiff compressed cut", "", tiff, [](std::vector<uint8_t>& b) { b.resize(b.size() - 40); }, kBrokenImageMessage},
+        {"tiff compressed cut", "", tiff, [](std::vector<uint8_t>& b) { b.resize(b.size() - 40); },
+         kBrokenImageMessage},
         {"tiff claiming 100000 square", "", tiff,
          [](std::vector<uint8_t>& b) { test::PatchTiffTag(b, 256, 100000), test::PatchTiffTag(b, 257, 100000); },
          kImageTooLargeMessage},
         {"tiff claiming 16000 square in a few bytes", "", tiff,
-         [](std::vector<uint8_t>& b) { test::PatchTiffTag(b, 256, 16000), test::PatchTiffTag(b, 257, 16000); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) { test::PatchTiffTag(b, 256, 16000), test::PatchTiffTag(b, 257, 16000); },
+         kBrokenImageMessage},
         {"avif cut", "avifenc", [&] { return test::AvifFile(picture); }, cut, kBrokenImageMessage},
         {"avif claiming 100000 square", "avifenc", [&] { return test::AvifFile(picture); },
-         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {100000, 100000}); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) {
+             test::PatchBox(b, "ispe", 4, {100000, 100000});
+         },
+         kBrokenImageMessage},
         {"avif claiming 16384 square", "avifenc", [&] { return test::AvifFile(picture); },
-         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {16384, 16384}); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) {
+             test::PatchBox(b, "ispe", 4, {16384, 16384});
+         },
+         kBrokenImageMessage},
         {"heic claiming 16384 square", "heif-enc", [&] { return test::HeicFile(picture); },
-         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {16384, 16384}); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) {
+             test::PatchBox(b, "ispe", 4, {16384, 16384});
+         },
+         kBrokenImageMessage},
         {"heic cut", "heif-enc", [&] { return test::HeicFile(picture); }, cut, kBrokenImageMessage},
         {"heic claiming 100000 square", "heif-enc", [&] { return test::HeicFile(picture); },
-         [](std::vector<uint8_t>& b) { test::PatchBox(b, "ispe", 4, {100000, 100000}); }, kBrokenImageMessage},
+         [](std::vector<uint8_t>& b) {
+             test::PatchBox(b, "ispe", 4, {100000, 100000});
+         },
+         kBrokenImageMessage},
         {"exr cut", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); }, cut, kBrokenImageMessage},
         {"exr claiming 100000 square", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
          [](std::vector<uint8_t>& b) { test::PatchExrWindow(b, 99999, 99999); }, kImageTooLargeMessage},
@@ -303,7 +320,8 @@ TEST(PictureFormatsTest, DamagedAndLyingFilesAreRefusedWithTheirMessage) {
         {"exr claiming 16000 square in a few bytes", "", [] { return test::ExrFile(64, 48, 0.5f, 0.5f, 0.5f); },
          [](std::vector<uint8_t>& b) { test::PatchExrWindow(b, 15999, 15999); }, kBrokenImageMessage},
         {"svg cut", "", [] { return test::SolidSvg("10", "10", "red"); }, cut, kBrokenImageMessage},
-        {"svg not well formed", "", [] { return test::SvgBytes("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect></svg>"); },
+        {"svg not well formed", "",
+         [] { return test::SvgBytes("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect></svg>"); },
          [](std::vector<uint8_t>&) {}, kBrokenImageMessage},
     };
     std::string missing;
