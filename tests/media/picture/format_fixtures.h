@@ -79,6 +79,7 @@ struct TiffLayout {
     uint16_t bits;         // 8 or 16
     bool alpha;            // an unassociated alpha sample follows the colour
     uint16_t compression = COMPRESSION_NONE;
+    bool premultiplied = false;  // the alpha is associated: colours are stored multiplied by it
 };
 
 // A TIFF of `pages` pages of width x height pixels, all of one colour written in the layout: grey
@@ -106,6 +107,8 @@ inline std::vector<uint8_t> TiffFile(const TiffLayout& layout, int width, int he
                 values = {r, g, b};
                 break;
         }
+        if (layout.alpha && layout.premultiplied)
+            for (uint16_t& v : values) v = uint16_t((v * a + 127) / 255);
         if (layout.alpha) values.push_back(a);
         samples = uint16_t(values.size());
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
@@ -118,7 +121,8 @@ inline std::vector<uint8_t> TiffFile(const TiffLayout& layout, int width, int he
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(4));
         if (layout.photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
         if (layout.alpha) {
-            const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+            const uint16_t extra[1] = {layout.premultiplied ? uint16_t(EXTRASAMPLE_ASSOCALPHA)
+                                                            : uint16_t(EXTRASAMPLE_UNASSALPHA)};
             TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
         }
         std::vector<uint16_t> red(1u << layout.bits), green(red.size()), blue(red.size());

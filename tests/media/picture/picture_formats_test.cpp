@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/file_types.h"
+#include "import/loader.h"
 #include "media/picture/exr_decode.h"
 #include "media/picture/format_fixtures.h"
 #include "media/picture/make_image_asset.h"
@@ -112,6 +113,8 @@ TEST(PictureFormatsTest, TiffLayoutsAllShowTheirColour) {
         {"rgba 8", PHOTOMETRIC_RGB, 8, true},
         {"rgba 16", PHOTOMETRIC_RGB, 16, true},
         {"grey with alpha", PHOTOMETRIC_MINISBLACK, 8, true},
+        {"rgba 8 premultiplied", PHOTOMETRIC_RGB, 8, true, COMPRESSION_NONE, true},
+        {"grey with premultiplied alpha", PHOTOMETRIC_MINISBLACK, 8, true, COMPRESSION_NONE, true},
     };
     for (const test::TiffLayout& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -364,6 +367,48 @@ TEST(PictureFormatsTest, OptimisationNeverTurnsAnSvgIntoPixels) {
     ASSERT_TRUE(photo);
     EXPECT_TRUE(OptimisePicture(tiff, *photo, 1000, out));
     EXPECT_EQ(photo->width, 1000);
+}
+
+}  // namespace
+}  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+// The loader takes each new extension as a picture; a TIFF of several pages says so beside it.
+TEST(PictureFormatsTest, TheLoaderReadsEachExtensionAndNamesTheHiddenPages) {
+    test::TempDir dir;
+    const RgbaImage grey = test::SolidImage(20, 10, {90, 90, 90, 255});
+    struct File {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* warning;
+    };
+    std::vector<File> files = {
+        {"photo.tif", test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false}, 20, 10, 90, 90, 90, 255, 3),
+         "photo.tif: showing the first of 3 pages"},
+        {"single.TIFF", test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false}, 20, 10, 90, 90, 90), ""},
+        {"light.exr", test::ExrFile(20, 10, 0.1f, 0.1f, 0.1f), ""},
+        {"drawing.svg", test::SolidSvg("20", "10", "#5a5a5a"), ""},
+    };
+    if (test::HaveTool("cwebp")) files.push_back({"still.webp", test::WebpFile(grey), ""});
+    if (test::HaveTool("avifenc")) files.push_back({"still.avif", test::AvifFile(grey), ""});
+    if (test::HaveTool("heif-enc")) {
+        files.push_back({"still.heic", test::HeicFile(grey), ""});
+        files.push_back({"still.heif", test::HeicFile(grey), ""});
+    }
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(test::WriteBytes(dir / f.name, std::string(f.bytes.begin(), f.bytes.end())));
+        LoadJob job;
+        job.path = dir / f.name;
+        const LoadResult r = ProcessLoadJob(job, 0, {});
+        EXPECT_EQ(r.kind, LoadKind::Item) << r.error;
+        EXPECT_EQ(r.warning, f.warning);
+        EXPECT_EQ(r.item.kind, ItemKind::Picture);
+        ASSERT_TRUE(r.item.image);
+        EXPECT_EQ(r.item.image->bytes, f.bytes);
+    }
 }
 
 }  // namespace
