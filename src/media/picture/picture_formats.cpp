@@ -65,8 +65,9 @@ bool DecodableSize(int64_t width, int64_t height) {
 PictureFormat PictureFormatOf(const uint8_t* data, size_t size) {
     if (!data || size < 4) return PictureFormat::None;
     if (At(data, size, 0, "RIFF") && At(data, size, 8, "WEBP")) return PictureFormat::Webp;
-    if (At(data, size, 0, "II*") && data[3] == 0) return PictureFormat::Tiff;
-    if (At(data, size, 0, "MM") && data[2] == 0 && data[3] == 42) return PictureFormat::Tiff;
+    // Classic TIFF (42) and BigTIFF (43), in either byte order.
+    if (At(data, size, 0, "II") && (data[2] == 42 || data[2] == 43) && data[3] == 0) return PictureFormat::Tiff;
+    if (At(data, size, 0, "MM") && data[2] == 0 && (data[3] == 42 || data[3] == 43)) return PictureFormat::Tiff;
     if (data[0] == 0x76 && data[1] == 0x2F && data[2] == 0x31 && data[3] == 0x01) return PictureFormat::Exr;
     if (const PictureFormat iso = IsoBrands(data, size); iso != PictureFormat::None) return iso;
     if (LooksLikeSvg(data, size)) return PictureFormat::Svg;

@@ -85,10 +85,10 @@ struct TiffLayout {
 // A TIFF of `pages` pages of width x height pixels, all of one colour written in the layout: grey
 // takes the red channel, CMYK is written with no black, a palette holds the colour at index 5.
 inline std::vector<uint8_t> TiffFile(const TiffLayout& layout, int width, int height, uint8_t r, uint8_t g, uint8_t b,
-                                     uint8_t a = 255, int pages = 1) {
+                                     uint8_t a = 255, int pages = 1, const char* mode = "w") {
     TempDir dir;
     const std::string path = dir / "picture.tif";
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    TIFF* tiff = TIFFOpen(path.c_str(), mode);
     if (!tiff) return {};
     for (int page = 0; page < pages; ++page) {
         uint16_t samples = 3;

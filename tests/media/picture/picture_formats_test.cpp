@@ -18,6 +18,7 @@
 #include "media/picture/picture_kind.h"
 #include "media/picture/tiff_decode.h"
 #include "media/picture/webp_decode.h"
+#include "media/video/frame_index.h"
 
 namespace pinwall {
 namespace {
@@ -132,6 +133,19 @@ TEST(PictureFormatsTest, TiffLayoutsAllShowTheirColour) {
     }
 }
 
+TEST(PictureFormatsTest, BigTiffInEitherByteOrderIsATiff) {
+    for (const char* mode : {"w8l", "w8b"}) {
+        SCOPED_TRACE(mode);
+        const std::vector<uint8_t> big =
+            test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false}, 6, 4, 70, 80, 90, 255, 1, mode);
+        ASSERT_GE(big.size(), 4u);
+        EXPECT_EQ(PictureKindOf(big), ".tif");
+        const std::optional<RgbaImage> image = DecodePicture(big);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(test::PixelAt(*image, 5, 3), (Rgba8{70, 80, 90, 255}));
+    }
+}
+
 TEST(PictureFormatsTest, AMultiPageTiffShowsItsFirstPageAndSaysHowManyThereAre) {
     const std::vector<uint8_t> tiff = test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false}, 5, 5, 10, 200, 10, 255, 3);
     EXPECT_EQ(TiffPageCount(tiff.data(), tiff.size()), 3);
@@ -163,6 +177,12 @@ TEST(PictureFormatsTest, AnAnimatedWebpPlaysLikeAGif) {
     EXPECT_EQ(test::PixelAt(asset->decoded, 3, 3), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(test::PixelAt(asset->frames[0], 3, 3), (Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(test::PixelAt(asset->frames[1], 3, 3), (Rgba8{0, 255, 0, 255}));
+    // Played, the clock walks through the frames and round again.
+    const size_t textures = asset->frames.size();
+    EXPECT_EQ(FrameIndexAt(asset->delays, asset->durationMs, textures, 0.05), 0);
+    EXPECT_EQ(FrameIndexAt(asset->delays, asset->durationMs, textures, 0.1), 1);
+    EXPECT_EQ(FrameIndexAt(asset->delays, asset->durationMs, textures, 0.25), 2);
+    EXPECT_EQ(FrameIndexAt(asset->delays, asset->durationMs, textures, 0.35), 0);
     // The still reading (thumbnails, export, colour picking) is the first frame.
     const std::optional<RgbaImage> still = DecodePicture(webp);
     ASSERT_TRUE(still.has_value());
