@@ -204,7 +204,8 @@ TEST_F(HostileMedia, CutAndLyingFilesOfTheLibraryFormatsCostOnlyThemselves) {
         if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing (scripts/install-deps installs it)";
     const RgbaImage small = SolidImage(64, 48, {10, 20, 30, 255});
     const auto cut = [](std::vector<uint8_t> b) { return b.resize(b.size() / 2), b; };
-    std::vector<uint8_t> webp = WebpFile(small), tiff = TiffFile({"rgb", 2, 8, false, 8}, 64, 48, 1, 2, 3);
+    const TiffLayout deflated = {"rgb", PHOTOMETRIC_RGB, 8, false, COMPRESSION_ADOBE_DEFLATE};
+    std::vector<uint8_t> webp = WebpFile(small), tiff = TiffFile(deflated, 64, 48, 1, 2, 3);
     std::vector<uint8_t> avif = AvifFile(small), heic = HeicFile(small), exr = ExrFile(64, 48, 0.5f, 0.5f, 0.5f);
     ASSERT_FALSE(webp.empty() || tiff.empty() || avif.empty() || heic.empty() || exr.empty());
     std::vector<uint8_t> bigWebp = webp, bigTiff = tiff, bigAvif = avif, bigHeic = heic, bigExr = exr;
