@@ -76,7 +76,7 @@ void DrawEmptyBoard(ImDrawList* dl, const OverlayInputs& in) {
     const float y0 = cy + 4 * s;
     centred(bold, bold->FontSize, y0, Col(0.9255f, 0.9294f, 0.9373f, 1), "Drop images, GIFs, videos or 3D models here");
     centred(regular, regular->FontSize, y0 + 32 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
-            "PNG  JPG  GIF  PSD     MP4  MOV  WEBM     GLB  FBX  OBJ     WALL  PUR");
+            "PNG  JPG  GIF  PSD  WEBP  TIFF  AVIF  HEIC  EXR  SVG     MP4  MOV  WEBM     GLB  FBX  OBJ     WALL  PUR");
     centred(regular, regular->FontSize, y0 + 54 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
             "Ctrl+V to paste   \xC2\xB7   Ctrl+L for your board library   \xC2\xB7   F1 for shortcuts");
 }

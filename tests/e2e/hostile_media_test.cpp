@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "media/picture/format_fixtures.h"
+#include "media/picture/picture_fixtures.h"
 
 namespace pinwall::test {
 namespace {
@@ -193,6 +195,42 @@ TEST_F(HostileMedia, RefusedOrSimplifiedWithMessagesInBoundedMemory) {
     EXPECT_GT(CountNear(p, 255, 107, 97, 12), 4 * 20);
     // The inflating picture is shown with its own rows.
     EXPECT_GT(CountNear(p, 0x50, 0x50, 0x50, 3), 1000);
+}
+
+// WebP, TIFF, AVIF, HEIC, OpenEXR and SVG files that are cut short or claim far more pixels than
+// their bytes hold: each gives its message, costs only itself, and a good picture beside them lands.
+TEST_F(HostileMedia, CutAndLyingFilesOfTheLibraryFormatsCostOnlyThemselves) {
+    for (const char* tool : {"cwebp", "avifenc", "heif-enc"})
+        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing (scripts/install-deps installs it)";
+    const RgbaImage small = SolidImage(64, 48, {10, 20, 30, 255});
+    const auto cut = [](std::vector<uint8_t> b) { return b.resize(b.size() / 2), b; };
+    const TiffLayout deflated = {"rgb", PHOTOMETRIC_RGB, 8, false, COMPRESSION_ADOBE_DEFLATE};
+    std::vector<uint8_t> webp = WebpFile(small), tiff = TiffFile(deflated, 64, 48, 1, 2, 3);
+    std::vector<uint8_t> avif = AvifFile(small), heic = HeicFile(small), exr = ExrFile(64, 48, 0.5f, 0.5f, 0.5f);
+    ASSERT_FALSE(webp.empty() || tiff.empty() || avif.empty() || heic.empty() || exr.empty());
+    std::vector<uint8_t> bigWebp = webp, bigTiff = tiff, bigAvif = avif, bigHeic = heic, bigExr = exr;
+    PatchWebpSize(bigWebp, 16384, 16384);
+    PatchTiffTag(bigTiff, 256, 16384), PatchTiffTag(bigTiff, 257, 16384);
+    PatchBox(bigAvif, "ispe", 4, {16384, 16384});
+    PatchBox(bigHeic, "ispe", 4, {16384, 16384});
+    PatchExrWindow(bigExr, 16383, 16383);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"cut.webp", cut(webp)}, {"lie.webp", bigWebp}, {"cut.tif", cut(tiff)}, {"lie.tif", bigTiff},
+        {"cut.avif", cut(avif)}, {"lie.avif", bigAvif}, {"cut.heic", cut(heic)}, {"lie.heic", bigHeic},
+        {"cut.exr", cut(exr)},   {"lie.exr", bigExr},   {"cut.svg", cut(SolidSvg("64", "48", "red"))},
+        {"good.png", EncodePng(SolidImage(300, 200, {40, 200, 90, 255}))},
+    };
+    std::vector<std::string> paths;
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(WriteBytes(home / name, std::string(bytes.begin(), bytes.end()))) << name;
+        paths.push_back(home / name);
+    }
+    Picture p;
+    ShotWithinAGigabyte(paths, p);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(CountNear(p, 40, 200, 90, 6), 100000) << "the good picture fills the view";
+    EXPECT_GT(CountNear(p, 255, 107, 97, 12), 4 * 20) << "the messages show";
+    EXPECT_EQ(CountNear(p, 10, 20, 30, 4), 0) << "no damaged file shows";
 }
 
 TEST_F(HostileMedia, AHugeGreyPictureCostsLessThanItsColourSize) {

@@ -16,7 +16,9 @@
 
 #include "formats/board_file.h"
 #include "import/loader.h"
+#include "media/picture/format_fixtures.h"
 #include "media/picture/image_asset.h"
+#include "media/picture/picture_fixtures.h"
 #include "media/picture/png_encode.h"
 #include "platform/side_by_side.h"
 #include "support/run_program.h"
@@ -89,6 +91,45 @@ TEST(LoaderTest, EveryFileOfABatchComesBackWithItsIndexAndError) {
     EXPECT_EQ(loader.pending.load(), 0);
     EXPECT_EQ(loader.done.load(), 4);
     EXPECT_GE(collector.notified, 4);
+}
+
+// Pictures of the formats read by their own libraries, two of each, decoded side by side on the
+// loader's threads (run under ThreadSanitizer too): each comes back as its picture.
+TEST(LoaderTest, PictureFormatsWithTheirOwnLibrariesDecodeSideBySide) {
+    TempDir dir;
+    const RgbaImage grey = test::SolidImage(40, 30, {120, 120, 120, 255});
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"a.tif", test::TiffFile({"rgb", PHOTOMETRIC_RGB, 8, false, COMPRESSION_ADOBE_DEFLATE}, 40, 30, 120, 120, 120)},
+        {"a.exr", test::ExrFile(40, 30, 0.2f, 0.2f, 0.2f)},
+        {"a.svg", test::SolidSvg("40", "30", "#787878")},
+    };
+    if (test::HaveTool("cwebp")) files.emplace_back("a.webp", test::WebpFile(grey));
+    if (test::HaveTool("avifenc")) files.emplace_back("a.avif", test::AvifFile(grey));
+    if (test::HaveTool("heif-enc")) files.emplace_back("a.heic", test::HeicFile(grey));
+    std::vector<std::string> paths;
+    for (int copy = 0; copy < 2; ++copy)
+        for (const auto& [name, bytes] : files) {
+            const std::string path = dir / (std::to_string(copy) + name);
+            ASSERT_TRUE(test::WriteBytes(path, std::string(bytes.begin(), bytes.end())));
+            paths.push_back(path);
+        }
+    Loader loader;
+    Collector collector;
+    loader.notify = [&] {
+        std::lock_guard<std::mutex> g(collector.lock);
+        collector.woken.notify_all();
+    };
+    loader.Start();
+    loader.AddFiles(paths, false, 420);
+    const std::vector<LoadResult> results = collector.Wait(loader, paths.size());
+    loader.Stop();
+    ASSERT_EQ(results.size(), paths.size());
+    for (const LoadResult& r : results) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.kind, LoadKind::Item) << r.error;
+        ASSERT_NE(r.item.image, nullptr);
+        EXPECT_GT(r.item.image->width, 0);
+    }
 }
 
 TEST(LoaderTest, CancelDropsQueuedJobsAndKeepsTheCountsRight) {

@@ -8,6 +8,9 @@
 #include "media/content_hash.h"
 #include "media/picture/gif_decode.h"
 #include "media/picture/picture_decode.h"
+#include "media/picture/picture_formats.h"
+#include "media/picture/tiff_decode.h"
+#include "media/picture/webp_decode.h"
 
 namespace pinwall {
 
@@ -22,6 +25,19 @@ bool AllOpaque(const RgbaImage& image) {
     uint8_t all = 255;
     for (size_t i = 0; i < n; ++i) all &= p[4 * i + 3];
     return n > 0 && all == 255;
+}
+
+// Frame 1 becomes the decoded picture, the others the asset's frames.
+void TakeAnimation(ImageAsset& asset, GifAnimation animation) {
+    asset.decoded = std::move(animation.frames.front());
+    asset.frames.assign(std::make_move_iterator(animation.frames.begin() + 1),
+                        std::make_move_iterator(animation.frames.end()));
+    asset.delays = std::move(animation.delays);
+    int64_t total = 0;
+    for (int32_t delay : asset.delays) total += delay;
+    // Many long frames could add up past what the field holds; a duration clamped this far still
+    // plays every frame the clock can reach.
+    asset.durationMs = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
 }  // namespace
@@ -44,16 +60,21 @@ std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::stri
         if (GifTooLargeToPlay(bytes.data(), bytes.size())) {
             if (notice) *notice = kAnimationShownStillNotice;
         } else if (std::optional<GifAnimation> gif = DecodeGif(bytes)) {
-            asset->decoded = std::move(gif->frames.front());
-            asset->frames.assign(std::make_move_iterator(gif->frames.begin() + 1),
-                                 std::make_move_iterator(gif->frames.end()));
-            asset->delays = std::move(gif->delays);
-            int64_t total = 0;
-            for (int32_t delay : asset->delays) total += delay;
-            // Many long frames could add up past what the field holds; a duration clamped this
-            // far still plays every frame the clock can reach.
-            asset->durationMs = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+            TakeAnimation(*asset, std::move(*gif));
         }
+    }
+    // An animated WebP plays as a GIF does, within the same budgets.
+    const PictureFormat format = PictureFormatOf(bytes.data(), bytes.size());
+    if (format == PictureFormat::Webp && IsAnimatedWebp(bytes.data(), bytes.size())) {
+        if (WebpTooLargeToPlay(bytes.data(), bytes.size())) {
+            if (notice) *notice = kAnimationShownStillNotice;
+        } else if (std::optional<GifAnimation> webp = DecodeWebpAnimation(bytes.data(), bytes.size())) {
+            TakeAnimation(*asset, std::move(*webp));
+        }
+    }
+    if (format == PictureFormat::Tiff && notice) {
+        if (const int pages = TiffPageCount(bytes.data(), bytes.size()); pages > 1)
+            *notice = "showing the first of " + std::to_string(pages) + " pages";
     }
     if (asset->decoded.Empty() && !DecodeForBoard(bytes, asset->decoded, asset->decodedGrey)) {
         error = kBrokenImageMessage;

@@ -33,6 +33,8 @@ bool OptimisePicture(const std::vector<uint8_t>& bytes, RgbaImage& image, int si
     // Pixels that do not match the size cannot be read safely.
     if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) return false;
 
+    // A drawing is rendered from its shapes at whatever size it is shown: pixels would only lose it.
+    if (PictureKindOf(bytes) == ".svg") return false;
     const int longSide = std::max(image.width, image.height);
     const bool scale = side > 0 && side < longSide;
     if (!scale) {

@@ -17,7 +17,7 @@ inline constexpr int kOptimisedJpegQuality = 92;
 
 // bytes is the encoded file, image its decoded pixels; side is the largest side allowed (0 or
 // less: never scale). True when out holds a re-encoding that should replace the file: always
-// when the picture was scaled, otherwise only when out is at most 80 % of bytes. GIFs, JPEGs that
+// when the picture was scaled, otherwise only when out is at most 80 % of bytes. GIFs, SVGs, JPEGs that
 // need no scaling, files under 1.5 MiB that need no scaling and compact PNGs give false.
 // When the result is true and the picture was scaled, image becomes the scaled pixels; on false
 // image is left as it was, so it always matches the bytes that are kept.

@@ -11,6 +11,7 @@
 #include "media/picture/fast_decode.h"
 #include "media/picture/picture_metadata.h"
 #include "media/picture/picture_orientation.h"
+#include "media/picture/picture_formats.h"
 #include "media/picture/plain_pnm.h"
 #include "media/picture/png_stream.h"
 #include "media/picture/psd_rle16.h"
@@ -135,6 +136,8 @@ bool IsSixteenBitPnm(const uint8_t* data, size_t size) {
 
 std::optional<PixelSize> PictureSize(const uint8_t* data, size_t size) {
     if (!data || !LengthAccepted(size)) return std::nullopt;
+    if (const PictureFormat format = PictureFormatOf(data, size); format != PictureFormat::None)
+        return PictureFormatSize(format, data, size);
     if (IsPlainOrBitmapPnm(data, size)) {
         const auto declared = PlainPnmSize(data, size);
         if (!declared) return std::nullopt;
@@ -217,6 +220,9 @@ RgbaImage GreyToRgba(const GreyImage& grey) {
 }
 
 std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size) {
+    // WebP, TIFF, AVIF, HEIC, OpenEXR and SVG go to their own libraries, which check their input.
+    if (const PictureFormat format = PictureFormatOf(data, size); format != PictureFormat::None)
+        return DecodePictureFormat(format, data, size);
     std::vector<uint8_t> trimmed;
     if (!PassesChecks(data, size, trimmed)) return std::nullopt;
     if (IsPlainOrBitmapPnm(data, size)) return DecodePlainPnm(data, size);

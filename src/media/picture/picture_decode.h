@@ -1,5 +1,5 @@
 // Still-picture decoding and header probing (PNG, JPEG, BMP, TGA, PSD composite, HDR, PIC, PNM and
-// the first frame of a GIF).
+// the first frame of a GIF; WebP, TIFF, AVIF, HEIC, OpenEXR and SVG through picture_formats.h).
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "media/picture/picture_formats.h"
+
 namespace pinwall {
 
 namespace {
@@ -21,6 +23,7 @@ std::string PictureKindOf(const uint8_t* data, size_t size) {
     if (StartsWith(data, size, "BM")) return ".bmp";
     if (StartsWith(data, size, "8BPS")) return ".psd";
     if (size > 5 && (StartsWith(data, size, "#?RADI") || StartsWith(data, size, "#?RGBE"))) return ".hdr";
+    if (const char* extension = PictureFormatExtension(PictureFormatOf(data, size)); *extension) return extension;
     if (size < 2) return "";
     if (data[0] == 'P' && data[1] >= '1' && data[1] <= '6') return ".pnm";
     if (size >= 18) {

@@ -8,7 +8,8 @@
 
 namespace pinwall {
 
-// ".png", ".jpg", ".gif", ".bmp", ".psd", ".hdr", ".pnm", ".tga", or empty when none matches.
+// ".png", ".jpg", ".gif", ".bmp", ".psd", ".hdr", ".pnm", ".tga", ".webp", ".tif", ".avif",
+// ".heic", ".exr", ".svg", or empty when none matches.
 std::string PictureKindOf(const uint8_t* data, size_t size);
 inline std::string PictureKindOf(const std::vector<uint8_t>& bytes) {
     return PictureKindOf(bytes.data(), bytes.size());

@@ -1,0 +1,25 @@
+// TIFF pictures through libtiff, read from memory: the first page, in any of the sample layouts
+// libtiff's RGBA reader takes (8 and 16 bits, RGB, grey, CMYK, palette, with alpha). libtiff's
+// warnings and errors are kept silent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "media/picture/picture_decode.h"
+#include "media/picture/rgba_image.h"
+
+namespace pinwall {
+
+// The first page's size; nothing when libtiff cannot open it.
+std::optional<PixelSize> TiffSize(const uint8_t* data, size_t size);
+
+// The number of pages (image directories); 0 when libtiff cannot open the file.
+int TiffPageCount(const uint8_t* data, size_t size);
+
+// The first page as RGBA. Nothing when it cannot be read, or when its strips or tiles hold too
+// few bytes for its size even at the strongest compression a TIFF can have.
+std::optional<RgbaImage> DecodeTiff(const uint8_t* data, size_t size);
+
+}  // namespace pinwall
