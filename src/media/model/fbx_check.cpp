@@ -286,4 +286,20 @@ bool CheckFbx(const uint8_t* data, size_t size) {
     return connections.Shallow();
 }
 
+uint32_t FbxFileVersion(const uint8_t* data, size_t size) {
+    static const char kBinary[] = "Kaydara FBX Binary";
+    if (!data) return 0;
+    if (size >= 27 && std::memcmp(data, kBinary, sizeof kBinary - 1) == 0)
+        return uint32_t{data[23]} | uint32_t{data[24]} << 8 | uint32_t{data[25]} << 16 | uint32_t{data[26]} << 24;
+    const std::string_view text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 64 * 1024));
+    const size_t at = text.find("FBXVersion:");
+    if (at == std::string_view::npos) return 0;
+    uint32_t version = 0;
+    size_t i = at + 11;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    for (int digits = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 6; ++i, ++digits)
+        version = version * 10 + static_cast<uint32_t>(text[i] - '0');
+    return version;
+}
+
 }  // namespace pinwall

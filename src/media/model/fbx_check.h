@@ -22,4 +22,9 @@ inline constexpr size_t kMaxFbxConnectionDepth = 256;
 // (a record running past its end) is left for the importer to report.
 bool CheckFbx(const uint8_t* data, size_t size);
 
+// The FBX version the file says it is written in (7400 for FBX 2014/2015, 6100 for FBX 6.1): a
+// binary file's header number, or a text file's "FBXVersion:" within its first 64 KiB; 0 when it
+// says none.
+uint32_t FbxFileVersion(const uint8_t* data, size_t size);
+
 }  // namespace pinwall

@@ -231,6 +231,11 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
         } else {
             const char* why = thrown.empty() ? importer.GetErrorString() : thrown.c_str();
             error = why && *why ? why : kUnreadableModelMessage;
+            // The importer's own words for an FBX before version 7 name versions, not what to do.
+            if (format == ModelFormat::Fbx) {
+                const uint32_t version = FbxFileVersion(files.main->data(), files.main->size());
+                if (version > 0 && version < 7000) error = kOldFbxMessage;
+            }
         }
         return false;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "media/model/fbx_check.h"
 #include "media/model/model_asset.h"
 #include "media/model/model_linked_files.h"
 #include "media/model/model_load.h"
@@ -208,6 +209,29 @@ TEST(ModelLoad, BrokenFbxGivesTheImportersMessage) {
     EXPECT_NE(error, "");
     EXPECT_NE(error, kUnreadableModelMessage);
     EXPECT_TRUE(data.vertices.empty());
+}
+
+// An FBX written before FBX 2011, binary or text, says so plainly instead of the importer's words.
+TEST(ModelLoad, FbxOlderThanVersionSevenSaysSoPlainly) {
+    test::TempDir dir;
+    std::string binary = std::string("Kaydara FBX Binary  ") + '\0' + '\x1a' + '\0';
+    binary += std::string("\xd4\x17\0\0", 4);  // version 6100
+    binary += std::string(64, '\0');
+    const std::string text =
+        "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 6100\n}\n"
+        "Objects:  {\n}\n";
+    ASSERT_TRUE(test::WriteBytes(dir / "old-binary.fbx", binary));
+    ASSERT_TRUE(test::WriteBytes(dir / "old-text.fbx", text));
+    for (const char* name : {"old-binary.fbx", "old-text.fbx"}) {
+        SCOPED_TRACE(name);
+        ModelData data;
+        std::string error;
+        EXPECT_FALSE(LoadModel(dir / name, data, error));
+        EXPECT_EQ(error, kOldFbxMessage);
+    }
+    EXPECT_EQ(FbxFileVersion(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()), 6100u);
+    EXPECT_EQ(FbxFileVersion(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 6100u);
+    EXPECT_EQ(FbxFileVersion(reinterpret_cast<const uint8_t*>("Objects: {}"), 11), 0u);
 }
 
 // --- Files that cannot be read ------------------------------------------------------------------
