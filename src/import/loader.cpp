@@ -12,6 +12,7 @@
 #include "media/video/make_video_asset.h"
 #include "media/picture/picture_decode.h"
 #include "platform/files.h"
+#include "platform/file_limits.h"
 #include "platform/side_by_side.h"
 
 namespace pinwall {
@@ -274,9 +275,9 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
     const std::string ext = LoadExtension(job.path);
     const FileType type = FileTypeOf(ext);
     if (type == FileType::Board || type == FileType::PureRef) {
-        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.25f));
+        FileBytes file = ReadWholeFile(job.path, kMaxBoardFileBytes, Slice(progress, 0.0f, 0.25f));
         if (!file.ok) {
-            r.error = "Cannot read " + r.name;
+            r.error = "Cannot read " + r.name + (file.tooLarge ? LargerThanText(kMaxBoardFileBytes) : "");
             return r;
         }
         if (type == FileType::PureRef) {
@@ -302,9 +303,9 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
         return r;
     }
     if (type == FileType::Picture) {
-        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.3f));
+        FileBytes file = ReadWholeFile(job.path, kMaxPictureFileBytes, Slice(progress, 0.0f, 0.3f));
         if (!file.ok) {
-            r.error = "Cannot read " + r.name;
+            r.error = "Cannot read " + r.name + (file.tooLarge ? LargerThanText(kMaxPictureFileBytes) : "");
             return r;
         }
         std::string message;
@@ -320,9 +321,9 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
         return r;
     }
     if (type == FileType::Video) {
-        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.9f));
+        FileBytes file = ReadWholeFile(job.path, kMaxVideoFileBytes, Slice(progress, 0.0f, 0.9f));
         if (!file.ok) {
-            r.error = "Cannot read " + r.name;
+            r.error = "Cannot read " + r.name + (file.tooLarge ? LargerThanText(kMaxVideoFileBytes) : "");
             return r;
         }
         std::string message;

@@ -16,6 +16,7 @@
 #include "board/item.h"
 #include "formats/board_file.h"
 #include "media/picture/image_asset.h"
+#include "platform/file_limits.h"
 #include "platform/files.h"
 
 namespace pinwall {
@@ -202,9 +203,13 @@ void LoadLibrary(Library& library, const std::string& appDataFolder) {
     library.entries.clear();
     library.folder = LibraryFolder(library.folderOverride, appDataFolder);
     if (library.folder.empty()) return;
-    const FileBytes index = ReadWholeFile(library.folder + "index.txt");
+    // An index past its limit (no library grows so large; a sparse file of gigabytes may) is read
+    // only up to the limit, and up to the last whole line within it.
+    const FileBytes index = ReadFilePrefix(library.folder + "index.txt", kMaxLibraryIndexBytes + 1);
     if (!index.ok) return;
-    library.entries = ParseIndex(std::string_view(reinterpret_cast<const char*>(index.bytes.data()), index.bytes.size()));
+    std::string_view text(reinterpret_cast<const char*>(index.bytes.data()), index.bytes.size());
+    if (text.size() > kMaxLibraryIndexBytes) text = text.substr(0, text.rfind('\n', kMaxLibraryIndexBytes - 1) + 1);
+    library.entries = ParseIndex(text);
     for (LibraryEntry& e : library.entries) e.missing = !FileExists(e.path);
 }
 
@@ -432,7 +437,7 @@ void ScoreEntries(Library& library, const PictureFeatures& query) {
     for (LibraryEntry& e : library.entries) {
         e.score = 0;
         if (library.folder.empty()) continue;
-        const FileBytes file = ReadWholeFile(FilePath(library, e, ".feat"));
+        const FileBytes file = ReadWholeFile(FilePath(library, e, ".feat"), kMaxFeatureFileBytes);
         std::vector<PictureFeatures> blocks;
         if (!file.ok || !ParseFeatureFile(file.bytes, blocks)) continue;
         for (const PictureFeatures& block : blocks) e.score = std::max(e.score, Similarity(query, block));

@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "library/library.h"
+#include "platform/file_limits.h"
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
@@ -155,6 +158,30 @@ TEST(LibraryIndex, LoadSetsMissingAndSaveWritesTheFile) {
     LoadLibrary(off, "");
     EXPECT_EQ(off.folder, "");
     EXPECT_FALSE(SaveIndex(off));
+}
+
+// An index.txt grown past its limit (sparse) is read only up to the index limit: the entry at its start
+// is kept, one written past the limit is not, and the read takes no more than the limit.
+TEST(LibraryIndex, AnIndexPastItsLimitIsReadOnlyUpToTheLimit) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "lib");
+    const std::string index = scratch / "lib/index.txt";
+    const std::string head = "# Pinwall board library\n[board]\npath=/near.wall\ntitle=Near\n";
+    const std::string far = "\n[board]\npath=/far.wall\n";
+    int fd = open(index.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    bool written = write(fd, head.data(), head.size()) == ssize_t(head.size()) &&
+                   pwrite(fd, far.data(), far.size(), off_t(kMaxLibraryIndexBytes + 4096)) == ssize_t(far.size()) &&
+                   ftruncate(fd, off_t(kMaxLibraryIndexBytes + (1 << 20))) == 0;  // sparse
+    close(fd);
+    if (!written) GTEST_SKIP() << "no large sparse files here";
+
+    Library library;
+    library.folderOverride = scratch / "lib";
+    LoadLibrary(library, "");
+    ASSERT_EQ(library.entries.size(), 1u);
+    EXPECT_EQ(library.entries[0].path, "/near.wall");
+    EXPECT_EQ(library.entries[0].title, "Near");
 }
 
 TEST(LibraryText, CutsOnCharacterBoundaries) {
