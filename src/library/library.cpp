@@ -164,7 +164,10 @@ std::vector<LibraryEntry> ParseIndex(std::string_view text) {
         }
         const size_t equals = line.find('=');
         if (!current || equals == std::string_view::npos) continue;
-        const std::string_view name = line.substr(0, equals), value = line.substr(equals + 1);
+        // No field is longer than the search text may be: a title or tag list of megabytes is
+        // cut on reading, so neither searching nor drawing a card ever meets one.
+        const std::string_view name = line.substr(0, equals);
+        const std::string_view value = CutUtf8(line.substr(equals + 1), kMaxSearchTextBytes);
         LibraryEntry& e = read.back();
         if (name == "path") e.path = value;
         else if (name == "title") e.title = value;
@@ -175,11 +178,13 @@ std::vector<LibraryEntry> ParseIndex(std::string_view text) {
         else if (name == "opened") e.opened = ParseSigned(value);
         else if (name == "items") e.items = ParseCount(value);
         else if (name == "tags") {
-            size_t from = 0;
-            while (from <= value.size()) {
+            size_t from = 0, held = 0;
+            for (const std::string& t : e.tags) held += t.size() + 1;
+            while (from <= value.size() && held <= kMaxSearchTextBytes) {
                 size_t comma = value.find(',', from);
                 if (comma == std::string_view::npos) comma = value.size();
                 AppendTag(e.tags, Trim(value.substr(from, comma - from)));
+                held += comma - from + 1;
                 from = comma + 1;
             }
         }
@@ -357,7 +362,7 @@ void ToggleFavourite(Library& library, LibraryEntry& entry) {
 
 std::vector<LibraryEntry*> Search(Library& library, std::string_view query, std::string_view tagFilter,
                                   bool favouritesOnly) {
-    const std::string foldedQuery = FoldCase(query);
+    const std::string foldedQuery = FoldCase(CutUtf8(query, kMaxSearchTextBytes));
     std::vector<std::string_view> words;
     for (size_t i = 0; i < foldedQuery.size();) {
         while (i < foldedQuery.size() && IsSpace(foldedQuery[i])) ++i;

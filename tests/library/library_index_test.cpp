@@ -125,7 +125,7 @@ TEST(LibraryIndex, HostileTextNeverGivesForeignKeysOrLostRecords) {
     EXPECT_EQ(read[1].key, EntryKey("/b.wall"));
     EXPECT_EQ(read[1].opened, INT64_MIN);
     EXPECT_EQ(read[1].items, 0u);
-    EXPECT_EQ(read[1].title.size(), hugeTitle.size());
+    EXPECT_EQ(read[1].title, hugeTitle.substr(0, kMaxSearchTextBytes));  // cut on reading
     // A later path line overwrites; a key copied from another entry is replaced.
     EXPECT_EQ(read[2].path, "/d.wall");
     EXPECT_EQ(read[2].key, EntryKey("/d.wall"));
@@ -133,6 +133,30 @@ TEST(LibraryIndex, HostileTextNeverGivesForeignKeysOrLostRecords) {
 
     EXPECT_TRUE(ParseIndex("").empty());
     EXPECT_TRUE(ParseIndex(std::string("[board]\npath=\n\0\xff\n", 17)).empty());
+}
+
+// Every field is cut to the search text's 20,000 bytes on reading, on a character boundary, and
+// the tags of an entry hold no more than that together, however many tags lines it has.
+TEST(LibraryIndex, EveryFieldIsCutToTheSearchTextLimitOnReading) {
+    std::string tags;
+    for (int i = 0; i < 200000; ++i) tags += "tag" + std::to_string(i) + ",";
+    const std::string letters(1'000'000, 'a');
+    const std::string twoByte = std::string(kMaxSearchTextBytes - 1, 'b') + "\xC3\xA9" + "tail";
+    std::string text = "[board]\npath=/p" + letters + "\ntitle=" + twoByte + "\nauthor=" + letters + "\ntext=" +
+                       letters + "\n";
+    for (int i = 0; i < 5; ++i) text += "tags=" + tags + "\n";
+    const std::vector<LibraryEntry> read = ParseIndex(text);
+    ASSERT_EQ(read.size(), 1u);
+    const LibraryEntry& e = read[0];
+    EXPECT_EQ(e.path.size(), kMaxSearchTextBytes);
+    EXPECT_EQ(e.title, std::string(kMaxSearchTextBytes - 1, 'b'));  // the split letter goes whole
+    EXPECT_EQ(e.author.size(), kMaxSearchTextBytes);
+    EXPECT_EQ(e.text.size(), kMaxSearchTextBytes);
+    size_t tagBytes = 0;
+    for (const std::string& t : e.tags) tagBytes += t.size() + 1;
+    EXPECT_GT(tagBytes, kMaxSearchTextBytes / 2);
+    EXPECT_LE(tagBytes, kMaxSearchTextBytes + 32);
+    EXPECT_EQ(e.tags.front(), "tag0");
 }
 
 TEST(LibraryIndex, LoadSetsMissingAndSaveWritesTheFile) {
