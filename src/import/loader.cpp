@@ -1,6 +1,8 @@
 #include "import/loader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "formats/pureref_import.h"
@@ -139,17 +141,27 @@ uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
 }
 
 std::vector<LoadResult> Loader::TakeResults() {
-    std::lock_guard<std::mutex> g(lock);
-    std::vector<LoadResult> out = std::move(results);
-    results.clear();
-    return out;
+    int32_t pendingAfter = 0;
+    return TakeResults(pendingAfter, SIZE_MAX);
 }
 
-std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter) {
-    std::lock_guard<std::mutex> g(lock);
-    std::vector<LoadResult> out = std::move(results);
-    results.clear();
-    pendingAfter = pending.load();
+std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter) { return TakeResults(pendingAfter, SIZE_MAX); }
+
+std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter, size_t most) {
+    std::vector<LoadResult> out;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (most >= results.size()) {
+            out = std::move(results);
+            results.clear();
+        } else {
+            out.assign(std::make_move_iterator(results.begin()), std::make_move_iterator(results.begin() + most));
+            results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(most));
+        }
+        pendingAfter = pending.load() + static_cast<int32_t>(results.size());
+    }
+    // Room was made: a loader held back by waiting results goes on.
+    if (!out.empty()) wake.notify_all();
     return out;
 }
 
@@ -180,7 +192,7 @@ bool Loader::ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor wor
         int side = 0;
         {
             std::unique_lock<std::mutex> g(lock);
-            wake.wait(g, [this] { return stop || !queue.empty(); });
+            wake.wait(g, [this] { return stop || (!queue.empty() && results.size() < kMaxWaitingLoadResults); });
             if (stop) return false;
             do {
                 jobs.push_back(std::move(queue.front()));
