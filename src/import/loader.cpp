@@ -165,6 +165,11 @@ std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter, size_t most) 
     return out;
 }
 
+int32_t Loader::Unfinished() {
+    std::lock_guard<std::mutex> g(lock);
+    return pending.load() + static_cast<int32_t>(results.size());
+}
+
 void Loader::Cancel() {
     std::unique_lock<std::mutex> gate;
     if (worker) gate = std::unique_lock<std::mutex>(worker->gate);

@@ -112,6 +112,8 @@ struct Loader {
     // The same for at most `most` results, the oldest first; pendingAfter then also counts the
     // results left waiting.
     std::vector<LoadResult> TakeResults(int32_t& pendingAfter, size_t most);
+    // Jobs queued or running plus finished results not yet taken.
+    int32_t Unfinished();
     // Drops every queued job and the one running: the loader is free at once.
     void Cancel();
     std::string CurrentName();
