@@ -5,9 +5,10 @@
 //    growth per item are reported as ratios against the 1,000-item board measured in the same
 //    run: linear growth keeps them near 1.
 //  - Strokes: one Drawing of 100,000 and of 1,000,000 points, opened the same way and drawn once
-//    (the thinned levels made on first sight and one frame's segments), against the smaller.
+//    (the thinned levels made on first sight and one frame's segments), against the smaller; once
+//    on a spiral and once as a zig-zag over the drawing's whole height (a scribble filling an area).
 // With --write-boards FOLDER the program writes grouped_200000.wall, stroke_100000.wall,
-// stroke_1000000.wall, stroke_3000000.wall (over the point cap) and huge_coordinates.wall there
+// stroke_1000000.wall, stroke_3000000.wall (over the point cap), zigzag_1000000.wall and huge_coordinates.wall there
 // and exits, for opening in the program itself.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -93,6 +94,21 @@ std::vector<uint8_t> StrokeBoard(size_t n) {
         const float a = t * 125.0f, r = 0.05f + 0.45f * t;
         stroke->points.push_back({0.5f + r * std::cos(a), 0.5f + r * std::sin(a)});
     }
+    pinwall::Item drawing;
+    drawing.kind = pinwall::ItemKind::Drawing;
+    drawing.name = "Drawing";
+    drawing.x = -1000, drawing.y = -1000, drawing.w = 2000, drawing.h = 2000;
+    stroke->refWidth = stroke->refHeight = 2000;
+    drawing.strokes = stroke;
+    return pinwall::SerializeBoard({&drawing}, pinwall::Camera{0, 0, 0.4f});
+}
+
+// One drawing of n points zig-zagging over its whole height, 2000 units across: a scribble that
+// fills an area, where no point lies near the one before it.
+std::vector<uint8_t> ZigZagBoard(size_t n) {
+    auto stroke = std::make_shared<pinwall::StrokeData>();
+    stroke->points.reserve(n);
+    for (size_t i = 0; i < n; ++i) stroke->points.push_back({float(i) / float(n), float(i % 2)});
     pinwall::Item drawing;
     drawing.kind = pinwall::ItemKind::Drawing;
     drawing.name = "Drawing";
@@ -255,6 +271,13 @@ void OpenStrokeBoard(benchmark::State& state) {
 }
 BENCHMARK(OpenStrokeBoard)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
+void OpenZigZagBoard(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> bytes = ZigZagBoard(n);
+    Measure(state, "zig-zag points/" + std::to_string(n), bytes, double(n));
+}
+BENCHMARK(OpenZigZagBoard)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
@@ -262,6 +285,7 @@ public:
         ConsoleReporter::Finalize();
         Report("items", "items/1000", {"items/10000", "items/100000"});
         Report("points", "points/100000", {"points/1000000"});
+        Report("zig-zag points", "zig-zag points/100000", {"zig-zag points/1000000"});
         std::printf("peak memory of this process %ld MiB\n", PeakRssMiB());
     }
 
@@ -294,7 +318,7 @@ bool WriteBoards(const std::string& folder) {
     const std::pair<const char*, std::vector<uint8_t>> boards[] = {
         {"grouped_200000.wall", GroupedBoard(200000)},    {"stroke_100000.wall", StrokeBoard(100000)},
         {"stroke_1000000.wall", StrokeBoard(1000000)},    {"stroke_3000000.wall", StrokeBoard(3000000)},
-        {"huge_coordinates.wall", HugeCoordinateBoard()},
+        {"zigzag_1000000.wall", ZigZagBoard(1000000)}, {"huge_coordinates.wall", HugeCoordinateBoard()},
     };
     for (const auto& [name, bytes] : boards) {
         const std::string path = folder + "/" + name;

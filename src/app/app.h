@@ -164,8 +164,11 @@ struct App {
                     std::function<void(int)> onChosen, int defaultIndex = 0);
     // After any change of saved board data: edit counter, unsaved mark, window title.
     void MarkChanged();
-    // Queues files as one batch anchored at a window point (or the view centre).
+    // Queues files as one batch anchored at a window point (or the view centre); a batch of
+    // thousands of files is asked about first.
     void QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint);
+    // The same without asking first about a batch of thousands of files.
+    void QueueFilesNow(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint);
     void AdoptLoadResults();
 
     // Saving and opening boards.

@@ -211,7 +211,12 @@ bool App::Init(int argc, char** argv) {
 
     // 25. Screenshot mode: the scene, then the offscreen target.
     if (ScreenshotMode()) {
-        while (load.loader.pending.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Everything named is loaded and placed first; the loader waits while results are
+        // untaken, so they are adopted as they come.
+        while (load.loader.Unfinished() > 0) {
+            AdoptLoadResults();
+            if (load.loader.Unfinished() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         Frame(1.0f / 60.0f);
         // The characters the loaded boards use are baked before the scene is set up and saved, so
         // that their notes are sized with them.
@@ -256,7 +261,7 @@ bool App::BuildFonts() {
 }
 
 void App::OpenFilesAtCentre(const std::vector<std::string>& paths) {
-    QueueFiles(paths, {win.width * 0.5f, win.height * 0.5f}, true);
+    QueueFilesNow(paths, {win.width * 0.5f, win.height * 0.5f}, true);  // named by the user: not asked about
 }
 
 void App::OpenDroppedPaths() {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "import/big_batch.h"
 #include "app/core/clipboard_copy.h"
 #include "app/window_callbacks.h"
 #include "editing/commands.h"
@@ -95,10 +96,22 @@ void App::Paste() {
     }
     // Files.
     if (std::vector<std::string> files = ClipboardReadFiles(); !files.empty()) {
-        const uint64_t batch = load.loader.AddFiles(files, false, 420 * win.uiScale / zoom);
-        BatchState state = MakeBatchState(cam, p, static_cast<int32_t>(files.size()), tab.id);
-        state.gap = 16 / zoom;
-        load.batches[batch] = state;
+        // Loaded in the background like dropped files, placed as they arrive; thousands are asked
+        // about first.
+        auto add = [this, p, zoom, tabId = tab.id](const std::vector<std::string>& paths) {
+            if (TabIndexOf(tabId) < 0) return;
+            const uint64_t batch = load.loader.AddFiles(paths, false, 420 * win.uiScale / zoom);
+            BatchState state = MakeBatchState(tab.board.camera, p, static_cast<int32_t>(paths.size()), tabId);
+            state.gap = 16 / zoom;
+            load.batches[batch] = state;
+        };
+        if (AskBeforeAddingFiles(files.size()))
+            ShowDialog(AddFilesQuestion(files.size()), kAddFilesExplanation, {"Add", "Cancel"},
+                       [add, files](int chosen) {
+                           if (chosen == 0) add(files);
+                       });
+        else
+            add(files);
         return;
     }
     // A picture.

@@ -14,6 +14,7 @@
 #include "library/similar_search.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/picture_decode.h"
+#include "platform/file_limits.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -112,7 +113,7 @@ LibraryTexture App::LibraryThumbnail(LibraryEntry& entry) {
     }
     const std::string file = ThumbnailToLoad(library, entry);
     if (file.empty()) return {};
-    const FileBytes bytes = ReadWholeFile(file);
+    const FileBytes bytes = ReadWholeFile(file, kMaxThumbnailFileBytes);
     if (!bytes.ok) return {};
     std::optional<RgbaImage> picture = DecodePicture(bytes.bytes);
     if (!picture) return {};

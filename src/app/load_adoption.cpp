@@ -1,11 +1,13 @@
 // Turning finished loads into items on the board, once per frame on the main thread.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "app/app.h"
 #include "app/core/picture_optimisation.h"
 #include "board/camera.h"
 #include "editing/arrange.h"
+#include "import/big_batch.h"
 #include "import/file_types.h"
 #include "media/picture/image_asset.h"
 #include "media/share_asset.h"
@@ -16,7 +18,27 @@
 
 namespace pinwall {
 
-void App::QueueFiles(const std::vector<std::string>& typedPaths, Vec2 windowPoint, bool atPoint) {
+namespace {
+
+// Results adopted at one go, and how long a frame may spend adopting before it draws.
+constexpr size_t kAdoptAtOnce = 8;
+constexpr std::chrono::milliseconds kAdoptionBudget{25};
+
+}  // namespace
+
+void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint) {
+    if (paths.empty()) return;
+    if (AskBeforeAddingFiles(paths.size())) {
+        ShowDialog(AddFilesQuestion(paths.size()), kAddFilesExplanation, {"Add", "Cancel"},
+                   [this, paths, windowPoint, atPoint](int chosen) {
+                       if (chosen == 0) QueueFilesNow(paths, windowPoint, atPoint);
+                   });
+        return;
+    }
+    QueueFilesNow(paths, windowPoint, atPoint);
+}
+
+void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowPoint, bool atPoint) {
     if (typedPaths.empty()) return;
     // Files are known by their absolute paths from here on (pictures keep theirs as their source).
     std::vector<std::string> paths;
@@ -43,136 +65,144 @@ void App::ForgetAdoption(uint64_t batch) {
 }
 
 void App::AdoptLoadResults() {
+    // A few results at a time while the frame's budget lasts: a paste or drop of thousands of
+    // pictures is placed over many frames as it arrives, and the board keeps drawing meanwhile.
+    const auto start = std::chrono::steady_clock::now();
     int32_t pendingAfter = 0;
-    std::vector<LoadResult> results = load.loader.TakeResults(pendingAfter);
-    for (LoadResult& r : results) {
-        RequestRedraw();
-        auto found = load.batches.find(r.batch);
-        if (found == load.batches.end())
-            found = load.batches
-                        .emplace(r.batch,
-                                 MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
-                        .first;
-        BatchState& batch = found->second;
-        // A result lands in the tab it was meant for, even when another one is active now.
-        const int home = currentTab;
-        const int target = TabIndexOf(batch.tabId);
-        if (target < 0) {
+    std::vector<LoadResult> results = load.loader.TakeResults(pendingAfter, kAdoptAtOnce);
+    while (!results.empty()) {
+        for (LoadResult& r : results) {
+            RequestRedraw();
+            auto found = load.batches.find(r.batch);
+            if (found == load.batches.end())
+                found = load.batches
+                            .emplace(r.batch,
+                                     MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
+                            .first;
+            BatchState& batch = found->second;
+            // A result lands in the tab it was meant for, even when another one is active now.
+            const int home = currentTab;
+            const int target = TabIndexOf(batch.tabId);
+            if (target < 0) {
+                batch.received += 1;
+                ForgetAdoption(r.batch);
+                continue;
+            }
+            SwapInTab(target);
             batch.received += 1;
-            ForgetAdoption(r.batch);
-            continue;
-        }
-        SwapInTab(target);
-        batch.received += 1;
 
-        uint64_t failedBoardTab = 0;
-        if (r.kind == LoadKind::Error) {
-            ShowStatus(r.error, true);
-            if (batch.opensBoard) failedBoardTab = batch.tabId;
-        } else {
-            if (!r.warning.empty()) ShowStatus(r.warning, true);
-            if (r.kind == LoadKind::Board && r.openAsBoard) {
-                // The tab was empty when the board was asked for; whatever was added since stays.
-                // Edits in progress on what was added end first: the ids they name are about to
-                // change. On a board still empty nothing is being edited, and a menu opened on it
-                // stays open for the board that arrives.
-                if (target == home && !tab.board.items.empty()) EndBoardEdits();
-                OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
-                // What could not be read is still in the file.
-                tab.doc.openedDamaged = !r.warning.empty();
-                if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
-                if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
-                    // A tab moved in from another window keeps its name, its path and its unsaved mark.
-                    const TabTransfer& t = moved->second;
-                    tab.doc.path = t.path;
-                    tab.doc.diskStamp = StampOf(t.path);
-                    tab.doc.title = t.title.empty() ? "Untitled" : t.title;
-                    tab.doc.libraryPath = t.libraryPath;
-                    if (t.dirty) MarkChanged();
-                    if (auto recovered = recoveryLoads.find(r.batch); recovered != recoveryLoads.end()) {
-                        // The copy it came from is this tab's copy now, and shows it as it is.
-                        tab.doc.copyEdits = tab.doc.editCounter;
-                        tab.doc.uncopiedSince = -1;
-                        recoveryLoads.erase(recovered);
+            uint64_t failedBoardTab = 0;
+            if (r.kind == LoadKind::Error) {
+                ShowStatus(r.error, true);
+                if (batch.opensBoard) failedBoardTab = batch.tabId;
+            } else {
+                if (!r.warning.empty()) ShowStatus(r.warning, true);
+                if (r.kind == LoadKind::Board && r.openAsBoard) {
+                    // The tab was empty when the board was asked for; whatever was added since stays.
+                    // Edits in progress on what was added end first: the ids they name are about to
+                    // change. On a board still empty nothing is being edited, and a menu opened on it
+                    // stays open for the board that arrives.
+                    if (target == home && !tab.board.items.empty()) EndBoardEdits();
+                    OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
+                    // What could not be read is still in the file.
+                    tab.doc.openedDamaged = !r.warning.empty();
+                    if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
+                    if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
+                        // A tab moved in from another window keeps its name, its path and its unsaved mark.
+                        const TabTransfer& t = moved->second;
+                        tab.doc.path = t.path;
+                        tab.doc.diskStamp = StampOf(t.path);
+                        tab.doc.title = t.title.empty() ? "Untitled" : t.title;
+                        tab.doc.libraryPath = t.libraryPath;
+                        if (t.dirty) MarkChanged();
+                        if (auto recovered = recoveryLoads.find(r.batch); recovered != recoveryLoads.end()) {
+                            // The copy it came from is this tab's copy now, and shows it as it is.
+                            tab.doc.copyEdits = tab.doc.editCounter;
+                            tab.doc.uncopiedSince = -1;
+                            recoveryLoads.erase(recovered);
+                        }
+                        UpdateWindowTitle();
                     }
-                    UpdateWindowTitle();
-                }
-            } else if (r.kind == LoadKind::Board) {
-                // A board added to the current one (pasted items): its items join as one result.
-                if (!batch.undoRecorded) {
-                    PushUndo(tab.history, tab.board);
-                    batch.undoRecorded = true;
-                }
-                // Pictures, videos and models already on the board are not held a second time.
-                ShareAssets(tab.board.items, r.board.items);
-                std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(r.board.items), false);
-                SizeArrivedNotes(ids);
-                PlaceInBatchRow(tab.board, batch, ids);
-                batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
-                tab.selection.clear();
-                for (uint64_t id : batch.itemIds) {
-                    const Item* it = tab.board.Find(id);
-                    if (it && it->parent == 0) tab.selection.push_back(id);
-                }
-                MarkChanged();
-            }
-            if (r.kind == LoadKind::Item) {
-                if (!batch.undoRecorded) {
-                    PushUndo(tab.history, tab.board);
-                    batch.undoRecorded = true;
-                }
-                // A file imported again shows what the board already holds.
-                ShareAssetFor(tab.board.items, r.item);
-                std::vector<Item> items;
-                items.push_back(std::move(r.item));
-                std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(items), false);
-                ActivateArrivals(tab.board);  // a single video starts playing below: its decoder first
-                if (r.bytesSaved > 0) {
-                    batch.bytesSaved += r.bytesSaved;
-                    batch.optimised += 1;
-                }
-                PlaceInBatchRow(tab.board, batch, ids);
-                batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
-                batch.mediaIds.insert(batch.mediaIds.end(), ids.begin(), ids.end());
-                if (batch.expected == 1) {
-                    for (uint64_t id : ids) {
-                        Item* it = tab.board.Find(id);
-                        if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
-                            it->playing = true;
-                        if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
-                            it->video->decoder->SetPaused(false);
+                } else if (r.kind == LoadKind::Board) {
+                    // A board added to the current one (pasted items): its items join as one result.
+                    if (!batch.undoRecorded) {
+                        PushUndo(tab.history, tab.board);
+                        batch.undoRecorded = true;
                     }
+                    // Pictures, videos and models already on the board are not held a second time.
+                    ShareAssets(tab.board.items, r.board.items);
+                    std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(r.board.items), false);
+                    SizeArrivedNotes(ids);
+                    PlaceInBatchRow(tab.board, batch, ids);
+                    batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
+                    tab.selection.clear();
+                    for (uint64_t id : batch.itemIds) {
+                        const Item* it = tab.board.Find(id);
+                        if (it && it->parent == 0) tab.selection.push_back(id);
+                    }
+                    MarkChanged();
                 }
-                tab.selection.clear();
-                for (uint64_t id : batch.itemIds) {
-                    const Item* it = tab.board.Find(id);
-                    if (it && it->parent == 0) tab.selection.push_back(id);
+                if (r.kind == LoadKind::Item) {
+                    if (!batch.undoRecorded) {
+                        PushUndo(tab.history, tab.board);
+                        batch.undoRecorded = true;
+                    }
+                    // A file imported again shows what the board already holds.
+                    ShareAssetFor(tab.board.items, r.item);
+                    std::vector<Item> items;
+                    items.push_back(std::move(r.item));
+                    std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(items), false);
+                    ActivateArrivals(tab.board);  // a single video starts playing below: its decoder first
+                    if (r.bytesSaved > 0) {
+                        batch.bytesSaved += r.bytesSaved;
+                        batch.optimised += 1;
+                    }
+                    PlaceInBatchRow(tab.board, batch, ids);
+                    batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
+                    batch.mediaIds.insert(batch.mediaIds.end(), ids.begin(), ids.end());
+                    if (batch.expected == 1) {
+                        for (uint64_t id : ids) {
+                            Item* it = tab.board.Find(id);
+                            if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
+                                it->playing = true;
+                            if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
+                                it->video->decoder->SetPaused(false);
+                        }
+                    }
+                    tab.selection.clear();
+                    for (uint64_t id : batch.itemIds) {
+                        const Item* it = tab.board.Find(id);
+                        if (it && it->parent == 0) tab.selection.push_back(id);
+                    }
+                    MarkChanged();
+                    if (batch.itemIds.size() == tab.board.items.size())
+                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
                 }
-                MarkChanged();
-                if (batch.itemIds.size() == tab.board.items.size())
-                    FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
             }
-        }
-        if (batch.arrange && batch.received >= batch.expected) {
-            if (batch.itemIds.size() >= 2) {
-                PackRows(tab.board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
-                tab.board.Normalize();
-                if (batch.itemIds.size() == tab.board.items.size())
-                    FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+            if (batch.arrange && batch.received >= batch.expected) {
+                if (batch.itemIds.size() >= 2) {
+                    PackRows(tab.board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
+                    tab.board.Normalize();
+                    if (batch.itemIds.size() == tab.board.items.size())
+                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                }
+                batch.arrange = false;
             }
-            batch.arrange = false;
+            if (batch.optimised > 0 && batch.received >= batch.expected) {
+                ShowStatus(ImportOptimisedMessage(batch.optimised, batch.bytesSaved), false);
+                batch.optimised = 0;
+            }
+            ForgetAdoption(r.batch);
+            SwapInTab(home);
+            if (failedBoardTab != 0) DropTabOfFailedBoard(failedBoardTab);
+            UpdateWindowTitle();
         }
-        if (batch.optimised > 0 && batch.received >= batch.expected) {
-            ShowStatus(ImportOptimisedMessage(batch.optimised, batch.bytesSaved), false);
-            batch.optimised = 0;
-        }
-        ForgetAdoption(r.batch);
-        SwapInTab(home);
-        if (failedBoardTab != 0) DropTabOfFailedBoard(failedBoardTab);
-        UpdateWindowTitle();
+        if (std::chrono::steady_clock::now() - start >= kAdoptionBudget) break;
+        results = load.loader.TakeResults(pendingAfter, kAdoptAtOnce);
     }
     // Only when every result of every batch has been taken can the batches be forgotten.
     if (pendingAfter == 0) load.batches.clear();
+    else RequestRedraw();  // results left for the next frame
 }
 
 }  // namespace pinwall

@@ -86,6 +86,10 @@ bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out, const std::fu
             return true;
         }
         if (packed == 1) {
+            // Within the cap the claimed lists are reserved once (address space, not memory:
+            // pages are touched only as bytes arrive), so growing them never copies.
+            out.vertices.reserve(vertexCount);
+            out.indices.reserve(indexCount);
             GeometryFill fill{out, vertexBytes, 0, rawSize, &progress};
             if (!UnpackChunkedZlib(stored, rawSize, std::ref(fill)) || fill.written != rawSize) {
                 // The length around it still holds: the rest of the file reads on.

@@ -11,11 +11,11 @@
 
 namespace pinwall {
 
-// The largest geometry a record may hold: 2 GiB of vertices and indices (67 million vertices
-// at 32 bytes; the largest model file imported is 1 GiB, and scanned reference models of tens of
-// millions of triangles stay well under it). A record claiming more is refused before anything
-// is inflated, so a few megabytes of zeros cannot keep the reader busy for minutes.
-inline constexpr uint64_t kMaxModelGeometryBytes = 2147483648ull;
+// The largest geometry a record may hold: what the model importer can bake, kMaxModelCorners
+// triangle corners each with a vertex of its own (32 bytes) and an index (4 bytes), some 180 MB.
+// A record claiming more is refused before anything is inflated, so a few megabytes of zeros
+// cannot keep the reader busy for seconds and gigabytes.
+inline constexpr uint64_t kMaxModelGeometryBytes = kMaxModelCorners * (32 + 4);
 // Geometry of at most this many bytes is always stored raw.
 inline constexpr uint64_t kPackGeometryAbove = 4096;
 

@@ -193,6 +193,13 @@ public:
     }
 
     int Missing() const { return missing_; }
+    // What the limits left out, as a warning; empty when nothing was.
+    std::string LeftOut() const {
+        std::string out;
+        if (drawingsLeftOut_ > 0) out = std::to_string(drawingsLeftOut_) + kDrawingsLeftOutSuffix;
+        if (itemsLeftOut_ > 0) out += (out.empty() ? "" : "; ") + std::to_string(itemsLeftOut_) + kItemsLeftOutSuffix;
+        return out;
+    }
 
     std::vector<Item> Ordered() {
         std::stable_sort(made_.begin(), made_.end(),
@@ -232,7 +239,10 @@ private:
     bool Full() const { return made_.size() >= kMaxStoredItems; }
 
     void Add(Item item, const ItemRow& row) {
-        if (Full()) return;
+        if (Full()) {
+            ++itemsLeftOut_;
+            return;
+        }
         made_.push_back({std::move(item), ZPath(row)});
     }
 
@@ -349,7 +359,9 @@ private:
             const double width = std::max(0.01, stroke.width * s);
             std::vector<PurPoint> line;
             auto finish = [&] {
-                if (!line.empty()) MakeDrawing(row, line, colour, width);
+                if (line.empty()) return;
+                if (drawings_ < kMaxPureRefDrawings) MakeDrawing(row, line, colour, width);
+                else ++drawingsLeftOut_;
                 line.clear();
             };
             const std::vector<PurPathElement>& path = stroke.path;
@@ -409,6 +421,7 @@ private:
         if (!std::isfinite(data->width)) return;
         item.strokes = std::move(data);
         item.opacity = Opacity(row.opacity);
+        ++drawings_;
         Add(std::move(item), row);
     }
 
@@ -418,6 +431,7 @@ private:
     std::unordered_map<int64_t, std::shared_ptr<ImageAsset>> images_;
     std::vector<Made> made_;
     int missing_ = 0;
+    size_t drawings_ = 0, drawingsLeftOut_ = 0, itemsLeftOut_ = 0;
 };
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -515,6 +529,8 @@ bool ImportPureRef(std::span<const uint8_t> bytes, BoardLoad& out, std::string& 
         return false;
     }
     if (importer.Missing() > 0) warning = std::to_string(importer.Missing()) + kMissingImagesSuffix;
+    if (const std::string leftOut = importer.LeftOut(); !leftOut.empty())
+        warning += (warning.empty() ? "" : "; ") + leftOut;
     // The same picture stored under two image ids is held once.
     ShareAssetsAmong(out.items);
     return true;

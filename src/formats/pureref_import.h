@@ -2,6 +2,8 @@
 // five fixed queries, and the PNG pictures embedded in older files.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +16,12 @@ inline constexpr const char* kCannotReadPureRefMessage = "Cannot read PureRef fi
 inline constexpr const char* kEmptyPureRefMessage = "The PureRef board is empty";
 inline constexpr const char* kNothingImportedMessage = "Nothing could be imported from this PureRef board";
 inline constexpr const char* kMissingImagesSuffix = " PureRef image(s) were missing and skipped";
+// Drawings made from one board's pen strokes: each sub-path of a stroke becomes a drawing, so a
+// path of millions of move-to elements would otherwise make millions of items. A person's board
+// holds some hundreds.
+inline constexpr size_t kMaxPureRefDrawings = 20000;
+inline constexpr const char* kDrawingsLeftOutSuffix = " PureRef drawing(s) past the limit were left out";
+inline constexpr const char* kItemsLeftOutSuffix = " PureRef item(s) past the board's item limit were left out";
 inline constexpr const char* kNoOldImagesMessage = "No images found in this PureRef board";
 inline constexpr const char* kOldPureRefWarning = "Old PureRef format: images imported, layout rebuilt";
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/file_limits.h"
 #include "platform/files.h"
 
 namespace pinwall {
@@ -267,7 +268,8 @@ std::string SerializeSettings(const Settings& settings) {
 bool LoadSettings(Settings& settings) {
     std::string folder = AppDataFolder();
     if (folder.empty()) return false;
-    FileBytes file = ReadWholeFile(folder + kFileName);
+    // Past its limit only the start is read.
+    FileBytes file = ReadFilePrefix(folder + kFileName, kMaxSettingsFileBytes);
     if (!file.ok) return false;
     ParseSettings(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()), settings);
     return true;

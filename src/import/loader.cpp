@@ -1,6 +1,8 @@
 #include "import/loader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "formats/pureref_import.h"
@@ -13,6 +15,7 @@
 #include "media/picture/picture_decode.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/file_limits.h"
 #include "platform/side_by_side.h"
 
 namespace pinwall {
@@ -148,18 +151,33 @@ uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
 }
 
 std::vector<LoadResult> Loader::TakeResults() {
-    std::lock_guard<std::mutex> g(lock);
-    std::vector<LoadResult> out = std::move(results);
-    results.clear();
+    int32_t pendingAfter = 0;
+    return TakeResults(pendingAfter, SIZE_MAX);
+}
+
+std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter) { return TakeResults(pendingAfter, SIZE_MAX); }
+
+std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter, size_t most) {
+    std::vector<LoadResult> out;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (most >= results.size()) {
+            out = std::move(results);
+            results.clear();
+        } else {
+            out.assign(std::make_move_iterator(results.begin()), std::make_move_iterator(results.begin() + most));
+            results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(most));
+        }
+        pendingAfter = pending.load() + static_cast<int32_t>(results.size());
+    }
+    // Room was made: a loader held back by waiting results goes on.
+    if (!out.empty()) wake.notify_all();
     return out;
 }
 
-std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter) {
+int32_t Loader::Unfinished() {
     std::lock_guard<std::mutex> g(lock);
-    std::vector<LoadResult> out = std::move(results);
-    results.clear();
-    pendingAfter = pending.load();
-    return out;
+    return pending.load() + static_cast<int32_t>(results.size());
 }
 
 void Loader::Cancel() {
@@ -189,7 +207,7 @@ bool Loader::ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor wor
         int side = 0;
         {
             std::unique_lock<std::mutex> g(lock);
-            wake.wait(g, [this] { return stop || !queue.empty(); });
+            wake.wait(g, [this] { return stop || (!queue.empty() && results.size() < kMaxWaitingLoadResults); });
             if (stop) return false;
             do {
                 jobs.push_back(std::move(queue.front()));
@@ -284,9 +302,9 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
     const std::string ext = LoadExtension(job.path);
     const FileType type = FileTypeOf(ext);
     if (type == FileType::Board || type == FileType::PureRef) {
-        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.25f));
+        FileBytes file = ReadWholeFile(job.path, kMaxBoardFileBytes, Slice(progress, 0.0f, 0.25f));
         if (!file.ok) {
-            r.error = "Cannot read " + r.name;
+            r.error = "Cannot read " + r.name + (file.tooLarge ? LargerThanText(kMaxBoardFileBytes) : "");
             return r;
         }
         if (type == FileType::PureRef) {
@@ -313,9 +331,9 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
         return r;
     }
     if (type == FileType::Picture) {
-        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.3f));
+        FileBytes file = ReadWholeFile(job.path, kMaxPictureFileBytes, Slice(progress, 0.0f, 0.3f));
         if (!file.ok) {
-            r.error = "Cannot read " + r.name;
+            r.error = "Cannot read " + r.name + (file.tooLarge ? LargerThanText(kMaxPictureFileBytes) : "");
             return r;
         }
         std::string message;
@@ -331,9 +349,9 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
         return r;
     }
     if (type == FileType::Video) {
-        FileBytes file = ReadWholeFile(job.path, Slice(progress, 0.0f, 0.9f));
+        FileBytes file = ReadWholeFile(job.path, kMaxVideoFileBytes, Slice(progress, 0.0f, 0.9f));
         if (!file.ok) {
-            r.error = "Cannot read " + r.name;
+            r.error = "Cannot read " + r.name + (file.tooLarge ? LargerThanText(kMaxVideoFileBytes) : "");
             return r;
         }
         std::string message;

@@ -67,6 +67,11 @@ struct LoaderWorker {
 // ends without running static destructors under such a thread.
 int32_t AbandonedLoadsRunning();
 
+// Finished results waiting for the main thread beyond which the loader takes no further job: a
+// paste or drop of thousands of pictures holds a few dozen decoded pictures at a time, not all of
+// them, however slowly the main thread places them.
+inline constexpr size_t kMaxWaitingLoadResults = 32;
+
 struct Loader {
     std::thread thread;
     std::shared_ptr<LoaderWorker> worker;
@@ -104,6 +109,11 @@ struct Loader {
     // Takes the finished results and, in the same step, how many jobs are still queued or running:
     // a job that finishes just after the call is counted as pending, never lost between the two.
     std::vector<LoadResult> TakeResults(int32_t& pendingAfter);
+    // The same for at most `most` results, the oldest first; pendingAfter then also counts the
+    // results left waiting.
+    std::vector<LoadResult> TakeResults(int32_t& pendingAfter, size_t most);
+    // Jobs queued or running plus finished results not yet taken.
+    int32_t Unfinished();
     // Drops every queued job and the one running: the loader is free at once.
     void Cancel();
     std::string CurrentName();

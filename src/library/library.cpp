@@ -16,6 +16,7 @@
 #include "board/item.h"
 #include "formats/board_file.h"
 #include "media/picture/image_asset.h"
+#include "platform/file_limits.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -186,7 +187,10 @@ std::vector<LibraryEntry> ParseIndex(std::string_view text) {
         }
         const size_t equals = line.find('=');
         if (!current || equals == std::string_view::npos) continue;
-        const std::string_view name = line.substr(0, equals), value = line.substr(equals + 1);
+        // No field is longer than the search text may be: a title or tag list of megabytes is
+        // cut on reading, so neither searching nor drawing a card ever meets one.
+        const std::string_view name = line.substr(0, equals);
+        const std::string_view value = CutUtf8(line.substr(equals + 1), kMaxSearchTextBytes);
         LibraryEntry& e = read.back();
         if (name == "path") e.path = value;
         else if (name == "title") e.title = value;
@@ -197,11 +201,13 @@ std::vector<LibraryEntry> ParseIndex(std::string_view text) {
         else if (name == "opened") e.opened = ParseSigned(value);
         else if (name == "items") e.items = ParseCount(value);
         else if (name == "tags") {
-            size_t from = 0;
-            while (from <= value.size()) {
+            size_t from = 0, held = 0;
+            for (const std::string& t : e.tags) held += t.size() + 1;
+            while (from <= value.size() && held <= kMaxSearchTextBytes) {
                 size_t comma = value.find(',', from);
                 if (comma == std::string_view::npos) comma = value.size();
                 AppendTag(e.tags, Trim(value.substr(from, comma - from)));
+                held += comma - from + 1;
                 from = comma + 1;
             }
         }
@@ -225,9 +231,13 @@ void LoadLibrary(Library& library, const std::string& appDataFolder) {
     library.entries.clear();
     library.folder = LibraryFolder(library.folderOverride, appDataFolder);
     if (library.folder.empty()) return;
-    const FileBytes index = ReadWholeFile(library.folder + "index.txt");
+    // An index past its limit (no library grows so large; a sparse file of gigabytes may) is read
+    // only up to the limit, and up to the last whole line within it.
+    const FileBytes index = ReadFilePrefix(library.folder + "index.txt", kMaxLibraryIndexBytes + 1);
     if (!index.ok) return;
-    library.entries = ParseIndex(std::string_view(reinterpret_cast<const char*>(index.bytes.data()), index.bytes.size()));
+    std::string_view text(reinterpret_cast<const char*>(index.bytes.data()), index.bytes.size());
+    if (text.size() > kMaxLibraryIndexBytes) text = text.substr(0, text.rfind('\n', kMaxLibraryIndexBytes - 1) + 1);
+    library.entries = ParseIndex(text);
     for (LibraryEntry& e : library.entries) e.missing = !FileExists(e.path);
 }
 
@@ -398,7 +408,7 @@ void ToggleFavourite(Library& library, LibraryEntry& entry) {
 
 std::vector<LibraryEntry*> Search(Library& library, std::string_view query, std::string_view tagFilter,
                                   bool favouritesOnly) {
-    const std::string foldedQuery = FoldCase(query);
+    const std::string foldedQuery = FoldCase(CutUtf8(query, kMaxSearchTextBytes));
     std::vector<std::string_view> words;
     for (size_t i = 0; i < foldedQuery.size();) {
         while (i < foldedQuery.size() && IsSpace(foldedQuery[i])) ++i;
@@ -478,7 +488,7 @@ void ScoreEntries(Library& library, const PictureFeatures& query) {
     for (LibraryEntry& e : library.entries) {
         e.score = 0;
         if (library.folder.empty()) continue;
-        const FileBytes file = ReadWholeFile(FilePath(library, e, ".feat"));
+        const FileBytes file = ReadWholeFile(FilePath(library, e, ".feat"), kMaxFeatureFileBytes);
         std::vector<PictureFeatures> blocks;
         if (!file.ok || !ParseFeatureFile(file.bytes, blocks)) continue;
         for (const PictureFeatures& block : blocks) e.score = std::max(e.score, Similarity(query, block));

@@ -21,6 +21,8 @@ using ProgressFn = std::function<void(float)>;
 struct FileBytes {
     std::vector<uint8_t> bytes;
     bool ok = false;
+    // The file was larger than the read allows; nothing was read.
+    bool tooLarge = false;
 };
 
 // The user's settings folder for Pinwall, with a trailing "/": $XDG_CONFIG_HOME/Pinwall/
@@ -31,6 +33,9 @@ std::string AppDataFolder();
 // The whole of a regular file (at most 4 GiB). Anything else (folder, FIFO, device)
 // fails at once. The progress callback may be empty.
 FileBytes ReadWholeFile(const std::string& path, const ProgressFn& progress = {});
+// The same for a file of at most maxBytes (the limit of its kind, platform/file_limits.h): the
+// size is checked before anything is allocated or read, and a larger file fails with tooLarge.
+FileBytes ReadWholeFile(const std::string& path, uint64_t maxBytes, const ProgressFn& progress = {});
 
 // The first min(maxBytes, file size) bytes of a regular file.
 FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes);

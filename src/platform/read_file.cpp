@@ -10,12 +10,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/file_limits.h"
 #include "platform/huge_pages.h"
 
 namespace pinwall {
 namespace {
 
-constexpr uint64_t kMaxFileSize = 4294967296ull;  // 4 GiB
+constexpr uint64_t kMaxFileSize = kMaxAnyFileBytes;
 constexpr size_t kProgressSlice = size_t(8) << 20;
 constexpr size_t kBigSlice = size_t(1) << 30;
 
@@ -59,11 +60,20 @@ bool Allocate(std::vector<uint8_t>& bytes, uint64_t size) {
 }  // namespace
 
 FileBytes ReadWholeFile(const std::string& path, const ProgressFn& progress) {
+    return ReadWholeFile(path, kMaxFileSize, progress);
+}
+
+FileBytes ReadWholeFile(const std::string& path, uint64_t maxBytes, const ProgressFn& progress) {
     FileBytes result;
     uint64_t size = 0;
     int fd = OpenRegularFile(path, size);
     if (fd < 0) return result;
-    if (size > kMaxFileSize || !Allocate(result.bytes, size)) {
+    if (size > std::min(maxBytes, kMaxFileSize)) {
+        result.tooLarge = true;
+        close(fd);
+        return result;
+    }
+    if (!Allocate(result.bytes, size)) {
         close(fd);
         return result;
     }

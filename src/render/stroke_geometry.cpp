@@ -1,6 +1,7 @@
 #include "render/stroke_geometry.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "board/board_limits.h"
@@ -156,26 +157,48 @@ size_t StrokeDetail::Bytes() const {
     return bytes;
 }
 
-namespace {
-
-// Drops every point within t (per axis) of the point kept before it; the last point is kept
-// (in place of the one before it when that one is too close and not the first).
-void Thin(const std::vector<Vec2>& in, float t, std::vector<Vec2>& out) {
+void ThinStroke(const std::vector<Vec2>& in, float t, std::vector<Vec2>& out, const std::function<Vec2(Vec2)>& map) {
     out.clear();
     if (in.empty()) return;
-    out.push_back(in[0]);
-    for (size_t i = 1; i + 1 < in.size(); ++i) {
-        const Vec2 d = in[i] - out.back();
-        if (std::fabs(d.x) > t || std::fabs(d.y) > t) out.push_back(in[i]);
+    auto near = [t](Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t; };
+    auto at = [&](size_t i) { return map ? map(in[i]) : in[i]; };
+    out.push_back(at(0));
+    bool back = false;  // the pen has gone back over the last kept segment, to backAt
+    Vec2 backAt{};
+    for (size_t i = 1; i < in.size(); ++i) {
+        const Vec2 p = at(i);
+        if (back) {
+            if (near(p, backAt)) continue;  // still there
+            if (near(p, out.back())) {      // and forth again over the same segment
+                back = false;
+                continue;
+            }
+            out.push_back(backAt);
+            back = false;
+        }
+        if (near(p, out.back())) continue;
+        if (out.size() >= 2 && near(p, out[out.size() - 2])) {
+            back = true;
+            backAt = p;
+            continue;
+        }
+        out.push_back(p);
     }
+    if (back) out.push_back(backAt);
     if (in.size() > 1) {
-        const Vec2 d = in.back() - out.back();
-        if (out.size() > 1 && std::fabs(d.x) <= t && std::fabs(d.y) <= t)
-            out.back() = in.back();
-        else
-            out.push_back(in.back());
+        const Vec2 last = at(in.size() - 1);
+        if (out.back().x != last.x || out.back().y != last.y) {
+            if (out.size() > 1 && near(last, out.back()))
+                out.back() = last;
+            else
+                out.push_back(last);
+        }
     }
 }
+
+namespace {
+
+void Thin(const std::vector<Vec2>& in, float t, std::vector<Vec2>& out) { ThinStroke(in, t, out, {}); }
 
 // Strokes below this many points are drawn from their stored points alone.
 constexpr size_t kDetailAbove = 1024;
@@ -228,22 +251,7 @@ void AppendStrokeSegments(const Item& d, const StrokeData& sd, const StrokeDetai
         return CameraToWindow(cam, centre + Vec2{cs * dx - sn * dy, sn * dx + cs * dy});
     };
     std::vector<Vec2>& window = scratch.window;
-    window.clear();
-    const std::vector<Vec2>& pts = *source;
-    window.push_back(toWindow(pts[0]));
-    for (size_t i = 1; i + 1 < pts.size(); ++i) {
-        const Vec2 p = toWindow(pts[i]);
-        const Vec2 step = p - window.back();
-        if (std::fabs(step.x) > kMerge || std::fabs(step.y) > kMerge) window.push_back(p);
-    }
-    if (pts.size() > 1) {
-        const Vec2 p = toWindow(pts.back());
-        const Vec2 step = p - window.back();
-        if (window.size() > 1 && std::fabs(step.x) <= kMerge && std::fabs(step.y) <= kMerge)
-            window.back() = p;
-        else
-            window.push_back(p);
-    }
+    ThinStroke(*source, kMerge, window, toWindow);
     const StrokeClip view{0, 0, cam.viewW, cam.viewH};
     BuildStrokeSegments(window, radius, colour, sd.style, sd.arrows, out, view);
 }

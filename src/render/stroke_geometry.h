@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "board/camera.h"
@@ -49,6 +50,14 @@ void BuildStrokeSegments(const std::vector<Vec2>& points, float radius, Rgba col
 
 // The two barbs of one arrow head at tip, pointing away from base.
 void AddArrowHead(Vec2 base, Vec2 tip, float radius, Rgba colour, std::vector<StrokeSegment>& out);
+
+// The points of a polyline (each mapped by map first, when given) with every point within t (per
+// axis) of the point kept before it dropped, and every stretch that only goes back and forth over
+// the segment last kept (its ends within t of that segment's ends) drawn once: a scribble of a
+// million zig-zags over the same few pixels keeps a few points a column of t. The first and the
+// last point are always kept (the last in place of the one before it when that is too close).
+void ThinStroke(const std::vector<Vec2>& in, float t, std::vector<Vec2>& out,
+                const std::function<Vec2(Vec2)>& map = {});
 
 // Thinned copies of a stroke's points, made once per StrokeData and used for every frame that
 // shows it: level k drops every point within tolerances[k] (item-local units, per axis) of the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/file_limits.h"
 #include "platform/files.h"
 #include "ui/font_names.h"
 #include "ui/fonts.h"
@@ -97,7 +98,7 @@ void FindExtraFaces(FontSet& fonts) {
         FcPatternDestroy(pattern);
     }
     for (Found& f : found) {
-        FileBytes bytes = ReadWholeFile(f.file);
+        FileBytes bytes = ReadWholeFile(f.file, kMaxFontFileBytes);
         if (!bytes.ok || bytes.bytes.size() < 64) continue;
         ExtraFace face;
         face.data = Keep(fonts, std::move(bytes.bytes), face.size);
@@ -121,7 +122,7 @@ void MergeIcons(ImFontAtlas& atlas, float px) {
 std::vector<uint8_t> FirstReadable(std::initializer_list<const char*> paths, size_t* which = nullptr) {
     size_t i = 0;
     for (const char* p : paths) {
-        FileBytes f = ReadWholeFile(p);
+        FileBytes f = ReadWholeFile(p, kMaxFontFileBytes);
         if (f.ok && f.bytes.size() >= 64) {
             if (which) *which = i;
             return f.bytes;
@@ -161,7 +162,7 @@ bool Listed(const FontSet& fonts, const std::string& name) {
 
 void AddBoardFontFile(ImFontAtlas& atlas, FontSet& fonts, const std::string& path, const std::string& name) {
     if (Listed(fonts, name)) return;
-    FileBytes f = ReadWholeFile(path);
+    FileBytes f = ReadWholeFile(path, kMaxFontFileBytes);
     if (!f.ok || f.bytes.size() < 64) return;
     int size = 0;
     const unsigned char* data = Keep(fonts, std::move(f.bytes), size);

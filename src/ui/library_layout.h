@@ -25,8 +25,23 @@ LibraryGridLayout LayOutLibraryGrid(int view, float areaWidth, float thumb, floa
 // Ctrl + wheel over the board area: the thumb setting scaled by 1.12 per notch, within 120..300.
 float WheelLibraryThumb(float thumb, float wheel);
 
-// One line of text: line breaks and tabs become spaces. Then, while wider than the limit and longer
-// than 4 bytes, the last four bytes become "...".
+// Distance from one row of cards (or one list row) to the next.
+float LibraryRowPitch(const LibraryGridLayout& grid, int view);
+
+// The entries [first, last) of count whose cards meet the window span top..bottom, given as
+// offsets from the top of the first row: only these are drawn, so a library of 200,000 boards
+// costs the few cards on screen.
+struct LibraryVisibleRange {
+    size_t first = 0, last = 0;
+};
+LibraryVisibleRange VisibleLibraryEntries(const LibraryGridLayout& grid, int view, size_t count, float top,
+                                          float bottom);
+
+// One line of text: line breaks and tabs become spaces. Then, while wider than the limit and
+// longer than 4 bytes, the last four bytes become "..." (so each
+// round removes one more byte before the dots). The result is found by measuring a few prefixes
+// about as long as what fits, never the whole text once per byte: a title of megabytes costs
+// what a short one does. width must not shrink as a text grows.
 std::string ShortenToWidth(std::string text, float limit, const std::function<float(const std::string&)>& width);
 
 // "File not found", or the age, the item count and the author joined by "   ·   ".

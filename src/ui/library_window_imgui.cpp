@@ -225,11 +225,16 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         ImGui::PopStyleColor();
     }
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    float y = origin.y;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    const float pitch = LibraryRowPitch(grid, view);
+    const size_t columns = static_cast<size_t>(std::max(1, grid.columns));
+    // Only the cards on screen are laid out and drawn; the rest only take their room.
+    const float windowTop = ImGui::GetWindowPos().y;
+    const LibraryVisibleRange onScreen = VisibleLibraryEntries(grid, view, entries.size(), windowTop - origin.y,
+                                                            windowTop + ImGui::GetWindowHeight() - origin.y);
+    for (size_t i = onScreen.first; i < onScreen.last; ++i) {
         LibraryEntry& e = *entries[i];
-        const int column = static_cast<int>(i % static_cast<size_t>(grid.columns));
-        if (i > 0 && column == 0) y += grid.height + grid.gap + (list ? 0 : grid.gap * 0.5f);
+        const int column = static_cast<int>(i % columns);
+        const float y = origin.y + static_cast<float>(i / columns) * pitch;
         const ImVec2 c{origin.x + column * (grid.width + grid.gap), y};
         ImGui::PushID(e.key.c_str());
         ImVec2 p0{c.x + 6 * s, c.y + 6 * s};
@@ -332,7 +337,9 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         }
         ImGui::PopID();
     }
-    if (!entries.empty()) ImGui::SetCursorScreenPos({origin.x, y + grid.height + grid.gap});
+    if (!entries.empty())
+        ImGui::SetCursorScreenPos(
+            {origin.x, origin.y + static_cast<float>((entries.size() - 1) / columns) * pitch + grid.height + grid.gap});
     ImGui::Dummy({1, 1});
     ImGui::EndChild();
     ImGui::PopFont();

@@ -13,6 +13,7 @@
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
 #include "formats/byte_writer.h"
+#include "formats/model_record.h"
 #include "media/media_items.h"
 
 namespace pinwall {
@@ -259,22 +260,22 @@ TEST(BoardFileLimitsTest, HugeFiniteCoordinatesAreClampedToTheDrawableRange) {
     }
 }
 
-// A board of a few megabytes whose packed model claims 3.2 GB in 100 chunks of 32 MiB of zeros:
-// refused as over the geometry cap before a byte is inflated; the note after it still opens.
-TEST(BoardFileLimitsTest, APackedModelClaimingGigabytesIsRefusedUninflated) {
+// A board whose packed model claims chunks x 32 MiB of zeros (a few kilobytes a chunk), followed
+// by one note.
+std::vector<uint8_t> PackedZerosBoard(int chunks) {
     std::vector<uint8_t> zeros(33554432, 0);
     uLongf packedLength = compressBound(uLong(zeros.size()));
     std::vector<uint8_t> chunk(packedLength);
-    ASSERT_EQ(compress2(chunk.data(), &packedLength, zeros.data(), uLong(zeros.size()), 9), Z_OK);
+    EXPECT_EQ(compress2(chunk.data(), &packedLength, zeros.data(), uLong(zeros.size()), 9), Z_OK);
     chunk.resize(packedLength);
     ByteWriter packed;
-    packed.U32(100);
-    for (int i = 0; i < 100; ++i) {
+    packed.U32(uint32_t(chunks));
+    for (int i = 0; i < chunks; ++i) {
         packed.U32(uint32_t(zeros.size()));
         packed.U32(uint32_t(chunk.size()));
         packed.Bytes(chunk.data(), chunk.size());
     }
-    const uint64_t rawSize = 100ull * zeros.size();  // 3.36 GB
+    const uint64_t rawSize = uint64_t(chunks) * zeros.size();
     zeros = {};
 
     // The board written for one note has no camera, thumbnail, header or assets: its item
@@ -303,16 +304,25 @@ TEST(BoardFileLimitsTest, APackedModelClaimingGigabytesIsRefusedUninflated) {
     for (int i = 0; i < 6; ++i) w.F32(0);
     w.U32(0);  // videos
     w.Bytes(tail.data() + kItemSectionAt, tail.size() - kItemSectionAt);
-    ASSERT_GT(w.out.size(), 3000000u);
+    return w.out;
+}
 
-    int reports = 0;
-    BoardLoad load;
-    std::string message;
-    ASSERT_TRUE(ParseBoard(w.out, load, message, [&](float) { ++reports; }));
-    EXPECT_EQ(message, kDamagedBoardMessage);
-    ASSERT_EQ(load.items.size(), 1u);
-    EXPECT_EQ(load.items[0].text, "after the model");
-    EXPECT_GT(reports, 0);
+// Packed models claiming 3.36 GB (100 chunks), 2 GiB (64) and 256 MiB (8) of geometry, more than
+// the importer could ever bake: each is refused as over the geometry cap before a byte is
+// inflated; the note after it still opens.
+TEST(BoardFileLimitsTest, APackedModelClaimingMoreThanABakedModelIsRefusedUninflated) {
+    EXPECT_LT(kMaxModelGeometryBytes, 256ull << 20);
+    for (const int chunks : {100, 64, 8}) {
+        const std::vector<uint8_t> bytes = PackedZerosBoard(chunks);
+        int reports = 0;
+        BoardLoad load;
+        std::string message;
+        ASSERT_TRUE(ParseBoard(bytes, load, message, [&](float) { ++reports; })) << chunks;
+        EXPECT_EQ(message, kDamagedBoardMessage) << chunks;
+        ASSERT_EQ(load.items.size(), 1u) << chunks;
+        EXPECT_EQ(load.items[0].text, "after the model");
+        EXPECT_GT(reports, 0);
+    }
 }
 
 }  // namespace

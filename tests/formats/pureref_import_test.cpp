@@ -149,6 +149,23 @@ TEST(PureRefImport, EachSubPathIsADrawing) {
     EXPECT_NEAR(curve.y + end.y * curve.h, 40, 1e-3);
 }
 
+// A stroke path of many move-to elements (each a sub-path, so each a drawing) makes drawings up
+// to the limit and says how many were left out, instead of filling the board's item cap silently.
+TEST(PureRefImport, AStrokeOfManySubPathsIsCutWithAMessage) {
+    PurBoard b;
+    b.Item(1, std::nullopt, Turn(1, 0, 0, 0), 0);
+    PurStroke s;
+    s.colourModel = 1;
+    s.width = 1;
+    const size_t subPaths = kMaxPureRefDrawings + 30000;
+    for (size_t i = 0; i < subPaths; ++i) s.path.push_back({0, double(i % 1000), double(i / 1000)});
+    b.Drawing(1, {s});
+    const Imported r = Import(b.File());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.load.items.size(), kMaxPureRefDrawings);
+    EXPECT_EQ(r.warning, "30000" + std::string(kDrawingsLeftOutSuffix));
+}
+
 TEST(PureRefImport, ZOrderFollowsTheZPaths) {
     PurBoard b;
     b.Image(1, SmallPng(4, 4));

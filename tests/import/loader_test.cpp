@@ -132,6 +132,55 @@ TEST(LoaderTest, PictureFormatsWithTheirOwnLibrariesDecodeSideBySide) {
     }
 }
 
+// A batch of thousands of files while nobody takes the results: the loader stops taking jobs once
+// a few dozen results wait, so a paste of 10,000 pictures never holds them all decoded; taken a
+// few at a time, every result still arrives, in order.
+TEST(LoaderTest, ResultsWaitingHoldTheLoaderBack) {
+    constexpr size_t kFiles = 2000;
+    Loader loader;
+    std::atomic<size_t> mostWaiting{0};
+    loader.process = [&](const LoadJob& job, int, const std::function<void(float)>&) {
+        size_t waiting = 0;
+        {
+            std::lock_guard<std::mutex> g(loader.lock);
+            waiting = loader.results.size();
+        }
+        size_t seen = mostWaiting.load();
+        while (waiting > seen && !mostWaiting.compare_exchange_weak(seen, waiting)) {}
+        LoadResult r;
+        r.kind = LoadKind::Error;
+        r.batch = job.batch;
+        r.index = job.index;
+        return r;
+    };
+    loader.Start();
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < kFiles; ++i) paths.push_back("/nowhere/p" + std::to_string(i) + ".png");
+    loader.AddFiles(paths, false, 420);
+    // Until the loader rests with the waiting results untaken (held back, or, were it not, done).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (bool resting = false; !resting && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::yield();
+        std::lock_guard<std::mutex> g(loader.lock);
+        resting = loader.results.size() >= kMaxWaitingLoadResults && loader.running == 0;
+    }
+    EXPECT_GT(loader.pending.load(), 0);
+
+    std::vector<LoadResult> all;
+    while (all.size() < kFiles && std::chrono::steady_clock::now() < deadline) {
+        int32_t pendingAfter = 0;
+        std::vector<LoadResult> some = loader.TakeResults(pendingAfter, 8);
+        EXPECT_LE(some.size(), 8u);
+        EXPECT_EQ(size_t(pendingAfter), kFiles - all.size() - some.size());
+        for (LoadResult& r : some) all.push_back(std::move(r));
+        if (some.empty()) std::this_thread::yield();
+    }
+    loader.Stop();
+    ASSERT_EQ(all.size(), kFiles);
+    for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i].index, int32_t(i));
+    EXPECT_LE(mostWaiting.load(), kMaxWaitingLoadResults + 64);
+}
+
 TEST(LoaderTest, CancelDropsQueuedJobsAndKeepsTheCountsRight) {
     TempDir dir;
     std::vector<std::string> paths;

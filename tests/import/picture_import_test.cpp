@@ -1,6 +1,8 @@
 // Optimising on import: a big picture file loads already scaled and re-encoded, with its source
 // path and the bytes saved; a model's pictures are optimised in place.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -75,6 +77,25 @@ TEST(PictureImportTest, ABigPictureIsOptimisedOnTheWayInOnlyWhenASideIsGiven) {
     EXPECT_EQ(grown.item.image->width, 200);
     ASSERT_GT(grown.item.image->bytes.size(), smooth.size());
     EXPECT_EQ(grown.bytesSaved, 0u);
+}
+
+// A picture file past the picture limit (a sparse file of 3 GiB, as pasted or dropped) is refused
+// from its size, with the limit in the message, before a byte of it is read.
+TEST(PictureImportTest, APictureFilePastTheLimitIsRefusedUnread) {
+    test::TempDir dir;
+    const std::string path = dir / "huge.png";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sized = ftruncate(fd, off_t(3ll << 30)) == 0;  // sparse: no disk space used
+    close(fd);
+    if (!sized) GTEST_SKIP() << "no large sparse files here";
+    LoadJob job;
+    job.path = path;
+    std::vector<float> progress;
+    const LoadResult r = ProcessLoadJob(job, 0, [&](float f) { progress.push_back(f); });
+    EXPECT_EQ(r.kind, LoadKind::Error);
+    EXPECT_EQ(r.error, "Cannot read huge.png (larger than 512 MB)");
+    EXPECT_EQ(progress, std::vector<float>{0.0f});  // nothing was read
 }
 
 TEST(PictureImportTest, ModelPicturesAreOptimisedInPlace) {

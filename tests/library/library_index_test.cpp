@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "library/library.h"
+#include "platform/file_limits.h"
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
@@ -122,7 +125,7 @@ TEST(LibraryIndex, HostileTextNeverGivesForeignKeysOrLostRecords) {
     EXPECT_EQ(read[1].key, EntryKey("/b.wall"));
     EXPECT_EQ(read[1].opened, INT64_MIN);
     EXPECT_EQ(read[1].items, 0u);
-    EXPECT_EQ(read[1].title.size(), hugeTitle.size());
+    EXPECT_EQ(read[1].title, hugeTitle.substr(0, kMaxSearchTextBytes));  // cut on reading
     // A later path line overwrites; a key copied from another entry is replaced.
     EXPECT_EQ(read[2].path, "/d.wall");
     EXPECT_EQ(read[2].key, EntryKey("/d.wall"));
@@ -185,6 +188,30 @@ TEST(LibraryIndex, NulBytesNeverMergeTwoRecords) {
     EXPECT_EQ(back[1].title, "Next");
 }
 
+// Every field is cut to the search text's 20,000 bytes on reading, on a character boundary, and
+// the tags of an entry hold no more than that together, however many tags lines it has.
+TEST(LibraryIndex, EveryFieldIsCutToTheSearchTextLimitOnReading) {
+    std::string tags;
+    for (int i = 0; i < 200000; ++i) tags += "tag" + std::to_string(i) + ",";
+    const std::string letters(1'000'000, 'a');
+    const std::string twoByte = std::string(kMaxSearchTextBytes - 1, 'b') + "\xC3\xA9" + "tail";
+    std::string text = "[board]\npath=/p" + letters + "\ntitle=" + twoByte + "\nauthor=" + letters + "\ntext=" +
+                       letters + "\n";
+    for (int i = 0; i < 5; ++i) text += "tags=" + tags + "\n";
+    const std::vector<LibraryEntry> read = ParseIndex(text);
+    ASSERT_EQ(read.size(), 1u);
+    const LibraryEntry& e = read[0];
+    EXPECT_EQ(e.path.size(), kMaxSearchTextBytes);
+    EXPECT_EQ(e.title, std::string(kMaxSearchTextBytes - 1, 'b'));  // the split letter goes whole
+    EXPECT_EQ(e.author.size(), kMaxSearchTextBytes);
+    EXPECT_EQ(e.text.size(), kMaxSearchTextBytes);
+    size_t tagBytes = 0;
+    for (const std::string& t : e.tags) tagBytes += t.size() + 1;
+    EXPECT_GT(tagBytes, kMaxSearchTextBytes / 2);
+    EXPECT_LE(tagBytes, kMaxSearchTextBytes + 32);
+    EXPECT_EQ(e.tags.front(), "tag0");
+}
+
 TEST(LibraryIndex, LoadSetsMissingAndSaveWritesTheFile) {
     ScratchFolder scratch;
     WriteText(scratch / "here.wall", "x");
@@ -208,6 +235,30 @@ TEST(LibraryIndex, LoadSetsMissingAndSaveWritesTheFile) {
     LoadLibrary(off, "");
     EXPECT_EQ(off.folder, "");
     EXPECT_FALSE(SaveIndex(off));
+}
+
+// An index.txt grown past its limit (sparse) is read only up to the index limit: the entry at its start
+// is kept, one written past the limit is not, and the read takes no more than the limit.
+TEST(LibraryIndex, AnIndexPastItsLimitIsReadOnlyUpToTheLimit) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "lib");
+    const std::string index = scratch / "lib/index.txt";
+    const std::string head = "# Pinwall board library\n[board]\npath=/near.wall\ntitle=Near\n";
+    const std::string far = "\n[board]\npath=/far.wall\n";
+    int fd = open(index.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    bool written = write(fd, head.data(), head.size()) == ssize_t(head.size()) &&
+                   pwrite(fd, far.data(), far.size(), off_t(kMaxLibraryIndexBytes + 4096)) == ssize_t(far.size()) &&
+                   ftruncate(fd, off_t(kMaxLibraryIndexBytes + (1 << 20))) == 0;  // sparse
+    close(fd);
+    if (!written) GTEST_SKIP() << "no large sparse files here";
+
+    Library library;
+    library.folderOverride = scratch / "lib";
+    LoadLibrary(library, "");
+    ASSERT_EQ(library.entries.size(), 1u);
+    EXPECT_EQ(library.entries[0].path, "/near.wall");
+    EXPECT_EQ(library.entries[0].title, "Near");
 }
 
 TEST(LibraryText, CutsOnCharacterBoundaries) {

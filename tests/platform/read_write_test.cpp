@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/file_limits.h"
 #include "platform/files.h"
 #include "platform/scratch_folder.h"
 
@@ -127,6 +128,32 @@ TEST(ReadWholeFile, RefusesEverythingButRegularFiles) {
         EXPECT_TRUE(whole.bytes.empty());
         EXPECT_FALSE(prefix.ok);
     }
+}
+
+// A sparse file of 3 GiB read as a kind with a lower limit is refused from its size alone:
+// nothing is allocated or read. Within the limit the same call reads the file.
+TEST(ReadWholeFile, RefusesFilesAboveTheLimitOfTheirKindUnread) {
+    ScratchFolder scratch;
+    const std::string path = scratch / "huge.png";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    bool sized = ftruncate(fd, off_t(3ll << 30)) == 0;  // sparse: no disk space used
+    close(fd);
+    if (!sized) GTEST_SKIP() << "no large sparse files here";
+
+    int reports = 0;
+    const FileBytes big = ReadWholeFile(path, kMaxPictureFileBytes, [&](float) { ++reports; });
+    EXPECT_FALSE(big.ok);
+    EXPECT_TRUE(big.tooLarge);
+    EXPECT_EQ(big.bytes.capacity(), 0u);
+    EXPECT_EQ(reports, 0);
+
+    WriteText(scratch / "small.png", std::string(100, 'x'));
+    const FileBytes small = ReadWholeFile(scratch / "small.png", 100);
+    EXPECT_TRUE(small.ok);
+    EXPECT_FALSE(small.tooLarge);
+    EXPECT_EQ(small.bytes.size(), 100u);
+    EXPECT_TRUE(ReadWholeFile(scratch / "small.png", 99).tooLarge);
 }
 
 TEST(ReadWholeFile, RefusesFilesAbove4GiB) {

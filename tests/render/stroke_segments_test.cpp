@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "board/board.h"
 #include "board/stroke_data.h"
@@ -170,6 +172,65 @@ TEST(AppendStrokeSegments, AMillionPointsCostAFewBytesEachAndFewSegments) {
                                     out.size() * (sizeof(StrokeSegment) + 6 * sizeof(StrokeVertex)));
         EXPECT_LT(bytes / kPoints, 48.0) << v.name;
     }
+}
+
+// A million-point zig-zag over the whole height of its box (a scribble that fills an area, the
+// worst case for thinning by distance: no point lies near the one before it). Going back and
+// forth over the same segment is drawn once, so the levels shrink it and a frame makes about as
+// many segments as the drawing covers columns of pixels, at every zoom.
+TEST(AppendStrokeSegments, AMillionPointZigZagCostsWhatItCoversOnScreen) {
+    constexpr size_t kPoints = 1000000;
+    auto stroke = std::make_shared<StrokeData>();
+    stroke->points.reserve(kPoints);
+    for (size_t i = 0; i < kPoints; ++i) stroke->points.push_back({float(i) / kPoints, float(i % 2)});
+    stroke->refWidth = stroke->refHeight = 800;
+    const StrokeDetail detail = BuildStrokeDetail(stroke->points);
+    ASSERT_FALSE(detail.levels.empty());
+    EXPECT_LT(detail.levels.front().size(), kPoints / 8);
+
+    struct View {
+        const char* name;
+        float zoom;
+        size_t maxSegments;
+    };
+    // 800 x 800 units on a 1920 x 1080 view: the zigs are 0.0008 units apart, 0.05 window units
+    // even at zoom 64, so a column of half a window unit takes at most three segments.
+    const View views[] = {
+        {"whole drawing on screen", 1.0f, 4 * 800},
+        {"far out", 0.02f, 4 * 16},
+        {"close in", 64.0f, 3 * 2 * 1920},
+    };
+    StrokeScratch scratch;
+    Item d = DrawingOf(stroke, {-400, -400, 400, 400});
+    for (const View& v : views) {
+        Camera cam;
+        cam.viewW = 1920, cam.viewH = 1080;
+        cam.zoom = v.zoom;
+        std::vector<StrokeSegment> out;
+        AppendStrokeSegments(d, *stroke, &detail, cam, scratch, out);
+        EXPECT_GT(out.size(), 0u) << v.name;
+        EXPECT_LE(out.size(), v.maxSegments) << v.name;
+    }
+}
+
+// Back over the last segment and on elsewhere: the way back is kept, so the stroke reaches on from
+// where the pen really was; a true retrace twice over is drawn once.
+std::vector<std::pair<float, float>> Pairs(const std::vector<Vec2>& points) {
+    std::vector<std::pair<float, float>> out;
+    for (Vec2 p : points) out.emplace_back(p.x, p.y);
+    return out;
+}
+
+TEST(ThinStroke, ABackAndForthStretchIsDrawnOnceAndTheWayOnStartsWhereThePenWas) {
+    using P = std::vector<std::pair<float, float>>;
+    std::vector<Vec2> out;
+    ThinStroke({{0, 0}, {10, 0}, {0, 0}, {0, 10}}, 0.5f, out);
+    EXPECT_EQ(Pairs(out), (P{{0, 0}, {10, 0}, {0, 0}, {0, 10}}));
+    ThinStroke({{0, 0}, {10, 0}, {0.2f, 0}, {9.9f, 0}, {0, 0.1f}, {10, 0}, {20, 0}}, 0.5f, out);
+    EXPECT_EQ(Pairs(out), (P{{0, 0}, {10, 0}, {20, 0}}));
+    // The mapping applies before the tolerance.
+    ThinStroke({{0, 0}, {0.1f, 0}, {0.2f, 0}}, 0.5f, out, [](Vec2 p) { return Vec2{p.x * 100, p.y}; });
+    EXPECT_EQ(Pairs(out), (P{{0, 0}, {10, 0}, {20, 0}}));
 }
 
 // The same stroke read back from a board file, and the cap on points per stroke.

@@ -10,6 +10,7 @@
 #include "media/picture/make_image_asset.h"
 #include "media/picture/optimise_picture.h"
 #include "media/picture/picture_decode.h"
+#include "platform/file_limits.h"
 #include "platform/files.h"
 
 namespace pinwall {
@@ -145,7 +146,7 @@ RestoreOutcome RestoreAssets(const std::vector<AssetRef>& assets, const std::fun
         const AssetRef& old = assets[i];
         AssetRef fresh;
         if (old && !old->sourcePath.empty()) {
-            FileBytes file = ReadWholeFile(old->sourcePath);
+            FileBytes file = ReadWholeFile(old->sourcePath, kMaxPictureFileBytes);
             std::string error;
             if (file.ok) fresh = MakeImageAsset(std::move(file.bytes), error);
         }

@@ -29,6 +29,7 @@
 #include "media/model/model_vertices.h"
 #include "media/model/mtl_lines.h"
 #include "media/model/obj_check.h"
+#include "platform/file_limits.h"
 
 namespace pinwall {
 
@@ -184,10 +185,10 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
     progress(0);
 
     // Stages: reading the file 0..0.2, importing 0.2..0.8, baking up to 0.85, tidying up to 1.
-    FileBytes file =
-        ReadWholeFile(path, progress.sink ? ProgressFn([&](float f) { progress(0.2f * f); }) : ProgressFn());
+    FileBytes file = ReadWholeFile(path, kMaxModelFileBytes,
+                                   progress.sink ? ProgressFn([&](float f) { progress(0.2f * f); }) : ProgressFn());
     if (!file.ok) {
-        error = kCannotReadModelMessage;
+        error = std::string(kCannotReadModelMessage) + (file.tooLarge ? LargerThanText(kMaxModelFileBytes) : "");
         return false;
     }
     ImportFiles files;
