@@ -29,6 +29,9 @@ std::optional<std::vector<uint8_t>> ClipboardReadItems();
 // The text on the clipboard as UTF-8, or "".
 std::string ClipboardReadText();
 
+// The HTML fragment on the clipboard (text/html, as browsers put a copied part of a page), or "".
+std::string ClipboardReadHtml();
+
 // A number that changes whenever the clipboard gets a new owner (another program or Pinwall).
 // Never 0 while a display is there.
 uint32_t ClipboardSequence();
