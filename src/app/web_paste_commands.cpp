@@ -26,7 +26,8 @@ void App::PastePagePictures() {
     if (win.window) {
         double mx = -1, my = -1;
         glfwGetCursorPos(win.window, &mx, &my);
-        if (mx >= 0 && my >= 0 && mx <= cam.viewW && my <= cam.viewH) s = {static_cast<float>(mx), static_cast<float>(my)};
+        if (mx >= 0 && my >= 0 && mx <= cam.viewW && my <= cam.viewH)
+            s = {static_cast<float>(mx), static_cast<float>(my)};
     }
     const float zoom = std::max(0.0001f, cam.zoom);
     const uint64_t batch = load.loader.AddWebPage(addresses.front(), 420 * win.uiScale / zoom);

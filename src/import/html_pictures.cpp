@@ -10,8 +10,8 @@ namespace pinwall {
 
 namespace {
 
-constexpr size_t kMaxValue = 8192;      // longer attribute values are cut
-constexpr size_t kMaxAttributes = 64;   // per tag
+constexpr size_t kMaxValue = 8192;        // longer attribute values are cut
+constexpr size_t kMaxAttributes = 64;     // per tag
 constexpr size_t kMaxScanned = 32 << 20;  // bytes of a page looked at
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -66,11 +66,16 @@ std::string DecodeEntities(std::string_view v) {
         }
         const std::string_view name = v.substr(i + 1, semi - i - 1);
         bool done = true;
-        if (name == "amp") out += '&';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
-        else if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
+        if (name == "amp")
+            out += '&';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
         else if (name.size() >= 2 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const std::string_view digits = name.substr(hex ? 2 : 1);

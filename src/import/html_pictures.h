@@ -14,13 +14,13 @@ namespace pinwall {
 inline constexpr size_t kMaxPagePictures = 2000;
 
 struct PagePictures {
-    std::string base;                   // the page's <base href>, as written ("" when none)
-    std::vector<std::string> shared;    // og:image (and twitter:image) addresses, in page order
+    std::string base;                 // the page's <base href>, as written ("" when none)
+    std::vector<std::string> shared;  // og:image (and twitter:image) addresses, in page order
     struct Image {
-        std::string address;            // the largest srcset entry, else src (else data-src)
-        uint64_t area = 0;              // declared width x height (0 when not declared)
+        std::string address;  // the largest srcset entry, else src (else data-src)
+        uint64_t area = 0;    // declared width x height (0 when not declared)
     };
-    std::vector<Image> images;          // the <img> tags, in page order
+    std::vector<Image> images;  // the <img> tags, in page order
 };
 
 // Scans the page: comments, scripts and styles are skipped, attribute values are entity-decoded

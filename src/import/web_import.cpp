@@ -249,14 +249,15 @@ LoadResult ProcessWebJob(const LoadJob& job, int optimiseSide, const std::functi
         r.error = DownloadFailure(job.path, "only http and https addresses are followed");
         return r;
     }
-    Download d = DownloadAddress(address, limits, Fraction(Slice(progress, 0.0f, job.pagePictures ? 0.1f : 0.7f)),
-                                 generation);
+    Download d =
+        DownloadAddress(address, limits, Fraction(Slice(progress, 0.0f, job.pagePictures ? 0.1f : 0.7f)), generation);
     if (!d.ok) {
         r.error = DownloadFailure(address, d.error);
         return r;
     }
     if (LooksLikeHtml(d.bytes, d.contentType)) {
-        if (job.pagePictures) return PagePicturesResult(std::move(r), d, job, optimiseSide, progress, limits, generation);
+        if (job.pagePictures)
+            return PagePicturesResult(std::move(r), d, job, optimiseSide, progress, limits, generation);
         // A page stands for its main picture.
         const std::string html(d.bytes.begin(), d.bytes.end());
         const std::vector<std::string> pictures = PagePictureAddresses(html, d.address, 1);

@@ -106,17 +106,27 @@ std::string SizeText(uint64_t bytes) {
 
 std::string CurlReason(CURLcode code) {
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: return "timed out";
-        case CURLE_COULDNT_RESOLVE_HOST: return "unknown host";
-        case CURLE_COULDNT_CONNECT: return "could not connect";
-        case CURLE_PARTIAL_FILE: return "the connection closed before the end";
-        case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted";
-        case CURLE_SSL_CONNECT_ERROR: return "secure connection failed";
-        case CURLE_UNSUPPORTED_PROTOCOL: return "only http and https addresses are followed";
-        case CURLE_GOT_NOTHING: return "the server sent nothing";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "timed out";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "unknown host";
+        case CURLE_COULDNT_CONNECT:
+            return "could not connect";
+        case CURLE_PARTIAL_FILE:
+            return "the connection closed before the end";
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return "the server's certificate is not trusted";
+        case CURLE_SSL_CONNECT_ERROR:
+            return "secure connection failed";
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return "only http and https addresses are followed";
+        case CURLE_GOT_NOTHING:
+            return "the server sent nothing";
         case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR: return "the connection broke";
-        default: return curl_easy_strerror(code);
+        case CURLE_SEND_ERROR:
+            return "the connection broke";
+        default:
+            return curl_easy_strerror(code);
     }
 }
 

@@ -44,8 +44,7 @@ using Web = E2eRun;
 TEST_F(Web, APictureAddressOnTheCommandLineLandsAndIsSavedAsBytes) {
     TestHttpServer server(Serve);
     ASSERT_TRUE(server.Running());
-    ProgramResult r =
-        Pinwall({"--shot", home / "web.png", "--save", home / "web.wall", server.Url("/red.png")});
+    ProgramResult r = Pinwall({"--shot", home / "web.png", "--save", home / "web.wall", server.Url("/red.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Picture p = LoadPicture(home / "web.png");
     ASSERT_FALSE(p.Empty());

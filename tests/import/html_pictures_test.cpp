@@ -34,8 +34,9 @@ TEST(PagePictures, SharedPictureFirstThenTheLargestImages) {
 }
 
 TEST(PagePictures, BaseHrefAndPagesWithoutPictures) {
-    EXPECT_EQ(PagePictureAddresses("<base href='https://cdn.example.net/x/'><img src=a.png>", "https://example.com/", 9),
-              (Addresses{"https://cdn.example.net/x/a.png"}));
+    EXPECT_EQ(
+        PagePictureAddresses("<base href='https://cdn.example.net/x/'><img src=a.png>", "https://example.com/", 9),
+        (Addresses{"https://cdn.example.net/x/a.png"}));
     for (const char* page : {"", "<", "<img", "<img src=", "<img src='unterminated", "<!--", "<script><img src=a.png>",
                              "<meta property=og:image>", "just text", "<<<>>>", "<img src=javascript:alert(1)>"})
         EXPECT_EQ(PagePictureAddresses(page, "https://example.com/", 9), Addresses{}) << page;

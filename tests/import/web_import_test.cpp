@@ -128,7 +128,11 @@ TEST(WebContentExtension, TheBytesDecideNotTheAddress) {
     EXPECT_EQ(WebContentExtension(bytes(png), "application/octet-stream"), ".png");
     EXPECT_EQ(WebContentExtension(bytes("\xFF\xD8\xFF\xE0...."), ""), ".jpg");
     EXPECT_EQ(WebContentExtension(bytes("GIF89a...."), "image/png"), ".gif");
-    EXPECT_EQ(WebContentExtension(bytes(std::string("\0\0\0\x18" "ftypisom", 12)), ""), ".mp4");
+    EXPECT_EQ(WebContentExtension(bytes(std::string("\0\0\0\x18"
+                                                    "ftypisom",
+                                                    12)),
+                                  ""),
+              ".mp4");
     EXPECT_EQ(WebContentExtension(bytes("glTF\x02\0\0\0"), ""), ".glb");
     EXPECT_EQ(WebContentExtension(bytes("VELA...."), ""), ".wall");
     EXPECT_EQ(WebContentExtension(bytes("{\"asset\":{}}"), "model/gltf+json"), ".gltf");
@@ -159,6 +163,39 @@ TEST(WebLoader, AWebAddressShowsItsHostWhileLoading) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].kind, LoadKind::Item) << results[0].error;
     EXPECT_EQ(seen, "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+// Esc while a download waits on a silent server: the loader is free at once and the abandoned
+// download stops within a second or two instead of waiting out its 20 s stall time-out.
+TEST(WebLoader, CancelStopsTheRunningDownload) {
+    TestHttpServer server([](const std::string&) {
+        HttpReply r;
+        r.manner = HttpReply::Manner::StallAfterHeaders;
+        r.contentLength = 100000;
+        r.body = "\x89PNG";
+        return r;
+    });
+    ASSERT_TRUE(server.Running());
+    const int32_t abandonedBefore = AbandonedLoadsRunning();
+    Loader loader;
+    loader.Start();
+    loader.AddFiles({server.Url("/slow.png")}, false, 420);
+    // The request has reached the server: the download is running.
+    for (int i = 0; i < 2000 && server.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    loader.Cancel();
+    EXPECT_EQ(loader.pending.load(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    while (AbandonedLoadsRunning() > abandonedBefore && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(AbandonedLoadsRunning(), abandonedBefore) << "the download still runs";
+    EXPECT_TRUE(loader.TakeResults().empty());
 }
 
 }  // namespace

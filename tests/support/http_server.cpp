@@ -105,7 +105,9 @@ void TestHttpServer::Answer(int fd) {
     if (!SendAll(fd, head.data(), head.size())) return;
     switch (reply.manner) {
         case HttpReply::Manner::Whole:
-        case HttpReply::Manner::CloseEarly: SendAll(fd, reply.body.data(), reply.body.size()); break;
+        case HttpReply::Manner::CloseEarly:
+            SendAll(fd, reply.body.data(), reply.body.size());
+            break;
         case HttpReply::Manner::StallAfterHeaders:
             SendAll(fd, reply.body.data(), reply.body.size());
             while (!stop_) {
@@ -118,8 +120,7 @@ void TestHttpServer::Answer(int fd) {
             break;
         case HttpReply::Manner::Endless: {
             const std::string chunk(64 * 1024, 'x');
-            while (!stop_ && SendAll(fd, chunk.data(), chunk.size())) {
-            }
+            while (!stop_ && SendAll(fd, chunk.data(), chunk.size())) {}
             break;
         }
     }

@@ -66,8 +66,9 @@ TEST_F(WebPaste, APastedAddressLandsAsItsPictureAndAPagePastesAllOfItsPictures) 
     const auto offer = [&](const std::string& text) {
         const std::string file = home / "offer.txt";
         ASSERT_TRUE(WriteBytes(file, text));
-        RunProgram("/bin/sh", {"-c", "/usr/bin/xclip -selection clipboard -t UTF8_STRING -i '" + file + "' >/dev/null 2>&1"},
-                   {}, 20);
+        RunProgram("/bin/sh",
+                   {"-c", "/usr/bin/xclip -selection clipboard -t UTF8_STRING -i '" + file + "' >/dev/null 2>&1"}, {},
+                   20);
     };
 
     // The address of a picture, copied as text: the picture comes, centred on the pointer.
