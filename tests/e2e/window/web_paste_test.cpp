@@ -10,6 +10,7 @@
 
 #include "e2e/window/saved_board.h"
 #include "e2e/window/x_session.h"
+#include "e2e/window/xdnd_source.h"
 #include "media/picture/image_asset.h"
 #include "support/http_server.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 HttpReply Serve(const std::string& path) {
     HttpReply r;
-    if (path == "/blue.png") {
+    if (path == "/blue.png" || path == "/sky%20blue.png") {
         r.body = SolidPng(90, 60, 0, 0, 255);
     } else if (path == "/a.png") {
         r.body = SolidPng(40, 40, 0, 200, 0);
@@ -109,6 +110,41 @@ TEST_F(WebPaste, APastedAddressLandsAsItsPictureAndAPagePastesAllOfItsPictures) 
     Xdotool({"key", "ctrl+z"});
     ASSERT_TRUE(WaitFor([&] { return Title(window) != title; }));
     EXPECT_EQ(Pictures(save()), 2);
+}
+
+// A browser drags a picture's address as a text/uri-list: the picture is downloaded and lands at
+// the drop point, named after the address.
+TEST_F(WebPaste, ADroppedAddressLandsAsItsPictureAtTheDropPoint) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    TestHttpServer server(Serve);
+    ASSERT_TRUE(server.Running());
+    const std::string red = home / "red.png";
+    ASSERT_TRUE(WriteBytes(red, SolidPng(50, 40, 230, 20, 20)));
+    const std::string boardPath = home / "drop.wall";
+    ASSERT_EQ(Pinwall({"--shot", home / "start.png", red, "--save", boardPath}).exitCode, 0);
+    const std::string title = "drop.wall  \xE2\x80\x94  Pinwall";
+    BackgroundProgram program(PinwallExe(), {boardPath}, Env());
+    const std::string window = WindowOf(program.pid);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
+    const Geometry at = GeometryOf(window);
+    long before = Frames(window);
+    Xdotool({"mousemove", std::to_string(at.x + 400), std::to_string(at.y + 300)});
+    ASSERT_TRUE(WaitFor([&] { return Frames(window) > before; }));
+    ASSERT_TRUE(DropUriList(window, at.x + 400, at.y + 300, server.Url("/sky%20blue.png") + "\r\n"));
+    ASSERT_TRUE(WaitFor([&] { return Title(window) != title; }));
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
+    const BoardLoad board = SavedBoard(boardPath);
+    ASSERT_EQ(Pictures(board), 2);
+    const Item& dropped = board.items.back();
+    EXPECT_EQ(dropped.name, "sky blue.png");
+    ASSERT_TRUE(dropped.image);
+    EXPECT_EQ(dropped.image->width, 90);
+    const Camera& cam = board.camera;
+    EXPECT_NEAR((dropped.x + dropped.w * 0.5f - cam.x) * cam.zoom + at.w * 0.5f, 400, 2) << "centred on the drop point";
+    EXPECT_NEAR((dropped.y + dropped.h * 0.5f - cam.y) * cam.zoom + at.h * 0.5f, 300, 2);
 }
 
 }  // namespace
