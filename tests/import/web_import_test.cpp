@@ -1,12 +1,16 @@
 // Loader jobs whose path is a web address, against a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "import/loader.h"
 #include "import/web_import.h"
 #include "media/picture/image_asset.h"
+#include "platform/files.h"
 #include "support/http_server.h"
 
 namespace pinwall {
@@ -196,6 +200,40 @@ TEST(WebLoader, CancelStopsTheRunningDownload) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(AbandonedLoadsRunning(), abandonedBefore) << "the download still runs";
     EXPECT_TRUE(loader.TakeResults().empty());
+}
+
+}  // namespace
+}  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+// A model told by its media type is read through a file in the temporary folder, which is gone
+// again afterwards.
+TEST(WebImportModel, AModelArrivesAndItsTemporaryFileIsRemoved) {
+    TestHttpServer server([](const std::string&) {
+        HttpReply r;
+        r.headers = {{"Content-Type", "model/obj"}};
+        r.body = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+        return r;
+    });
+    ASSERT_TRUE(server.Running());
+    const auto leftovers = [] {
+        int n = 0;
+        const std::string prefix = "pinwall-download-" + std::to_string(getpid()) + "-";
+        for (const auto& e : std::filesystem::directory_iterator(TempFolder()))
+            n += e.path().filename().string().rfind(prefix, 0) == 0;
+        return n;
+    };
+    LoadJob job;
+    job.path = server.Url("/models/tri");
+    job.displaySize = 300;
+    const LoadResult r = ProcessLoadJob(job, 0, {});
+    ASSERT_EQ(r.kind, LoadKind::Item) << r.error;
+    EXPECT_EQ(r.item.kind, ItemKind::Model);
+    EXPECT_EQ(r.item.name, "tri");
+    EXPECT_FLOAT_EQ(r.item.w, 300);
+    EXPECT_EQ(leftovers(), 0);
 }
 
 }  // namespace
