@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/board_file.h"
 #include "import/loader.h"
+#include "import/picture_import.h"
 #include "import/web_import.h"
 #include "media/picture/image_asset.h"
 #include "platform/files.h"
@@ -191,12 +193,14 @@ TEST(WebLoader, CancelStopsTheRunningDownload) {
     loader.Start();
     loader.AddFiles({server.Url("/slow.png")}, false, 420);
     // The request has reached the server: the download is running.
-    for (int i = 0; i < 2000 && server.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && server.Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(server.Requests().size(), 1u);
     loader.Cancel();
     EXPECT_EQ(loader.pending.load(), 0);
     const auto start = std::chrono::steady_clock::now();
-    while (AbandonedLoadsRunning() > abandonedBefore && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    while (AbandonedLoadsRunning() > abandonedBefore &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(AbandonedLoadsRunning(), abandonedBefore) << "the download still runs";
     EXPECT_TRUE(loader.TakeResults().empty());
@@ -234,6 +238,38 @@ TEST(WebImportModel, AModelArrivesAndItsTemporaryFileIsRemoved) {
     EXPECT_EQ(r.item.name, "tri");
     EXPECT_FLOAT_EQ(r.item.w, 300);
     EXPECT_EQ(leftovers(), 0);
+}
+
+}  // namespace
+}  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+// A saved board keeps the address a picture came from as it is: opened again, the picture still
+// knows its source ("Show source", "Restore original"), and the address is never taken for a path
+// relative to the board's folder.
+TEST(WebImportBoard, ABoardOpenedAgainKeepsThePicturesWebAddress) {
+    const std::string png = SolidPng(4, 4, 1, 2, 3);
+    std::string error;
+    Item picture;
+    uint64_t saved = 0;
+    ASSERT_TRUE(ImportPicture(std::vector<uint8_t>(png.begin(), png.end()), "https://example.com/pics/a.png", 0,
+                              picture, saved, error))
+        << error;
+    const std::vector<uint8_t> bytes = SerializeBoard({&picture});
+    const std::string folder = TempFolder() + "/pinwall-web-board-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/saved.wall";
+    ASSERT_TRUE(WriteFileAtomic(path, std::span<const uint8_t>(bytes)));
+    LoadJob job;
+    job.path = path;
+    const LoadResult r = ProcessLoadJob(job, 0, {});
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(r.kind, LoadKind::Board) << r.error;
+    ASSERT_EQ(r.board.items.size(), 1u);
+    ASSERT_TRUE(r.board.items[0].image);
+    EXPECT_EQ(r.board.items[0].image->sourcePath, "https://example.com/pics/a.png");
 }
 
 }  // namespace
