@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/core/job.h"
 #include "app/core/key_trickle.h"
 #include "app/core/mouse_trickle.h"
+#include "app/core/recovery_copies.h"
 #include "app/core/tab_transfer.h"
 #include "app/font_rebuild.h"
 #include "app/screenshot.h"
@@ -24,15 +26,15 @@
 #include "board/board.h"
 #include "board/camera.h"
 #include "board/undo.h"
-#include "editing/board_input_state.h"
 #include "editing/arrange.h"
+#include "editing/board_input_state.h"
 #include "editing/crop.h"
 #include "editing/drawing_tools.h"
 #include "editing/grouping.h"
-#include "editing/table_edits.h"
 #include "editing/move_glide.h"
 #include "editing/note_editing.h"
 #include "editing/nudge_burst.h"
+#include "editing/table_edits.h"
 #include "editing/tool_mode.h"
 #include "editing/transform_drag.h"
 #include "formats/settings.h"
@@ -44,8 +46,8 @@
 #include "ui/cursors.h"
 #include "ui/dialog_queue.h"
 #include "ui/fonts.h"
-#include "ui/group_ui.h"
 #include "ui/glyph_coverage.h"
+#include "ui/group_ui.h"
 #include "ui/item_toolbar.h"
 #include "ui/library_window.h"
 #include "ui/panel_state.h"
@@ -93,6 +95,9 @@ struct App {
     int currentTab = 0;
     uint64_t nextTabKey = 2;
     std::map<uint64_t, TabTransfer> adoptions;  // by load batch: boards moved in from other windows
+    RecoveryWriter recovery;                    // copies of unsaved boards, written in the background
+    std::set<uint64_t> recoveryTabs;            // tabs that have a recovery copy
+    std::map<uint64_t, uint64_t> recoveryLoads;  // load batch -> tab of a recovered board still loading
     IncomingTabs incoming;
     WindowDrag windowDrag;  // the window following the pointer (no window manager, or a right drag)
     ChromeState chrome;
@@ -144,6 +149,15 @@ struct App {
 
     void RequestRedraw() { RequestFrames(loop.frames); }
     void RequestQuit();
+    // Recovery copies: started by Init; each loop turn writes the copies that are due and removes
+    // those of boards saved, closed or discarded. WriteRecoveryCopiesNow writes every unsaved
+    // board's copy that is not fresh on this thread (the program is about to end).
+    void StartRecovery();
+    void TickRecovery(double now);
+    void WriteRecoveryCopiesNow();
+    void OfferRecovery();
+    void RecoverBoards(const std::vector<struct RecoveryCopy>& copies);
+    void KeepOrRemoveRecoveryCopiesAtExit();
     void ShowStatus(const std::string& text, bool error = false);
     // Queues a question; the callback gets the chosen button's index (-1 for Escape without Cancel).
     void ShowDialog(std::string title, std::string text, std::vector<std::string> buttons,
@@ -160,9 +174,14 @@ struct App {
     // The one entry for saving: asks for a path when the board has none; then runs after the save
     // with its outcome. Returns whether a save started.
     bool SaveThen(std::function<void(bool)> then);
-    bool SaveToPath(const std::string& path, std::function<void(bool)> then);
+    // Saving over the board's own file asks first when another program changed that file since
+    // it was opened or saved here, unless overwrite is set.
+    bool SaveToPath(const std::string& path, std::function<void(bool)> then, bool overwrite = false);
     void SaveAs();
     std::string SuggestedBoardName() const;  // what the save dialog offers: the title in the board's folder
+    // The question before a save over path: Overwrite, Save as… (another file) or Cancel.
+    void AskBeforeOverwriting(const std::string& path, const std::string& title, const std::string& text,
+                              std::function<void(bool)> then);
     // Writes the board as a PureRef board to path; an empty path asks for one.
     void ExportPureRef(const std::string& path);
     void AskToSave(std::function<void(int)> answer);
@@ -218,6 +237,10 @@ struct App {
     // Queues a board file to replace the active tab's board (a new tab first when the active one
     // is in use); the load's batch.
     uint64_t QueueBoardForTab(const std::string& path);
+    // A board file that could not be opened leaves no tab behind: the tab it was to fill goes when
+    // nothing else came to it, and is "Untitled" again when it stays (the window's only tab, or
+    // one that items were dropped on meanwhile).
+    void DropTabOfFailedBoard(uint64_t key);
     // A moved-in tab's load is done with: its temporary files go.
     void ForgetAdoption(uint64_t batch);
     void AdoptIncomingTabs();
@@ -300,7 +323,6 @@ struct App {
     void PastePagePictures();
     // The web address the picture came from, or "" (a file, or no picture).
     std::string WebSourceOf(uint64_t id) const;
-    void PollClipboardPng();  // a copied picture's PNG, once made, joins the clipboard
 
     // Lighter pictures: selecting the big ones, optimising after a question, restoring originals.
     void SelectLargerPictures();

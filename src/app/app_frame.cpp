@@ -6,6 +6,8 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <utility>
+
 #include "app/app.h"
 #include "editing/comment_navigation.h"
 #include "ui/crop_bar.h"
@@ -66,7 +68,6 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
-    PollClipboardPng();
     ActivateArrivals(tab.board);
     UpdateVideoWatchers(tab.board);
     RefreshVideoTextures(tab.board);
@@ -107,7 +108,11 @@ void App::Frame(float dt) {
     // 14. Consistency pass.
     tab.board.Normalize();
 
-    // 15. Renames join here with notes and groups.
+    // 15. A slow second click on a selected group's title opens its rename field once its time has come.
+    if (groupUi.pendingRename && glfwGetTime() >= groupUi.pendingRenameAt) {
+        const uint64_t id = std::exchange(groupUi.pendingRename, 0);
+        if (tab.selection == Selection{id} && tab.board.Find(id)) StartGroupRename(id);
+    }
 
     // 16. Animations.
     if (tab.flight.active) AdvanceFlight(tab.flight, tab.board.camera, dt);

@@ -20,6 +20,8 @@
 #include "platform/board_messages.h"
 #include "platform/file_association.h"
 #include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/web_address.h"
 #include "render/asset_activation.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
@@ -77,6 +79,11 @@ bool App::Init(int argc, char** argv) {
         return false;
     }
     options = std::move(parsed.options);
+    // Files named on the command line are known by their absolute paths from the start.
+    for (std::string& file : options.files)
+        if (!IsWebAddress(file)) file = AbsolutePath(file);  // a web address is downloaded as it is
+    options.savePath = AbsolutePath(options.savePath);
+    options.libraryDir = AbsolutePath(options.libraryDir);
     // New groups take calm colours from a generator seeded once per run.
     groupColours = SeedGroupColours(static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -136,8 +143,20 @@ bool App::Init(int argc, char** argv) {
     }
 
     // 11. Window position.
-    if (options.hasWindowPos)
-        glfwSetWindowPos(win.window, std::max(0, options.windowX - 160), std::max(0, options.windowY - 18));
+    if (options.hasWindowPos) {
+        std::vector<WindowRect> areas;
+        int count = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&count);
+        for (int i = 0; i < count; ++i) {
+            WindowRect a;
+            glfwGetMonitorWorkarea(monitors[i], &a.x, &a.y, &a.w, &a.h);
+            if (a.w > 0 && a.h > 0) areas.push_back(a);
+        }
+        int w = 0, h = 0;
+        glfwGetWindowSize(win.window, &w, &h);
+        const WindowRect at = WindowAtDrop(options.windowX, options.windowY, w, h, areas);
+        glfwSetWindowPos(win.window, at.x, at.y);
+    }
 
     // 12. The first tab.
     CreateFirstTab();
@@ -214,6 +233,10 @@ bool App::Init(int argc, char** argv) {
     }
     if (options.help) panels.helpOpen = true;
     if (options.about) panels.aboutOpen = true;
+
+    // Copies of unsaved boards from now on; those a run that ended without saving left are offered.
+    StartRecovery();
+    OfferRecovery();
 
     // 26. Title.
     UpdateWindowTitle();

@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <signal.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -21,11 +22,19 @@
 namespace pinwall {
 namespace {
 
-// A termination request from the session (SIGTERM, or Ctrl+C in a terminal) is taken as a request
-// to quit, handled by the loop like the window's close button.
-volatile std::sig_atomic_t g_quitSignal = 0;
+// The session ends the program (SIGTERM, SIGHUP when its terminal goes, Ctrl+C): no one is there
+// to answer a save prompt, so the loop writes the recovery copies of the unsaved boards and ends.
+volatile std::sig_atomic_t g_endSignal = 0;
 
-void OnQuitSignal(int) { g_quitSignal = 1; }
+void OnEndSignal(int signal) { g_endSignal = signal; }
+
+void CatchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the event wait returns early
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
 
 }  // namespace
 
@@ -40,6 +49,7 @@ bool App::Busy() const {
     const double now = glfwGetTime();
     if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
     if (CommentsAnimating()) return true;
+    if (groupUi.pendingRename) return true;  // a rename is about to open
     // The unsaved mark of a board that has just changed animates in.
     auto freshlyChanged = [now](const BoardTab& t) { return t.doc.dirty && now - t.doc.dirtySince < 1.4; };
     if (freshlyChanged(tab)) return true;
@@ -66,7 +76,10 @@ void App::ShowStatus(const std::string& text, bool error) {
 }
 
 void App::MarkChanged() {
+    const double now = win.glfwReady ? glfwGetTime() : 0.0;
     tab.doc.editCounter += 1;
+    tab.doc.changedAt = now;
+    if (tab.doc.uncopiedSince < 0) tab.doc.uncopiedSince = now;
     if (!tab.doc.dirty) {
         tab.doc.dirty = true;
         tab.doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
@@ -101,8 +114,7 @@ void App::Run() {
         return;
     }
 
-    std::signal(SIGTERM, OnQuitSignal);
-    std::signal(SIGINT, OnQuitSignal);
+    CatchEndSignals();
     double prev = glfwGetTime();
     while (true) {
         const bool busy = Busy();
@@ -123,10 +135,15 @@ void App::Run() {
         // Pinned, the window may see no pointer events at all: the polled pointer decides.
         const bool draw = FinishLoopTurn(loop.frames, decision, pinOnTop, event) || (pinOnTop && PinnedPollChanged());
 
-        if (g_quitSignal) {
-            g_quitSignal = 0;
-            RequestQuit();
+        if (g_endSignal) {
+            g_endSignal = 0;
+            if (recovery.thread.joinable() && settings.recoveryCopies) {
+                WriteRecoveryCopiesNow();
+                break;  // the copies of the unsaved boards stay for the next start
+            }
+            RequestQuit();  // without recovery copies, ending would lose the unsaved boards
         }
+        TickRecovery(glfwGetTime());
         if (glfwWindowShouldClose(win.window)) {
             glfwSetWindowShouldClose(win.window, GLFW_FALSE);
             RequestQuit();

@@ -25,6 +25,8 @@ void App::Shutdown() {
     if (libraryIndexing.running && libraryIndexing.running->thread.joinable()) libraryIndexing.running->thread.join();
     PollJob(libraryIndexing, glfwGetTime());
     JoinJob(libraryIndexing);
+    // Copies of boards that were saved or given up go; those of unsaved boards stay.
+    KeepOrRemoveRecoveryCopiesAtExit();
     // 2. Settings.
     if (loop.started && !ScreenshotMode() && !options.selftest) SaveSettings(settings);
     // 3. The loader.

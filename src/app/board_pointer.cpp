@@ -157,6 +157,14 @@ void App::HandleBoardPointer() {
                 pressed && IsCommentNote(*pressed))
                 GoToCommentNote(pressed->id);
             for (const std::string& m : end.messages) ShowStatus(m);
+            // A click on the title of a group that was already the only one selected renames it,
+            // once it is clear that no double-click follows.
+            if (const Item* pressed = end.moved ? nullptr : tab.board.Find(end.pressedId);
+                pressed && pressed->kind == ItemKind::Group && end.pressedWasOnlySelected &&
+                InGroupTitleBand(*pressed, CameraToBoard(cam, mouse))) {
+                groupUi.pendingRename = pressed->id;
+                groupUi.pendingRenameAt = glfwGetTime() + ImGui::GetIO().MouseDoubleClickTime + 0.1;
+            }
             // A click on a swatch without moving anything copies its colour.
             if (!end.moved && swatchPress.paletteId) {
                 const Item* p = tab.board.Find(swatchPress.paletteId);
@@ -270,13 +278,15 @@ void App::HandleLeftPress(Vec2 mouse) {
         AddNoteAt(mouse);
         return;
     }
-    // A double-click on a group's title band renames the group in place.
+    // A double-click on a group's title band renames the group in place (and a slow second click
+    // waiting to rename it has come too late).
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) groupUi.pendingRename = 0;
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && tool == Tool::Select) {
         const Vec2 p = CameraToBoard(tab.board.camera, mouse);
         for (auto it = tab.board.items.rbegin(); it != tab.board.items.rend(); ++it) {
             const Item& g = **it;
             if (g.kind != ItemKind::Group || g.hidden) continue;
-            if (p.x >= g.x && p.x <= g.x + g.w && p.y >= g.y && p.y <= g.y + std::min(g.h, 2.05f * g.fontSize)) {
+            if (InGroupTitleBand(g, p)) {
                 tab.selection = {g.id};
                 StartGroupRename(g.id);
                 return;

@@ -181,6 +181,14 @@ void App::DrawChrome(const UiContext& ui) {
         bt.createdBy = t.board.header.createdBy;
         bt.savedBy = t.board.header.savedBy;
         bt.references = References(t.board);
+        // Only the tab whose preview may show reads its picture from the library.
+        if (t.id == chrome.hoveredTab && !t.doc.path.empty())
+            if (LibraryEntry* entry = FindEntry(library, t.doc.libraryPath.empty() ? t.doc.path : t.doc.libraryPath)) {
+                const LibraryTexture picture = LibraryThumbnail(*entry);
+                bt.thumbnail = picture.name;
+                bt.thumbnailW = picture.width;
+                bt.thumbnailH = picture.height;
+            }
         in.tabs.push_back(std::move(bt));
     }
     in.current = currentTab;

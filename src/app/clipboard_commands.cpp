@@ -28,7 +28,14 @@ bool App::CopySelection() {
     if (plan.items.empty()) return false;
     clipboard.items = std::move(plan.items);
     ++clipboard.generation;
-    clipboard.pending.reset();
+    // A copied picture goes out as PNG too. Other programs see it offered at once; the PNG is made
+    // on a thread of its own (a huge picture takes a while to encode, and the window keeps
+    // drawing), and a program that asks for it meanwhile is answered as soon as it is there.
+    std::shared_ptr<LateBytes> png;
+    if (plan.picture) {
+        png = std::make_shared<LateBytes>();
+        plan.content.latePng = png;
+    }
     if (!ClipboardWrite(plan.content)) {
         clipboard.sequence = 0;
         ShowStatus("Could not access the clipboard", true);
@@ -36,31 +43,13 @@ bool App::CopySelection() {
     }
     clipboard.sequence = ClipboardSequence();
     ShowStatus(CopyMessage(plan));
-    if (plan.picture) {
-        // The PNG for other programs is made on a thread of its own: a huge picture takes a while
-        // to encode, and the window keeps drawing. A newer copy makes this one's result stale.
-        auto pending = std::make_shared<PendingClipboardPng>();
-        pending->content = std::move(plan.content);
-        pending->generation = clipboard.generation;
-        clipboard.pending = pending;
-        std::thread([pending, picture = std::move(plan.picture)] {
-            pending->png = ClipboardPng(*picture);
-            pending->done.store(true);
-            WakeMainLoop();
+    if (png)
+        std::thread([png, picture = std::move(plan.picture)] {
+            png->bytes = ClipboardPng(*picture);
+            png->done.store(true);
+            WakeClipboardOwner();
         }).detach();
-    }
     return true;
-}
-
-void App::PollClipboardPng() {
-    const std::shared_ptr<PendingClipboardPng> pending = clipboard.pending;
-    if (!pending || !pending->done.load()) return;
-    clipboard.pending.reset();
-    // Another copy, here or in another program, came after this one: its picture is not wanted.
-    if (pending->generation != clipboard.generation || ClipboardSequence() != clipboard.sequence) return;
-    if (pending->png.empty()) return;
-    pending->content.png = std::move(pending->png);
-    if (ClipboardWrite(pending->content)) clipboard.sequence = ClipboardSequence();
 }
 
 void App::CutSelection() {

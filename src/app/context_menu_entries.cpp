@@ -1,5 +1,7 @@
 #include "app/context_menu_entries.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/item_exports.h"
 #include "app/core/file_exports.h"
@@ -123,9 +125,24 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     ExportSubmenu(l, app, target, count);
     l.Separator();
     if (target.kind == ItemKind::Model) {
+        // The three shadings share one row with a submenu, so that the model's menu fits a window
+        // 800 high; the row names the current one.
         static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
-        for (int k = 0; k < 3; ++k) l.Add(kShading[k]).checked = target.shading == k;
-        l.Separator();
+        const int current = std::clamp<int>(target.shading, 0, 2);
+        MenuEntry& shading = l.Add(kShading[current]);
+        shading.label = "Shading";
+        shading.shortcut = CommandById(kShading[current]).label;
+        shading.enabled = true;
+        for (int k = 0; k < 3; ++k) {
+            const Command& c = CommandById(kShading[k]);
+            MenuEntry row;
+            row.label = c.label;
+            row.shortcut = c.keyText;
+            row.icon = c.icon;
+            row.checked = target.shading == k;
+            row.command = static_cast<int>(kShading[k]);
+            shading.children.push_back(std::move(row));
+        }
         l.Add(CommandId::Wireframe).checked = target.wireframe;
         l.Add(CommandId::Turntable).checked = target.turntable;
         l.Add(CommandId::ResetView);

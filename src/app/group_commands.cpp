@@ -56,7 +56,7 @@ void App::DrawGroupRename(const UiContext& ui) {
     const Camera& cam = tab.board.camera;
     const Vec2 topLeft = CameraToWindow(cam, {group->x, group->y});
     const int answer =
-        DrawGroupRenameField(ui, groupUi, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w);
+        DrawGroupRenameField(ui, groupUi, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w, settings.noteFont);
     if (answer != 0) EndGroupRename(answer > 0);
 }
 

@@ -44,10 +44,12 @@ void ExportPaletteFile(App& app, uint64_t target, int format) {
     const std::string path = SaveFileDialog(f.description, f.pattern, f.extension, SuggestedSaveName("", name, kFreePaletteName, std::string(".") + f.extension));
     if (path.empty()) return;
     const auto bytes = EncodePalette(colours, format, name);
-    if (bytes && WriteFileAtomic(path, std::span<const uint8_t>(*bytes)))
+    const WriteResult result = bytes ? WriteFileAtomic(path, std::span<const uint8_t>(*bytes)) : WriteResult{};
+    if (bytes && result)
         app.ShowStatus("Palette saved: " + FileName(path));
     else
-        app.ShowStatus("Could not save the palette", true);
+        app.ShowStatus("Could not save the palette" + (result ? std::string() : ": " + WriteErrorText(result.error)),
+                       true);
 }
 
 bool CanExportModel(const App& app, uint64_t target) {
@@ -72,18 +74,22 @@ void ExportModelGlb(App& app, uint64_t target) {
     job->kind = JobKind::Export;
     job->title = "Exporting";
     job->detail = file;
-    job->completion = [&app, file](Job& done) {
+    auto error = std::make_shared<int>(0);  // why the write failed, set on the job thread
+    job->completion = [&app, file, error](Job& done) {
         if (done.ok)
             app.ShowStatus("Model saved: " + file);
         else
-            app.ShowStatus("Could not save the model", true);
+            app.ShowStatus("Could not save the model" + (*error ? ": " + WriteErrorText(*error) : std::string()), true);
     };
     StartJob(
         app.jobs, std::move(job),
-        [model, name, path](Job& j) {
+        [model, name, path, error](Job& j) {
             const std::vector<uint8_t> bytes = WriteGlb(model->data, name);
             j.progress = 0.5f;
-            j.ok = WriteFileAtomic(path, std::span<const uint8_t>(bytes), [&j](float p) { j.progress = 0.5f + 0.5f * p; });
+            const WriteResult result =
+                WriteFileAtomic(path, std::span<const uint8_t>(bytes), [&j](float p) { j.progress = 0.5f + 0.5f * p; });
+            *error = result.error;
+            j.ok = result;
         },
         glfwGetTime(), app.ScreenshotMode(), [] { WakeMainLoop(); });
     app.RequestRedraw();

@@ -11,13 +11,17 @@
 #include "media/share_asset.h"
 #include "media/video/video_asset.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/web_address.h"
 #include "render/asset_activation.h"
 
 namespace pinwall {
 
-void App::QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint) {
-    if (paths.empty()) return;
+void App::QueueFiles(const std::vector<std::string>& typedPaths, Vec2 windowPoint, bool atPoint) {
+    if (typedPaths.empty()) return;
+    // Files are known by their absolute paths from here on (pictures keep theirs as their source).
+    std::vector<std::string> paths;
+    for (const std::string& p : typedPaths) paths.push_back(IsWebAddress(p) ? p : AbsolutePath(p));  // addresses stay
     const float size = 420 * win.uiScale / tab.board.camera.zoom;
     const Vec2 anchor =
         atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
@@ -62,24 +66,36 @@ void App::AdoptLoadResults() {
         SwapInTab(target);
         batch.received += 1;
 
+        uint64_t failedBoardTab = 0;
         if (r.kind == LoadKind::Error) {
             ShowStatus(r.error, true);
-            if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) tab.doc.title = "Untitled";
+            if (batch.opensBoard) failedBoardTab = batch.tabId;
         } else {
             if (!r.warning.empty()) ShowStatus(r.warning, true);
             if (r.kind == LoadKind::Board && r.openAsBoard) {
                 // The tab was empty when the board was asked for; whatever was added since stays.
-                // Edits in progress on it end first: the ids they name are about to change.
-                if (target == home) EndBoardEdits();
+                // Edits in progress on what was added end first: the ids they name are about to
+                // change. On a board still empty nothing is being edited, and a menu opened on it
+                // stays open for the board that arrives.
+                if (target == home && !tab.board.items.empty()) EndBoardEdits();
                 OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
+                // What could not be read is still in the file.
+                tab.doc.openedDamaged = !r.warning.empty();
                 if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
                 if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
                     // A tab moved in from another window keeps its name, its path and its unsaved mark.
                     const TabTransfer& t = moved->second;
                     tab.doc.path = t.path;
+                    tab.doc.diskStamp = StampOf(t.path);
                     tab.doc.title = t.title.empty() ? "Untitled" : t.title;
                     tab.doc.libraryPath = t.libraryPath;
                     if (t.dirty) MarkChanged();
+                    if (auto recovered = recoveryLoads.find(r.batch); recovered != recoveryLoads.end()) {
+                        // The copy it came from is this tab's copy now, and shows it as it is.
+                        tab.doc.copyEdits = tab.doc.editCounter;
+                        tab.doc.uncopiedSince = -1;
+                        recoveryLoads.erase(recovered);
+                    }
                     UpdateWindowTitle();
                 }
             } else if (r.kind == LoadKind::Board) {
@@ -164,6 +180,7 @@ void App::AdoptLoadResults() {
         }
         ForgetAdoption(r.batch);
         SwapInTab(home);
+        if (failedBoardTab != 0) DropTabOfFailedBoard(failedBoardTab);
         UpdateWindowTitle();
     }
     // Only when every result of every batch has been taken can the batches be forgotten.

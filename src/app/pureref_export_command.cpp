@@ -58,8 +58,8 @@ void App::ExportPureRef(const std::string& requested) {
         ShowStatus(built.error, true);
         return;
     }
-    if (!WriteFileAtomic(path, built.bytes)) {
-        ShowStatus("Could not write " + name, true);
+    if (const WriteResult result = WriteFileAtomic(path, built.bytes); !result) {
+        ShowStatus("Could not write " + name + ": " + WriteErrorText(result.error), true);
         return;
     }
     ShowStatus("Exported " + name + (built.warning.empty() ? "" : "  (" + built.warning + ")"));

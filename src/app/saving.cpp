@@ -2,6 +2,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "app/app.h"
@@ -49,11 +50,28 @@ bool App::SaveThen(std::function<void(bool)> then) {
     return SaveToPath(tab.doc.path, std::move(then));
 }
 
-bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
+bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bool overwrite) {
     if (JobRunning(jobs)) {
         ShowStatus(JobWaitMessage(jobs));
         if (then) then(false);
         return false;
+    }
+    if (!overwrite && !ScreenshotMode() && path == tab.doc.path) {
+        // The file holds what this board could not read, or what another program wrote since
+        // this board was read or saved: saving over it would lose that without a word.
+        std::string title, text;
+        if (tab.doc.openedDamaged) {
+            title = FileName(path) + " was damaged when it was opened";
+            text = "Overwrite keeps only what could be read. Save as\xE2\x80\xA6 leaves the damaged file as it is.";
+        } else if (const FileStamp onDisk = StampOf(path);
+                   tab.doc.diskStamp.exists && onDisk.exists && !(onDisk == tab.doc.diskStamp)) {
+            title = FileName(path) + " was changed by another program";
+            text = "Overwrite replaces its changes with this board. Save as\xE2\x80\xA6 keeps both.";
+        }
+        if (!title.empty()) {
+            AskBeforeOverwriting(path, title, text, std::move(then));
+            return true;
+        }
     }
     FinishGlides(tab.glides, tab.board);
     tab.board.Normalize();
@@ -77,22 +95,26 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
     const std::string name = FileName(path);
     auto facts = std::make_shared<BoardFacts>(FactsOfActiveBoard());
     auto libraryThumbnail = std::make_shared<std::vector<uint8_t>>(thumbnail);
+    // Filled on the job thread: why the write failed, and the file as it was written.
+    auto written = std::make_shared<std::pair<int, FileStamp>>();
 
     auto job = std::make_unique<Job>();
     job->kind = JobKind::Save;
     job->title = "Saving";
     job->detail = name;
-    job->completion = [this, path, name, editCounter, savedTab, then, facts, libraryThumbnail](Job& done) {
+    job->completion = [this, path, name, editCounter, savedTab, then, facts, libraryThumbnail, written](Job& done) {
         if (done.ok) RecordInLibrary(path, name, *facts, *libraryThumbnail);
         const int index = TabIndexOf(savedTab);
         const bool tabExists = index >= 0;
         if (!done.ok) {
-            ShowStatus("Could not save " + name, true);
+            ShowStatus("Could not save " + name + ": " + WriteErrorText(written->first ? written->first : EIO), true);
         } else if (tabExists) {
             // The tab may have been switched away from while it saved.
             DocumentState& doc = TabAt(index).doc;
             doc.path = path;
             doc.title = name;
+            doc.diskStamp = written->second;
+            doc.openedDamaged = false;
             if (doc.editCounter == editCounter) doc.dirty = false;
             UpdateWindowTitle();
             ShowStatus("Saved " + name);
@@ -101,16 +123,21 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then) {
     };
     StartJob(
         jobs, std::move(job),
-        [items, camera, views, header, thumbnail = std::move(thumbnail), path](Job& j) {
+        [items, camera, views, header, thumbnail = std::move(thumbnail), path, written](Job& j) {
             std::vector<const Item*> refs;
             for (const Item& it : *items) refs.push_back(&it);
             // The picture and video bytes go to the file from where the items hold them, and each
             // model's geometry is packed straight into the file.
             const BoardFilePieces file =
                 SerializeBoardPieces(refs, camera, views, thumbnail, header, [&j](float p) { j.progress = 0.05f * p; });
-            j.ok = WriteFileAtomicStreamed(path, [&](ByteSink& sink) {
+            // What an interrupted save of this or another process left beside the file goes.
+            RemoveStrayTemporaryFiles(path);
+            const WriteResult result = WriteFileAtomicStreamed(path, [&](ByteSink& sink) {
                 return WriteBoardFilePieces(file, sink, [&j](float p) { j.progress = 0.05f + 0.95f * p; });
             });
+            written->first = result.error;
+            if (result) written->second = StampOf(path);
+            j.ok = result;
         },
         glfwGetTime(), ScreenshotMode(), [] { WakeMainLoop(); });
     RequestRedraw();
@@ -122,6 +149,32 @@ std::string App::SuggestedBoardName() const {
     const size_t slash = tab.doc.path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : tab.doc.path.substr(0, slash + 1);
     return SuggestedSaveName(folder, tab.doc.title, "Untitled", ".wall");
+}
+
+void App::AskBeforeOverwriting(const std::string& path, const std::string& title, const std::string& text,
+                               std::function<void(bool)> then) {
+    const uint64_t asking = tab.id;
+    ShowDialog(
+        title, text, {"Overwrite", "Save as\xE2\x80\xA6", "Cancel"},
+        [this, asking, path, then](int choice) {
+            const int index = TabIndexOf(asking);
+            if (index < 0 || (choice != 0 && choice != 1)) {
+                if (then) then(false);
+                return;
+            }
+            SwitchTab(index);
+            if (choice == 0) {
+                SaveToPath(path, then, true);
+                return;
+            }
+            const std::string other = SaveFileDialog(kBoardFilter, "*.wall", "wall", SuggestedBoardName());
+            if (other.empty()) {
+                if (then) then(false);
+                return;
+            }
+            SaveToPath(other, then, true);  // the user chose that file
+        },
+        1);
 }
 
 void App::SaveAs() {
@@ -204,12 +257,15 @@ void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t ke
     if (!loaded.hasCamera && !tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 40 * win.uiScale);
     tab.doc.path = path;
     tab.doc.title = FileName(path);
+    tab.doc.diskStamp = StampOf(path);
+    tab.doc.openedDamaged = false;
     tab.doc.dirty = false;
     if (hadItems) MarkChanged();
     if (FileTypeOf(LoadExtension(path)) == FileType::PureRef) {
         // An imported PureRef board is a new, unsaved board of this program.
         const std::string name = FileName(path);
         tab.doc.path.clear();
+        tab.doc.diskStamp = {};
         tab.doc.title = name.substr(0, name.rfind('.')) + " (PureRef)";
         MarkChanged();
         ShowStatus("Imported " + std::to_string(tab.board.items.size()) + " items from PureRef");

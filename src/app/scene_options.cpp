@@ -243,6 +243,16 @@ void App::ApplySceneOptions() {
         tab.doc.path = options.savePath;
         SaveThen(nullptr);
     }
+    if (options.printTabs) {
+        // What the window holds once the scene is set: its tabs in strip order, then the messages.
+        for (int i = 0; i < TabCount(); ++i) {
+            const BoardTab& t = TabAt(i);
+            std::printf("tab%s: %s | %s\n", i == currentTab ? " (active)" : "", t.doc.title.c_str(),
+                        t.doc.path.c_str());
+        }
+        for (const StatusMessage& m : status) std::printf("status%s: %s\n", m.error ? " (error)" : "", m.text.c_str());
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace pinwall

@@ -6,17 +6,12 @@
 #include "import/file_types.h"
 #include "platform/board_messages.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/processes.h"
 #include "render/asset_activation.h"
 #include "ui/board_windows.h"
 
 namespace pinwall {
-namespace {
-
-// Paths compared as the file system would see them for this user: case folded.
-bool SamePath(const std::string& a, const std::string& b) { return !a.empty() && FoldCase(a) == FoldCase(b); }
-
-}  // namespace
 
 int App::TabIndexOf(uint64_t key) const {
     for (int i = 0; i < TabCount(); ++i)
@@ -39,6 +34,7 @@ void App::EndBoardEdits() {
     // on release.
     EndNoteEditing();
     EndGroupRename(true);
+    groupUi.pendingRename = 0;
     FinishCrop(true);
     FinishGlides(tab.glides, tab.board);
     if (tab.drag.kind != DragKind::None) {
@@ -137,18 +133,42 @@ uint64_t App::QueueBoardForTab(const std::string& path) {
     const uint64_t batch = load.loader.AddFiles({path}, true, 420 * win.uiScale / tab.board.camera.zoom);
     BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
     state.keepFromId = tab.board.nextId;
+    state.opensBoard = true;
+    state.boardPath = path;
     load.batches[batch] = state;
     return batch;
 }
 
-void App::OpenBoard(const std::string& path) {
+void App::OpenBoard(const std::string& typedPath) {
+    // A tab showing this file under any name (another spelling, a link) is the board asked for.
+    const std::string path = AbsolutePath(typedPath);
     for (int i = 0; i < TabCount(); ++i)
-        if (SamePath(TabAt(i).doc.path, path)) {
+        if (SameFile(TabAt(i).doc.path, path)) {
             SwitchTab(i);
             return;
         }
+    // So is a tab the file is still loading into.
+    for (const auto& [batch, state] : load.batches)
+        if (state.opensBoard && state.received < state.expected && SameFile(state.boardPath, path)) {
+            if (const int i = TabIndexOf(state.tabId); i >= 0) {
+                SwitchTab(i);
+                return;
+            }
+        }
     QueueBoardForTab(path);
     tab.doc.title = FileName(path);
+    UpdateWindowTitle();
+}
+
+void App::DropTabOfFailedBoard(uint64_t key) {
+    const int i = TabIndexOf(key);
+    if (i < 0) return;
+    const int home = currentTab;
+    SwapInTab(i);
+    const bool unused = ActiveBoardEmpty();
+    if (!unused || TabCount() == 1) tab.doc.title = "Untitled";
+    SwapInTab(home);
+    if (unused && TabCount() > 1) CloseTab(i, true);
     UpdateWindowTitle();
 }
 
@@ -195,6 +215,9 @@ bool App::MoveTabOut(int i, int screenX, int screenY) {
         return false;
     }
     if (target) BringToFront(win.window, *target);
+    // The board lives on in the other window, which keeps its own recovery copy.
+    recovery.Remove(TabAt(i).id);
+    recoveryTabs.erase(TabAt(i).id);
     if (TabCount() > 1) {
         CloseTab(i, true);
     } else {
@@ -206,7 +229,11 @@ bool App::MoveTabOut(int i, int screenX, int screenY) {
 void App::AdoptTab(const std::string& text) {
     const std::optional<TabTransfer> transfer = ParseTabTransfer(text);
     if (!transfer || !FileExists(transfer->boardFile)) return;
-    adoptions[QueueBoardForTab(transfer->boardFile)] = *transfer;
+    TabTransfer arriving = *transfer;
+    // Paths from another process are tidied like every path that enters.
+    arriving.path = AbsolutePath(arriving.path);
+    arriving.libraryPath = AbsolutePath(arriving.libraryPath);
+    adoptions[QueueBoardForTab(AbsolutePath(transfer->boardFile))] = arriving;
     tab.doc.title = transfer->title.empty() ? "Untitled" : transfer->title;
     UpdateWindowTitle();
 }

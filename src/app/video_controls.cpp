@@ -9,6 +9,7 @@
 #include "media/media_items.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/png_encode.h"
+#include "media/picture/resize_image.h"
 #include "media/share_asset.h"
 #include "media/video/video_asset.h"
 #include "platform/files.h"
@@ -45,8 +46,18 @@ void App::GrabVideoFrame(uint64_t videoId) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTextureImage(tex.name, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()), pixels.data());
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    RgbaImage frame;
+    frame.width = tex.width;
+    frame.height = tex.height;
+    frame.pixels.assign(pixels.data(), pixels.data() + pixels.size());
+    // A video of wide or tall pixels is shown stretched: the picture takes the shown proportions.
+    const int shownWidth = video->video->width, shownHeight = video->video->height;
+    if ((shownWidth != tex.width || shownHeight != tex.height) && shownWidth > 0 && shownHeight > 0 &&
+        shownWidth <= kMaxPictureSide && shownHeight <= kMaxPictureSide &&
+        std::abs(double(shownWidth) / shownHeight - double(tex.width) / std::max(1, tex.height)) > 0.01)
+        frame = ResizeImage(frame, shownWidth, shownHeight);
     std::string error;
-    std::shared_ptr<ImageAsset> asset = MakeImageAsset(EncodePng(pixels.data(), tex.width, tex.height), error);
+    std::shared_ptr<ImageAsset> asset = MakeImageAsset(EncodePng(frame), error);
     if (!asset) {
         ShowStatus("Could not grab the frame", true);
         return;

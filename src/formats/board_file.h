@@ -22,6 +22,12 @@ inline constexpr uint32_t kBoardFileVersion = 10;
 inline constexpr size_t kBoardThumbnailOffset = 21;
 
 inline constexpr const char* kNotABoardMessage = "Not a Pinwall board";
+// In a picture entry's flags byte (bit 0: optimised): the items showing the picture were laid out
+// on its upright pixels (EXIF orientation applied). Boards written before pictures were turned
+// upright lack it; reading them fits such items to the upright picture (their crop is carried
+// over, and a quarter-turned picture's item trades width for height). Readers that only know
+// bit 0 ignore it.
+inline constexpr uint8_t kPictureUprightFlag = 2;
 inline constexpr const char* kNewerBoardMessage = "This board was made with a newer Pinwall version";
 inline constexpr const char* kDamagedBoardMessage = "The board file is damaged; loaded what could be read";
 inline constexpr const char* kItemsNotLoadedSuffix = " item(s) could not be loaded";

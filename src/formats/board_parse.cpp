@@ -19,6 +19,8 @@
 #include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
+#include "media/picture/picture_metadata.h"
+#include "media/picture/picture_orientation.h"
 #include "media/share_asset.h"
 #include "media/video/make_video_asset.h"
 #include "media/video/video_asset.h"
@@ -27,6 +29,43 @@
 namespace pinwall {
 
 namespace {
+
+// A picture's point (u, v) in its stored pixels, where it lies once the picture is turned by its
+// EXIF orientation.
+void ToUpright(int orientation, float& u, float& v) {
+    const float su = u, sv = v;
+    switch (orientation) {
+        case 2: u = 1 - su; break;
+        case 3: u = 1 - su, v = 1 - sv; break;
+        case 4: v = 1 - sv; break;
+        case 5: u = sv, v = su; break;
+        case 6: u = 1 - sv, v = su; break;
+        case 7: u = 1 - sv, v = 1 - su; break;
+        case 8: u = sv, v = 1 - su; break;
+        default: break;
+    }
+}
+
+// Boards written before pictures were shown upright laid a turned picture's items out on its
+// stored pixels: the crop is carried over to the upright picture and a quarter-turned one's item
+// trades width for height about its centre, so it shows upright at the size it had.
+void FitToUprightPicture(Item& item) {
+    if (!item.image) return;
+    const int orientation = ReadPictureMetadata(item.image->bytes.data(), item.image->bytes.size()).orientation;
+    if (orientation == 1) return;
+    float u0 = item.uv.uMin, v0 = item.uv.vMin, u1 = item.uv.uMax, v1 = item.uv.vMax;
+    ToUpright(orientation, u0, v0);
+    ToUpright(orientation, u1, v1);
+    item.uv.uMin = std::min(u0, u1), item.uv.uMax = std::max(u0, u1);
+    item.uv.vMin = std::min(v0, v1), item.uv.vMax = std::max(v0, v1);
+    if (OrientationSwapsSides(orientation)) {
+        const float cx = item.x + item.w / 2, cy = item.y + item.h / 2;
+        std::swap(item.w, item.h);
+        item.x = cx - item.w / 2;
+        item.y = cy - item.h / 2;
+    }
+}
+
 
 constexpr uint64_t kMinItemBytes = 21;
 constexpr float kTwoPi = 6.28318530717958647692f;
@@ -70,6 +109,8 @@ struct Parser {
     const std::function<void(float)>& progress;
     const BoardLimits& limits;
     std::vector<std::shared_ptr<ImageAsset>> pictures;
+    // Per picture: the items were laid out on its upright pixels (see kPictureUprightFlag).
+    std::vector<bool> pictureUpright;
     std::vector<std::shared_ptr<ModelAsset>> models;
     std::vector<std::shared_ptr<VideoAsset>> videos;
     uint32_t itemCount = 0;
@@ -78,6 +119,7 @@ struct Parser {
     std::vector<PendingComment> pending;
     // A cap was reached: what lies within it is kept and the board is reported as damaged.
     bool overCap = false;
+    bool damagedRecords = false;  // a record whose length held was stepped over: the rest is whole
     // Item records past the item cap, left unread; 0 when the cap was not reached.
     uint64_t itemsLeftOut = 0;
 
@@ -169,6 +211,7 @@ void Parser::ReadPictures() {
         std::span<const uint8_t> file;
         std::string sourcePath;
         bool optimised = false;
+        bool upright = false;
         size_t bytes = 0;
         std::shared_ptr<ImageAsset> asset;
         bool shownStill = false;
@@ -180,7 +223,9 @@ void Parser::ReadPictures() {
         s.file = r.BlobView();
         if (version >= 10) {
             s.sourcePath = r.String();
-            s.optimised = (r.U8() & 1) != 0;
+            const uint8_t flags = r.U8();
+            s.optimised = (flags & 1) != 0;
+            s.upright = (flags & kPictureUprightFlag) != 0;
         }
         if (!r.ok) break;
         s.bytes = s.file.size();
@@ -215,6 +260,7 @@ void Parser::ReadPictures() {
             s.asset->sourcePath = std::move(s.sourcePath);
             s.asset->optimised = s.optimised;
         }
+        pictureUpright.push_back(s.upright);
         pictures.push_back(std::move(s.asset));
     }
     Report();
@@ -232,10 +278,10 @@ void Parser::ReadModels() {
             const double upto = double(start) + f * double(r.Consumed() - start);
             progress(std::min(0.99f, static_cast<float>(upto / fileSize)));
         };
-        bool tooLarge = false;
-        if (!ReadModelRecord(r, version, data, inflating, limits.modelGeometryBytes, &tooLarge)) {
-            if (!r.ok || !tooLarge) break;
-            overCap = true;
+        bool tooLarge = false, damaged = false;
+        if (!ReadModelRecord(r, version, data, inflating, limits.modelGeometryBytes, &tooLarge, &damaged)) {
+            if (!r.ok || !(tooLarge || damaged)) break;
+            (damaged ? damagedRecords : overCap) = true;
             models.push_back(nullptr);  // an empty slot: the items showing it are counted as failed
             continue;
         }
@@ -390,6 +436,7 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
             if (index >= pictures.size() || !pictures[index]) return Outcome::Failed;
             item.image = pictures[index];
             item.playing = item.image->IsAnimated();
+            if (index >= pictureUpright.size() || !pictureUpright[index]) FitToUprightPicture(item);
             return Outcome::Keep;
         }
         case ItemKind::Video: {
@@ -568,6 +615,7 @@ void Parser::ReadVersion1() {
                 continue;
             }
             item.playing = item.image->IsAnimated();
+            FitToUprightPicture(item);
         } else if (item.kind == ItemKind::Model) {
             item.yaw = Angle(r.F32());
             item.pitch = Angle(r.F32());
@@ -655,6 +703,11 @@ bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& mes
     if (!p.r.ok || p.overCap) {
         message = kDamagedBoardMessage;
         return !out.items.empty();
+    }
+    if (p.damagedRecords) {
+        message = kDamagedBoardMessage;
+        if (p.failed > 0) message += "; " + std::to_string(p.failed) + kItemsNotLoadedSuffix;
+        return true;
     }
     if (p.failed > 0)
         message = std::to_string(p.failed) + (p.version == 1 ? kImagesNotLoadedSuffix : kItemsNotLoadedSuffix);

@@ -298,7 +298,9 @@ BoardFilePieces SerializeBoardPieces(const std::vector<const Item*>& items, cons
     for (const ImageAsset* a : pictures.entries) {
         borrow(a->bytes);
         w.String(a->sourcePath);
-        w.Bool(a->optimised);
+        // Bit 1: the items are laid out on the upright picture (boards without it are fitted when
+        // read, see board_file.h).
+        w.U8(static_cast<uint8_t>((a->optimised ? 1 : 0) | kPictureUprightFlag));
         report(a->bytes.size());
     }
     w.U32(static_cast<uint32_t>(models.entries.size()));

@@ -62,7 +62,7 @@ GlbImage ImageForGlb(const std::string& file) {
     if ((kind == ".png" || kind == ".jpg") && PictureSize(data, file.size()))
         return {kind == ".png" ? "image/png" : "image/jpeg", std::vector<uint8_t>(data, data + file.size())};
     std::vector<uint8_t> png;
-    if (std::optional<RgbaImage> decoded = DecodePicture(data, file.size())) png = EncodePng(*decoded);
+    if (std::optional<RgbaImage> decoded = DecodePictureAsStored(data, file.size())) png = EncodePng(*decoded);
     if (png.empty()) {
         const uint8_t white[4] = {255, 255, 255, 255};
         png = EncodePng(white, 1, 1);

@@ -69,7 +69,7 @@ struct GeometryFill {
 
 // A geometry over cap is stepped over (tooLarge set, out left empty) without inflating it.
 bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress,
-                  uint64_t cap, bool& tooLarge) {
+                  uint64_t cap, bool& tooLarge, bool& damaged) {
     if (version >= 9) {
         const uint32_t vertexCount = r.U32();
         const uint32_t indexCount = r.U32();
@@ -88,8 +88,10 @@ bool ReadGeometry(ByteReader& r, uint32_t version, ModelData& out, const std::fu
         if (packed == 1) {
             GeometryFill fill{out, vertexBytes, 0, rawSize, &progress};
             if (!UnpackChunkedZlib(stored, rawSize, std::ref(fill)) || fill.written != rawSize) {
-                r.Fail();
-                return false;
+                // The length around it still holds: the rest of the file reads on.
+                damaged = true;
+                out.vertices = {};
+                out.indices = {};
             }
             return true;
         }
@@ -196,12 +198,14 @@ bool WriteModelRecord(ByteSink& sink, const ModelData& data) {
 }
 
 bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress,
-                     uint64_t maxGeometryBytes, bool* tooLarge) {
+                     uint64_t maxGeometryBytes, bool* tooLarge, bool* damaged) {
     out = ModelData{};
-    bool over = false;
-    if (!ReadGeometry(r, version, out, progress, std::min(maxGeometryBytes, kMaxModelGeometryBytes), over))
+    bool over = false, broken = false;
+    if (!ReadGeometry(r, version, out, progress, std::min(maxGeometryBytes, kMaxModelGeometryBytes), over, broken))
         return false;
     if (tooLarge) *tooLarge = over;
+    if (damaged) *damaged = broken;
+    over = over || broken;
     const uint64_t indexCount = over ? ~0ull : out.indices.size();
 
     const uint32_t partCount = r.U32();

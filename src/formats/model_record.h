@@ -36,8 +36,10 @@ bool WriteModelRecord(ByteSink& sink, const ModelData& data);
 // progress (may be empty) receives the fraction 0..1 of the packed geometry inflated so far.
 // Geometry claimed beyond maxGeometryBytes is never inflated: the record is stepped over
 // whole and the result is false with the reader's ok flag still set and tooLarge (when given)
-// set.
+// set. Packed geometry that does not inflate to its size, while its stored length holds, costs
+// that model alone: the record is stepped over the same way with damaged (when given) set.
 bool ReadModelRecord(ByteReader& r, uint32_t version, ModelData& out, const std::function<void(float)>& progress = {},
-                     uint64_t maxGeometryBytes = kMaxModelGeometryBytes, bool* tooLarge = nullptr);
+                     uint64_t maxGeometryBytes = kMaxModelGeometryBytes, bool* tooLarge = nullptr,
+                     bool* damaged = nullptr);
 
 }  // namespace pinwall

@@ -14,6 +14,7 @@
 #include "formats/md5.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/picture_decode.h"
+#include "media/picture/picture_metadata.h"
 #include "media/picture/png_encode.h"
 
 namespace pinwall {
@@ -64,10 +65,13 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const void* magic, size_t n) 
 }
 
 // The stored form of a picture file: its own bytes for PNG, JPEG, GIF and BMP, otherwise a PNG of
-// its pixels; empty when it cannot be decoded.
+// its pixels; empty when it cannot be decoded. A PNG or JPEG whose EXIF orientation turns it is
+// stored as a PNG of its upright pixels, so that it shows upright (and at the size the board
+// gives it) in a reader that ignores the orientation.
 std::vector<uint8_t> StoredPicture(const std::vector<uint8_t>& bytes, std::string& format) {
-    if (StartsWith(bytes, kPngMagic, 8)) return format = "PNG", bytes;
-    if (StartsWith(bytes, "\xFF\xD8", 2)) return format = "JPG", bytes;
+    const bool turned = ReadPictureMetadata(bytes.data(), bytes.size()).orientation != 1;
+    if (!turned && StartsWith(bytes, kPngMagic, 8)) return format = "PNG", bytes;
+    if (!turned && StartsWith(bytes, "\xFF\xD8", 2)) return format = "JPG", bytes;
     if (StartsWith(bytes, "GIF8", 4)) return format = "GIF", bytes;
     if (StartsWith(bytes, "BM", 2)) return format = "BMP", bytes;
     std::optional<RgbaImage> image = DecodePicture(bytes);

@@ -41,6 +41,7 @@ struct Settings {
     Rgba wireColor{0, 0, 0, 0.65f};
     float tableWidth = 3;
     bool autoOptimizeImages = false;
+    bool recoveryCopies = true;  // copies of unsaved boards are kept against crashes
     int32_t maxImageSide = 4096;
     int32_t libraryView = 0;
     float libraryThumb = 230;

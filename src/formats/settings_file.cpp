@@ -78,6 +78,7 @@ constexpr SettingKey kKeys[] = {
     Integer("maxImageSide", &Settings::maxImageSide, 512, 16384),
     Integer("libraryView", &Settings::libraryView, 0, 1),
     Number("libraryThumb", &Settings::libraryThumb, 120, 300),
+    Flag("recoveryCopies", &Settings::recoveryCopies),
 };
 
 constexpr const char* kFileName = "settings.ini";

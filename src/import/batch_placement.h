@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct BatchState {
     // A board being opened keeps, of the items on the tab, only those with ids from here on: the
     // ones dropped while it loaded.
     uint64_t keepFromId = 0;
+    // The batch opens this board file as its tab's board (rather than adding files to a board).
+    bool opensBoard = false;
+    std::string boardPath;
 };
 
 // Batch numbers are spread with FNV-1a over their 8 bytes.

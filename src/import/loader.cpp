@@ -13,6 +13,7 @@
 #include "media/video/make_video_asset.h"
 #include "media/picture/picture_decode.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/side_by_side.h"
 #include "platform/web_address.h"
 #include "platform/web_download.h"
@@ -24,6 +25,15 @@ std::string LoadExtension(const std::string& path) { return FileExtension(FileNa
 namespace {
 
 std::atomic<int32_t> abandonedRunning{0};
+
+// A board keeps the files its pictures came from so that their originals can be restored; a
+// relative one is taken from the board's own folder, never from wherever the program runs.
+void ResolveSourcePaths(BoardLoad& board, const std::string& boardPath) {
+    const std::string folder = FolderOf(boardPath);
+    for (Item& item : board.items)
+        if (item.image && !item.image->sourcePath.empty() && !IsWebAddress(item.image->sourcePath))
+            item.image->sourcePath = AbsolutePathIn(item.image->sourcePath, folder);  // an address stays one
+}
 
 // A picture whose header claims at most this many bytes of RGBA pixels (64 megapixels) is decoded
 // beside the pictures queued with it. A larger one, or one whose size its first bytes do not
@@ -328,6 +338,7 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
             r.error = message.empty() ? "Cannot open " + r.name : message;
             return r;
         }
+        ResolveSourcePaths(r.board, job.path);
         r.kind = LoadKind::Board;
         r.openAsBoard = job.openAsBoard;
         r.warning = message;

@@ -17,6 +17,7 @@
 #include "formats/board_file.h"
 #include "media/picture/image_asset.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace pinwall {
 namespace {
@@ -239,11 +240,23 @@ LibraryEntry* FindEntry(Library& library, std::string_view path) {
     return const_cast<LibraryEntry*>(FindEntry(static_cast<const Library&>(library), path));
 }
 
-const LibraryEntry* FindEntry(const Library& library, std::string_view path) {
+namespace {
+
+const LibraryEntry* FindExactEntry(const Library& library, std::string_view path) {
     const std::string key = EntryKey(path);
     for (const LibraryEntry& e : library.entries)
         if (e.key == key && e.path == path) return &e;
     return nullptr;
+}
+
+}  // namespace
+
+const LibraryEntry* FindEntry(const Library& library, std::string_view path) {
+    // Boards are recorded under their absolute, tidied paths; an entry of an older index may still
+    // hold a path as it was typed then, and is found under that.
+    if (const LibraryEntry* e = FindExactEntry(library, path)) return e;
+    const std::string full = AbsolutePath(path);
+    return full == path ? nullptr : FindExactEntry(library, full);
 }
 
 BoardFacts FactsOfBoard(const Board& board,
@@ -290,9 +303,10 @@ std::string BoardSearchText(const std::string& path, const std::string& title, c
     return std::string(Trim(CutUtf8(FoldCase(t), kMaxSearchTextBytes)));
 }
 
-LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::string& title, const BoardFacts& facts,
-                          std::span<const uint8_t> thumbnailPng, int64_t now) {
-    if (path.empty() || library.folder.empty()) return nullptr;
+LibraryEntry* RecordBoard(Library& library, const std::string& typedPath, const std::string& title,
+                          const BoardFacts& facts, std::span<const uint8_t> thumbnailPng, int64_t now) {
+    if (typedPath.empty() || library.folder.empty()) return nullptr;
+    const std::string path = AbsolutePath(typedPath);
     LibraryEntry* entry = FindEntry(library, path);
     if (!entry) {
         library.entries.push_back(NewEntry(path));
@@ -316,7 +330,7 @@ LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::
 int AddFolder(Library& library, const std::string& folder, std::vector<std::string>* addedPaths) {
     if (library.folder.empty()) return 0;
     int added = 0;
-    for (const std::string& path : FindFiles(folder, {".wall", ".pur"}, true)) {
+    for (const std::string& path : FindFiles(AbsolutePath(folder), {".wall", ".pur"}, true)) {
         if (FindEntry(library, path)) continue;
         LibraryEntry entry = NewEntry(path);
         entry.title = FileName(path);

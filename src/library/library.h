@@ -2,10 +2,10 @@
 // as a plain-text index ("index.txt") in the library folder with a thumbnail (key + ".png") and
 // the boards' picture features (key + ".feat") beside it.
 //
-// Paths are compared byte for byte. On Linux "/r/A.wall" and "/r/a.wall" are two files, and "\"
-// is an ordinary file-name byte, so neither letter case nor the kind of slash is folded: two
-// different paths are two entries. EntryKey hashes the exact bytes, and FindEntry checks the
-// stored path as well as the key.
+// Paths are recorded absolute and tidied, and compared byte for byte. On Linux "/r/A.wall" and
+// "/r/a.wall" are two files, and "\" is an ordinary file-name byte, so neither letter case nor
+// the kind of slash is folded: two different paths are two entries. EntryKey hashes the exact
+// bytes, and FindEntry checks the stored path as well as the key.
 //
 // Nothing here touches a window: the thumbnail texture is an opaque handle owned and released
 // by the windowed layer.
@@ -100,7 +100,7 @@ void LoadLibrary(Library& library, const std::string& appDataFolder);
 // Writes the index atomically when the library has a folder. False when the write failed.
 bool SaveIndex(const Library& library);
 
-// The entry of exactly this path, or null.
+// The entry of exactly this path, or else of the path made absolute (AbsolutePath), or null.
 LibraryEntry* FindEntry(Library& library, std::string_view path);
 const LibraryEntry* FindEntry(const Library& library, std::string_view path);
 
@@ -129,8 +129,9 @@ std::string BoardSearchText(const std::string& path, const std::string& title, c
 
 // Adds or updates the entry of a board just opened or saved at time now (Unix seconds), writes
 // its thumbnail (when not empty) and its features, then the index. Returns the entry, or null
-// when the path is empty or the library is off. A new thumbnail lets go of the old texture
-// handle (releasedThumbnails) and clears thumbnailTried, so that the new picture is loaded.
+// when the path is empty or the library is off. The entry is kept under the path made absolute
+// (AbsolutePath). A new thumbnail lets go of the old texture handle (releasedThumbnails) and
+// clears thumbnailTried, so that the new picture is loaded.
 LibraryEntry* RecordBoard(Library& library, const std::string& path, const std::string& title, const BoardFacts& facts,
                           std::span<const uint8_t> thumbnailPng, int64_t now);
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 
 extern char** environ;
 
@@ -85,7 +86,7 @@ std::vector<std::string> OpenFilesDialog(const std::string& description, const s
     while (start <= out.size()) {
         size_t end = out.find(kSeparator, start);
         if (end == std::string::npos) end = out.size();
-        if (end > start) paths.push_back(out.substr(start, end - start));
+        if (end > start) paths.push_back(AbsolutePath(out.substr(start, end - start)));
         start = end + 1;
     }
     return paths;
@@ -95,7 +96,7 @@ std::string OpenFileDialog(const std::string& description, const std::string& pa
     std::vector<std::string> args{"--file-selection", "--title=Pinwall"};
     for (std::string& f : FilterArgs(description, patterns)) args.push_back(std::move(f));
     std::string out;
-    return RunZenity(args, out) ? out : std::string();
+    return RunZenity(args, out) ? AbsolutePath(out) : std::string();
 }
 
 std::string SaveFileDialog(const std::string& description, const std::string& patterns,
@@ -106,14 +107,14 @@ std::string SaveFileDialog(const std::string& description, const std::string& pa
     std::string out;
     if (!RunZenity(args, out)) return {};
     if (!defaultExtension.empty() && FileExtension(FileName(out)).empty()) out += "." + defaultExtension;
-    return out;
+    return AbsolutePath(out);
 }
 
 std::string PickFolderDialog(const std::string& title) {
     std::string out;
     const std::vector<std::string> args{"--file-selection", "--directory",
                                         "--title=" + (title.empty() ? std::string("Choose a folder") : title)};
-    return RunZenity(args, out) ? out : std::string();
+    return RunZenity(args, out) ? AbsolutePath(out) : std::string();
 }
 
 }  // namespace pinwall

@@ -35,22 +35,60 @@ FileBytes ReadWholeFile(const std::string& path, const ProgressFn& progress = {}
 // The first min(maxBytes, file size) bytes of a regular file.
 FileBytes ReadFilePrefix(const std::string& path, uint64_t maxBytes);
 
+// What a write came to: 0 when it succeeded, otherwise the system's reason (an errno value).
+// Converts to true on success, so that callers that only ask whether it worked stay as they are.
+struct WriteResult {
+    int error = 0;
+    operator bool() const { return error == 0; }
+};
+
+// The reason of a failed write in words for a message: "no space left on the disk", "permission
+// denied", "read-only file system", "file too large", ... ("" for 0).
+std::string WriteErrorText(int error);
+
 // Replaces the file at path by the bytes, atomically: a temporary file in the same folder is
 // written, flushed to disk and renamed over the path. On failure the old file is untouched
-// and no temporary file remains. A replaced file keeps its permissions.
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress = {});
-bool WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress = {});
+// and no temporary file remains. A replaced file keeps its permissions. When path is a symbolic
+// link, the file it points at is replaced (in that file's folder) and the link stays.
+// The temporary file is named path + ".tmp." + the writer's process id + "." + six characters.
+WriteResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, const ProgressFn& progress = {});
+WriteResult WriteFileAtomic(const std::string& path, std::string_view text, const ProgressFn& progress = {});
 // The same, with the file's bytes given as pieces written one after the other.
-bool WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
-                           const ProgressFn& progress = {});
+WriteResult WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                                  const ProgressFn& progress = {});
 
 // The same, with the file's bytes put into a sink by write as they are made (nothing else holds
-// them); false, with the old file untouched, when write returns false or a write fails.
-bool WriteFileAtomicStreamed(const std::string& path, const std::function<bool(ByteSink&)>& write);
+// them); fails, with the old file untouched, when write returns false or a write fails.
+WriteResult WriteFileAtomicStreamed(const std::string& path, const std::function<bool(ByteSink&)>& write);
 
-// Creates a new file holding the bytes. An existing file is never overwritten (false).
+// Creates a new file holding the bytes. An existing file is never overwritten (EEXIST).
 // On a failed write the new file is removed.
-bool WriteFilePlain(const std::string& path, std::span<const uint8_t> bytes);
+WriteResult WriteFilePlain(const std::string& path, std::span<const uint8_t> bytes);
+
+// Whether name is one of the temporary files the atomic write makes for the file fileName:
+// fileName + ".tmp." + process id + "." + six characters (pid set), or the older form without
+// the process id (pid 0).
+bool IsStrayTemporaryName(std::string_view name, std::string_view fileName, long& pid);
+
+// Removes the temporary files beside the file path names (through links) that no writer works
+// on any more: those whose writer's process is gone, and those unchanged for more than a minute
+// (a writer keeps its file's time fresh). now is the Unix time, 0 for the clock. The count removed.
+int RemoveStrayTemporaryFiles(const std::string& path, int64_t now = 0);
+
+// The process with that id is running.
+bool ProcessAlive(long pid);
+
+// What tells one state of a file from another without reading it: size, modification time and
+// the file's identity on its device (a file replaced by a rename is another file). Links are
+// followed. exists is false when there is nothing at the path.
+struct FileStamp {
+    bool exists = false;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 
 // True when the path exists and is not a folder.
 bool FileExists(const std::string& path);
@@ -80,7 +118,8 @@ inline constexpr size_t kMaxFileNameBytes = 255;
 // through here.
 std::string FitFileName(std::string_view base, std::string_view ending, size_t maxBytes = kMaxFileNameBytes);
 
-// Lower-cases Latin and Cyrillic capitals for comparing paths and searching.
+// Lower-cases Latin and Cyrillic capitals for searching (and for names that must differ by more
+// than case). Never for telling whether two paths name one file: see SameFile in paths.h.
 // Any byte sequence is accepted; valid UTF-8 stays valid.
 std::string FoldCase(std::string_view text);
 

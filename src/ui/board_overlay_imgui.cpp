@@ -117,6 +117,16 @@ void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const Over
             dl->AddRectFilled({px - 4 * s, a.y}, {px + 10 * s, a.y + pillH}, bg, 7.5f * s);
             dl->AddTriangleFilled({px, py - 4 * s}, {px, py + 4 * s}, {px + 6 * s, py}, IM_COL32(255, 200, 90, 255));
         }
+        // A model whose view is locked shows a lock disc left of the pill.
+        if (it.kind == ItemKind::Model && it.viewLocked) {
+            const float r = pillH * 0.5f;
+            const ImVec2 centre{a.x - 4 * s - r, a.y + r};
+            dl->AddCircleFilled(centre, r, IM_COL32(95, 148, 255, static_cast<int>(255 * S)), 20);
+            const char* lock = "\xEE\x84\x8E";  // U+E10E lock
+            const ImVec2 size = iconFont->CalcTextSizeA(iconFont->FontSize, 1e9f, 0, lock);
+            dl->AddText(iconFont, iconFont->FontSize, {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f},
+                        IM_COL32(255, 255, 255, static_cast<int>(235 * S)), lock);
+        }
         // While hovered, the pixel size of the shown part.
         if (hovered && (it.kind == ItemKind::Picture || it.kind == ItemKind::Video)) {
             const int pw =

@@ -32,6 +32,9 @@ std::string ClipboardReadText();
 // The HTML fragment on the clipboard (text/html, as browsers put a copied part of a page), or "".
 std::string ClipboardReadHtml();
 
+// Tells the clipboard's thread that late data (ClipboardContent::latePng) is done. Any thread.
+void WakeClipboardOwner();
+
 // A number that changes whenever the clipboard gets a new owner (another program or Pinwall).
 // Never 0 while a display is there.
 uint32_t ClipboardSequence();

@@ -10,6 +10,13 @@ const OfferedTarget* ClipboardOffer::Find(std::string_view name) const {
     return nullptr;
 }
 
+std::shared_ptr<const std::vector<uint8_t>> OfferedTarget::Ready() const {
+    if (!late) return bytes;
+    if (!late->done.load()) return nullptr;
+    // Shares the late bytes' lifetime.
+    return std::shared_ptr<const std::vector<uint8_t>>(late, &late->bytes);
+}
+
 ClipboardOffer MakeClipboardOffer(const ClipboardContent& content) {
     ClipboardOffer offer;
     auto add = [&](std::string name, std::string type, std::shared_ptr<const std::vector<uint8_t>> bytes) {
@@ -21,7 +28,10 @@ ClipboardOffer MakeClipboardOffer(const ClipboardContent& content) {
     if (png.empty() && content.width > 0 && content.height > 0 &&
         content.pixels.size() == static_cast<uint64_t>(content.width) * static_cast<uint64_t>(content.height) * 4)
         png = EncodePng(content.pixels.data(), content.width, content.height);
-    if (!png.empty()) add("image/png", "image/png", std::make_shared<const std::vector<uint8_t>>(std::move(png)));
+    if (!png.empty())
+        add("image/png", "image/png", std::make_shared<const std::vector<uint8_t>>(std::move(png)));
+    else if (content.latePng)
+        offer.targets.push_back({"image/png", "image/png", nullptr, content.latePng});
     if (!content.text.empty()) {
         auto utf8 = std::make_shared<const std::vector<uint8_t>>(content.text.begin(), content.text.end());
         add("UTF8_STRING", "UTF8_STRING", utf8);

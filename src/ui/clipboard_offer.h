@@ -16,6 +16,9 @@ struct OfferedTarget {
     std::string name;  // the target atom's name
     std::string type;  // the type atom's name the data is sent as
     std::shared_ptr<const std::vector<uint8_t>> bytes;
+    std::shared_ptr<const LateBytes> late;  // instead of bytes: data still being made
+    // The data when it is there (bytes, or late bytes once done); null while it is being made.
+    std::shared_ptr<const std::vector<uint8_t>> Ready() const;
 };
 
 struct ClipboardOffer {
@@ -24,7 +27,7 @@ struct ClipboardOffer {
 };
 
 // The targets for a content, each only when its part is present: "Pinwall.Items", "image/png"
-// (the PNG, else the pixels encoded as PNG when they match their size), and for a text
+// (the PNG, else the pixels encoded as PNG when they match their size, else the late PNG), and for a text
 // "UTF8_STRING", "text/plain;charset=utf-8", "TEXT" (sent as UTF-8) and "STRING" (Latin-1).
 ClipboardOffer MakeClipboardOffer(const ClipboardContent& content);
 

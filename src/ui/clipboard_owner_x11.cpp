@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTransferTimeout = std::chrono::seconds(5);
 // How long ClipboardWrite waits for the owner thread.
 constexpr auto kWriteTimeout = std::chrono::seconds(5);
+// How long a request for data still being made (a copied picture's PNG) waits for it.
+constexpr auto kLateDataTimeout = std::chrono::seconds(15);
 
 std::array<std::atomic<void*>, 2> gQuietDisplays{};
 std::atomic<XErrorHandler> gPreviousHandler{nullptr};
@@ -58,7 +60,15 @@ struct Transfer {
 // A served target with its atoms.
 struct ServedTarget {
     Atom target = 0, type = 0;
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    OfferedTarget data;
+};
+
+// A request for data still being made, answered once it is there or given up at the deadline.
+struct WaitingRequest {
+    XSelectionRequestEvent request;
+    Atom property = 0;
+    ServedTarget target;
+    Clock::time_point deadline;
 };
 
 struct Owner {
@@ -140,13 +150,15 @@ public:
             }
             for (auto& request : requests) request->done.set_value(TakeSelection(request->offer));
             HandleQueuedEvents();
+            AnswerWaiting();
             ExpireTransfers();
             XFlush(display_);
+            auto soonest = Clock::time_point::max();
+            for (const Transfer& t : transfers_) soonest = std::min(soonest, t.deadline);
+            for (const WaitingRequest& w : waiting_) soonest = std::min(soonest, w.deadline);
             int timeout = -1;
-            if (!transfers_.empty()) {
-                auto first = std::min_element(transfers_.begin(), transfers_.end(),
-                                              [](const auto& a, const auto& b) { return a.deadline < b.deadline; });
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first->deadline - Clock::now());
+            if (soonest != Clock::time_point::max()) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Clock::now());
                 timeout = static_cast<int>(std::clamp<int64_t>(left.count() + 1, 0, 60000));
             }
             pollfd fds[2] = {{fd, POLLIN, 0}, {owner_.wake[0], POLLIN, 0}};
@@ -185,9 +197,10 @@ private:
     }
 
     bool TakeSelection(const std::shared_ptr<const ClipboardOffer>& offer) {
+        RefuseWaiting();
         served_.clear();
         for (const auto& target : offer->targets)
-            served_.push_back({Intern(target.name.c_str()), Intern(target.type.c_str()), target.bytes});
+            served_.push_back({Intern(target.name.c_str()), Intern(target.type.c_str()), target});
         const Time time = ServerTime();
         {
             std::lock_guard lock(owner_.mutex);
@@ -196,6 +209,7 @@ private:
         XSetSelectionOwner(display_, clipboard_, window_, time);
         // The reply comes after every event the change caused, the owner-change notice included.
         const bool owned = XGetSelectionOwner(display_, clipboard_) == window_;
+        owning_ = owned;
         if (owned) {
             ownedSince_ = time;
         } else {
@@ -231,6 +245,8 @@ private:
                     std::lock_guard lock(owner_.mutex);
                     owner_.offer.reset();
                     served_.clear();
+                    owning_ = false;
+                    RefuseWaiting();
                 }
                 break;
             case PropertyNotify:
@@ -253,7 +269,9 @@ private:
         // Old clients name no property: the target's name is used.
         const Atom property = request.property == None ? request.target : request.property;
         const bool current = request.time == CurrentTime || request.time >= ownedSince_;
-        if (request.selection == clipboard_ && request.owner == window_ && current && !served_.empty()) {
+        // Owning the selection, even with nothing other programs can take (a copy too heavy for
+        // them), the list of targets and the time are always answered.
+        if (request.selection == clipboard_ && request.owner == window_ && current && owning_) {
             if (request.target == targets_) {
                 std::vector<long> atoms = {static_cast<long>(targets_), static_cast<long>(timestamp_)};
                 for (const auto& target : served_) atoms.push_back(static_cast<long>(target.target));
@@ -268,8 +286,16 @@ private:
             } else {
                 for (const auto& target : served_) {
                     if (target.target != request.target) continue;
-                    SendData(request.requestor, property, target);
-                    reply.property = property;
+                    const auto bytes = target.data.Ready();
+                    if (!bytes) {
+                        // Still being made: the answer waits until it is there.
+                        waiting_.push_back({request, property, target, Clock::now() + kLateDataTimeout});
+                        return;
+                    }
+                    if (!bytes->empty()) {
+                        SendData(request.requestor, property, target.type, bytes);
+                        reply.property = property;
+                    }
                     break;
                 }
             }
@@ -277,10 +303,44 @@ private:
         XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     }
 
-    void SendData(Window requestor, Atom property, const ServedTarget& target) {
-        const auto& bytes = *target.bytes;
+    // Answers the requests whose data is now there, and refuses those whose time ran out.
+    void AnswerWaiting() {
+        const auto now = Clock::now();
+        for (size_t i = 0; i < waiting_.size();) {
+            const WaitingRequest& w = waiting_[i];
+            const auto bytes = w.target.data.Ready();
+            if (!bytes && w.deadline > now) {
+                ++i;
+                continue;
+            }
+            Reply(w.request, bytes && !bytes->empty() ? w.property : None, w.target.type, bytes);
+            waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    void RefuseWaiting() {
+        for (const WaitingRequest& w : waiting_) Reply(w.request, None, 0, nullptr);
+        waiting_.clear();
+    }
+
+    void Reply(const XSelectionRequestEvent& request, Atom property, Atom type,
+               const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+        if (property != None) SendData(request.requestor, property, type, bytes);
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = display_;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = property;
+        XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    }
+
+    void SendData(Window requestor, Atom property, Atom type, const std::shared_ptr<const std::vector<uint8_t>>& data) {
+        const auto& bytes = *data;
         if (bytes.size() <= chunk_) {
-            XChangeProperty(display_, requestor, property, target.type, 8, PropModeReplace, bytes.data(),
+            XChangeProperty(display_, requestor, property, type, 8, PropModeReplace, bytes.data(),
                             static_cast<int>(bytes.size()));
             return;
         }
@@ -292,7 +352,7 @@ private:
         const long size = static_cast<long>(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
         XChangeProperty(display_, requestor, property, incr_, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        transfers_.push_back({requestor, property, target.type, target.bytes, 0, Clock::now() + kTransferTimeout});
+        transfers_.push_back({requestor, property, type, data, 0, Clock::now() + kTransferTimeout});
     }
 
     void Continue(Window window, Atom property) {
@@ -336,8 +396,10 @@ private:
     Atom clipboard_ = 0, targets_ = 0, timestamp_ = 0, incr_ = 0, timeProperty_ = 0;
     size_t chunk_ = 4096;
     Time ownedSince_ = 0;
+    bool owning_ = false;
     std::vector<ServedTarget> served_;
     std::vector<Transfer> transfers_;
+    std::vector<WaitingRequest> waiting_;
 };
 
 void Wake(Owner& owner) {
@@ -404,6 +466,12 @@ bool ClipboardWrite(const ClipboardContent& content) {
     }
     Wake(owner);
     return done.wait_for(kWriteTimeout) == std::future_status::ready && done.get();
+}
+
+void WakeClipboardOwner() {
+    Owner& owner = TheOwner();
+    std::lock_guard lock(owner.mutex);
+    if (owner.running) Wake(owner);
 }
 
 uint32_t ClipboardSequence() {

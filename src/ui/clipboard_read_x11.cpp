@@ -65,7 +65,8 @@ public:
         const HeldClipboard held = CurrentHeldClipboard();
         if (held.offer && held.window == owner) {
             for (const auto& name : preferred)
-                if (const OfferedTarget* target = held.offer->Find(name)) return std::pair(name, *target->bytes);
+                if (const OfferedTarget* target = held.offer->Find(name))
+                    if (const auto bytes = target->Ready(); bytes && !bytes->empty()) return std::pair(name, *bytes);
             return std::nullopt;
         }
         XSync(display_, True);  // forget events of earlier reads

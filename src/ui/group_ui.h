@@ -19,6 +19,8 @@ struct GroupUiState {
     uint64_t renaming = 0;           // the group whose title is being edited
     std::string renameBuffer;
     bool renameFocus = false;        // focus the field on its first frame
+    uint64_t pendingRename = 0;      // a slow second click on this group's title renames it...
+    double pendingRenameAt = 0;      // ...at this time, unless a double-click came first
 };
 
 // The palette swatch under the pointer and whether the pointer is on its remove mark.
@@ -50,6 +52,6 @@ void DrawFlyBanner(const UiContext& ui, const std::string& text, double since, f
 
 // The rename field on a group's title. Returns 1 to commit, -1 to cancel, 0 while editing.
 int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTopLeft, float titleHeight,
-                         float groupWidthOnScreen);
+                         float groupWidthOnScreen, const std::string& boardFont);
 
 }  // namespace pinwall

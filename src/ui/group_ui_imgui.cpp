@@ -123,7 +123,7 @@ void DrawFlyBanner(const UiContext& ui, const std::string& text, double since, f
 }
 
 int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTopLeft, float titleHeight,
-                         float groupWidthOnScreen) {
+                         float groupWidthOnScreen, const std::string& boardFont) {
     const float s = ui.s;
     const float h = std::max(12 * s, titleHeight);
     const float width = std::max(160 * s, std::min(900 * s, groupWidthOnScreen - 1.3f * h));
@@ -138,6 +138,8 @@ int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTop
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize;
     if (ImGui::Begin("##grouprename", nullptr, flags)) {
+        // The press that opened the field (a double-click) is no click outside it.
+        const bool opening = state.renameFocus;
         if (state.renameFocus) {
             ImGui::SetKeyboardFocusHere();
             state.renameFocus = false;
@@ -146,10 +148,15 @@ int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTop
         const size_t n = std::min(state.renameBuffer.size(), sizeof buffer - 1);
         std::copy_n(state.renameBuffer.data(), n, buffer);
         buffer[n] = 0;
-        ImGui::PushFont(Font(ui, h / s));
+        // The name is typed in the board font at the title's size.
+        ImFont* font = ui.fonts ? BoardFontNamed(*ui.fonts, boardFont) : nullptr;
+        if (!font) font = Font(ui, h / s);
+        ImGui::PushFont(font);
+        ImGui::SetWindowFontScale(h / font->FontSize);
         ImGui::SetNextItemWidth(width);
         const bool enter = ImGui::InputTextWithHint("##name", "Group name", buffer, sizeof buffer,
                                                     ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        ImGui::SetWindowFontScale(1);
         ImGui::PopFont();
         state.renameBuffer = buffer;
         const bool active = ImGui::IsItemActive();
@@ -157,7 +164,7 @@ int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTop
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = -1;
         const bool clickOutside = !ImGui::IsWindowHovered() &&
                                   (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right));
-        if (answer == 0 && clickOutside && !state.renameFocus) answer = 1;
+        if (answer == 0 && clickOutside && !opening) answer = 1;
         (void)active;
     }
     ImGui::End();

@@ -36,6 +36,7 @@ float WheelLibraryThumb(float thumb, float wheel) {
 }
 
 std::string ShortenToWidth(std::string text, float limit, const std::function<float(const std::string&)>& width) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
     while (text.size() > 4 && width(text) > limit) text = text.substr(0, text.size() - 4) + "...";
     return text;
 }

@@ -25,7 +25,8 @@ LibraryGridLayout LayOutLibraryGrid(int view, float areaWidth, float thumb, floa
 // Ctrl + wheel over the board area: the thumb setting scaled by 1.12 per notch, within 120..300.
 float WheelLibraryThumb(float thumb, float wheel);
 
-// While wider than the limit and longer than 4 bytes, the last four bytes become "...".
+// One line of text: line breaks and tabs become spaces. Then, while wider than the limit and longer
+// than 4 bytes, the last four bytes become "...".
 std::string ShortenToWidth(std::string text, float limit, const std::function<float(const std::string&)>& width);
 
 // "File not found", or the age, the item count and the author joined by "   ·   ".

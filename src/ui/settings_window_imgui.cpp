@@ -277,6 +277,10 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     if (SwitchRow(ui, "Open .wall files with Pinwall", st.associateVela, colours::kAccent, kLabelColumn) &&
         st.associateVela)
         out.associateTurnedOn = true;
+    SwitchRow(ui, "Keep recovery copies of unsaved boards", st.recoveryCopies, colours::kAccent, kLabelColumn);
+    Tooltip(ui,
+            "A few seconds after each change, unsaved boards are copied aside.\nAfter a crash, the next start "
+            "offers to recover them");
 
     ImGui::Dummy({0, 8 * s});
     if (BigButton(ui, "Reset to defaults", BigButtonKind::Secondary, {0, 0}, icon::kRefresh)) out.reset = true;

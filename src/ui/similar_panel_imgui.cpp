@@ -91,14 +91,10 @@ SimilarPanelResult DrawSimilarPanel(const UiContext& ui, const SimilarPanelInput
     ImGui::Dummy({fullW, 44 * s});
 
     // Threshold and the select button.
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Match above");
-    ImGui::SameLine();
+    // The project's slider row: label, track and value box, none covering another.
     float percent = *in.threshold * 100;
-    ImGui::SetNextItemWidth(96 * s);
-    ImGui::PushStyleColor(ImGuiCol_SliderGrab, ImVec4{95 / 255.0f, 148 / 255.0f, 1, 1});
-    if (ImGui::SliderFloat("##match", &percent, 20, 95, "%.0f%%")) *in.threshold = ClampMatchThreshold(percent / 100);
-    ImGui::PopStyleColor();
+    if (SliderRow(ui, "Match above", percent, 20, 95, "%.0f%%", Rgba{95 / 255.0f, 148 / 255.0f, 1, 1}, 86))
+        *in.threshold = ClampMatchThreshold(percent / 100);
     const std::vector<uint64_t> matches = MatchesAbove(in.search->results, *in.threshold);
     if (BigButton(ui, SelectMatchesLabel(matches.size()).c_str(), BigButtonKind::Primary, {fullW, 34 * s},
                   icon::kPointer, false, !matches.empty()))

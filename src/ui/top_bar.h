@@ -19,6 +19,10 @@ struct TopBarTab {
     std::string path;
     std::string createdBy, savedBy;
     int references = 0;  // items that are not drawings, groups, tables or palettes
+    // The board's picture in the library (a texture handle and its size), for the preview card;
+    // 0 when it has none.
+    unsigned thumbnail = 0;
+    int thumbnailW = 0, thumbnailH = 0;
 };
 
 struct TopBarInputs {

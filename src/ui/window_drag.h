@@ -1,6 +1,8 @@
 // A window moved or resized by following the pointer, for a window that draws its own frame.
 #pragma once
 
+#include <vector>
+
 namespace pinwall {
 
 struct WindowRect {
@@ -19,5 +21,10 @@ struct WindowDrag {
 // Where the window goes with the pointer moved by (dx, dy) from where the drag began. A resized
 // window keeps its opposite edges in place and is never smaller than the minimum.
 WindowRect DraggedWindow(const WindowDrag& drag, int dx, int dy, int minW, int minH);
+
+// Where a new window of w x h opens for a tab dropped at the screen point: with the point near its
+// top-left corner (160 in, 18 down), kept whole on the monitor work area holding the point (the
+// nearest one when none does). Without work areas only negative positions are held back.
+WindowRect WindowAtDrop(int x, int y, int w, int h, const std::vector<WindowRect>& workAreas);
 
 }  // namespace pinwall

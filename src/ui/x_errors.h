@@ -7,4 +7,8 @@ namespace pinwall {
 // clipboard requestor) is no reason to lose the user's boards: log it and go on.
 void KeepRunningOnXErrors();
 
+// Without its display connection Xlib cannot go on, and its handler must not return: rescue runs
+// on the thread that noticed, then the process ends at once with code 1.
+void OnLostDisplay(void (*rescue)());
+
 }  // namespace pinwall

@@ -1,5 +1,7 @@
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "ui/x_errors.h"
@@ -14,8 +16,21 @@ int LogXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+void (*g_rescue)() = nullptr;
+
+int LostDisplay(Display*) {
+    std::fprintf(stderr, "[X11] the connection to the display was lost\n");
+    if (g_rescue) g_rescue();
+    _exit(1);
+}
+
 }  // namespace
 
 void KeepRunningOnXErrors() { XSetErrorHandler(LogXError); }
+
+void OnLostDisplay(void (*rescue)()) {
+    g_rescue = rescue;
+    XSetIOErrorHandler(LostDisplay);
+}
 
 }  // namespace pinwall

@@ -76,9 +76,15 @@ struct ContextMenu : ::testing::Test {
 
 TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     const std::vector<CommandEntry> modelMenu = ItemMenu({model}, model);
-    ASSERT_TRUE(Find(modelMenu, CommandId::Clay));
-    EXPECT_TRUE(Find(modelMenu, CommandId::Clay)->checked) << "the current shading is checked";
-    EXPECT_FALSE(Find(modelMenu, CommandId::Lit)->checked);
+    // The shadings share a submenu that names the current one and checks it.
+    const MenuEntry* shading = Find(modelMenu, CommandId::Clay);
+    ASSERT_TRUE(shading);
+    EXPECT_EQ(shading->label, "Shading");
+    EXPECT_EQ(shading->shortcut, "Clay");
+    ASSERT_EQ(shading->children.size(), 3u);
+    EXPECT_TRUE(shading->children[1].checked) << "the current shading is checked";
+    EXPECT_FALSE(shading->children[0].checked);
+    EXPECT_EQ(shading->children[0].shortcut, "1");
     EXPECT_EQ(Find(modelMenu, CommandId::Pin)->label, "Unpin");
     EXPECT_TRUE(Find(modelMenu, CommandId::LockView));
     EXPECT_EQ(modelMenu.back().row.label, "Delete");

@@ -307,10 +307,10 @@ std::vector<MenuCase> MenuCases() {
              // The free pictures, the model as .glb, the video, and the group standing for its picture.
              EXPECT_EQ(FilesIn(out / "all"), g_video ? 5u : 4u);
          }},
-        {"Lit", nullptr, On::Model, [](Scene& s) { s.It(s.model).shading = 2; },
+        {"Shading", "Lit", On::Model, [](Scene& s) { s.It(s.model).shading = 2; },
          [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
-        {"Clay", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
-        {"Normals", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 2); }},
+        {"Shading", "Clay", On::Model, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
+        {"Shading", "Normals", On::Model, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 2); }},
         {"Wireframe", nullptr, On::Model, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.model).wireframe); }},
         {"Turntable", nullptr, On::Model, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.model).turntable); }},
         {"Reset view", nullptr, On::Model,

@@ -9,12 +9,13 @@ namespace pinwall::test {
 
 inline const char* PinwallExe() { return PINWALL_EXE; }
 
-// Every run gets its own configuration, data, runtime and temporary folders.
+// Every run gets its own configuration, data, state (recovery copies), runtime and temporary folders.
 struct E2eRun : ::testing::Test {
     TempDir home;
     std::vector<std::pair<std::string, std::string>> Env() const {
         return {{"XDG_CONFIG_HOME", home / "config"},
                 {"XDG_DATA_HOME", home / "data"},
+                {"XDG_STATE_HOME", home / "state"},
                 {"XDG_RUNTIME_DIR", home.path},
                 {"TMPDIR", home.path}};
     }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "e2e/e2e_support.h"
+#include "media/model/model_asset.h"
 #include "media/model/model_load.h"
 #include "platform/files.h"
 
@@ -51,8 +52,11 @@ struct Model {
     size_t vertices = 0, indices = 0;
 };
 
-// The models of each format that load, sorted by path, at most kPerFormat of a format.
+// The models of each format that load, sorted by path, at most kPerFormat of a format. A model
+// identical to one taken already (the same mesh stored another way) is left out: the board
+// shares one asset for both, and that asset is exported once.
 std::vector<Model> LoadingModels() {
+    std::set<std::pair<uint64_t, size_t>> seen;
     std::map<std::string, std::vector<std::string>> byFormat;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(kModels, error); !error && it != fs::end(it); it.increment(error)) {
@@ -70,6 +74,7 @@ std::vector<Model> LoadingModels() {
             ModelData data;
             std::string message;
             if (!LoadModel(path, data, message)) continue;
+            if (!seen.insert({ModelContentHash(data), data.images.size()}).second) continue;
             out.push_back({path, UsedVertices(data), data.indices.size()});
             ++taken;
         }

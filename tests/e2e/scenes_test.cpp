@@ -175,6 +175,16 @@ TEST_F(Scenes, ItemToolbarFollowsASelectedModelOrVideo) {
     // "Lit" is the current shading; a locked view adds the active lock button.
     EXPECT_GT(ActiveButtonPixels(chosen), 800);
     EXPECT_GT(ActiveButtonPixels(locked), ActiveButtonPixels(chosen) + 300);
+    // Unselected, a locked model's badge carries the blue lock disc.
+    auto blueDisc = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height / 3; ++y)
+            for (int x = p.width / 2; x < p.width; ++x)
+                if (const uint8_t* c = p.At(x, y); c[2] > 70 && c[2] > c[0] + 30 && c[1] > c[0] + 10) ++n;
+        return n;
+    };
+    const Picture lockedAlone = Shot("locked-alone.png", {"--lock", model});
+    EXPECT_GT(blueDisc(lockedAlone), blueDisc(none) + 60);
 
     const std::string clip = home / "clip.mp4";
     ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=10", "-t",
@@ -205,6 +215,13 @@ TEST_F(Scenes, ContextMenuShowsTheItemEntriesOrTheBoardEntries) {
     // The item menu ends with the danger row "Delete" in its red; the board menu has no such row.
     const int before = DangerText(plain);  // a few edge pixels of the picture's badge
     EXPECT_GT(DangerText(item), before + 40);
+    // A model's menu, the longest, still shows its last row in an 800-high window.
+    const std::string model = "/usr/share/assimp/models/OBJ/WusonOBJ.obj";
+    if (std::filesystem::exists(model)) {
+        const Picture modelMenu = Shot("model-menu.png", {"--select-last", "--context", model});
+        EXPECT_EQ(modelMenu.height, 800);
+        EXPECT_GT(DangerText(modelMenu), 40) << "the model menu's Delete row is in the window";
+    }
     EXPECT_LE(DangerText(boardMenu), before + 5);
     // Both are a tall popup panel over the board.
     const int panel = Count(plain, 42, 43, 49, 8);

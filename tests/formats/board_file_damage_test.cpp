@@ -436,6 +436,61 @@ TEST(BoardFileDamageTest, AFileCutAtEveryOffsetKeepsTheItemsBeforeTheCut) {
 }
 
 // Numbers a writer never produces are brought back into range on reading.
+// Where the packed geometry of the first packed model record lies: its offset and stored length.
+std::pair<size_t, size_t> PackedGeometryOf(const std::vector<uint8_t>& file) {
+    ByteReader r(file);
+    r.Skip(21);
+    r.Skip(r.U64());  // thumbnail
+    r.Skip(r.U32());  // createdBy
+    r.Skip(r.U32());  // savedBy
+    r.Skip(16);       // times
+    const uint32_t pictures = r.U32();
+    for (uint32_t i = 0; i < pictures && r.ok; ++i) {
+        r.Skip(r.U64());
+        r.Skip(r.U32());
+        r.Skip(1);
+    }
+    const uint32_t models = r.U32();
+    for (uint32_t i = 0; i < models && r.ok; ++i) {
+        const size_t at = r.pos;
+        if (file[at + 8] == 1) {
+            ByteReader head(std::span<const uint8_t>(file).subspan(at + 17, 8));
+            return {at + 25, static_cast<size_t>(head.U64())};
+        }
+        ModelData data;
+        ReadModelRecord(r, kBoardFileVersion, data);
+    }
+    return {0, 0};
+}
+
+// One flipped bit in a model's packed geometry costs that model alone: the record's length still
+// holds, so the pictures, notes and tables after it are read and the message says what was lost.
+TEST(BoardFileDamageTest, ADamagedModelRecordCostsOnlyItsModel) {
+    size_t itemCount = 0;
+    const std::vector<uint8_t> file = BoardToCut(itemCount);
+    BoardLoad whole;
+    std::string wholeMessage;
+    ASSERT_TRUE(ParseBoard(file, whole, wholeMessage));
+    size_t models = 0;
+    for (const Item& it : whole.items) models += it.kind == ItemKind::Model && it.model ? 1 : 0;
+    const auto [at, length] = PackedGeometryOf(file);
+    ASSERT_GT(length, 64u) << "the strip model is packed";
+    for (size_t offset : {at + length / 4, at + length / 2, at + length - 8}) {
+        SCOPED_TRACE("flipped at " + std::to_string(offset));
+        std::vector<uint8_t> damaged = file;
+        damaged[offset] ^= 0x10;
+        BoardLoad load;
+        std::string message;
+        EXPECT_TRUE(ParseBoard(damaged, load, message));
+        EXPECT_EQ(load.items.size() + 1, whole.items.size()) << "only the model is lost";
+        size_t left = 0;
+        for (const Item& it : load.items) left += it.kind == ItemKind::Model && it.model ? 1 : 0;
+        EXPECT_EQ(left + 1, models);
+        EXPECT_EQ(message, std::string(kDamagedBoardMessage) + "; 2" + kItemsNotLoadedSuffix)
+            << "the model and the video that never decoded";
+    }
+}
+
 TEST(BoardFileDamageTest, NonFiniteFloatsAndOutOfRangeValuesAreClamped) {
     Item group;
     group.kind = ItemKind::Group;

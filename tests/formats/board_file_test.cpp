@@ -8,6 +8,7 @@
 
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
+#include "media/picture/picture_fixtures.h"
 #include "media/picture/gif_decode.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/picture_decode.h"
@@ -208,6 +209,53 @@ TEST(BoardFileTest, EveryItemKindAndFieldSurvivesSavingAndLoading) {
     EXPECT_EQ(again.capacity(),
               SerializeBoardPieces(Pointers(load.items), camera, load.views, load.thumbnail, load.header).MostBytes());
     if (test::TinyVideo().empty()) GTEST_SKIP() << "no ffmpeg to make a clip: the round trip ran without a video";
+}
+
+// A board written before pictures were turned upright by their EXIF orientation laid a turned
+// photo's item out on the stored pixels; read again, the item fits the upright picture. Boards
+// written now keep their items as they are.
+TEST(BoardFileTest, TurnedPhotoItemsOfOlderBoardsFitTheUprightPicture) {
+    std::vector<uint8_t> jpeg = test::WriteJpeg(test::SolidImage(16, 8, {200, 10, 10, 255}));
+    // EXIF orientation 6: stored 16 x 8, shown 8 x 16.
+    const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0,
+                                       0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    Item photo;
+    photo.kind = ItemKind::Picture;
+    photo.id = 1;
+    photo.image = test::Picture(jpeg);
+    ASSERT_EQ(photo.image->width, 8);
+    // As an older version placed it: the stored proportions, centred on (100, 50), cropped to the
+    // stored picture's left half.
+    photo.x = 100 - 16, photo.y = 50 - 8, photo.w = 32, photo.h = 16;
+    photo.uv = {0, 0, 0.5f, 1};
+    std::vector<uint8_t> file = SerializeBoard({&photo});
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(file, load, message));
+    ASSERT_EQ(load.items.size(), 1u);
+    EXPECT_EQ(load.items[0].w, 32) << "written now: left as it is";
+    EXPECT_EQ(load.items[0].uv.uMax, 0.5f);
+
+    // The flags byte after the picture and its empty source path, as older versions wrote it.
+    const auto at = std::search(file.begin(), file.end(), jpeg.begin(), jpeg.end());
+    ASSERT_NE(at, file.end());
+    const size_t flags = size_t(at - file.begin()) + jpeg.size() + 4;
+    ASSERT_EQ(file[flags], kPictureUprightFlag);
+    file[flags] = 0;
+    ASSERT_TRUE(ParseBoard(file, load, message));
+    ASSERT_EQ(load.items.size(), 1u);
+    const Item& fitted = load.items[0];
+    EXPECT_EQ(fitted.w, 16);
+    EXPECT_EQ(fitted.h, 32);
+    EXPECT_EQ(fitted.x + fitted.w / 2, 100);
+    EXPECT_EQ(fitted.y + fitted.h / 2, 50);
+    // The stored left half is the upright top half.
+    EXPECT_EQ(fitted.uv.uMin, 0);
+    EXPECT_EQ(fitted.uv.uMax, 1);
+    EXPECT_EQ(fitted.uv.vMin, 0);
+    EXPECT_EQ(fitted.uv.vMax, 0.5f);
+    EXPECT_EQ(fitted.image->bytes, jpeg) << "the file stays as it came";
 }
 
 TEST(BoardFileTest, AbsentCameraThumbnailAndHeaderAreWrittenAsDefaults) {

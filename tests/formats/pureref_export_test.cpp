@@ -253,6 +253,46 @@ TEST(PureRefExport, PicturesOtherThanTheFourFormatsAreStoredAsPng) {
     }
 }
 
+// A JPEG turned by its EXIF orientation is stored upright, so that a reader that ignores the
+// orientation shows it as the board does.
+TEST(PureRefExport, TurnedJpegIsStoredWithItsUprightPixels) {
+    RgbaImage stored = test::SolidImage(16, 8, {255, 0, 0, 255});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) stored.pixels[(y * 16 + x) * 4] = 0, stored.pixels[(y * 16 + x) * 4 + 2] = 255;
+    std::vector<uint8_t> jpeg = test::WriteJpeg(stored);
+    // An APP1 EXIF segment after the start of image: little-endian TIFF, one entry, orientation 6
+    // (turned a quarter clockwise: the red left half comes on top).
+    const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0,
+                                       0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    Item p;
+    p.id = 1;
+    p.kind = ItemKind::Picture;
+    p.image = test::Picture(jpeg);
+    ASSERT_EQ(p.image->width, 8);
+    p.w = 8, p.h = 16;
+    const PureRefBuild built = Build({p});
+    ASSERT_TRUE(built.ok);
+    EXPECT_EQ(Query(built.bytes, "SELECT width || 'x' || height FROM images"), "8x16");
+    PurUnwrapped u = UnwrapPureRef(built.bytes);
+    sqlite3* db = test::OpenDatabase(u.database);
+    sqlite3_stmt* s = nullptr;
+    std::vector<uint8_t> blob;
+    if (sqlite3_prepare_v2(db, "SELECT data FROM images", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        const auto* b = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
+        blob.assign(b, b + sqlite3_column_bytes(s, 0));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    // Read the way a reader without EXIF support reads it: the stored pixels.
+    const std::optional<RgbaImage> shown = DecodePictureAsStored(blob.data(), blob.size());
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->width, 8);
+    ASSERT_EQ(shown->height, 16);
+    EXPECT_GT(test::PixelAt(*shown, 4, 2).r, 200);
+    EXPECT_GT(test::PixelAt(*shown, 4, 13).b, 200);
+}
+
 TEST(PureRefExport, CommentsPalettesTablesAndWhatIsSkipped) {
     std::vector<Item> items;
     Item comment = MakeNote("", {0, 0}, 20);

@@ -52,7 +52,8 @@ const std::string kDefaultFile =
     "autoOptimizeImages = 0\n"
     "maxImageSide = 4096\n"
     "libraryView = 0\n"
-    "libraryThumb = 230\n";
+    "libraryThumb = 230\n"
+    "recoveryCopies = 1\n";
 
 // The default file with the line of one key replaced.
 std::string DefaultFileWith(const std::string& line) {
@@ -195,7 +196,7 @@ TEST(SettingsFile, LineBreaksInTextAreWrittenAsBlanks) {
     out.noteFont = "Mono\r";
     out.paletteSize = 0.5f;
     const std::string text = SerializeSettings(out);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 36);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
 
     Settings in;
     ParseSettings(text, in);

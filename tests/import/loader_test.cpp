@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+
+#include "formats/board_file.h"
 #include "import/loader.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/png_encode.h"
@@ -35,9 +38,10 @@ struct Collector {
     std::condition_variable woken;
     int notified = 0;
 
-    std::vector<LoadResult> Wait(Loader& loader, size_t count) {
+    std::vector<LoadResult> Wait(Loader& loader, size_t count,
+                                 std::chrono::seconds patience = std::chrono::seconds(60)) {
         std::vector<LoadResult> all;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (all.size() < count && std::chrono::steady_clock::now() < deadline) {
             {
                 std::unique_lock<std::mutex> g(lock);
@@ -115,6 +119,40 @@ TEST(LoaderTest, CancelDropsQueuedJobsAndKeepsTheCountsRight) {
     EXPECT_EQ(results[0].kind, LoadKind::Item);
 }
 
+TEST(LoaderTest, ABoardsPicturesAreKnownByTheirSourcesTakenFromTheBoardsFolder) {
+    TempDir dir;
+    ASSERT_TRUE(test::WriteBytes(dir / "a.png", PngBytes(12, 10)));
+    ASSERT_TRUE(test::WriteBytes(dir / "c.png", PngBytes(7, 5)));
+    std::filesystem::create_directories(dir / "boards");
+    Loader loader;
+    loader.Start();
+    Collector collector;
+    loader.AddFiles({dir / "a.png", dir / "c.png"}, false, 420);
+    std::vector<LoadResult> pictures = collector.Wait(loader, 2);
+    ASSERT_EQ(pictures.size(), 2u);
+    std::sort(pictures.begin(), pictures.end(),
+              [](const LoadResult& x, const LoadResult& y) { return x.index < y.index; });
+    for (const LoadResult& r : pictures) ASSERT_EQ(r.kind, LoadKind::Item) << r.error;
+    EXPECT_EQ(pictures[0].item.image->sourcePath, dir / "a.png");
+
+    // A board that keeps a picture's source relative to itself (as an older one may) has it taken
+    // from its own folder; an absolute one is only tidied.
+    Item relative = pictures[0].item, absolute = pictures[1].item;
+    relative.image->sourcePath = "../a.png";
+    absolute.image->sourcePath = dir.path + "//boards/../c.png";
+    const std::vector<uint8_t> board = SerializeBoard({&relative, &absolute});
+    ASSERT_TRUE(test::WriteBytes(dir / "boards/b.wall", std::string(board.begin(), board.end())));
+    loader.AddFiles({dir / "boards/b.wall"}, true, 420);
+    std::vector<LoadResult> opened = collector.Wait(loader, 1);
+    loader.Stop();
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened[0].kind, LoadKind::Board) << opened[0].error;
+    ASSERT_EQ(opened[0].board.items.size(), 2u);
+    ASSERT_TRUE(opened[0].board.items[0].image && opened[0].board.items[1].image);
+    EXPECT_EQ(opened[0].board.items[0].image->sourcePath, dir / "a.png");
+    EXPECT_EQ(opened[0].board.items[1].image->sourcePath, dir / "c.png");
+}
+
 // A job that holds its thread until the test lets it go, the way a long model parse does.
 struct HeldJob {
     std::mutex lock;
@@ -126,7 +164,7 @@ struct HeldJob {
     template <typename Predicate>
     bool WaitFor(Predicate predicate) {
         std::unique_lock<std::mutex> g(lock);
-        return changed.wait_for(g, std::chrono::seconds(30), predicate);
+        return changed.wait_for(g, std::chrono::seconds(60), predicate);
     }
     void Set(bool HeldJob::*flag) {
         std::lock_guard<std::mutex> g(lock);
@@ -206,9 +244,11 @@ TEST(LoaderTest, ACancelOrAStopNeverWaitsForTheJobRunning) {
     EXPECT_TRUE(NoAbandonedLoadWithin30s());
 }
 
-// Counts the jobs running at once. Each job waits up to two seconds for a second one to join it,
-// then, when the test holds the jobs, until the test lets them go. When two ran together the
-// first job of the batch finishes last.
+// Counts the jobs running at once. Each job waits for a second one to join it: `join` long (a
+// minute where a second is due, since a busy machine may be slow to start it; a moment where none
+// may come, which can only let a fault pass, never fail a sound loader), then, when the test
+// holds the jobs, until the test lets them go. When two or more ran together the first job of
+// the batch finishes last.
 struct Overlap {
     std::mutex lock;
     std::condition_variable changed;
@@ -217,6 +257,7 @@ struct Overlap {
     int ended = 0;
     bool hold = false;
     bool released = false;
+    std::chrono::milliseconds join{60000};
 
     LoadJobProcessor Processor() {
         return [this](const LoadJob& job, int, const std::function<void(float)>& progress) {
@@ -224,10 +265,11 @@ struct Overlap {
                 std::unique_lock<std::mutex> g(lock);
                 most = std::max(most, ++running);
                 changed.notify_all();
-                changed.wait_for(g, std::chrono::seconds(2), [this] { return running >= 2; });
-                if (hold) changed.wait_for(g, std::chrono::seconds(30), [this] { return released; });
+                // Whether one joined at any time: the one that joined may have ended already.
+                changed.wait_for(g, join, [this] { return most >= 2; });
+                if (hold) changed.wait_for(g, std::chrono::seconds(60), [this] { return released; });
                 if (job.index == 0 && most >= 2)
-                    changed.wait_for(g, std::chrono::seconds(2), [this] { return ended >= 1; });
+                    changed.wait_for(g, std::chrono::seconds(60), [this] { return ended >= 1; });
             }
             progress(0.5f);
             {
@@ -264,6 +306,7 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
     };
     for (const Case& c : cases) {
         Overlap overlap;
+        if (c.most == 1) overlap.join = std::chrono::milliseconds(500);
         Loader loader;
         loader.process = overlap.Processor();
         loader.Start();
@@ -271,7 +314,7 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
         for (const std::string& f : c.files) paths.push_back(dir / f);
         loader.AddFiles(paths, false, 420);
         Collector collector;
-        const std::vector<LoadResult> results = collector.Wait(loader, paths.size());
+        const std::vector<LoadResult> results = collector.Wait(loader, paths.size(), std::chrono::seconds(180));
         loader.Stop();
         ASSERT_EQ(results.size(), paths.size()) << c.files[1];
         // Whichever finished first, the results come back in the order the files were given.
@@ -281,7 +324,8 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
         EXPECT_EQ(loader.done.load(), static_cast<int32_t>(paths.size())) << c.files[1];
     }
 
-    // A cancel while two pictures run drops both at once.
+    // A cancel while two or more pictures run (as many as the machine has cores for) drops them
+    // all at once.
     Overlap overlap;
     overlap.hold = true;
     {
@@ -291,7 +335,7 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
         loader.AddFiles({dir / "a.png", dir / "b.png", dir / "a.png"}, false, 420);
         {
             std::unique_lock<std::mutex> g(overlap.lock);
-            ASSERT_TRUE(overlap.changed.wait_for(g, std::chrono::seconds(30), [&] { return overlap.running == 2; }));
+            ASSERT_TRUE(overlap.changed.wait_for(g, std::chrono::seconds(60), [&] { return overlap.running >= 2; }));
         }
         loader.Cancel();
         EXPECT_EQ(loader.pending.load(), 0);

@@ -78,6 +78,27 @@ TEST(LibraryRecord, SavingTwiceKeepsOneEntryAndMovesItToTheFront) {
     EXPECT_EQ(f.library.entries.size(), 2u);
 }
 
+TEST(LibraryRecord, ABoardNamedRelativelyIsRecordedUnderItsAbsolutePath) {
+    Fixture f;
+    const std::string here = std::filesystem::current_path().string();
+    LibraryEntry* typed = f.Record("./boards//old/../Trip.wall", "Trip", 10);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->path, here + "/boards/Trip.wall");
+    EXPECT_EQ(typed->key, EntryKey(here + "/boards/Trip.wall"));
+    EXPECT_EQ(f.Record(here + "/boards/Trip.wall", "Trip again", 20), typed) << "one board, one entry";
+    EXPECT_EQ(FindEntry(f.library, "boards/Trip.wall"), typed);
+    ASSERT_EQ(f.library.entries.size(), 1u);
+    EXPECT_EQ(f.Reloaded().entries.at(0).path, here + "/boards/Trip.wall");
+
+    // An entry an older index kept as it was typed is still found, and dropped, by that name.
+    f.library.entries.push_back(f.library.entries[0]);
+    f.library.entries.back().path = "typed.wall";
+    f.library.entries.back().key = EntryKey("typed.wall");
+    EXPECT_EQ(FindEntry(f.library, "typed.wall"), &f.library.entries.back());
+    DropEntry(f.library, "typed.wall");
+    EXPECT_EQ(f.library.entries.size(), 1u);
+}
+
 TEST(LibraryRecord, PathsDifferingInCaseAreTwoBoardsWithTheirOwnFiles) {
     Fixture f;
     LibraryEntry* upper = f.Record("/r/A.wall", "Upper", 10, {.features = {Features(0.25f)}}, {7});

@@ -61,6 +61,18 @@ TEST(FileDialogs, MultipleSelectionAndCancel) {
         EXPECT_EQ(OpenFilesDialog("Images", "*.png;*.jpg"), (std::vector<std::string>{"/a/x.png", "/b/y z.jpg"}));
     }
     {
+        // Whatever the dialog answers, the program is handed absolute, tidied paths.
+        const std::string here = std::filesystem::current_path().string();
+        FakeZenity z(std::string("boards//b.wall\x1f/a/./x.png"));
+        EXPECT_EQ(OpenFilesDialog("Images", "*.png"), (std::vector<std::string>{here + "/boards/b.wall", "/a/x.png"}));
+    }
+    {
+        FakeZenity z("./sub/../my board");
+        EXPECT_EQ(SaveFileDialog("B", "*.wall", "wall"), std::filesystem::current_path().string() + "/my board.wall");
+        EXPECT_EQ(OpenFileDialog("B", "*.wall"), std::filesystem::current_path().string() + "/my board");
+        EXPECT_EQ(PickFolderDialog(""), std::filesystem::current_path().string() + "/my board");
+    }
+    {
         FakeZenity z("/ignored", 1);  // exit 1: the user cancelled
         EXPECT_TRUE(OpenFilesDialog("Images", "*.png").empty());
         EXPECT_EQ(SaveFileDialog("B", "*.wall", "wall"), "");

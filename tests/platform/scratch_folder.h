@@ -63,6 +63,24 @@ struct ScopedEnv {
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 };
 
+// Makes folder the current folder until the object goes.
+struct ScopedCurrentFolder {
+    std::string old;
+    bool ok = false;
+    explicit ScopedCurrentFolder(const std::string& folder) {
+        std::error_code ec;
+        old = std::filesystem::current_path(ec).string();
+        std::filesystem::current_path(folder, ec);
+        ok = !ec;
+    }
+    ~ScopedCurrentFolder() {
+        std::error_code ec;
+        if (!old.empty()) std::filesystem::current_path(old, ec);
+    }
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+};
+
 inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }

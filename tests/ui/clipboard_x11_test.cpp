@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "media/picture/picture_decode.h"
@@ -227,6 +228,36 @@ TEST_F(Clipboard, PixelsWithoutPngAreServedAsPngAndNothingElse) {
     EXPECT_EQ(targets.find("Pinwall.Items"), std::string::npos) << targets;
     EXPECT_EQ(ClipboardReadText(), "");
     EXPECT_FALSE(ClipboardReadItems());
+}
+
+// A copied picture's PNG is offered at once while it is still being made: a program that asks for
+// it meanwhile is answered once it is there. A copy with nothing for other programs still answers
+// the list of targets.
+TEST_F(Clipboard, APngStillBeingMadeIsOfferedAtOnceAndSentWhenDone) {
+    auto late = std::make_shared<LateBytes>();
+    ClipboardContent content;
+    content.text = "note";
+    content.latePng = late;
+    ASSERT_TRUE(ClipboardWrite(content));
+    const std::string targets = XclipOut("TARGETS");
+    EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+
+    auto asked = std::async(std::launch::async, [] { return XclipOut("image/png"); });
+    EXPECT_EQ(XclipOut(), "note") << "the rest is served meanwhile";
+    EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "answered before the PNG was there";
+    const auto pixels = Gradient(6, 2);
+    late->bytes = EncodePng(pixels.data(), 6, 2);
+    late->done.store(true);
+    WakeClipboardOwner();
+    ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(Bytes(asked.get()), late->bytes);
+    const auto picture = ClipboardReadPicture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->png, late->bytes);
+
+    ASSERT_TRUE(ClipboardWrite(ClipboardContent{}));
+    EXPECT_NE(XclipOut("TARGETS").find("TARGETS"), std::string::npos) << "owning, the list is answered";
 }
 
 TEST_F(Clipboard, ReadsWhatXclipOffers) {

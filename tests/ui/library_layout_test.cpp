@@ -39,6 +39,7 @@ TEST(LibraryLayout, TextsShortenWithDotsAndDetailsReadAsACard) {
     EXPECT_EQ(ShortenToWidth("Short", 100, width), "Short");
     EXPECT_EQ(ShortenToWidth("Character sheets", 100, width), "Charact...");
     EXPECT_EQ(ShortenToWidth("abcdefgh", 5, width), "a...");
+    EXPECT_EQ(ShortenToWidth("Two\nlines", 100, width), "Two lines") << "a card line stays one line";
 
     LibraryEntry e;
     e.opened = 1000;

@@ -35,5 +35,28 @@ TEST(WindowDrag, MovesAndEdgeResizes) {
     }
 }
 
+// A window for a tab dropped near a screen edge opens whole on the monitor under the drop point.
+TEST(WindowDrag, ANewWindowAtADropPointStaysOnItsMonitor) {
+    const std::vector<WindowRect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    struct Case {
+        int x, y;
+        WindowRect expected;
+    } cases[] = {
+        {500, 200, {340, 182, 1280, 800}},     // room enough: the point near the top-left corner
+        {1800, 900, {640, 280, 1280, 800}},    // near the bottom right: pulled back inside
+        {50, 5, {0, 0, 1280, 800}},            // near the top left
+        {2000, 1000, {1920, 224, 1280, 800}},  // on the second monitor, kept on it
+        {4000, 100, {1920, 82, 1280, 800}},    // past every monitor: the nearest one
+    };
+    for (const Case& c : cases) {
+        const WindowRect r = WindowAtDrop(c.x, c.y, 1280, 800, two);
+        EXPECT_EQ(r.x, c.expected.x) << c.x << "," << c.y;
+        EXPECT_EQ(r.y, c.expected.y) << c.x << "," << c.y;
+    }
+    const WindowRect none = WindowAtDrop(100, 10, 1280, 800, {});
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+}
+
 }  // namespace
 }  // namespace pinwall

@@ -20,10 +20,10 @@ bool PathTaken(const std::string& path) {
 }
 
 void Write(FolderExport& out, const std::string& path, std::span<const uint8_t> bytes) {
-    if (WriteFilePlain(path, bytes))
+    if (const WriteResult result = WriteFilePlain(path, bytes))
         out.written.push_back(path);
     else
-        out.failed.push_back("could not write " + path);
+        out.failed.push_back("could not write " + path + ": " + WriteErrorText(result.error));
 }
 
 }  // namespace

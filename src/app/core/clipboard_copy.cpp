@@ -21,7 +21,12 @@ CopyPlan PlanCopy(const Board& board, const Selection& selection) {
     std::vector<const Item*> list;
     for (uint64_t id : expanded)
         if (const Item* it = board.Find(id)) list.push_back(it);
-    plan.count = static_cast<int>(list.size());
+    // A palette that belongs to a copied item goes along with it without counting on its own.
+    const std::unordered_set<uint64_t> inCopy(expanded.begin(), expanded.end());
+    std::vector<const Item*> counted;
+    for (const Item* it : list)
+        if (!(it->kind == ItemKind::Palette && it->attachedTo != 0 && inCopy.count(it->attachedTo))) counted.push_back(it);
+    plan.count = static_cast<int>(counted.size());
     for (const Item* it : SelectedItems(board, selection))
         if (it->kind == ItemKind::Group) list.push_back(it);
     std::set<const void*> seen;
@@ -40,7 +45,7 @@ CopyPlan PlanCopy(const Board& board, const Selection& selection) {
     plan.heavy = plan.assetBytes > kClipboardHeavyBytes;
     if (!plan.heavy) plan.content.items = SerializeBoard(list);
     if (plan.count == 1) {
-        const Item& only = *list.front();
+        const Item& only = *counted.front();
         if (only.kind == ItemKind::Picture && only.image) plan.picture = only.image;
         if (only.kind == ItemKind::Note) plan.content.text = only.text;
     }
@@ -53,7 +58,7 @@ std::vector<uint8_t> ClipboardPng(const ImageAsset& picture) {
     if (bytes.size() > 8 && std::memcmp(bytes.data(), kSignature, 8) == 0) return bytes;
     const std::optional<RgbaImage> decoded = DecodePicture(bytes);
     if (!decoded || decoded->Empty()) return {};
-    return EncodePng(*decoded);
+    return EncodePngQuickly(*decoded);
 }
 
 std::string CopyMessage(const CopyPlan& plan) {

@@ -1,6 +1,7 @@
 // What a copy puts on the clipboards: the item copies for this window, the board-file bytes for
 // other windows (unless the assets are too heavy to write out at once) and, for one note, its
 // text. A single picture's PNG is made apart, off the main thread when it has to be encoded.
+// Palettes attached to copied items travel with them but are not counted as items of their own.
 #pragma once
 
 #include <atomic>
@@ -26,15 +27,7 @@ struct CopyPlan {
     uint64_t assetBytes = 0;
     bool heavy = false;
     ClipboardContent content;              // items (unless heavy) and a note's text
-    std::shared_ptr<ImageAsset> picture;  // one copied picture: its PNG is still to be made
-};
-
-// A copied picture's PNG being made on its own thread.
-struct PendingClipboardPng {
-    std::atomic<bool> done{false};
-    std::vector<uint8_t> png;  // written by the thread before done
-    ClipboardContent content;  // the rest of what the copy put on the clipboard
-    uint64_t generation = 0;
+    std::shared_ptr<ImageAsset> picture;  // one copied picture (with or without its palettes): its PNG is still to be made
 };
 
 // This window's side of the clipboard.
@@ -42,7 +35,6 @@ struct ClipboardState {
     std::vector<Item> items;  // the last copy, sharing its assets with the board
     uint32_t sequence = 0;    // the system clipboard's number right after that copy; 0 after a failure
     uint64_t generation = 0;  // counts copies
-    std::shared_ptr<PendingClipboardPng> pending;
 };
 
 // Empty items when nothing is selected.

@@ -164,6 +164,7 @@ const std::map<std::string, Handler>& Handlers() {
              return true;
          }},
         {"--tabs", Flag(&CommandLine::tabs)},
+        {"--print-tabs", Flag(&CommandLine::printTabs)},
         {"--ask", Flag(&CommandLine::ask)},
         {"--context", Flag(&CommandLine::context)},
         {"--lock", Flag(&CommandLine::lock)},
@@ -248,6 +249,7 @@ constexpr OptionHelp kSceneOptions[] = {
     {"--rotate", "DEGREES", "rotate the selection"},
     {"--frame-kind", "KIND I", "fit the view to the I-th item of a kind (picture, model, note...)"},
     {"--tabs", "", "add two demonstration tabs"},
+    {"--print-tabs", "", "print each tab's title and path, then the status messages"},
     {"--ask", "", "show a save prompt"},
     {"--context", "", "open the context menu of the selection"},
     {"--lock", "", "lock the view of every model"},

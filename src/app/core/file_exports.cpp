@@ -1,5 +1,6 @@
 #include "app/core/file_exports.h"
 
+#include <cerrno>
 #include <set>
 #include <span>
 #include <unordered_set>
@@ -112,7 +113,7 @@ ExportOutcome WriteExport(const std::vector<ExportEntry>& entries, const std::fu
     double total = 1, done = 0;
     for (const ExportEntry& e : entries) total += static_cast<double>(e.size);
     for (const ExportEntry& e : entries) {
-        bool ok = false;
+        WriteResult ok{EINVAL};
         if (e.picture) {
             ok = WriteFilePlain(e.path, std::span<const uint8_t>(e.picture->bytes));
         } else if (e.video && e.video->data) {
@@ -121,6 +122,7 @@ ExportOutcome WriteExport(const std::vector<ExportEntry>& entries, const std::fu
             const std::vector<uint8_t> bytes = WriteGlb(e.model->data, e.name);
             ok = WriteFilePlain(e.path, std::span<const uint8_t>(bytes));
         }
+        if (!ok && !out.error) out.error = ok.error;
         ok ? ++out.written : ++out.failed;
         done += static_cast<double>(e.size);
         if (progress) progress(static_cast<float>(done / total));
@@ -129,9 +131,10 @@ ExportOutcome WriteExport(const std::vector<ExportEntry>& entries, const std::fu
 }
 
 std::string ExportMessage(const ExportOutcome& outcome) {
-    if (!outcome.Ok()) return "Could not write to that folder";
+    const std::string reason = outcome.error ? ": " + WriteErrorText(outcome.error) : "";
+    if (!outcome.Ok()) return "Could not write to that folder" + reason;
     std::string m = std::to_string(outcome.written) + (outcome.written == 1 ? " file" : " files");
-    if (outcome.failed > 0) m += " (" + std::to_string(outcome.failed) + " failed)";
+    if (outcome.failed > 0) m += " (" + std::to_string(outcome.failed) + " failed" + reason + ")";
     return m;
 }
 

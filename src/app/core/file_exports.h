@@ -47,12 +47,14 @@ std::vector<ExportEntry> PlanExport(const std::vector<const Item*>& exportable, 
 
 struct ExportOutcome {
     int written = 0, failed = 0;
+    int error = 0;  // why the first failed file failed (an errno value)
     bool Ok() const { return written > 0; }
 };
 // Writes the entries in place, reporting progress 0..1 by weight.
 ExportOutcome WriteExport(const std::vector<ExportEntry>& entries, const std::function<void(float)>& progress);
 
-// "3 files" or "1 file (2 failed)", or "Could not write to that folder" when nothing was written.
+// "3 files" or "1 file (2 failed: no space left on the disk)", or "Could not write to that folder:
+// permission denied" when nothing was written (the reason only when it is known).
 std::string ExportMessage(const ExportOutcome& outcome);
 
 }  // namespace pinwall

@@ -4,7 +4,7 @@ namespace pinwall {
 
 std::vector<SelfCheck> BuiltInSelfChecks() {
     std::vector<SelfCheck> all;
-    for (auto list : {ShellSelfChecks, BoardSelfChecks, FormatSelfChecks, PlatformSelfChecks})
+    for (auto list : {ShellSelfChecks, BoardSelfChecks, SubsystemSelfChecks, FormatSelfChecks, PlatformSelfChecks})
         for (SelfCheck& c : list()) all.push_back(std::move(c));
     return all;
 }

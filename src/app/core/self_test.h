@@ -24,6 +24,7 @@ std::vector<SelfCheck> BuiltInSelfChecks();
 // The checks each module contributes.
 std::vector<SelfCheck> ShellSelfChecks();
 std::vector<SelfCheck> BoardSelfChecks();
+std::vector<SelfCheck> SubsystemSelfChecks();  // editing, shapes, pictures, library
 std::vector<SelfCheck> FormatSelfChecks();
 std::vector<SelfCheck> PlatformSelfChecks();
 

@@ -26,7 +26,7 @@ bool ModelImagesFit(const ModelData& data) {
 
 std::optional<RgbaImage> DecodeModelTexture(const std::string& file) {
     if (SideTooLarge(file)) return std::nullopt;
-    std::optional<RgbaImage> image = DecodePicture(Bytes(file), file.size());
+    std::optional<RgbaImage> image = DecodePictureAsStored(Bytes(file), file.size());
     if (!image) return std::nullopt;
     // Pictures whose header the probe cannot read are only known after decoding.
     if (image->width > kMaxModelTextureSourceSide || image->height > kMaxModelTextureSourceSide) return std::nullopt;

@@ -27,6 +27,7 @@
 #include "media/model/model_images.h"
 #include "media/model/model_linked_files.h"
 #include "media/model/model_vertices.h"
+#include "media/model/mtl_lines.h"
 #include "media/model/obj_check.h"
 
 namespace pinwall {
@@ -34,6 +35,15 @@ namespace pinwall {
 namespace {
 
 using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// A material library's name: ".mtl" at its end, in any case.
+bool EndsWithMtl(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return tail == ".mtl";
+}
 
 // The files one import may read: the model itself, already in memory, and the files the model
 // names (glTF buffers, OBJ material libraries), read once from the model's folder and kept.
@@ -60,6 +70,7 @@ struct ImportFiles {
             missing.insert(key);
             return nullptr;
         }
+        if (!decodeUris && EndsWithMtl(key)) CommentOutUnreadableMtlLines(file.bytes);
         auto [it, added] = read.emplace(key, std::make_shared<const std::vector<uint8_t>>(std::move(file.bytes)));
         return &it->second;
     }

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "media/picture/colour_profile.h"
 #include "media/picture/fast_decode.h"
+#include "media/picture/picture_metadata.h"
+#include "media/picture/picture_orientation.h"
 #include "media/picture/plain_pnm.h"
 #include "media/picture/png_stream.h"
 #include "media/picture/psd_rle16.h"
@@ -180,7 +183,10 @@ std::optional<GreyImage> DecodeGreyPicture(const uint8_t* data, size_t size) {
     const bool png = LooksLikePng(data, size);
     std::vector<uint8_t> trimmed;
     if (!PassesChecks(data, size, trimmed)) return std::nullopt;
-    return png ? FastDecodeGreyPng(data, size) : FastDecodeGreyJpeg(data, size);
+    std::optional<GreyImage> grey = png ? FastDecodeGreyPng(data, size) : FastDecodeGreyJpeg(data, size);
+    // A grey profile is left alone: grey pixels stay one byte each, as decoded.
+    if (grey) ApplyOrientation(*grey, ReadPictureMetadata(data, size).orientation);
+    return grey;
 }
 
 bool DecodeForBoard(const std::vector<uint8_t>& bytes, RgbaImage& colour, GreyImage& grey) {
@@ -210,7 +216,7 @@ RgbaImage GreyToRgba(const GreyImage& grey) {
     return image;
 }
 
-std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
+std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size) {
     std::vector<uint8_t> trimmed;
     if (!PassesChecks(data, size, trimmed)) return std::nullopt;
     if (IsPlainOrBitmapPnm(data, size)) return DecodePlainPnm(data, size);
@@ -249,6 +255,15 @@ std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
     image.height = height;
     // The decoder's own block becomes the picture's pixels (it allocates with malloc).
     image.pixels = PixelBuffer::Adopt(pixels, 4 * static_cast<size_t>(width) * static_cast<size_t>(height));
+    return image;
+}
+
+std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {
+    std::optional<RgbaImage> image = DecodePictureAsStored(data, size);
+    if (!image) return image;
+    const PictureMetadata metadata = ReadPictureMetadata(data, size);
+    ConvertToSrgb(*image, metadata.icc);
+    ApplyOrientation(*image, metadata.orientation);
     return image;
 }
 

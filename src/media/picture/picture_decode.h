@@ -26,15 +26,21 @@ inline std::optional<PixelSize> PictureSize(const std::vector<uint8_t>& bytes) {
 // Decodes to 8-bit RGBA (16-bit channels reduced to 8 bits, HDR mapped to 8 bits). Nothing for
 // empty input, input of 2^31 bytes or more, pixels whose RGBA size does not fit in 2^31 - 1 bytes,
 // or bytes the decoder cannot read. JPEG and PNG go through faster decoders (fast_decode.h) once
-// the checks have passed; what those refuse goes to the general decoder. EXIF orientation is not
-// applied.
+// the checks have passed; what those refuse goes to the general decoder. A JPEG or PNG is shown as
+// it was taken: its embedded colour profile is converted to sRGB and its EXIF orientation applied
+// (picture_metadata.h), so width and height are those of the upright picture.
 std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size);
 inline std::optional<RgbaImage> DecodePicture(const std::vector<uint8_t>& bytes) {
     return DecodePicture(bytes.data(), bytes.size());
 }
 
+// The same pixels as stored in the file: no orientation applied, no colour profile converted. For
+// the textures of 3D models, whose formats ask for the stored pixels.
+std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size);
+
 // A PNG of 8-bit (or fewer) grey samples without transparency, or a grey JPEG that decodes
-// cleanly, decoded as grey after the same checks as DecodePicture. Nothing for every other
+// cleanly, decoded as grey after the same checks as DecodePicture, with its EXIF orientation
+// applied (a grey colour profile is not converted). Nothing for every other
 // picture: DecodePicture reads those.
 std::optional<GreyImage> DecodeGreyPicture(const uint8_t* data, size_t size);
 inline std::optional<GreyImage> DecodeGreyPicture(const std::vector<uint8_t>& bytes) {

@@ -18,8 +18,8 @@ std::shared_ptr<VideoAsset> MakeVideoAsset(std::vector<uint8_t> bytes, const std
     {
         std::unique_ptr<VideoReader> reader = OpenVideoReader(data, lower, error);
         if (!reader) return nullptr;
-        width = reader->width;
-        height = reader->height;
+        width = reader->displayWidth;
+        height = reader->displayHeight;
         duration = reader->duration;
     }
     auto asset = std::make_shared<VideoAsset>();

@@ -19,7 +19,8 @@ struct VideoAsset {
     std::shared_ptr<const std::vector<uint8_t>> data;
     // Lower-case file extension such as ".mp4".
     std::string extension;
-    // Visible frame size.
+    // The size the video is shown at: the frame size stretched by its pixel aspect and turned as
+    // the file says (a new card takes it). The frames themselves come turned but not stretched.
     int32_t width = 0;
     int32_t height = 0;
     // Seconds; 0 when the file gives none.

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -207,6 +208,27 @@ std::unique_ptr<VideoReader> OpenVideoReader(std::shared_ptr<const std::vector<u
         error = kVideoNoSizeMessage;
         return nullptr;
     }
+    size_t matrixSize = 0;
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+    if (matrix && matrixSize >= 9 * sizeof(int32_t)) {
+        int32_t values[9];
+        std::memcpy(values, matrix, sizeof values);
+        r->rotation = DisplayMatrixRotation(values);
+    }
+    const AVRational sar = av_guess_sample_aspect_ratio(r->format, stream, nullptr);
+    if (sar.num > 0 && sar.den > 0) {
+        const double aspect = av_q2d(sar);
+        // A pixel more than ten times wider than high (or the reverse) is a damaged field.
+        if (aspect >= 0.1 && aspect <= 10) r->pixelAspect = aspect;
+    }
+    double shownWidth = r->width, shownHeight = r->height;
+    if (r->pixelAspect > 1)
+        shownWidth *= r->pixelAspect;
+    else
+        shownHeight /= r->pixelAspect;
+    r->displayWidth = static_cast<int32_t>(std::clamp(std::lround(shownWidth), 1L, long(INT32_MAX)));
+    r->displayHeight = static_cast<int32_t>(std::clamp(std::lround(shownHeight), 1L, long(INT32_MAX)));
+    if (r->rotation == 90 || r->rotation == 270) std::swap(r->displayWidth, r->displayHeight);
     r->timeBase = av_q2d(stream->time_base);
     r->startTicks = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     r->frameDuration = FrameDurationOf(r->format, stream);
@@ -319,12 +341,54 @@ bool ConvertVideoFrame(VideoReader& r, std::vector<uint8_t>& out, int& width, in
     const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
     if (sws_scale(r.scaler, f->data, f->linesize, 0, f->height, planes, strides) != f->height) return false;
     out.resize(rowBytes * static_cast<size_t>(f->height));
+    const size_t w = static_cast<size_t>(f->width), h = static_cast<size_t>(f->height);
+    switch (r.rotation) {
+        case 180:
+            for (size_t y = 0; y < h; ++y) {
+                const auto* in = reinterpret_cast<const uint32_t*>(r.converted + stride * y);
+                uint8_t* row = out.data() + rowBytes * (h - 1 - y);
+                for (size_t x = 0; x < w; ++x) std::memcpy(row + 4 * (w - 1 - x), in + x, 4);
+            }
+            width = f->width;
+            height = f->height;
+            return true;
+        case 90:
+        case 270: {
+            // Output pixel (x, y) of the h-wide picture; tiles keep reads and writes in the cache.
+            constexpr size_t kTile = 32;
+            const bool clockwise = r.rotation == 90;
+            for (size_t ty = 0; ty < w; ty += kTile)
+                for (size_t tx = 0; tx < h; tx += kTile)
+                    for (size_t y = ty; y < std::min(ty + kTile, w); ++y)
+                        for (size_t x = tx; x < std::min(tx + kTile, h); ++x) {
+                            const size_t sx = clockwise ? y : w - 1 - y;
+                            const size_t sy = clockwise ? h - 1 - x : x;
+                            std::memcpy(out.data() + 4 * (y * h + x), r.converted + stride * sy + 4 * sx, 4);
+                        }
+            width = f->height;
+            height = f->width;
+            return true;
+        }
+        default:
+            break;
+    }
     for (int y = 0; y < f->height; ++y)
         std::memcpy(out.data() + rowBytes * static_cast<size_t>(y), r.converted + stride * static_cast<size_t>(y),
                     rowBytes);
     width = f->width;
     height = f->height;
     return true;
+}
+
+int DisplayMatrixRotation(const int32_t* matrix) {
+    if (!matrix) return 0;
+    // FFmpeg gives the anticlockwise angle the matrix turns by; showing the frame upright turns it
+    // back, clockwise.
+    const double angle = av_display_rotation_get(matrix);
+    if (!std::isfinite(angle)) return 0;
+    const long quarter = std::lround(-angle / 90.0);
+    if (std::fabs(-angle - 90.0 * double(quarter)) > 1.0) return 0;  // not a quarter turn
+    return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
 }
 
 }  // namespace pinwall

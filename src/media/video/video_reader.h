@@ -56,6 +56,15 @@ struct VideoReader {
     // Frame size as the stream declares it.
     int32_t width = 0;
     int32_t height = 0;
+    // How the frames are to be shown: turned clockwise by this many degrees (0, 90, 180 or 270,
+    // from the stream's display matrix; ConvertVideoFrame turns them), and stretched by the
+    // pixel aspect (sample aspect ratio, 1 when the file gives none or a senseless one).
+    int rotation = 0;
+    double pixelAspect = 1;
+    // The size the video is shown at: the frame size with the pixel aspect applied (the side it
+    // stretches grows) and turned by the rotation. A new video card takes it.
+    int32_t displayWidth = 0;
+    int32_t displayHeight = 0;
     // From the frame rate, limited to kMinFrameDuration..kMaxFrameDuration; kDefaultFrameDuration
     // when the stream gives no rate.
     double frameDuration = kDefaultFrameDuration;
@@ -74,6 +83,11 @@ struct VideoReader {
 std::unique_ptr<VideoReader> OpenVideoReader(std::shared_ptr<const std::vector<uint8_t>> data,
                                              const std::string& extension, std::string& error);
 
+// The clockwise turn (0, 90, 180 or 270 degrees) that shows frames upright under a display matrix
+// (nine 16.16 and 2.30 fixed-point values, as FFmpeg stores them); 0 for null or a matrix that is
+// no quarter turn.
+int DisplayMatrixRotation(const int32_t* matrix);
+
 enum class VideoRead { Frame, End, Error };
 
 // Decodes the next frame into reader.frame and sets reader.frameTime. End comes once the decoder
@@ -91,7 +105,8 @@ bool RestoreHeldFrame(VideoReader& reader);
 bool SeekVideoReader(VideoReader& reader, double seconds);
 
 // Converts reader.frame to B,G,R,X bytes, rows top first, into out (resized to 4 · width · height,
-// rows packed). The scaler writes into reader.converted only; out is filled by plain copies.
+// rows packed), turned by reader.rotation (a quarter turn swaps width and height). The scaler
+// writes into reader.converted only; out is filled by plain copies.
 bool ConvertVideoFrame(VideoReader& reader, std::vector<uint8_t>& out, int& width, int& height);
 
 }  // namespace pinwall

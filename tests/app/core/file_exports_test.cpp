@@ -154,7 +154,7 @@ TEST(FileExports, ModelsBecomeGlbAndUnwritableFoldersAreReported) {
     entries[0].path = dir.path + "/no such folder/chair.glb";
     const ExportOutcome out = WriteExport(entries, nullptr);
     EXPECT_FALSE(out.Ok());
-    EXPECT_EQ(ExportMessage(out), "Could not write to that folder");
+    EXPECT_EQ(ExportMessage(out), "Could not write to that folder: the folder does not exist");
     EXPECT_EQ(ExportMessage({2, 1}), "2 files (1 failed)");
     EXPECT_EQ(ExportMessage({1, 0}), "1 file");
 }

@@ -19,33 +19,20 @@
 namespace pinwall::test {
 namespace {
 
-// Waits until the window stops drawing for a moment (the bar has faded in, say).
-void Settle(const std::string& window) {
-    long last = Frames(window);
-    WaitFor([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const long now = Frames(window);
-        const bool still = now == last;
-        last = now;
-        return still;
-    });
-}
-
 struct Chrome : WindowRun {
     std::string Start(BackgroundProgram& app) { return WindowOf(app.pid); }
     // Press at one point, travel to another in steps, and let go once the window followed.
     template <typename Followed>
     void Drag(const std::string& window, int x0, int y0, int x1, int y1, Followed followed) {
         Xdotool({"mousemove", std::to_string(x0), std::to_string(y0)});
-        Settle(window);  // an auto-hidden bar shows first
-        Xdotool({"mousedown", "1"});
-        DrewAgain(window);
-        Xdotool({"mousemove", std::to_string((x0 + x1) / 2), std::to_string((y0 + y1) / 2)});
-        Xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
-        DrewAgain(window);
+        ASSERT_TRUE(WindowQuiet(window));  // an auto-hidden bar shows first
+        ASSERT_TRUE(SendAndDraw(window, {"mousedown", "1"}));
+        ASSERT_TRUE(DrawsAfter(window, [&] {
+            Xdotool({"mousemove", std::to_string((x0 + x1) / 2), std::to_string((y0 + y1) / 2)});
+            Xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
+        }));
         WaitFor(followed);
-        Xdotool({"mouseup", "1"});
-        DrewAgain(window);
+        ASSERT_TRUE(SendAndSettle(window, {"mouseup", "1"}));
     }
 };
 
@@ -83,38 +70,34 @@ TEST_F(Chrome, WindowButtonsAndTheNewTabButton) {
     // New tab: the "+" right of the one 220-wide tab, at (44 + 220 + 6 + 14, 24). With a picture
     // on the board the bar hides until the pointer comes near.
     Xdotool({"mousemove", std::to_string(g.x + 284), std::to_string(g.y + 24)});
-    Settle(w);
+    ASSERT_TRUE(WindowQuiet(w));
     Xdotool({"click", "1"});
     ASSERT_TRUE(WaitFor([&] { return Title(w) == "Untitled  \xE2\x80\x94  Pinwall"; })) << Title(w);
 
     // Maximise fills the screen; a second click gives the old place back.
     const int maximiseX = g.x + g.w - 138 + 46 + 23;
     Xdotool({"mousemove", std::to_string(maximiseX), std::to_string(g.y + 20)});
-    Settle(w);
+    ASSERT_TRUE(WindowQuiet(w));
     Xdotool({"click", "1"});
     ASSERT_TRUE(WaitFor([&] { return GeometryOf(w).w == 1920; })) << GeometryOf(w).w;
     EXPECT_EQ(GeometryOf(w).x, 0);
     Xdotool({"mousemove", std::to_string(1920 - 138 + 46 + 23), "20"});
-    Settle(w);
+    ASSERT_TRUE(WindowQuiet(w));
     Xdotool({"click", "1"});
     ASSERT_TRUE(WaitFor([&] { return GeometryOf(w) == g; }));
 
     // Close: the first tab has an unsaved picture, so it asks; Cancel keeps the program.
     const int closeX = g.x + g.w - 138 + 92 + 23;
     Xdotool({"mousemove", std::to_string(closeX), std::to_string(g.y + 20)});
-    Settle(w);
+    ASSERT_TRUE(WindowQuiet(w));
     Xdotool({"click", "1"});
     ASSERT_TRUE(WaitFor([&] { return Title(w).rfind("Untitled \xE2\x80\xA2", 0) == 0; }))
         << "the unsaved tab is shown while asked about: " << Title(w);
-    DrewAgain(w);
-    Xdotool({"key", "Escape"});
-    DrewAgain(w);
+    ASSERT_TRUE(WindowQuiet(w));
+    ASSERT_TRUE(SendAndSettle(w, {"key", "Escape"}));
     EXPECT_FALSE(Ended(app));
     // Asked again, "Don't save" (Ctrl+D) lets it go.
-    Settle(w);
-    Xdotool({"click", "1"});
-    DrewAgain(w);
-    DrewAgain(w);
+    ASSERT_TRUE(SendAndSettle(w, {"click", "1"}));
     Xdotool({"key", "ctrl+d"});
     EXPECT_TRUE(WaitFor([&] { return Ended(app); }));
 }
@@ -125,7 +108,7 @@ TEST_F(Chrome, MinimiseWithoutAWindowManagerHidesTheWindow) {
     ASSERT_FALSE(w.empty());
     const Geometry g = GeometryOf(w);
     Xdotool({"mousemove", std::to_string(g.x + g.w - 138 + 23), std::to_string(g.y + 20)});
-    Settle(w);
+    ASSERT_TRUE(WindowQuiet(w));
     Xdotool({"click", "1"});
     EXPECT_TRUE(WaitFor([&] {
         return FirstLine(
@@ -182,6 +165,18 @@ struct Catcher {
     }
 };
 
+// Whether the window lets every click through to what lies below: its input shape is empty.
+bool TakesNoInput(const std::string& window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    int count = -1, ordering = 0;
+    XRectangle* rects =
+        XShapeGetRectangles(d, std::strtoul(window.c_str(), nullptr, 10), ShapeInput, &count, &ordering);
+    if (rects) XFree(rects);
+    XCloseDisplay(d);
+    return count == 0;
+}
+
 TEST_F(Chrome, PinnedClicksReachTheWindowBelowAndThePinTakesItsOwn) {
     Catcher below(0, 0, 1280, 800);
     ASSERT_TRUE(below.display);
@@ -191,28 +186,27 @@ TEST_F(Chrome, PinnedClicksReachTheWindowBelowAndThePinTakesItsOwn) {
     const Geometry g = GeometryOf(w);
     const int pinX = g.x + g.w - 138 - 18 - 1 - 120 + 2 + 14;
     Xdotool({"mousemove", std::to_string(pinX), std::to_string(g.y + 20)});
-    Settle(w);
-    Xdotool({"click", "1"});
-    DrewAgain(w);
+    ASSERT_TRUE(WindowQuiet(w));
+    // Pinned, the window polls the pointer and may go on drawing: a frame after the input is all
+    // there is to wait for.
+    ASSERT_TRUE(SendAndDraw(w, {"click", "1"}));
     below.Presses();
 
     // A click on the board goes through the pinned window.
+    // Off the pin, the window gives up its input once it has polled the pointer there.
     Xdotool({"mousemove", "640", "400"});
-    DrewAgain(w);
+    ASSERT_TRUE(WaitFor([&] { return TakesNoInput(w); })) << "clicks do not pass through";
     Xdotool({"click", "1"});
     EXPECT_TRUE(WaitFor([&] { return below.Presses() > 0; })) << "the window below got the click";
 
     // Back on the pin, the window takes its own clicks again: this one unpins.
     Xdotool({"mousemove", std::to_string(pinX), std::to_string(g.y + 20)});
-    DrewAgain(w);
-    DrewAgain(w);
-    Xdotool({"click", "1"});
-    DrewAgain(w);
-    Xdotool({"mousemove", "640", "400"});
-    DrewAgain(w);
+    ASSERT_TRUE(WaitFor([&] { return !TakesNoInput(w); })) << "the pin does not take its clicks";
+    ASSERT_TRUE(SendAndDraw(w, {"click", "1"}));
+    ASSERT_TRUE(WindowQuiet(w));
+    ASSERT_TRUE(SendAndDraw(w, {"mousemove", "640", "400"}));
     below.Presses();
-    Xdotool({"click", "1"});
-    DrewAgain(w);
+    ASSERT_TRUE(SendAndSettle(w, {"click", "1"}));
     EXPECT_EQ(below.Presses(), 0) << "unpinned, the board takes the click";
 }
 
@@ -237,7 +231,7 @@ TEST_F(Chrome, IdleTheBarAndRailFadeAndTheLoopStopsDrawing) {
     const std::string w = Start(app);
     ASSERT_FALSE(w.empty());
     Xdotool({"mousemove", "640", "600"});  // over the board, away from the bar and the rail
-    Settle(w);
+    ASSERT_TRUE(WindowQuiet(w));
     const long frames = Frames(w);
     // Idle: no frame for a whole second.
     const auto until = Clock::now() + std::chrono::seconds(1);
@@ -252,7 +246,7 @@ TEST_F(Chrome, IdleTheBarAndRailFadeAndTheLoopStopsDrawing) {
     EXPECT_EQ(RailIconPixels(idle), 0);
     // Back near the top, the bar comes back.
     Xdotool({"mousemove", "700", "20"});
-    Settle(w);
+    ASSERT_TRUE(WindowQuiet(w));
     RunProgram("/usr/bin/import", {"-window", "root", home / "shown.png"}, {}, 30);
     const Picture shown = LoadPicture(home / "shown.png");
     EXPECT_LE(ChannelDistance(shown.At(700, 20), 19, 20, 22), 4) << "the bar again";

@@ -113,14 +113,12 @@ TEST_F(Clip, CopiedPicturesGoOutAsPngAndPicturesFilesAndItemsPasteAtThePointer) 
     Open two = Start("two", {red});
     ASSERT_FALSE(two.window.empty());
     Focus(one);
-    Xdotool({"mousemove", std::to_string(one.at.x + 640), std::to_string(one.at.y + 400)});
-    ASSERT_TRUE(DrewAgain(one.window));
+    ASSERT_TRUE(SendAndDraw(one.window, {"mousemove", std::to_string(one.at.x + 640), std::to_string(one.at.y + 400)}));
     Xdotool({"key", "Escape", "key", "ctrl+a", "key", "ctrl+c"});
     ASSERT_TRUE(WaitFor([] { return ClipboardTargets().find("Pinwall.Items") != std::string::npos; }))
         << "the first window owns the clipboard: " << ClipboardTargets();
     Focus(two);
-    Xdotool({"mousemove", std::to_string(two.at.x + 600), std::to_string(two.at.y + 420)});
-    ASSERT_TRUE(DrewAgain(two.window));
+    ASSERT_TRUE(SendAndDraw(two.window, {"mousemove", std::to_string(two.at.x + 600), std::to_string(two.at.y + 420)}));
     Xdotool({"key", "ctrl+v"});
     ASSERT_TRUE(WaitFor([&] { return Title(two.window) != two.title; }));
     const BoardLoad second = Save(two);
@@ -196,10 +194,8 @@ TEST_F(Clip, HostileClipboardDataChangesNothing) {
     for (const auto& [file, type] : std::vector<std::pair<std::string, std::string>>{
              {huge, "image/png"}, {bmp, "image/bmp"}, {text, "UTF8_STRING"}}) {
         Offer(file, type);
-        Xdotool({"key", "ctrl+v"});
-        ASSERT_TRUE(DrewAgain(one.window));
-        ASSERT_TRUE(DrewAgain(one.window));
-        WaitUntilQuiet(one.program->pid);
+        ASSERT_TRUE(SendAndDraw(one.window, {"key", "ctrl+v"}));
+        ASSERT_TRUE(WaitUntilQuiet(one.program->pid));
         EXPECT_EQ(Title(one.window), one.title) << type << ": the board did not change";
         EXPECT_FALSE(Ended(*one.program)) << type << ": the program lives on";
     }

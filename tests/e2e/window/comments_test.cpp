@@ -73,10 +73,8 @@ TEST_F(Comments, ARingDrawnOnAModelIsACommentThatTabFliesBackToAndASaveKeeps) {
                          screen(model->x + model->w, 0).first, screen(0, model->y + model->h).second};
 
     // The pen, and a ring round the middle of the front face.
-    Xdotool({"mousemove", std::to_string(corner.first), std::to_string(corner.second)});
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"key", "d"});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(corner.first), std::to_string(corner.second)}));
+    ASSERT_TRUE(SendAndDraw(window, {"key", "d"}));
     std::vector<std::string> ring = {"mousemove", std::to_string(centre.first + 60), std::to_string(centre.second),
                                      "mousedown", "1"};
     for (int i = 1; i <= 48; ++i) {
@@ -88,12 +86,10 @@ TEST_F(Comments, ARingDrawnOnAModelIsACommentThatTabFliesBackToAndASaveKeeps) {
     Xdotool(ring);
     // Once every motion has been taken in, the comment's editor is open: its text, Enter, then
     // back to selecting.
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
     Xdotool({"type", "--delay", "30", "Edge"});
-    Xdotool({"key", "Return"});
-    WaitUntilQuiet(app.pid);
-    Xdotool({"key", "Escape"});
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(SendAndSettle(window, {"key", "Return"}));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "Escape"}));
     const BoardLoad written = save();
     std::vector<const Item*> comments = CommentsIn(written);
     ASSERT_EQ(comments.size(), 1u);
@@ -104,31 +100,27 @@ TEST_F(Comments, ARingDrawnOnAModelIsACommentThatTabFliesBackToAndASaveKeeps) {
     EXPECT_GT(comment.mark->strokes[0].points.size(), 20u);
     EXPECT_NEAR(comment.mark->yaw, TheModel(written)->yaw, 1e-4f);
     const ModelMark mark = *comment.mark;
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(WindowQuiet(window));
     const int drawn = PenPixels(Screen(home / "drawn.png"), card[0], card[1], card[2], card[3]);
     EXPECT_GT(drawn, 600) << "the ring and its pin";
 
     // Turned away with Alt and a drag, the ring is not drawn; the pin and the chip stay. Alt goes
     // down a frame before the button, as a hand would press them.
-    Xdotool({"mousemove", std::to_string(corner.first), std::to_string(corner.second), "keydown", "alt"});
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"mousedown", "1"});
-    ASSERT_TRUE(DrewAgain(window));
-    for (int step = 1; step <= 4; ++step) {
-        Xdotool({"mousemove", std::to_string(corner.first + 40 * step), std::to_string(corner.second)});
-        ASSERT_TRUE(DrewAgain(window));
-    }
-    Xdotool({"mouseup", "1"});
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"keyup", "alt"});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(
+        window, {"mousemove", std::to_string(corner.first), std::to_string(corner.second), "keydown", "alt"}));
+    ASSERT_TRUE(SendAndDraw(window, {"mousedown", "1"}));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(SendAndDraw(
+            window, {"mousemove", std::to_string(corner.first + 40 * step), std::to_string(corner.second)}));
+    ASSERT_TRUE(SendAndDraw(window, {"mouseup", "1"}));
+    ASSERT_TRUE(SendAndSettle(window, {"keyup", "alt"}));
     const int away = PenPixels(Screen(home / "away.png"), card[0], card[1], card[2], card[3]);
     EXPECT_LT(away, drawn / 2) << drawn << " " << away;
     EXPECT_GT(away, 40) << "the pin";
 
     // Select the model and press Tab: its camera flies back to the comment.
-    Xdotool({"mousemove", std::to_string(corner.first), std::to_string(corner.second), "click", "1"});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(
+        SendAndDraw(window, {"mousemove", std::to_string(corner.first), std::to_string(corner.second), "click", "1"}));
     Xdotool({"key", "Tab"});
     unsaved();
     const BoardLoad flown = save();
@@ -136,7 +128,7 @@ TEST_F(Comments, ARingDrawnOnAModelIsACommentThatTabFliesBackToAndASaveKeeps) {
     EXPECT_NEAR(back->yaw, mark.yaw, 1e-3f);
     EXPECT_NEAR(back->pitch, mark.pitch, 1e-3f);
     EXPECT_GE(back->viewZoom, mark.viewZoom);
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(WindowQuiet(window));
     EXPECT_GT(PenPixels(Screen(home / "back.png"), card[0], card[1], card[2], card[3]), away + 300);
 
     // Another run of the program reads the comment back whole.

@@ -39,7 +39,7 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     ASSERT_TRUE(WaitFor([&] { return GeometryOf(window).h == 1000; }));
     // Drawn at the new size only once the program has seen it: a menu placed for the old height
     // would open higher.
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
     const Geometry at = GeometryOf(window);
     auto save = [&] {
         Xdotool({"key", "ctrl+s"});
@@ -60,10 +60,9 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     const auto rightMiddle = screen(picture->x + picture->w, picture->y + picture->h * 0.5f);
 
     // Select it, C, then drag the right edge's bar a third of the way in, and Enter.
-    Xdotool({"mousemove", std::to_string(centre.first), std::to_string(centre.second), "click", "1"});
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"key", "c"});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(
+        SendAndDraw(window, {"mousemove", std::to_string(centre.first), std::to_string(centre.second), "click", "1"}));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "c"}));
     const int pull = static_cast<int>(picture->w * cam.zoom / 3);
     std::vector<std::string> drag = {"mousemove", std::to_string(rightMiddle.first - 1),
                                      std::to_string(rightMiddle.second), "mousedown", "1"};
@@ -71,8 +70,7 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
         drag.insert(drag.end(), {"mousemove", std::to_string(rightMiddle.first - 1 - pull * i / 10),
                                  std::to_string(rightMiddle.second)});
     drag.insert(drag.end(), {"mouseup", "1"});
-    Xdotool(drag);
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndSettle(window, drag));
     Xdotool({"key", "Return"});
     unsaved();
     const BoardLoad cropped = save();
@@ -106,8 +104,7 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
     const auto kept = screen(c->x + c->w * 0.3f, c->y + c->h * 0.02f);
     const int menuX = kept.first + (now.x - at.x), pointerY = kept.second + (now.y - at.y);
     // The menu is placed once it has been measured: wait until the program is idle with it open.
-    Xdotool({"mousemove", std::to_string(menuX), std::to_string(pointerY), "click", "3"});
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(menuX), std::to_string(pointerY), "click", "3"}));
     // The menu's top edge, found on the screen: its light border over its dark body. The row's
     // middle lies 162 below it: the 44 header, two rows of 28 and the Crop row, each group after
     // a 9 separator, past the menu's padding.
@@ -118,8 +115,7 @@ TEST_F(Cropping, APointerCropIsSavedUndoneRedoneAndReset) {
             ChannelDistance(menu.At(menuX + 60, y + 3), 42, 43, 49) <= 12)
             top = y;
     ASSERT_GE(top, 0) << "no menu below the pointer at " << menuX << "," << pointerY;
-    Xdotool({"mousemove", std::to_string(menuX + 60), std::to_string(top + 162)});
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(menuX + 60), std::to_string(top + 162)}));
     Xdotool({"click", "1"});
     unsaved();
     const BoardLoad whole = save();

@@ -57,8 +57,7 @@ struct PenInput : WindowRun {
         args.insert(args.end(), {"mousedown", "1"});
         for (size_t i = 1; i < path.size(); ++i) move(path[i]);
         args.insert(args.end(), {"mouseup", "1"});
-        Xdotool(args);
-        DrewAgain(window);
+        ASSERT_TRUE(SendAndSettle(window, args));
     }
 
     void SaveAndWait() {
@@ -83,9 +82,7 @@ TEST_F(PenInput, RoughShapesBecomeCleanSurviveASaveAndOneEraserDragIsOneUndoStep
     ASSERT_TRUE(WaitFor([&] { return Title(window) == "board.wall  \xE2\x80\x94  Pinwall"; })) << Title(window);
 
     Xdotool({"mousemove", std::to_string(at.x + 600), std::to_string(at.y + 420)});
-    Xdotool({"key", "d"});
-    ASSERT_TRUE(DrewAgain(window));
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "d"}));
 
     // A rough circle, drawn round a little more than once.
     std::vector<Point> circle;
@@ -112,9 +109,7 @@ TEST_F(PenInput, RoughShapesBecomeCleanSurviveASaveAndOneEraserDragIsOneUndoStep
     EXPECT_EQ(drawings[4]->strokes->colour, kCrossColour);
 
     // One eraser drag across the circle, the rectangle and the check.
-    Xdotool({"key", "e"});
-    ASSERT_TRUE(DrewAgain(window));
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "e"}));
     Stroke(Along({{150, 300}, {960, 300}}, 10));
     SaveAndWait();
     EXPECT_EQ(Drawings(Saved()).size(), 2u);

@@ -35,8 +35,8 @@ struct Organising : WindowRun {
         ASSERT_FALSE(window.empty());
         at = GeometryOf(window);
         ASSERT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); })) << Title(window);
-        Xdotool({"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 60)});
-        ASSERT_TRUE(DrewAgain(window));
+        ASSERT_TRUE(
+            SendAndDraw(window, {"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 60)}));
     }
 
     // Saves with Ctrl+S and reads the board back once the title shows it saved.
@@ -63,8 +63,7 @@ struct Organising : WindowRun {
             args.insert(args.end(), {"mousemove", std::to_string(from.first + (to.first - from.first) * i / 12),
                                      std::to_string(from.second + (to.second - from.second) * i / 12)});
         args.insert(args.end(), {"mouseup", "1"});
-        Xdotool(args);
-        DrewAgain(window);
+        ASSERT_TRUE(SendAndSettle(window, args));
     }
 };
 
@@ -145,14 +144,12 @@ TEST_F(Organising, ATableDrawnWithTheTableToolTakesAPictureDraggedIntoACell) {
     // The board menu's "Table" row, found by its place under the header: right-click on empty
     // board just under the top bar, where the whole menu fits below the pointer.
     const int mx = at.x + 120, my = at.y + 50;
-    Xdotool({"mousemove", std::to_string(mx), std::to_string(my), "click", "3"});
-    WaitUntilQuiet(program->pid);
+    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(mx), std::to_string(my), "click", "3"}));
     // Padding 5, header 44, separator 9, then rows of 28: "Paste", "Add files...", "Add note",
     // "Draw", "Table".
-    Xdotool({"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 4 * 28 + 14)});
-    WaitUntilQuiet(program->pid);
-    Xdotool({"click", "1"});
-    WaitUntilQuiet(program->pid);
+    ASSERT_TRUE(
+        SendAndSettle(window, {"mousemove", std::to_string(mx + 60), std::to_string(my + 5 + 44 + 9 + 4 * 28 + 14)}));
+    ASSERT_TRUE(SendAndSettle(window, {"click", "1"}));
 
     // A table dragged out on empty board below the pictures.
     const int tx = at.x + at.w / 2 - 250, ty = at.y + at.h - 330;
@@ -205,8 +202,7 @@ TEST_F(Organising, ThePickerPutsAPicturesColourInAPaletteAndOnTheClipboardAndSwa
     ASSERT_NE(red, nullptr);
 
     // I, then a click on the red picture.
-    Xdotool({"key", "i"});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "i"}));
     const auto middle = OnScreen(start, {red->x + red->w * 0.5f, red->y + red->h * 0.5f});
     Xdotool({"mousemove", std::to_string(middle.first), std::to_string(middle.second), "click", "1"});
     WaitUnsaved();
@@ -225,8 +221,7 @@ TEST_F(Organising, ThePickerPutsAPicturesColourInAPaletteAndOnTheClipboardAndSwa
     ASSERT_TRUE(WaitFor([] { return ClipboardText() == "other"; }));
     const Rect swatch = PaletteSwatch(*palette, 0, 0.12f);
     const auto centre = OnScreen(picked, {(swatch.x0 + swatch.x1) * 0.5f, (swatch.y0 + swatch.y1) * 0.55f});
-    Xdotool({"mousemove", std::to_string(centre.first), std::to_string(centre.second)});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(centre.first), std::to_string(centre.second)}));
     Xdotool({"click", "1"});
     EXPECT_TRUE(WaitFor([] { return ClipboardText() == "#D04040"; })) << ClipboardText();
 
@@ -235,9 +230,8 @@ TEST_F(Organising, ThePickerPutsAPicturesColourInAPaletteAndOnTheClipboardAndSwa
     const float w = (swatch.x1 - swatch.x0) * zoom;
     const float r = std::clamp(0.16f * w, 6.0f, 9.0f);
     const auto topRight = OnScreen(picked, {swatch.x1, swatch.y0});
-    Xdotool({"mousemove", std::to_string(topRight.first - static_cast<int>(r + 2)),
-             std::to_string(topRight.second + static_cast<int>(r + 2))});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(topRight.first - static_cast<int>(r + 2)),
+                                     std::to_string(topRight.second + static_cast<int>(r + 2))}));
     Xdotool({"click", "1"});
     WaitUnsaved();
     EXPECT_EQ(OnlyOf(Save(), ItemKind::Palette), nullptr) << "the last colour took its palette along";

@@ -83,6 +83,14 @@ double CpuMsOver(int pid, int thread, std::chrono::milliseconds time) {
     return static_cast<double>(CpuNanoseconds(pid, thread) - before) / 1e6;
 }
 
+// Sends each piece of input once the window has drawn what the one before did, as a hand that
+// rests between the press and the moves would (a fixed pause is too short on a busy machine).
+bool SendInSteps(const std::string& window, const std::vector<std::vector<std::string>>& steps) {
+    for (const std::vector<std::string>& step : steps)
+        if (!SendAndDraw(window, step)) return false;
+    return true;
+}
+
 struct Input : WindowRun {
 
     // Starts the program on a 400 x 300 red picture and waits until the picture shows and the
@@ -95,7 +103,7 @@ struct Input : WindowRun {
         window = WaitForWindow();
         if (window.empty()) return nullptr;
         ScreenUntil(home / "loaded.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
-        WaitUntilQuiet(app->pid);
+        if (!WaitUntilQuiet(app->pid)) return nullptr;
         return app;
     }
 };
@@ -109,7 +117,7 @@ TEST_F(Startup, IdleWindowUsesNoCpuAndQuitsCleanly) {
     // Start-up (fonts, the first frames) may take a while on a loaded machine: the window is there
     // and has drawn before the program is asked to be quiet.
     ASSERT_FALSE(WindowOf(pid).empty()) << "the window did not show";
-    WaitUntilQuiet(pid);
+    ASSERT_TRUE(WaitUntilQuiet(pid));
     const double used = CpuMsOver(pid, 0, std::chrono::seconds(5));
     // Waking twice a second to find nothing to do costs well under 2 % of one core.
     EXPECT_LE(used, 5000 / 50) << "idle CPU milliseconds over 5 s: " << used;
@@ -152,7 +160,7 @@ TEST_F(Startup, EscapeCancelsAModelBeingReadAndQuittingDoesNotWaitForIt) {
     Xdotool({"windowfocus", window});
     Xdotool({"key", "Escape"});
     // The loading card goes at once, and with it every frame: the program waits for input.
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(WaitUntilQuiet(app.pid)) << "still drawing after the cancel";
     EXPECT_EQ(Settled(window), Frames(window)) << "still drawing after the cancel";
 
     const auto stopStart = Clock::now();
@@ -179,7 +187,7 @@ TEST_F(Input, ATooltipShowsUnderARestingPointer) {
     ASSERT_FALSE(window.empty()) << "the window did not show";
     const Geometry at = GeometryOf(window);
     Xdotool({"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 400)});
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
     ASSERT_EQ(TooltipText(Screen(home / "before.png"), at), 0);
     // One move onto the button, then nothing: the tooltip's delay runs on the clock, with no
     // further event to wake the program.
@@ -199,9 +207,12 @@ TEST_F(Input, DraggingAPictureMovesItAndF1ShowsHelp) {
     const int edgeBefore = RedLeftEdge(before, 400);
     ASSERT_GE(edgeBefore, 0) << "the picture is on screen";
 
-    Xdotool({"mousemove", "640",       "400", "sleep", "0.3",   "mousedown", "1",       "sleep", "0.3",
-             "mousemove", "660",       "410", "sleep", "0.2",   "mousemove", "700",     "430",   "sleep",
-             "0.2",       "mousemove", "760", "460",   "sleep", "0.3",       "mouseup", "1"});
+    ASSERT_TRUE(SendInSteps(window, {{"mousemove", "640", "400"},
+                                     {"mousedown", "1"},
+                                     {"mousemove", "660", "410"},
+                                     {"mousemove", "700", "430"},
+                                     {"mousemove", "760", "460"},
+                                     {"mouseup", "1"}}));
     const Picture after = ScreenUntil(
         home / "after.png", [&](const Picture& p) { return std::abs(RedLeftEdge(p, 400) - edgeBefore - 120) <= 3; });
     EXPECT_NEAR(RedLeftEdge(after, 400) - edgeBefore, 120, 3);
@@ -248,13 +259,13 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
     // K pauses it (it is selected after the drop); a paused video costs nothing: the loop draws no
     // frames and no thread turns.
     Xdotool({"key", "k"});
-    WaitUntilQuiet(pid);
+    ASSERT_TRUE(WaitUntilQuiet(pid));
     EXPECT_LE(FramesOver(window, std::chrono::seconds(4)), 1) << "frames drawn over 4 s with a paused video";
     const double paused = CpuMsOver(pid, 0, std::chrono::seconds(4));
     EXPECT_LE(paused, 4000 / 50) << "CPU milliseconds over 4 s with a paused video: " << paused;
 
     // Select the video, grab its frame with Shift+K, and fit everything: two green blocks.
-    Xdotool({"mousemove", "640", "400", "click", "1", "sleep", "0.3", "key", "shift+k", "sleep", "0.5", "key", "Home"});
+    ASSERT_TRUE(SendInSteps(window, {{"mousemove", "640", "400", "click", "1"}, {"key", "shift+k"}, {"key", "Home"}}));
     screen = ScreenUntil(home / "grabbed.png", greenRuns(2));
     ASSERT_EQ(ColourRuns(screen, 400, 32, 224, 64), 2) << "the grabbed frame lies beside the video";
     int videoX = -1;
@@ -262,7 +273,7 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
         if (ChannelDistance(screen.At(x, 400), 32, 224, 64) < 40) videoX = x + 60;
 
     // Select the video again and play it (K): the loop draws again.
-    Xdotool({"mousemove", std::to_string(videoX), "400", "click", "1", "sleep", "0.3", "key", "k"});
+    ASSERT_TRUE(SendInSteps(window, {{"mousemove", std::to_string(videoX), "400", "click", "1"}, {"key", "k"}}));
     const auto playDeadline = Clock::now() + std::chrono::seconds(20);
     long replaying = 0;
     while (Clock::now() < playDeadline && (replaying = FramesOver(window, std::chrono::seconds(2))) <= 3) {}
@@ -270,8 +281,10 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
 
     // Pan both blocks far out of view with the middle button: the video plays on, the loop sleeps.
     for (int i = 0; i < 3; ++i)
-        Xdotool({"mousemove", "1250", "700", "mousedown", "2", "sleep", "0.2", "mousemove", "800", "700", "sleep",
-                 "0.1", "mousemove", "30", "700", "sleep", "0.2", "mouseup", "2"});
+        ASSERT_TRUE(SendInSteps(window, {{"mousemove", "1250", "700", "mousedown", "2"},
+                                         {"mousemove", "800", "700"},
+                                         {"mousemove", "30", "700"},
+                                         {"mouseup", "2"}}));
     screen = ScreenUntil(home / "away.png", greenRuns(0));
     EXPECT_EQ(ColourRuns(screen, 400, 32, 224, 64), 0) << "the blocks left the view";
     // Once the status messages have faded the loop draws nothing (20 s at most to get there).
@@ -299,12 +312,12 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
         const Picture before = Screen(home / "before-menu.png");
         const uint8_t* was = before.At(420, 300);
         const int r = was[0], g = was[1], b = was[2];
-        Xdotool({"mousemove", "300", "90", "sleep", "0.2", "click", "3"});
+        ASSERT_TRUE(SendInSteps(window, {{"mousemove", "300", "90"}, {"click", "3"}}));
         const Picture open = ScreenUntil(home / (std::string(name) + "-menu.png"), [&](const Picture& p) {
             return ChannelDistance(p.At(420, 300), r, g, b) > 30;
         });
         ASSERT_GT(ChannelDistance(open.At(420, 300), r, g, b), 30) << "the menu opened";
-        Xdotool({"mousemove", "400", std::to_string(y), "sleep", "0.3", "click", "1"});
+        ASSERT_TRUE(SendInSteps(window, {{"mousemove", "400", std::to_string(y)}, {"click", "1"}}));
     };
 
     // Rows of the menu at UI scale 1: 5 padding, the 44 header, a 9 separator, then 28 per row
@@ -314,7 +327,7 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     chooseFromMenu(90 + 58 + 20 * 28 + 6 * 9 + 14, "item");
     screen = ScreenUntil(home / "deleted.png", [](const Picture& p) { return RedLeftEdge(p, 400) < 0; });
     EXPECT_LT(RedLeftEdge(screen, 400), 0) << "Delete took the picture away";
-    WaitUntilQuiet(app->pid);
+    ASSERT_TRUE(WaitUntilQuiet(app->pid));
 
     // On the empty board the board menu opens: Paste, Add files, Add note, Draw, Table | Undo.
     chooseFromMenu(90 + 58 + 5 * 28 + 9 + 14, "board");
@@ -332,11 +345,13 @@ TEST_F(Input, QuickClicksAreSeenWhole) {
     ASSERT_GE(edge, 0) << "the picture is on screen";
 
     // Press and release arrive together, then the pointer moves on with no button down: a click,
-    // never the start of a drag that the move would finish.
+    // never the start of a drag that the move would finish. The clicks lie further apart than a
+    // double-click's 0.3 s, which would zoom to the picture.
     for (int i = 0; i < 4; ++i) {
-        Xdotool({"mousemove", "640", "400", "click", "1", "mousemove", "900", "560", "sleep", "0.2", "mousemove", "940",
-                 "600"});
-        WaitUntilQuiet(app->pid);
+        ASSERT_TRUE(
+            SendInSteps(window, {{"sleep", "0.5", "mousemove", "640", "400", "click", "1", "mousemove", "900", "560"},
+                                 {"mousemove", "940", "600"}}));
+        ASSERT_TRUE(WaitUntilQuiet(app->pid));
     }
     EXPECT_NEAR(RedLeftEdge(Screen(home / "clicked.png"), 400), edge, 1) << "quick clicks moved the picture";
 }
@@ -361,36 +376,21 @@ TEST_F(Input, DraggingATableLineMovesIt) {
               0);
     BackgroundProgram app(PinwallExe(), {home / "table.wall"}, Env());
     ASSERT_GT(app.pid, 0);
-    ASSERT_FALSE(WaitForWindow().empty());
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty());
     ScreenUntil(home / "before.png", [](const Picture& p) { return !LineRows(p, 400, 450, 700).empty(); });
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
     const Picture before = Screen(home / "before.png");
     ASSERT_FALSE(before.Empty());
     // The empty rows' lines below the pictures, down column x = 400.
     const std::vector<int> rows = LineRows(before, 400, 450, 700);
     ASSERT_FALSE(rows.empty()) << "no table line found";
     const int line = rows.front() + 1;
-    Xdotool({"mousemove",
-             "400",
-             std::to_string(line),
-             "sleep",
-             "0.3",
-             "mousedown",
-             "1",
-             "sleep",
-             "0.2",
-             "mousemove",
-             "400",
-             std::to_string(line + 20),
-             "sleep",
-             "0.2",
-             "mousemove",
-             "400",
-             std::to_string(line + 40),
-             "sleep",
-             "0.3",
-             "mouseup",
-             "1"});
+    ASSERT_TRUE(SendInSteps(window, {{"mousemove", "400", std::to_string(line)},
+                                     {"mousedown", "1"},
+                                     {"mousemove", "400", std::to_string(line + 20)},
+                                     {"mousemove", "400", std::to_string(line + 40)},
+                                     {"mouseup", "1"}}));
     const Picture after = ScreenUntil(home / "after.png", [&](const Picture& p) {
         const std::vector<int> m = LineRows(p, 400, 450, 700);
         return !m.empty() && std::abs(m.front() - rows.front() - 40) <= 3;
@@ -434,17 +434,8 @@ TEST_F(Input, RightDragMovesTheWindow) {
     EXPECT_EQ(now.second, y0 + 60);
 
     // After the release the pointer moves freely again: the window stays where it was left.
-    Xdotool({"mousemove", "900", "700"});
-    const long frames = Frames(window);
-    ASSERT_TRUE([&] {
-        for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;)
-            if (Frames(window) > frames)
-                return true;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return false;
-    }()) << "the window drew after the pointer moved";
-    WaitUntilQuiet(app->pid);
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", "900", "700"})) << "the window drew after the pointer moved";
+    ASSERT_TRUE(WaitUntilQuiet(app->pid));
     EXPECT_EQ(WindowPosition(window), (std::pair<int, int>{x0 + 120, y0 + 60}));
 }
 

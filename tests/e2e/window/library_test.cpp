@@ -58,8 +58,8 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
         ASSERT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
         Xdotool({"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h / 2), "key", "ctrl+s"});
         ASSERT_TRUE(WaitFor([&] { return FindEntry(Read(lib), board) != nullptr; }));
-        Xdotool({"mousemove", std::to_string(at.x + at.w - kCloseFromRight), std::to_string(at.y + 20)});
-        ASSERT_TRUE(DrewAgain(window));
+        ASSERT_TRUE(SendAndDraw(
+            window, {"mousemove", std::to_string(at.x + at.w - kCloseFromRight), std::to_string(at.y + 20)}));
         Xdotool({"click", "1"});
         ASSERT_TRUE(WaitFor([&] { return Ended(app); }));
     }
@@ -72,30 +72,22 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
     const Geometry at = GeometryOf(window);
     if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
     auto point = [&](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}; };
-    Xdotool(point(640, 400));
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"key", "ctrl+l"});
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(SendAndDraw(window, point(640, 400)));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
     // The search field has the keys: a word of one title.
-    Xdotool({"type", "--delay", "30", "forest"});
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(SendAndSettle(window, {"type", "--delay", "30", "forest"}));
 
     // Its star, then its menu's "Edit tags...".
-    Xdotool(point(kStarX, kStarY));
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(window, point(kStarX, kStarY)));
     Xdotool({"click", "1"});
     ASSERT_TRUE(WaitFor([&] {
         const LibraryEntry* e = FindEntry(Read(lib), forest);
         return e && e->fav;
     }));
-    Xdotool(point(kCardX, kCardY));
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"click", "3"});
-    WaitUntilQuiet(app.pid);
-    Xdotool(point(kCardX + 40, kCardY + kMenuPad + 2 * kMenuRow + kMenuRow / 2));
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"click", "1"});
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(SendAndDraw(window, point(kCardX, kCardY)));
+    ASSERT_TRUE(SendAndSettle(window, {"click", "3"}));
+    ASSERT_TRUE(SendAndDraw(window, point(kCardX + 40, kCardY + kMenuPad + 2 * kMenuRow + kMenuRow / 2)));
+    ASSERT_TRUE(SendAndSettle(window, {"click", "1"}));
     Xdotool({"type", "--delay", "30", "sci-fi, lighting"});
     Xdotool({"key", "Return"});
     ASSERT_TRUE(WaitFor([&] {
@@ -107,10 +99,8 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
     EXPECT_FALSE(FindEntry(tagged, dragon)->fav);
 
     // Closed and started again: the tag finds the board, and its star is lit.
-    Xdotool({"key", "Escape"});
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool(point(1280 - kCloseFromRight, 20));
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(window, {"key", "Escape"}));
+    ASSERT_TRUE(SendAndDraw(window, point(1280 - kCloseFromRight, 20)));
     Xdotool({"click", "1"});
     ASSERT_TRUE(WaitFor([&] { return Ended(app); }));
 
@@ -118,12 +108,9 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
     ASSERT_GT(again.pid, 0);
     const std::string second = WindowOf(again.pid);
     ASSERT_FALSE(second.empty());
-    Xdotool(point(640, 400));
-    ASSERT_TRUE(DrewAgain(second));
-    Xdotool({"key", "ctrl+l"});
-    WaitUntilQuiet(again.pid);
-    Xdotool({"type", "--delay", "30", "#sci"});
-    WaitUntilQuiet(again.pid);
+    ASSERT_TRUE(SendAndDraw(second, point(640, 400)));
+    ASSERT_TRUE(SendAndSettle(second, {"key", "ctrl+l"}));
+    ASSERT_TRUE(SendAndSettle(second, {"type", "--delay", "30", "#sci"}));
     const Picture shown = Screen(home / "again.png");
     int star = 0, green = 0;
     for (int y = kStarY - 17; y < kStarY + 17; ++y)
@@ -168,12 +155,9 @@ TEST_F(LibraryWindow, AFolderAddedIsReadInTheBackgroundUntilItsNotesAreSearchabl
     const Geometry at = GeometryOf(window);
     if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
     auto point = [&](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}; };
-    Xdotool(point(640, 400));
-    ASSERT_TRUE(DrewAgain(window));
-    Xdotool({"key", "ctrl+l"});
-    WaitUntilQuiet(app.pid);
-    Xdotool(point(kAddFolderX, kAddFolderY));
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(window, point(640, 400)));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
+    ASSERT_TRUE(SendAndDraw(window, point(kAddFolderX, kAddFolderY)));
     Xdotool({"click", "1"});
 
     const std::string board = boards + "/sub/Safari.wall";

@@ -16,12 +16,6 @@
 namespace pinwall::test {
 namespace {
 
-// Waits until the window has drawn `count` frames more than it had.
-bool DrawsFrames(const std::string& window, long count) {
-    const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) >= before + count; });
-}
-
 struct NoteEditing : WindowRun {
     std::vector<Item> Notes(const std::string& path, Camera* camera = nullptr) const {
         const BoardLoad load = SavedBoard(path);
@@ -45,17 +39,16 @@ TEST_F(NoteEditing, ATypedNoteIsSavedAndOpensAgainByteForByte) {
     ASSERT_GT(app.pid, 0);
     const std::string window = WindowOf(app.pid);
     ASSERT_FALSE(window.empty());
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
     const Geometry g = GeometryOf(window);
     ASSERT_GT(g.w, 600);
 
     // N with the pointer on the board: the note opens there, ready for typing.
-    Xdotool({"mousemove", std::to_string(g.x + g.w / 2 + 100), std::to_string(g.y + g.h / 2)});
-    ASSERT_TRUE(DrawsFrames(window, 1));
-    Xdotool({"key", "n"});
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(g.x + g.w / 2 + 100), std::to_string(g.y + g.h / 2)}));
+    ASSERT_TRUE(SendAndDraw(window, {"key", "n"}));
     ASSERT_TRUE(WaitFor([&] { return Title(window).find("\xE2\x80\xA2") != std::string::npos; }))
         << "adding a note marks the board changed: " << Title(window);
-    ASSERT_TRUE(DrawsFrames(window, 2));
+    ASSERT_TRUE(WindowQuiet(window));
     // Letters outside ASCII come through the clipboard: xdotool types them by lending a spare key
     // to each and taking it back at once, and the program, reading the key a moment later, may
     // read it through the next loan. Each piece is drawn before the next comes: within one frame
@@ -66,22 +59,16 @@ TEST_F(NoteEditing, ATypedNoteIsSavedAndOpensAgainByteForByte) {
     ASSERT_TRUE(WaitFor([&] {
         return RunProgram("/usr/bin/xclip", {"-o", "-selection", "clipboard"}, {}, 10).out == pasted;
     }));
-    Xdotool({"type", "--delay", "40", "Gr"});
-    ASSERT_TRUE(DrawsFrames(window, 2));
-    Xdotool({"key", "ctrl+v"});
-    ASSERT_TRUE(DrawsFrames(window, 2));
-    Xdotool({"key", "Return"});
-    ASSERT_TRUE(DrawsFrames(window, 2));
+    ASSERT_TRUE(SendAndSettle(window, {"type", "--delay", "40", "Gr"}));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+v"}));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "Return"}));
     // Keys of commands type text while the note is edited (f would fit, s nothing, 1 shading).
-    Xdotool({"type", "--delay", "40", "fs1 and a longer line  "});
-    ASSERT_TRUE(DrawsFrames(window, 2));
-    Xdotool({"key", "Return"});
-    ASSERT_TRUE(DrawsFrames(window, 2));
+    ASSERT_TRUE(SendAndSettle(window, {"type", "--delay", "40", "fs1 and a longer line  "}));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "Return"}));
 
     // A click outside the note ends the edit; then Ctrl+S saves.
-    Xdotool({"mousemove", std::to_string(g.x + 80), std::to_string(g.y + g.h - 80)});
-    Xdotool({"click", "1"});
-    ASSERT_TRUE(DrawsFrames(window, 2));
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(g.x + 80), std::to_string(g.y + g.h - 80)}));
+    ASSERT_TRUE(SendAndSettle(window, {"click", "1"}));
     Xdotool({"key", "ctrl+s"});
     ASSERT_TRUE(WaitFor([&] { return Title(window) == "notes.wall  \xE2\x80\x94  Pinwall"; })) << Title(window);
 
@@ -126,7 +113,7 @@ TEST_F(NoteEditing, AJapaneseNoteGrowsToItsTextOnceItsGlyphsAreBakedInTheWindow)
     ASSERT_GT(app.pid, 0);
     const std::string window = WindowOf(app.pid);
     ASSERT_FALSE(window.empty());
-    WaitUntilQuiet(app.pid);
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
 
     // Ctrl+S saves the board as it is; a save from before the glyphs arrived is taken again.
     const float f = 40;

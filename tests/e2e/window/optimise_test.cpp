@@ -39,7 +39,13 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "1800x1200", "plasma:red-blue", a}).exitCode, 0);
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "1200x1600", "plasma:green-yellow", b}).exitCode, 0);
     const std::string board = home / "board.wall";
-    ASSERT_EQ(Pinwall({"--shot", home / "made.png", a, b, "--save", board}).exitCode, 0);
+    // The board is made from the pictures' folder, naming them relatively, and opened and restored
+    // by a program started elsewhere: the originals are found wherever it runs.
+    const ProgramResult made = RunProgram(
+        "/usr/bin/env",
+        {"-C", home.path, PinwallExe(), "--shot", "made.png", "a.png", "./b.png", "--save", "board.wall"}, Env());
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_NE(std::filesystem::current_path(), std::filesystem::path(home.path));
     const auto before = std::filesystem::file_size(board);
 
     BackgroundProgram app(PinwallExe(), {board}, Env());
@@ -60,13 +66,12 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     // sources).
     auto chooseBoardRow = [&](int row) {
         const int x = at.x + at.w / 2, y = at.y + 50;
-        Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"});
-        WaitUntilQuiet(app.pid);
-        Xdotool({"mousemove", std::to_string(x + 60), std::to_string(y + 58 + row * 28 + 2 * 9 + 14)});
-        ASSERT_TRUE(DrewAgain(window));
+        ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(x), std::to_string(y), "click", "3"}));
+        ASSERT_TRUE(
+            SendAndDraw(window, {"mousemove", std::to_string(x + 60), std::to_string(y + 58 + row * 28 + 2 * 9 + 14)}));
         Xdotool({"click", "1"});
         // Whatever the row opens (a question, a job) has been drawn before the next key.
-        WaitUntilQuiet(app.pid);
+        ASSERT_TRUE(WaitUntilQuiet(app.pid));
     };
 
     chooseBoardRow(15);

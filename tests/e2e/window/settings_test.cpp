@@ -40,18 +40,15 @@ TEST_F(SettingsWindow, ChangesAreSavedOnCloseKeptAcrossARestartAndResetToDefault
         ASSERT_FALSE(window.empty());
         at = GeometryOf(window);
         if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
-        Xdotool({"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 400)});
-        ASSERT_TRUE(DrewAgain(window));
-        Xdotool({"key", "ctrl+comma"});
-        WaitUntilQuiet(app.pid);
+        ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 400)}));
+        ASSERT_TRUE(SendAndDraw(window, {"key", "ctrl+comma"}));
+        ASSERT_TRUE(WaitUntilQuiet(app.pid));
     };
     std::string window;
     Geometry at;
     auto click = [&](int x, int y) {
-        Xdotool({"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)});
-        ASSERT_TRUE(DrewAgain(window));
-        Xdotool({"click", "1"});
-        ASSERT_TRUE(DrewAgain(window));
+        ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}));
+        ASSERT_TRUE(SendAndDraw(window, {"click", "1"}));
     };
 
     {
@@ -61,7 +58,7 @@ TEST_F(SettingsWindow, ChangesAreSavedOnCloseKeptAcrossARestartAndResetToDefault
         click(kLinesTileX, kTilesY);
         click(kSnapRowX, kSnapRowY);
         click(kAuthorX, kAuthorY);
-        Xdotool({"type", "--delay", "30", "Mia"});
+        ASSERT_TRUE(SendAndDraw(window, {"type", "--delay", "30", "Mia"}));
         click(kLinesTileX, kTilesY);  // away from the field
         EXPECT_FALSE(std::filesystem::exists(File())) << "written when the window closes";
         click(kCloseX, kCloseY);
@@ -82,14 +79,13 @@ TEST_F(SettingsWindow, ChangesAreSavedOnCloseKeptAcrossARestartAndResetToDefault
     EXPECT_GT(lines[2], none[2] + 15) << "the chosen tile is filled with the accent";
 
     // Scrolled to the end: "Reset to defaults", and Enter says "Reset".
-    Xdotool({"mousemove", std::to_string(at.x + 1060), std::to_string(at.y + 500)});
-    ASSERT_TRUE(DrewAgain(window));
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + 1060), std::to_string(at.y + 500)}));
     for (int i = 0; i < 30; ++i) Xdotool({"click", "5"});
-    WaitUntilQuiet(again.pid);
+    ASSERT_TRUE(WaitUntilQuiet(again.pid));
     click(kResetX, kResetY);
-    WaitUntilQuiet(again.pid);
-    Xdotool({"key", "Return"});
-    WaitUntilQuiet(again.pid);
+    ASSERT_TRUE(WaitUntilQuiet(again.pid));
+    ASSERT_TRUE(SendAndDraw(window, {"key", "Return"}));
+    ASSERT_TRUE(WaitUntilQuiet(again.pid));
     click(kCloseX, kCloseY);
     ASSERT_TRUE(WaitFor([&] { return Saved().grid == Settings{}.grid; }));
     const Settings reset = Saved();

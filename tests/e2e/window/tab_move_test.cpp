@@ -71,7 +71,7 @@ TEST_F(TabMove, TheOnlyTabMovesToTheWindowUnderThePointerAndArrivesWhole) {
     const std::string from = WindowOf(first.pid), to = WindowOf(second.pid);
     ASSERT_FALSE(from.empty());
     ASSERT_FALSE(to.empty());
-    WaitUntilQuiet(first.pid);
+    ASSERT_TRUE(WaitUntilQuiet(first.pid));
 
     // A window started with the default settings registered the .wall type for this user.
     const std::string entry = ReadBytes(home / "data/applications/pinwall.desktop");
@@ -96,7 +96,7 @@ TEST_F(TabMove, TheOnlyTabMovesToTheWindowUnderThePointerAndArrivesWhole) {
     EXPECT_TRUE(WaitFor([&] { return TransferFilesIn(home.path).empty(); }, 30)) << "no temporary file is left";
 
     // Saving in the second window writes the moved board to its own path.
-    WaitUntilQuiet(second.pid);
+    ASSERT_TRUE(WaitUntilQuiet(second.pid));
     Xdotool({"windowfocus", "--sync", to});
     Xdotool({"key", "ctrl+s"});
     ASSERT_TRUE(WaitFor([&] { return Title(to) == "board.wall  \xE2\x80\x94  Pinwall"; })) << Title(to);
@@ -116,7 +116,7 @@ TEST_F(TabMove, OverEmptyDesktopTheOnlyTabStaysAndASecondTabOpensInANewWindow) {
     ASSERT_GT(first.pid, 0);
     const std::string from = WindowOf(first.pid);
     ASSERT_FALSE(from.empty());
-    WaitUntilQuiet(first.pid);
+    ASSERT_TRUE(WaitUntilQuiet(first.pid));
     Xdotool({"windowfocus", "--sync", from});
     Xdotool({"mousemove", "1700", "1000"});  // right of and below the window: bare desktop
     Xdotool({"key", "ctrl+shift+m"});

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -39,10 +40,19 @@ inline std::string Title(const std::string& window) { return FirstLine(Xdotool({
 // Frames the window has drawn (the program publishes them when PINWALL_PUBLISH_FRAMES is set).
 inline long Frames(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_FRAMES"); }
 
-// Waits until the window has drawn a frame after now: what the input did has been seen.
-inline bool DrewAgain(const std::string& window) {
+// Runs `send` (which sends input) and waits until the window has drawn a frame after it. The count
+// is read before anything is sent: on a fast machine the frames the input causes are drawn before
+// `send` returns, and a count read afterwards would wait for a frame that never comes.
+template <typename Send>
+[[nodiscard]] bool DrawsAfter(const std::string& window, Send send, int seconds = 60) {
     const long before = Frames(window);
-    return WaitFor([&] { return Frames(window) > before; });
+    send();
+    return WaitFor([&] { return Frames(window) > before; }, seconds);
+}
+
+// Sends the input (xdotool's arguments) and waits until the window has drawn a frame after it.
+[[nodiscard]] inline bool SendAndDraw(const std::string& window, const std::vector<std::string>& input) {
+    return DrawsAfter(window, [&] { Xdotool(input); });
 }
 
 // The whole X screen, written to the path and read back.
@@ -95,30 +105,61 @@ inline Geometry GeometryOf(const std::string& window) {
 // The frame count at which the window last went to wait for input with nothing left to do.
 inline long Settled(const std::string& window) { return ReadCardinalProperty(window, "PINWALL_SETTLED"); }
 
-// Waits until what was sent to the process has been handled: one of its windows has drawn since
-// (or two seconds have passed without a frame: nothing was sent, or it reached no window), and
-// every window has then gone to wait for input with no event queued. 30 s at most.
-inline void WaitUntilQuiet(int pid) {
-    auto windows = [pid] {
-        std::vector<std::string> found;
+// Asks the window to show, once it has handled everything sent to it so far, that it did; the
+// answer is seen by WindowAnswered. Each ask has a number of its own.
+inline long Ping(const std::string& window) {
+    static long next = 0;
+    const long ping = ++next;
+    WriteCardinalProperty(window, "PINWALL_PING", ping);
+    return ping;
+}
+
+// Whether the window has handled every event sent before the ping and has drawn nothing since it
+// then went to wait for input with nothing left to do. The program writes the settled count before
+// the ping it answers, so the count read after the answer is at least that new.
+inline bool WindowAnswered(const std::string& window, long ping) {
+    if (ReadCardinalProperty(window, "PINWALL_SETTLED_PING") < ping) return false;
+    const long settled = Settled(window);
+    return settled >= 0 && settled == Frames(window);
+}
+
+// Waits until the window has handled everything sent to it before this call, and drawn it: it
+// has gone to wait for input with nothing left to do. Called after the input, never before: the
+// X server delivers the ping this sends after that input. 60 s at most.
+[[nodiscard]] inline bool WindowQuiet(const std::string& window, int seconds = 60) {
+    const long ping = Ping(window);
+    if (WaitFor([&] { return WindowAnswered(window, ping); }, seconds)) return true;
+    std::fprintf(stderr, "window %s not quiet: ping %ld, answered %ld, settled at frame %ld, drawn %ld\n",
+                 window.c_str(), ping, ReadCardinalProperty(window, "PINWALL_SETTLED_PING"), Settled(window),
+                 Frames(window));
+    return false;
+}
+
+// WindowQuiet for every window of the process that has drawn (a window that shows meanwhile is
+// asked when it is first seen). 60 s at most.
+[[nodiscard]] inline bool WaitUntilQuiet(int pid, int seconds = 60) {
+    std::map<std::string, long> pings;
+    auto ask = [&] {
         std::istringstream ids(Xdotool({"search", "--all", "--pid", std::to_string(pid), "--name", "Pinwall"}));
         for (std::string id; std::getline(ids, id);)
-            if (Frames(id) > 0) found.push_back(id);
-        return found;
+            if (!pings.count(id) && Frames(id) > 0) pings[id] = Ping(id);
     };
-    std::map<std::string, long> before;
-    for (const std::string& w : windows()) before[w] = Frames(w);
-    const auto start = std::chrono::steady_clock::now();
-    WaitFor([&] {
-        bool drew = std::chrono::steady_clock::now() - start > std::chrono::seconds(2);
-        for (const std::string& w : windows()) {
-            const long frames = Frames(w);
-            if (Settled(w) != frames) return false;
-            const auto was = before.find(w);
-            drew = drew || was == before.end() || frames > was->second;
-        }
-        return drew;
-    });
+    ask();
+    if (pings.empty()) return false;
+    return WaitFor(
+        [&] {
+            ask();
+            for (const auto& [window, ping] : pings)
+                if (!WindowAnswered(window, ping) && Frames(window) >= 0) return false;  // gone: nothing to wait for
+            return true;
+        },
+        seconds);
+}
+
+// Sends the input (xdotool's arguments) and waits until the window has drawn a frame after it and
+// then handled all of it: it has gone to wait for input with nothing left to do.
+[[nodiscard]] inline bool SendAndSettle(const std::string& window, const std::vector<std::string>& input) {
+    return SendAndDraw(window, input) && WindowQuiet(window);
 }
 
 // Whether the process ended, reaping it; the program value then forgets it.

@@ -145,6 +145,29 @@ TEST(ModelLoad, ObjMaterialLibraryGivesColours) {
     EXPECT_TRUE(grey);
 }
 
+// Anisotropy lines (from the PBR extension of the material format) are passed over: the rest of
+// the library still gives the colours, and nothing else in it is touched.
+TEST(ModelLoad, ObjMaterialWithAnisotropyLinesLoadsWithTheRestOfItsMaterial) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteBytes(dir / "m.obj",
+                                 "mtllib m.MTL\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+                                 "usemtl red\nf 1 2 3\nusemtl blue\nf 2 4 3\n"));
+    ASSERT_TRUE(test::WriteBytes(dir / "m.MTL",
+                                 "newmtl red\nKd 1 0 0\n  aniso 0.5\r\nanisor 0.1\nd 0.5\n"
+                                 "newmtl blue\nKd 0 0 1\naniso\n"));
+    ModelData data;
+    std::string error;
+    ASSERT_TRUE(LoadModel(dir / "m.obj", data, error)) << error;
+    ExpectWellFormed(data);
+    bool red = false, blue = false;
+    for (const SubMesh& s : data.subMeshes) {
+        red = red || s.baseColour == Rgba{1, 0, 0, 0.5f};
+        blue = blue || s.baseColour == Rgba{0, 0, 1, 1};
+    }
+    EXPECT_TRUE(red) << "the red material keeps its colour and the opacity after the aniso lines";
+    EXPECT_TRUE(blue);
+}
+
 struct Refusal {
     const char* path;
     const char* message;  // nullptr: must load, well-formed

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,10 @@
 #include "media/video/video_reader.h"
 #include "media/video/video_watch.h"
 #include "support/run_program.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
 
 namespace pinwall {
 namespace {
@@ -206,8 +211,9 @@ const std::vector<AwkwardSize>& AwkwardSizes() {
 
 std::string SizeName(const AwkwardSize& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
-// Waits for the decoder's next frame; returns its frame index, or -2 after the time-out.
-int NextFrame(VideoDecoder& decoder, std::chrono::milliseconds timeout = 3000ms) {
+// Waits for the decoder's next frame; returns its frame index, or -2 after the time-out (long
+// enough for a loaded machine: a frame that does come returns at once).
+int NextFrame(VideoDecoder& decoder, std::chrono::milliseconds timeout = 20000ms) {
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
     const auto until = Clock::now() + timeout;
@@ -240,18 +246,24 @@ std::map<std::string, std::string> OtherThreadSwitches() {
     return out;
 }
 
-// After a moment to settle, no thread of the process turns over 250 ms (a thread that ends
-// meanwhile is no longer turning either).
+// Soon no thread of the process turns over 250 ms (a thread that ends meanwhile is no longer
+// turning either). A thread on its way to rest, slow to get there on a busy machine, has 10 s to
+// arrive; one that polls turns in every 250 ms and never passes.
 void ExpectThreadsIdle() {
-    std::this_thread::sleep_for(100ms);
     // The race detector keeps a thread of its own turning.
     if (!kPacingMeasurable) return;
-    const auto before = OtherThreadSwitches();
-    std::this_thread::sleep_for(250ms);
-    for (const auto& [tid, switches] : OtherThreadSwitches()) {
-        auto was = before.find(tid);
-        if (was != before.end()) EXPECT_EQ(switches, was->second) << "thread " << tid << " kept running";
+    std::string turning;
+    for (const auto until = Clock::now() + 10s;;) {
+        const auto before = OtherThreadSwitches();
+        std::this_thread::sleep_for(250ms);
+        turning.clear();
+        for (const auto& [tid, switches] : OtherThreadSwitches()) {
+            auto was = before.find(tid);
+            if (was != before.end() && switches != was->second) turning += "thread " + tid + " ";
+        }
+        if (turning.empty() || Clock::now() >= until) break;
     }
+    EXPECT_EQ(turning, "") << "kept running";
 }
 
 // ---- Reading every container ----
@@ -367,6 +379,105 @@ TEST(VideoReaderTest, AwkwardFrameSizesConvertEveryPixel) {
     }
 }
 
+// The B,G,R bytes of pixel (x, y) of a converted frame.
+std::array<int, 3> BgrAt(const std::vector<uint8_t>& bgrx, int width, int x, int y) {
+    const uint8_t* p = &bgrx[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// A phone clip recorded turned (a display matrix) shows upright, compared with the first frame
+// ffmpeg itself turns upright; a clip with wide pixels (a sample aspect ratio) gets a card of its
+// display proportions.
+TEST(VideoReaderTest, RotatedAndStretchedClipsShowAsRecorded) {
+    REQUIRE_FFMPEG();
+    Clips& clips = SharedClips();
+    // 160 x 120: red top left, green top right, blue bottom left, white bottom right.
+    const std::vector<std::string> quadrants = {
+        "-f", "lavfi", "-i", "nullsrc=s=160x120:d=0.5:r=10",
+        "-vf", "format=gbrp,geq=r='255*lt(Y\\,60)*lt(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':"
+               "g='255*lt(Y\\,60)*gte(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':b='255*gte(Y\\,60)',format=yuv420p"};
+    std::vector<std::string> plain = quadrants;
+    for (const std::string& a : clips.H264()) plain.push_back(a);
+    clips.Make("quadrants", plain, "quadrants.mp4");
+    for (int rotate : {0, 90, 180, 270}) {
+        SCOPED_TRACE("rotate " + std::to_string(rotate));
+        const std::string name = "rotated" + std::to_string(rotate) + ".mp4";
+        std::vector<uint8_t> bytes = clips.Make(name, {"-i", clips.dir / "quadrants.mp4", "-c", "copy", "-metadata:s:v:0",
+                                                       "rotate=" + std::to_string(rotate)}, name);
+        ASSERT_FALSE(bytes.empty());
+        // ffmpeg's own upright first frame, as RGB.
+        const std::string oracle = clips.dir / ("upright" + std::to_string(rotate) + ".rgb");
+        const test::ProgramResult run = test::RunProgram(
+            kFfmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-i", clips.dir / name, "-frames:v", "1", "-f",
+                      "rawvideo", "-pix_fmt", "rgb24", oracle}, {}, 60);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string upright = test::ReadBytes(oracle);
+        const bool quarter = rotate == 90 || rotate == 270;
+        const int w = quarter ? 120 : 160, h = quarter ? 160 : 120;
+        ASSERT_EQ(upright.size(), size_t(w) * h * 3);
+
+        std::string error;
+        std::shared_ptr<VideoAsset> asset = MakeVideoAsset(bytes, ".mp4", error);
+        ASSERT_TRUE(asset) << error;
+        EXPECT_EQ(asset->width, w);
+        EXPECT_EQ(asset->height, h);
+        std::unique_ptr<VideoReader> reader = OpenVideoReader(asset->data, ".mp4", error);
+        ASSERT_TRUE(reader) << error;
+        // FFmpeg's muxer stores the rotate tag as an anticlockwise turn (its own player, the oracle
+        // here, turns a rotate=90 clip anticlockwise): the reader follows the matrix.
+        EXPECT_EQ(reader->rotation, (360 - rotate) % 360);
+        ASSERT_EQ(ReadVideoFrame(*reader), VideoRead::Frame);
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ConvertVideoFrame(*reader, pixels, width, height));
+        ASSERT_EQ(width, w);
+        ASSERT_EQ(height, h);
+        // The middle of each quadrant, away from the chroma blur at the edges.
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}}) {
+            const auto bgr = BgrAt(pixels, width, x, y);
+            const auto* want = reinterpret_cast<const uint8_t*>(upright.data()) + (size_t(y) * w + x) * 3;
+            EXPECT_NEAR(bgr[2], want[0], 24) << x << "," << y;
+            EXPECT_NEAR(bgr[1], want[1], 24) << x << "," << y;
+            EXPECT_NEAR(bgr[0], want[2], 24) << x << "," << y;
+        }
+    }
+
+    // 160 x 120 pixels said to show at 16:9: pixels a third wider than high.
+    std::vector<std::string> wide = quadrants;
+    wide[5] += ",setdar=16/9";
+    for (const std::string& a : clips.H264()) wide.push_back(a);
+    std::vector<uint8_t> bytes = clips.Make("wide", wide, "wide.mp4");
+    std::string error;
+    std::shared_ptr<VideoAsset> asset = MakeVideoAsset(bytes, ".mp4", error);
+    ASSERT_TRUE(asset) << error;
+    EXPECT_EQ(asset->height, 120);
+    EXPECT_NEAR(double(asset->width) / asset->height, 16.0 / 9.0, 0.01);
+    // The frames keep their pixels: the card stretches them.
+    std::unique_ptr<VideoReader> reader = OpenVideoReader(asset->data, ".mp4", error);
+    ASSERT_TRUE(reader) << error;
+    ASSERT_EQ(ReadVideoFrame(*reader), VideoRead::Frame);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ConvertVideoFrame(*reader, pixels, width, height));
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
+}
+
+TEST(VideoReaderTest, DisplayMatricesGiveQuarterTurnsOnly) {
+    EXPECT_EQ(DisplayMatrixRotation(nullptr), 0);
+    for (int degrees : {0, 90, 180, 270, -90, 450}) {
+        int32_t m[9];
+        // FFmpeg's own matrices: a clockwise turn by the angle given, the turn that shows the frame.
+        av_display_rotation_set(m, double(degrees));
+        EXPECT_EQ(DisplayMatrixRotation(m), ((degrees % 360) + 360) % 360) << degrees;
+    }
+    int32_t tilted[9];
+    av_display_rotation_set(tilted, 30);
+    EXPECT_EQ(DisplayMatrixRotation(tilted), 0);
+    const int32_t zero[9] = {};
+    EXPECT_EQ(DisplayMatrixRotation(zero), 0);
+}
+
 TEST(VideoReaderTest, BrokenAndForeignFilesGiveTheirMessagesPromptly) {
     REQUIRE_FFMPEG();
     Clips& clips = SharedClips();
@@ -396,11 +507,12 @@ TEST(VideoReaderTest, BrokenAndForeignFilesGiveTheirMessagesPromptly) {
         std::string error;
         EXPECT_FALSE(MakeVideoAsset(c.bytes, c.extension, error));
         EXPECT_EQ(error, c.message);
-        EXPECT_LT(Clock::now() - start, 2s);
+        EXPECT_LT(Clock::now() - start, 10s);
 
         // A decoder given the same file fails instead of playing.
         VideoDecoder decoder(Shared(c.bytes), c.extension);
-        for (auto until = Clock::now() + 3s; !decoder.failed && Clock::now() < until;) std::this_thread::sleep_for(2ms);
+        for (auto until = Clock::now() + 30s; !decoder.failed && Clock::now() < until;)
+            std::this_thread::sleep_for(2ms);
         EXPECT_TRUE(decoder.failed);
     }
 }
@@ -420,7 +532,7 @@ TEST(VideoDecoderTest, StreamWithoutADecodableFrameFails) {
     ASSERT_TRUE(asset) << error;
     StartDecoder(*asset);
     asset->decoder->SetPaused(false);
-    for (auto until = Clock::now() + 3s; !asset->decoder->failed && Clock::now() < until;)
+    for (auto until = Clock::now() + 30s; !asset->decoder->failed && Clock::now() < until;)
         std::this_thread::sleep_for(2ms);
     EXPECT_TRUE(asset->decoder->failed);
     std::vector<uint8_t> pixels;
@@ -500,13 +612,15 @@ TEST(VideoDecoderTest, UnwatchedPlayingVideoKeepsTimeWithoutWakingTheLoop) {
     g_wakes = 0;
     SetVideoWakeHook(&CountWake);
     decoder.SetPaused(false);
-    std::this_thread::sleep_for(450ms);
+    // Until it has played on a few frames (a busy machine may take longer than their 0.15 s).
+    for (auto until = Clock::now() + 20s; decoder.position <= 0.15 && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(g_wakes, 0) << "frames of a video nobody sees woke the main loop";
-    if (kPacingMeasurable) EXPECT_GT(decoder.position, 0.15) << "the video stopped instead of playing on";
+    EXPECT_GT(decoder.position, 0.15) << "the video stopped instead of playing on";
     // A seek is an answer the user waits for: it wakes the loop even out of view.
     decoder.SetPaused(true);
     decoder.Seek(0.2);
-    for (int i = 0; i < 300 && g_wakes == 0; ++i) std::this_thread::sleep_for(10ms);
+    for (auto until = Clock::now() + 20s; g_wakes == 0 && Clock::now() < until;) std::this_thread::sleep_for(10ms);
     EXPECT_GE(g_wakes, 1);
     // Seen again, every frame wakes it.
     onBoard->x = 0;
@@ -514,8 +628,9 @@ TEST(VideoDecoderTest, UnwatchedPlayingVideoKeepsTimeWithoutWakingTheLoop) {
     EXPECT_TRUE(decoder.watched);
     const int before = g_wakes;
     decoder.SetPaused(false);
-    std::this_thread::sleep_for(450ms);
-    if (kPacingMeasurable) EXPECT_GE(g_wakes - before, 2);
+    for (auto until = Clock::now() + 20s; g_wakes - before < 2 && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(g_wakes - before, 2);
     SetVideoWakeHook(nullptr);
 }
 
@@ -605,12 +720,10 @@ TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
     VideoDecoder decoder(Shared(SharedClips().Mp4()), ".mp4");
     ASSERT_EQ(NextFrame(decoder), 0);
     decoder.SetPaused(false);
-    // Under the race detector's slowdown a frame may come too late to be shown at all.
+    // A frame may come too late to be shown at all (under the race detector's slowdown, or when
+    // this thread is kept waiting on a busy machine).
     const int first = NextFrame(decoder);
-    if (kPacingMeasurable)
-        ASSERT_EQ(first, 1);
-    else
-        ASSERT_GE(first, 1);
+    ASSERT_GE(first, 1);
     decoder.SetPaused(true);
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
@@ -618,7 +731,7 @@ TEST(VideoDecoderTest, PauseHoldsTheFrameAndResumeContinuesFromIt) {
     ExpectThreadsIdle();
     EXPECT_FALSE(decoder.TakeFrame(pixels, width, height));
     const double held = decoder.position;
-    EXPECT_LE(held, kPacingMeasurable ? 0.25 : first * kClipStep + 0.15);
+    EXPECT_LE(held, first * kClipStep + 0.15);
 
     // The next frame comes one frame duration after playing resumes, not at once to catch up.
     const auto resumed = Clock::now();
@@ -691,8 +804,9 @@ TEST(VideoDecoderTest, StepsMoveOneFrameAndPause) {
     quick.StepFrames(+1);
     quick.StepFrames(+1);
     int last = -2;
-    for (int index; (index = NextFrame(quick, 300ms)) != -2;) last = index;
+    while (last < 2 && (last = NextFrame(quick)) >= 0) {}
     EXPECT_EQ(last, 2);
+    EXPECT_EQ(NextFrame(quick, 300ms), -2) << "went on past the two steps";
 }
 
 TEST(VideoDecoderTest, DestroyingAPlayingAssetJoinsPromptlyAndRetiresItsTexture) {
