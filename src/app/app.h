@@ -322,6 +322,10 @@ struct App {
     bool CopySelection();
     void CutSelection();
     void Paste();
+    // Pastes every picture of the web page whose address is on the clipboard, as one batch.
+    void PastePagePictures();
+    // The web address the picture came from, or "" (a file, or no picture).
+    std::string WebSourceOf(uint64_t id) const;
 
     // Lighter pictures: selecting the big ones, optimising after a question, restoring originals.
     void SelectLargerPictures();

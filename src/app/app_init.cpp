@@ -21,6 +21,7 @@
 #include "platform/file_association.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/web_address.h"
 #include "render/asset_activation.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
@@ -79,7 +80,8 @@ bool App::Init(int argc, char** argv) {
     }
     options = std::move(parsed.options);
     // Files named on the command line are known by their absolute paths from the start.
-    for (std::string& file : options.files) file = AbsolutePath(file);
+    for (std::string& file : options.files)
+        if (!IsWebAddress(file)) file = AbsolutePath(file);  // a web address is downloaded as it is
     options.savePath = AbsolutePath(options.savePath);
     options.libraryDir = AbsolutePath(options.libraryDir);
     // New groups take calm colours from a generator seeded once per run.

@@ -13,6 +13,8 @@
 #include "editing/note_sizing.h"
 #include "formats/board_file.h"
 #include "import/batch_placement.h"
+#include "import/html_pictures.h"
+#include "import/web_paste.h"
 #include "media/media_items.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
@@ -137,8 +139,21 @@ void App::Paste() {
         MarkChanged();
         return;
     }
-    // A text becomes a note.
+    // A picture of a web page copied with the page around it, or web addresses as text: they are
+    // downloaded.
     std::string text = ClipboardReadText();
+    std::vector<std::string> addresses = WebAddressesIn(text);
+    if (addresses.empty())
+        if (std::string html = ClipboardReadHtml(); !html.empty())
+            if (std::string img = FirstImageAddress(html, ""); !img.empty()) addresses.push_back(std::move(img));
+    if (!addresses.empty()) {
+        const uint64_t batch = load.loader.AddFiles(addresses, false, 420 * win.uiScale / zoom);
+        BatchState state = MakeBatchState(cam, p, static_cast<int32_t>(addresses.size()), tab.id);
+        state.gap = 16 / zoom;
+        load.batches[batch] = state;
+        return;
+    }
+    // A text becomes a note.
     if (!text.empty()) {
         if (text.size() > kMaxNoteTextBytes) {
             ShowStatus("Paste failed: the text is longer than a note holds (1 MB)", true);

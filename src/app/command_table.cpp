@@ -15,6 +15,7 @@
 #include "editing/commands.h"
 #include "editing/palette_edits.h"
 #include "formats/palette_files.h"
+#include "platform/processes.h"
 #include "editing/model_view_commands.h"
 #include "ui/icons.h"
 
@@ -81,6 +82,7 @@ bool IsKind(const App& app, uint64_t target, uint8_t kind) {
     return it && it->kind == kind;
 }
 bool IsGroup(const App& app, uint64_t t) { return IsKind(app, t, ItemKind::Group); }
+bool HasWebSource(const App& app, uint64_t t) { return !app.WebSourceOf(t).empty(); }
 bool IsTable(const App& app, uint64_t t) { return IsKind(app, t, ItemKind::Table); }
 bool IsPaletteItem(const App& app, uint64_t t) { return IsKind(app, t, ItemKind::Palette); }
 // A menu opened on a table at a point strictly inside it.
@@ -369,6 +371,10 @@ const Command kCommands[] = {
      [](App& a, uint64_t) { a.CutSelection(); }},
     {CommandId::Paste, "Paste", icon::kClipboardPaste, "Ctrl+V", {Key(GLFW_KEY_V, kCtrl)}, Always,
      [](App& a, uint64_t) { a.Paste(); }},
+    {CommandId::PastePagePictures, "Paste all pictures of the page", icon::kClipboardPaste, "Ctrl+Shift+V",
+     {Key(GLFW_KEY_V, kCtrl | kShift)}, Always, [](App& a, uint64_t) { a.PastePagePictures(); }},
+    {CommandId::ShowSource, "Show source", 0, "", {}, HasWebSource,
+     [](App& a, uint64_t t) { OpenWebAddress(a.WebSourceOf(t)); }},
     {CommandId::Duplicate,
      "Duplicate",
      icon::kCopyPlus,

@@ -32,6 +32,8 @@ enum class CommandId {
     Copy,
     Cut,
     Paste,
+    PastePagePictures,
+    ShowSource,
     Duplicate,
     RotateLeft,
     RotateRight,

@@ -200,6 +200,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     if (target.kind == ItemKind::Picture) {
         l.Add(CommandId::FindSimilar);
         l.Add(CommandId::FindSimilarInLibrary);
+        if (!app.WebSourceOf(target.id).empty()) l.Add(CommandId::ShowSource);
         l.Separator();
     }
     if (PaletteForExport(app, target.id)) {
@@ -272,6 +273,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
 std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     EntryList l{app, 0};
     l.Add(CommandId::Paste);
+    l.Add(CommandId::PastePagePictures);
     l.Add(CommandId::AddFiles);
     l.Add(CommandId::AddNote);
     l.Add(CommandId::DrawTool).checked = app.tool == Tool::Pen;

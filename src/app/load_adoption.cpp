@@ -14,6 +14,7 @@
 #include "media/video/video_asset.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/web_address.h"
 #include "render/asset_activation.h"
 
 namespace pinwall {
@@ -42,11 +43,11 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
     if (typedPaths.empty()) return;
     // Files are known by their absolute paths from here on (pictures keep theirs as their source).
     std::vector<std::string> paths;
-    for (const std::string& p : typedPaths) paths.push_back(AbsolutePath(p));
+    for (const std::string& p : typedPaths) paths.push_back(IsWebAddress(p) ? p : AbsolutePath(p));  // addresses stay
     const float size = 420 * win.uiScale / tab.board.camera.zoom;
     const Vec2 anchor =
         atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
-    if (paths.size() == 1) {
+    if (paths.size() == 1 && !IsWebAddress(paths[0])) {  // a board from the web joins this one
         const FileType type = FileTypeOf(LoadExtension(paths[0]));
         if (type == FileType::Board || type == FileType::PureRef) {
             OpenBoard(paths[0]);
@@ -135,12 +136,23 @@ void App::AdoptLoadResults() {
                     SizeArrivedNotes(ids);
                     PlaceInBatchRow(tab.board, batch, ids);
                     batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
+                    if (r.pagePictures) {
+                        // A web page's pictures are packed like the files of a drop.
+                        batch.mediaIds.insert(batch.mediaIds.end(), ids.begin(), ids.end());
+                        if (ids.size() >= 2) batch.arrange = true;
+                        if (r.bytesSaved > 0) {
+                            batch.bytesSaved += r.bytesSaved;
+                            batch.optimised += 1;
+                        }
+                    }
                     tab.selection.clear();
                     for (uint64_t id : batch.itemIds) {
                         const Item* it = tab.board.Find(id);
                         if (it && it->parent == 0) tab.selection.push_back(id);
                     }
                     MarkChanged();
+                    if (r.pagePictures && batch.itemIds.size() == tab.board.items.size())
+                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
                 }
                 if (r.kind == LoadKind::Item) {
                     if (!batch.undoRecorded) {

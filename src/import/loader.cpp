@@ -8,6 +8,7 @@
 #include "formats/pureref_import.h"
 #include "import/file_types.h"
 #include "import/picture_import.h"
+#include "import/web_import.h"
 #include "media/media_items.h"
 #include "media/model/model_asset.h"
 #include "media/model/model_load.h"
@@ -17,6 +18,8 @@
 #include "platform/paths.h"
 #include "platform/file_limits.h"
 #include "platform/side_by_side.h"
+#include "platform/web_address.h"
+#include "platform/web_download.h"
 
 namespace pinwall {
 
@@ -31,8 +34,8 @@ std::atomic<int32_t> abandonedRunning{0};
 void ResolveSourcePaths(BoardLoad& board, const std::string& boardPath) {
     const std::string folder = FolderOf(boardPath);
     for (Item& item : board.items)
-        if (item.image && !item.image->sourcePath.empty())
-            item.image->sourcePath = AbsolutePathIn(item.image->sourcePath, folder);
+        if (item.image && !item.image->sourcePath.empty() && !IsWebAddress(item.image->sourcePath))
+            item.image->sourcePath = AbsolutePathIn(item.image->sourcePath, folder);  // an address stays one
 }
 
 // A picture whose header claims at most this many bytes of RGBA pixels (64 megapixels) is decoded
@@ -42,7 +45,7 @@ constexpr uint64_t kSideBySidePixelBytes = uint64_t(256) << 20;
 constexpr uint64_t kHeaderBytes = uint64_t(256) << 10;
 
 bool PictureFileJob(const LoadJob& job) {
-    return !job.inMemory && FileTypeOf(LoadExtension(job.path)) == FileType::Picture;
+    return !job.inMemory && !IsWebAddress(job.path) && FileTypeOf(LoadExtension(job.path)) == FileType::Picture;
 }
 
 bool ModestPicture(const std::string& path) {
@@ -52,7 +55,11 @@ bool ModestPicture(const std::string& path) {
     return size && 4 * uint64_t(size->width) * uint64_t(size->height) <= kSideBySidePixelBytes;
 }
 
-std::string JobName(const LoadJob& job) { return job.inMemory ? job.path : FileName(job.path); }
+// What the loading card shows: a download shows the host it comes from.
+std::string JobName(const LoadJob& job) {
+    if (!job.inMemory && IsWebAddress(job.path)) return WebAddressHost(CleanWebAddress(job.path));
+    return job.inMemory ? job.path : FileName(job.path);
+}
 
 }  // namespace
 
@@ -95,6 +102,7 @@ void Loader::Stop() {
         queue.clear();
         if (running > 0) AbandonRunningJob();
     }
+    CancelRunningDownloads();
     wake.notify_all();
     if (thread.joinable()) thread.join();
     std::lock_guard<std::mutex> g(lock);
@@ -150,6 +158,28 @@ uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
     return batch;
 }
 
+uint64_t Loader::AddWebPage(const std::string& address, float displaySize) {
+    uint64_t batch = 0;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        batch = nextBatch++;
+        if (pending.load() == 0) {
+            total = 0;
+            done = 0;
+        }
+        LoadJob job;
+        job.batch = batch;
+        job.path = address;
+        job.displaySize = displaySize;
+        job.pagePictures = true;
+        queue.push_back(std::move(job));
+        pending += 1;
+        total += 1;
+    }
+    wake.notify_one();
+    return batch;
+}
+
 std::vector<LoadResult> Loader::TakeResults() {
     int32_t pendingAfter = 0;
     return TakeResults(pendingAfter, SIZE_MAX);
@@ -192,6 +222,7 @@ void Loader::Cancel() {
         AbandonRunningJob();
         if (!stop) StartWorker();
     }
+    CancelRunningDownloads();  // the abandoned job's download stops instead of running on
 }
 
 std::string Loader::CurrentName() {
@@ -289,6 +320,7 @@ LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::funct
     r.name = job.inMemory ? job.path : FileName(job.path);
     if (progress) progress(0);
 
+    if (!job.inMemory && IsWebAddress(job.path)) return ProcessWebJob(job, optimiseSide, progress);
     if (job.inMemory) {
         std::string message;
         if (!ParseBoard(job.data, r.board, message, progress)) {

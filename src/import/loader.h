@@ -32,6 +32,7 @@ struct LoadJob {
     bool inMemory = false;
     bool openAsBoard = false;
     float displaySize = 420;  // edge of a new 3D model card, board units
+    bool pagePictures = false;  // path is a web page whose pictures all come, not its main one
 };
 
 enum class LoadKind { Item, Board, Error };
@@ -48,6 +49,7 @@ struct LoadResult {
     std::string error;
     std::string warning;
     uint64_t bytesSaved = 0;  // by optimising the picture or the model's pictures on import
+    bool pagePictures = false;  // the board holds a web page's pictures, laid out like a drop
 };
 
 // Turns one job into one result; the loader thread's work, also callable directly. progress
@@ -105,6 +107,8 @@ struct Loader {
     void Stop();
     uint64_t AddFiles(const std::vector<std::string>& paths, bool openAsBoard, float displaySize);
     uint64_t AddData(std::vector<uint8_t> bytes, const std::string& name);
+    // Queues one job that brings the pictures of the web page at the address, in one result.
+    uint64_t AddWebPage(const std::string& address, float displaySize);
     std::vector<LoadResult> TakeResults();
     // Takes the finished results and, in the same step, how many jobs are still queued or running:
     // a job that finishes just after the call is counted as pending, never lost between the two.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/percent_encoding.h"
+#include "platform/web_address.h"
 
 namespace pinwall {
 
@@ -46,7 +47,10 @@ std::vector<std::string> ParseUriList(std::string_view text) {
         const std::string_view line = Trim(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == '#') continue;
-        if (auto path = LocalPath(line)) paths.push_back(std::move(*path));
+        if (auto path = LocalPath(line))
+            paths.push_back(std::move(*path));
+        else if (IsWebAddress(line))
+            paths.push_back(CleanWebAddress(line));  // downloaded by the loader
     }
     return paths;
 }

@@ -12,8 +12,9 @@ namespace pinwall {
 inline constexpr size_t kMaxUriListPaths = 20000;
 
 // The local paths named by the list: one URI a line (LF or CRLF), "#" lines skipped; only
-// "file://" URIs whose host is empty or "localhost" count, percent-decoded. A path that decodes to
-// a NUL byte is dropped.
+// "file://" URIs whose host is empty or "localhost" count, percent-decoded, and "http://" and
+// "https://" addresses, kept as addresses (CleanWebAddress) for the loader to download. A path
+// that decodes to a NUL byte is dropped.
 std::vector<std::string> ParseUriList(std::string_view text);
 
 // A text/uri-list naming the absolute paths, one "file://" URI per line ending in CRLF, every byte

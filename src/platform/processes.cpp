@@ -1,4 +1,5 @@
 #include "platform/processes.h"
+#include "platform/web_address.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -127,6 +128,16 @@ void ShowInExplorer(const std::string& path) {
         }).detach();
     } catch (...) {
         // No thread: nothing is shown, as when no file manager answers.
+    }
+}
+
+void OpenWebAddress(const std::string& address) {
+    if (!IsWebAddress(address)) return;
+    const std::vector<std::string> open{"xdg-open", CleanWebAddress(address)};
+    try {
+        std::thread([open] { RunTool(open); }).detach();
+    } catch (...) {
+        // No thread: the browser is not opened.
     }
 }
 

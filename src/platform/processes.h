@@ -21,6 +21,10 @@ void ShowInExplorer(const std::string& path);
 // was killed.
 int RunTool(const std::vector<std::string>& argv);
 
+// Opens an http or https address in the user's browser (xdg-open, with the address as its one
+// argument); anything else is ignored. Returns at once.
+void OpenWebAddress(const std::string& address);
+
 // The file URI of an absolute path: every byte but letters, digits, "-._~" and "/" percent-encoded.
 std::string FileUri(const std::string& absolutePath);
 

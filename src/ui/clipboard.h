@@ -29,6 +29,9 @@ std::optional<std::vector<uint8_t>> ClipboardReadItems();
 // The text on the clipboard as UTF-8, or "".
 std::string ClipboardReadText();
 
+// The HTML fragment on the clipboard (text/html, as browsers put a copied part of a page), or "".
+std::string ClipboardReadHtml();
+
 // Tells the clipboard's thread that late data (ClipboardContent::latePng) is done. Any thread.
 void WakeClipboardOwner();
 

@@ -249,4 +249,18 @@ std::string ClipboardReadText() {
     return found->first == "STRING" ? Latin1ToUtf8(text) : text;
 }
 
+std::string ClipboardReadHtml() {
+    const auto found = ReadFirst({"text/html"});
+    if (!found) return "";
+    const std::vector<uint8_t>& b = found->second;
+    std::string html;
+    if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        // UTF-16 (some browsers): the markup and the addresses in it are ASCII.
+        for (size_t i = 2; i + 1 < b.size(); i += 2) html += b[i + 1] == 0 && b[i] != 0 ? static_cast<char>(b[i]) : '?';
+    } else {
+        html.assign(b.begin(), b.end());
+    }
+    return html;
+}
+
 }  // namespace pinwall

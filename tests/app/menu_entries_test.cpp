@@ -98,6 +98,11 @@ public:
         const fs::path zenity = g_dir / "bin/zenity";
         std::ofstream(zenity) << "#!/bin/sh\nexec cat \"" << AnswerFile().string() << "\"\n";
         fs::permissions(zenity, fs::perms::owner_all);
+        // "Show source" opens the browser with xdg-open: this one notes the address it was given.
+        const fs::path xdgOpen = g_dir / "bin/xdg-open";
+        std::ofstream(xdgOpen) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (g_dir / "opened.txt").string() << ".tmp\" && mv \""
+                               << (g_dir / "opened.txt").string() << ".tmp\" \"" << (g_dir / "opened.txt").string() << "\"\n";
+        fs::permissions(xdgOpen, fs::perms::owner_all);
         const std::string path = (g_dir / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
         if (glfwInit()) {
@@ -376,6 +381,21 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_EQ(s.app.tab.similar.sourceId, s.picture);
              EXPECT_FALSE(s.app.tab.similar.results.empty());
          }},
+        {"Show source", nullptr, On::Picture,
+         [](Scene& s) {
+             fs::remove(g_dir / "opened.txt");
+             s.It(s.picture).image->sourcePath = "https://example.com/pics/red.png?x=1";
+         },
+         [](Scene& s) {
+             std::string opened;
+             EXPECT_TRUE(Waited([&] {
+                 std::ifstream in(g_dir / "opened.txt");
+                 opened.assign(std::istreambuf_iterator<char>(in), {});
+                 return !opened.empty();
+             }));
+             EXPECT_EQ(opened, "https://example.com/pics/red.png?x=1");
+             s.It(s.picture).image->sourcePath = (g_dir / "red.png").string();
+         }},
         {"Find similar in all boards", nullptr, On::Picture,
          [](Scene& s) { s.app.library.entries.emplace_back(); },
          [](Scene& s) {
@@ -513,6 +533,16 @@ std::vector<MenuCase> MenuCases() {
              s.app.tab.selection.clear();
          },
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Drawing), 2u); }},
+        {"Paste all pictures of the page", nullptr, On::Board,
+         [](Scene& s) {
+             s.app.tab.selection = {s.drawing};
+             ASSERT_TRUE(s.app.CopySelection());
+             s.app.tab.selection.clear();
+         },
+         [](Scene& s) {
+             EXPECT_TRUE(s.Said("The clipboard holds no web address"));
+             EXPECT_EQ(s.app.load.loader.pending.load(), 0);
+         }},
         {"Add files...", nullptr, On::Board, [](Scene&) { Answer(g_dir / "red.png"); },
          [](Scene& s) {
              ASSERT_TRUE(Waited([&] {

@@ -9,7 +9,7 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-TEST(ParseUriList, KeepsOnlyLocalFilePaths) {
+TEST(ParseUriList, KeepsLocalFilePathsAndWebAddresses) {
     const std::vector<std::pair<std::string, Paths>> cases = {
         {"", {}},
         {"file:///home/a/b.png", {"/home/a/b.png"}},
@@ -21,7 +21,10 @@ TEST(ParseUriList, KeepsOnlyLocalFilePaths) {
         {"file://localhost/etc/x", {"/etc/x"}},
         {"FILE://LocalHost/etc/x", {"/etc/x"}},
         {"file://otherhost/etc/x\nfile://localhostx/y", {}},
-        {"http://example.org/a.png\nsmb://server/share/a.png\nfile:/short/form\n/plain/path", {}},
+        {"http://example.org/a.png\nsmb://server/share/a.png\nfile:/short/form\n/plain/path", {"http://example.org/a.png"}},
+        // A browser's list of dragged or copied addresses: kept as addresses, never decoded.
+        {"https://Example.org/a%20b.jpg?x=1#top\r\nftp://example.org/c.png\r\nhttps://user:pw@example.org/d.png",
+         {"https://example.org/a%20b.jpg?x=1", "https://example.org/d.png"}},
         {"file://", {}},
         {"file:///", {"/"}},
         {"file:///with%20space/%C3%A9t%C3%A9.png", {"/with space/\xC3\xA9t\xC3\xA9.png"}},

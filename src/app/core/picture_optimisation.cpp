@@ -12,6 +12,8 @@
 #include "media/picture/picture_decode.h"
 #include "platform/file_limits.h"
 #include "platform/files.h"
+#include "platform/web_address.h"
+#include "platform/web_download.h"
 
 namespace pinwall {
 
@@ -145,7 +147,12 @@ RestoreOutcome RestoreAssets(const std::vector<AssetRef>& assets, const std::fun
     for (size_t i = 0; i < assets.size(); ++i) {
         const AssetRef& old = assets[i];
         AssetRef fresh;
-        if (old && !old->sourcePath.empty()) {
+        if (old && IsWebAddress(old->sourcePath)) {
+            // A picture from the web is fetched again from its address.
+            Download download = DownloadAddress(old->sourcePath);
+            std::string error;
+            if (download.ok) fresh = MakeImageAsset(std::move(download.bytes), error);
+        } else if (old && !old->sourcePath.empty()) {
             FileBytes file = ReadWholeFile(old->sourcePath, kMaxPictureFileBytes);
             std::string error;
             if (file.ok) fresh = MakeImageAsset(std::move(file.bytes), error);

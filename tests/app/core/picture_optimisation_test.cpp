@@ -11,6 +11,7 @@
 #include "media/picture/picture_kind.h"
 #include "media/picture/png_encode.h"
 #include "platform/files.h"
+#include "support/http_server.h"
 #include "support/item_fixtures.h"
 #include "support/run_program.h"
 
@@ -231,6 +232,34 @@ TEST(PictureOptimisationTest, RestoringCountsGoneOrChangedSourcesAsFailures) {
     EXPECT_EQ(restored->sourcePath, same);
     // The pictures that failed stay optimised.
     EXPECT_TRUE(assets[1]->optimised);
+}
+
+TEST(PictureOptimisationTest, APictureFromTheWebIsRestoredFromItsAddress) {
+    const std::vector<uint8_t> original = Png(300, 200);
+    TestHttpServer server([&](const std::string& path) {
+        HttpReply r;
+        if (path == "/photo.png") {
+            r.body.assign(original.begin(), original.end());
+        } else {
+            r.status = 404;
+            r.reason = "Not Found";
+        }
+        return r;
+    });
+    ASSERT_TRUE(server.Running());
+    std::vector<AssetRef> assets;
+    for (const std::string& address : {server.Url("/photo.png"), server.Url("/gone.png")}) {
+        AssetRef a = Decoded(150, 100);
+        a->optimised = true;
+        a->sourcePath = address;
+        assets.push_back(a);
+    }
+    const RestoreOutcome outcome = RestoreAssets(assets, {});
+    EXPECT_EQ(outcome.failures, 1);
+    ASSERT_EQ(outcome.swaps.size(), 1u);
+    EXPECT_EQ(outcome.swaps[0].first, assets[0]);
+    EXPECT_EQ(outcome.swaps[0].second->bytes, original);
+    EXPECT_EQ(outcome.swaps[0].second->sourcePath, server.Url("/photo.png"));
 }
 
 TEST(PictureOptimisationTest, CompletionTexts) {
