@@ -145,9 +145,13 @@ void App::Frame(float dt) {
         drawInputs.cropRect = crop.rect;
     }
     drawInputs.comments = &tab.comments;
+    drawInputs.greyscale = tab.greyscale;
+    // The colour picker on a model or a note reads the pixel the board was just drawn with: in
+    // colour, whatever is shown in grey; the board is drawn again as shown once it is read.
+    const bool pickNow = pendingPick && !ScreenshotMode();
+    if (pickNow) drawInputs.colourOnly = true;
     DrawBoard(renderer, tab.board, drawInputs);
-    // The colour picker on a model or a note reads the pixel the board was just drawn with.
-    if (pendingPick && !ScreenshotMode()) {
+    if (pickNow) {
         const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
         uint8_t pixel[4] = {};
         if (ReadFramePixel(static_cast<int>(pendingPick->x * k), static_cast<int>(pendingPick->y * k), win.fbHeight,
@@ -155,6 +159,8 @@ void App::Frame(float dt) {
             FinishPendingPick(pixel);
         else
             pendingPick.reset();
+        drawInputs.colourOnly = false;
+        DrawBoard(renderer, tab.board, drawInputs);
     }
     OverlayInputs overlay;
     overlay.settings = &settings;

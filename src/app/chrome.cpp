@@ -51,6 +51,7 @@ const RailRow kRail[] = {
     {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  (I)", 3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
+    {CommandId::ToggleGreyscale, icon::kEye, "Greyscale: check values without colour  (Alt+G)", 4},
 };
 
 }  // namespace
@@ -250,7 +251,8 @@ void App::DrawChrome(const UiContext& ui) {
             b.active = (row.command == CommandId::ToggleViews && panels.viewsOpen) ||
                        (row.command == CommandId::ToggleLibrary && panels.libraryOpen) ||
                        (row.command == CommandId::DrawTool && IsDrawingTool(tool)) ||
-                       (row.command == CommandId::PickColour && tool == Tool::ColourPicker);
+                       (row.command == CommandId::PickColour && tool == Tool::ColourPicker) ||
+                       (row.command == CommandId::ToggleGreyscale && tab.greyscale);
             buttons.push_back(b);
         }
         const int clicked = DrawRail(ui, buttons, H, chrome.railFade);

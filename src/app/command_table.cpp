@@ -13,6 +13,7 @@
 #include "app/core/file_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
+#include "editing/look_edits.h"
 #include "editing/palette_edits.h"
 #include "formats/palette_files.h"
 #include "editing/model_view_commands.h"
@@ -207,6 +208,38 @@ void TogglePin(App& app, uint64_t target) {
     app.MarkChanged();
 }
 
+// The item menu's target with the rest of the selection when it is selected, else the target alone.
+std::vector<uint64_t> TargetAndSelection(const App& app, uint64_t target) {
+    if (target == 0 || IsSelected(app.tab.selection, target)) return app.tab.selection;
+    return {target};
+}
+
+bool CanBeGrey(const App& app, uint64_t target) {
+    for (uint64_t id : TargetAndSelection(app, target))
+        if (const Item* it = app.tab.board.Find(id); it && HasGreyscaleSwitch(*it)) return true;
+    return false;
+}
+
+void ToggleGreyOfItems(App& app, uint64_t target) {
+    if (!ToggleItemGreyscale(app.tab.board, app.tab.history, TargetAndSelection(app, target))) return;
+    app.MarkChanged();
+    const uint64_t first = target ? target : app.tab.selection.front();
+    const Item* it = app.tab.board.Find(first);
+    app.ShowStatus(it && it->greyscale ? "Shown in greyscale: the file keeps its colours" : "Shown in colour");
+}
+
+void ToggleBoardGrey(App& app, uint64_t) {
+    app.tab.greyscale = !app.tab.greyscale;
+    app.ShowStatus(app.tab.greyscale ? "Greyscale: pictures, videos and models show their values (Alt+G for colour)"
+                                     : "Colour again");
+}
+
+template <int Percent>
+void SetOpacityPercent(App& app, uint64_t) {
+    if (SetSelectionOpacity(app.tab.board, app.tab.history, app.tab.selection, Percent / 100.0f)) app.MarkChanged();
+    app.ShowStatus("Opacity " + std::to_string(Percent) + " %");
+}
+
 void TogglePulse(App& app, uint64_t target) {
     if (!app.tab.board.Find(target)) return;
     PushUndo(app.tab.history, app.tab.board);
@@ -264,6 +297,10 @@ void GrabSelectedFrames(App& app, uint64_t target) {
 }
 
 constexpr KeyChord Key(int key, uint8_t mods = 0, bool repeat = false) { return {key, mods, repeat}; }
+
+#define OPACITY_KEY(n, key)                                                                                   \
+    {CommandId::Opacity##n, "Opacity " #n " %", icon::kLayers, "Alt+" #key, {Key(GLFW_KEY_##key, kAlt)}, \
+     HasSelection, SetOpacityPercent<n>, "Select the items to fade first"}
 
 #define VIEW_SLOT(n)                                                                            \
     {CommandId::GoToView##n,     "Go to view " #n, icon::kBookmark, "Ctrl+" #n,                 \
@@ -363,6 +400,17 @@ const Command kCommands[] = {
      [](App& a, uint64_t t) { a.EditNote(t); }},
     {CommandId::Pulse, "Pulse", icon::kRadio, "", {}, Always, TogglePulse},
     {CommandId::Pin, "Pin in place", icon::kPin, "", {}, Always, TogglePin},
+    {CommandId::ItemGreyscale, "Greyscale", icon::kEye, "", {}, CanBeGrey, ToggleGreyOfItems},
+    OPACITY_KEY(10, 1),
+    OPACITY_KEY(20, 2),
+    OPACITY_KEY(30, 3),
+    OPACITY_KEY(40, 4),
+    OPACITY_KEY(50, 5),
+    OPACITY_KEY(60, 6),
+    OPACITY_KEY(70, 7),
+    OPACITY_KEY(80, 8),
+    OPACITY_KEY(90, 9),
+    OPACITY_KEY(100, 0),
     {CommandId::Copy, "Copy", icon::kCopy, "Ctrl+C", {Key(GLFW_KEY_C, kCtrl)}, Always,
      [](App& a, uint64_t) { a.CopySelection(); }},
     {CommandId::Cut, "Cut", icon::kScissors, "Ctrl+X", {Key(GLFW_KEY_X, kCtrl)}, Always,
@@ -680,6 +728,13 @@ const Command kCommands[] = {
      {Key(GLFW_KEY_T, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.SetPinned(!a.chrome.pinned); }},
+    {CommandId::ToggleGreyscale,
+     "Greyscale board",
+     icon::kEye,
+     "Alt+G",
+     {Key(GLFW_KEY_G, kAlt)},
+     Always,
+     ToggleBoardGrey},
     {CommandId::ToggleViews,
      "Saved views",
      icon::kBookmark,
@@ -918,6 +973,7 @@ const Command kCommands[] = {
 };
 
 #undef VIEW_SLOT
+#undef OPACITY_KEY
 
 }  // namespace
 
@@ -938,6 +994,15 @@ bool RunCommand(App& app, CommandId id, uint64_t target) {
     c.run(app, target);
     app.RequestRedraw();
     return true;
+}
+
+std::string KeyText(CommandId id) { return CommandById(id).keyText; }
+
+std::string OpacityTip() {
+    const std::string low = KeyText(CommandId::Opacity10), high = KeyText(CommandId::Opacity100);
+    std::string tip = "Opacity: see the board through the item, to trace over a reference";
+    if (!low.empty() || !high.empty()) tip += "  (" + low + " \xE2\x80\xA6 " + high + ")";
+    return tip;
 }
 
 const Command* CommandForChord(int key, uint8_t mods, bool held) {

@@ -29,6 +29,17 @@ enum class CommandId {
     EditText,
     Pulse,
     Pin,
+    ItemGreyscale,
+    Opacity10,
+    Opacity20,
+    Opacity30,
+    Opacity40,
+    Opacity50,
+    Opacity60,
+    Opacity70,
+    Opacity80,
+    Opacity90,
+    Opacity100,
     Copy,
     Cut,
     Paste,
@@ -131,6 +142,7 @@ enum class CommandId {
     PreviousTab,
     MoveTabOut,
     TogglePin,
+    ToggleGreyscale,
     ToggleViews,
     Save,
     SaveAs,
@@ -191,6 +203,12 @@ const Command& CommandById(CommandId id);
 // Runs the command when it is enabled; true when it ran. A command that cannot run says why, when
 // it has something to say.
 bool RunCommand(App& app, CommandId id, uint64_t target = 0);
+
+// The shortcut of a command as menus, tooltips and help show it ("" for none).
+std::string KeyText(CommandId id);
+
+// The opacity slider's tooltip, naming the keys that set 10 % and 100 %.
+std::string OpacityTip();
 
 // The command a chord runs ("held" for a repeat of a held key), or none.
 const Command* CommandForChord(int key, uint8_t mods, bool held);

@@ -7,6 +7,7 @@
 #include "board/camera.h"
 #include "editing/crop.h"
 #include "editing/grouping.h"
+#include "editing/look_edits.h"
 #include "editing/model_comments.h"
 #include "formats/palette_files.h"
 #include "media/video/video_asset.h"
@@ -232,6 +233,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         }
     }
     if (target.kind == ItemKind::Model) l.Add(CommandId::LockView).checked = target.viewLocked;
+    if (HasGreyscaleSwitch(target)) l.Add(CommandId::ItemGreyscale).checked = target.greyscale;
     l.Add(CommandId::Copy);
     l.Add(CommandId::Cut);
     l.Add(CommandId::Paste);
@@ -276,6 +278,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);
+    l.Add(CommandId::ToggleGreyscale).checked = app.tab.greyscale;
     l.Add(CommandId::TogglePin).checked = app.chrome.pinned;
     l.Separator();
     l.Add(CommandId::ToggleSettings);

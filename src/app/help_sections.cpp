@@ -47,6 +47,7 @@ std::vector<HelpSection> HelpSections() {
                             {"Space", "Fly to the next group (Shift: previous)"},
                             {"Mouse at the right edge", "List of groups"},
                             {Keys(C::TogglePin) + " / pin button", "On top, clicks go through"},
+                            {Keys(C::ToggleGreyscale), "Greyscale: check values without colour"},
                         }});
     Keys.Shown({C::Copy, C::Cut, C::Duplicate, C::Group, C::NewGroup, C::Ungroup, C::Arrange, C::ApplyCrop});
     sections.push_back({"Items",
@@ -66,7 +67,10 @@ std::vector<HelpSection> HelpSections() {
                             {"Right-click > Export", "The files, into a folder"},
                             {"Right-click > Normalize", "Same height / width / size"},
                             {Keys(C::Crop), "Crop a picture or video (Enter applies)"},
+                            {Keys(C::Opacity10) + " \xE2\x80\xA6 " + Keys(C::Opacity100), "Opacity 10 % \xE2\x80\xA6 100 %"},
                         }});
+    Keys.Shown({C::Opacity20, C::Opacity30, C::Opacity40, C::Opacity50, C::Opacity60, C::Opacity70, C::Opacity80,
+                C::Opacity90});
     Keys.Shown({C::DrawTool, C::PenTool, C::LineTool, C::ArrowTool, C::EraserTool, C::AddNote, C::EditText});
     sections.push_back({"Draw, notes, tables",
                         {

@@ -86,6 +86,17 @@ void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
     Tooltip(ui, "Extract the main colours of the current frame");
 }
 
+void OpacityControl(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
+    Next();
+    ToolbarSeparator(ui);
+    Next();
+    float opacity = view.item->opacity;
+    if (OpacitySlider(ui, opacity, act.opacityStep, view.opacityTip.c_str())) {
+        act.setOpacity = true;
+        act.opacity = opacity;
+    }
+}
+
 }  // namespace
 
 ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const ToolbarView& view, const Rect& selection,
@@ -107,9 +118,11 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
         switch (view.kind) {
             case ToolbarKind::Model:
                 ModelControls(ui, *view.item, act);
+                OpacityControl(ui, view, act);
                 break;
             case ToolbarKind::Video:
                 VideoControls(ui, view, act);
+                OpacityControl(ui, view, act);
                 break;
             case ToolbarKind::Picture:
                 if (view.animated) {
@@ -120,6 +133,7 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
                     Next();
                 }
                 PictureColourControls(ui, view, act);
+                OpacityControl(ui, view, act);
                 break;
             case ToolbarKind::Selection:
                 SelectionControls(ui, act);

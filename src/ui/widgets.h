@@ -103,6 +103,10 @@ bool PercentSliderRow(const UiContext& ui, const char* label, float& value, floa
                       float labelColumn);
 // A bare linear track of the given width. Returns changed.
 bool ThinSlider(const UiContext& ui, const char* id, float& value, float minimum, float maximum, float width);
+// An item's opacity on the toolbars: a thin track from 10 % to 100 % and the value beside it.
+// Returns changed; firstChange is set for the first change of a drag or click, which takes the
+// gesture's one undo step.
+bool OpacitySlider(const UiContext& ui, float& value, bool& firstChange, const char* tip);
 // Round knob: drag, wheel or double-click; shows "label  NN%" while hovered. size 0 = the frame
 // height. Returns changed.
 bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float minimum, float maximum, float size,

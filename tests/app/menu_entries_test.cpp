@@ -451,6 +451,13 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.It(s.model).viewLocked);
              EXPECT_FALSE(s.It(s.model).turntable) << "locking stops the turntable";
          }},
+        {"Greyscale", nullptr, On::Picture, {}, [](Scene& s) {
+             EXPECT_TRUE(s.It(s.picture).greyscale);
+             EXPECT_TRUE(s.app.tab.doc.dirty) << "saved with the board";
+             ASSERT_FALSE(s.app.tab.history.undo.empty());
+             s.app.StepHistory(true);
+             EXPECT_FALSE(s.It(s.picture).greyscale) << "one undo step";
+         }},
         {"Copy", nullptr, On::Picture, {}, [](Scene& s) {
              // The picture and the palette that follows it.
              ASSERT_EQ(s.app.clipboard.items.size(), 2u);
@@ -614,6 +621,10 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Select all", nullptr, On::Board, {},
          [](Scene& s) { EXPECT_GE(s.app.tab.selection.size(), 8u); }},
+        {"Greyscale board", nullptr, On::Board, {}, [](Scene& s) {
+             EXPECT_TRUE(s.app.tab.greyscale);
+             EXPECT_FALSE(s.app.tab.doc.dirty) << "a way of looking, not board data";
+         }},
         {"Always on top", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.chrome.pinned); }},
         {"Settings", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.settingsOpen); }},
         {"Keyboard shortcuts", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.helpOpen); }},

@@ -53,6 +53,8 @@ struct CommandLine {
     std::string exportPalettesDir;  // --export-palettes
     std::string exportGlbDir;       // --export-glb
     std::string exportFilesDir;     // --export-files: the files of the board into this folder
+    bool greyscale = false;         // --greyscale: the whole board in grey values
+    float opacity = -1;             // --opacity f, clamped 0..1; -1 = not given
     bool hasZoom = false;           // --zoom factor
     float zoomFactor = 1;
 
