@@ -236,6 +236,8 @@ struct App {
     void DrawChrome(const struct UiContext& ui);
     void RunWindowDragRequest();
     void SetPinned(bool on);
+    // Keeps the window above other windows without letting clicks through; kept in the settings.
+    void SetOnTop(bool on);
     // What the top bar and the rail cover of the window now: fits of the user's asking keep clear.
     ViewInsets ChromeInsets() const;
     void PollPinned();

@@ -169,8 +169,16 @@ bool App::Init(int argc, char** argv) {
     SetVideoWakeHook(WakeMainLoop);
     load.loader.Start();
 
-    // 18. Window opacity.
+    // 18. Window opacity, and the window on top (letting clicks through) as it was left.
     ApplyWindowOpacity();
+    if (!ScreenshotMode()) {
+        // Quietly: the window simply comes back as it was.
+        const size_t shown = status.size();
+        const bool through = settings.clickThrough;
+        if (settings.alwaysOnTop) SetOnTop(true);
+        if (through) SetPinned(true);
+        status.erase(status.begin() + static_cast<std::ptrdiff_t>(std::min(shown, status.size())), status.end());
+    }
 
     // 19-21. Optimisation limit and logos join with their features. The .wall file type is
     // registered for this user when the setting asks for it and it is missing or names another

@@ -71,7 +71,18 @@ ViewInsets App::ChromeInsets() const {
     return clear;
 }
 
+void App::SetOnTop(bool on) {
+    settings.alwaysOnTop = on;
+    if (on == chrome.onTop) return;
+    chrome.onTop = on;
+    if (!chrome.pinned) SetWindowTopmost(win.window, on);
+    ShowStatus(on ? "Always on top: the board stays above other windows and works as usual"
+                  : "No longer on top of other windows");
+    RequestRedraw();
+}
+
 void App::SetPinned(bool on) {
+    settings.clickThrough = on;
     if (on == chrome.pinned) return;
     chrome.pinned = on;
     if (on) {
@@ -87,10 +98,11 @@ void App::SetPinned(bool on) {
         ApplyWindowOpacity();
         ShowStatus("Pinned on top: clicks pass through to the app below.  Click the pin (or Ctrl+T) to edit again");
     } else {
-        SetWindowTopmost(win.window, false);
+        SetWindowTopmost(win.window, chrome.onTop);
         chrome.windowMode = 0;
         ApplyWindowOpacity();
-        ShowStatus("Unpinned: the board is yours again");
+        ShowStatus(chrome.onTop ? "Clicks reach the board again; it stays on top"
+                                : "Unpinned: the board is yours again");
     }
     RequestRedraw();
 }
@@ -189,6 +201,13 @@ void App::DrawChrome(const UiContext& ui) {
     in.windowH = H;
     in.maximised = Maximised();
     in.settingsOpen = panels.settingsOpen;
+    in.pinTip = "Click-through: stays above other apps, clicks go through to them";
+    in.unpinTip = "Unpin: edit the board again";
+    in.onTopTip = chrome.onTop ? "Always on top (on): click to let other windows cover it again"
+                               : "Always on top: stays above other windows, the board works as usual";
+    for (auto [tip, id] : {std::pair{&in.pinTip, CommandId::TogglePin}, std::pair{&in.unpinTip, CommandId::TogglePin},
+                           std::pair{&in.onTopTip, CommandId::ToggleOnTop}})
+        if (const std::string keys = KeyText(id); !keys.empty()) *tip += "  (" + keys + ")";
     in.boardMenuOpen = menu.open;
     in.screenshot = ScreenshotMode();
     in.logoHover = options.logoHover;
@@ -232,6 +251,7 @@ void App::DrawChrome(const UiContext& ui) {
     if (act.close >= 0) CloseTab(act.close, false);
     if (act.newTab) NewTab();
     if (act.togglePin) SetPinned(!chrome.pinned);
+    if (act.toggleOnTop) SetOnTop(!chrome.onTop);
     if (act.toggleSettings) ToggleSettingsWindow(true);
     if (act.opacityChanged) ApplyWindowOpacity();
     if (act.minimise) Minimise();

@@ -142,6 +142,7 @@ enum class CommandId {
     PreviousTab,
     MoveTabOut,
     TogglePin,
+    ToggleOnTop,
     ToggleGreyscale,
     ToggleViews,
     Save,

@@ -279,6 +279,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);
     l.Add(CommandId::ToggleGreyscale).checked = app.tab.greyscale;
+    l.Add(CommandId::ToggleOnTop).checked = app.chrome.onTop;
     l.Add(CommandId::TogglePin).checked = app.chrome.pinned;
     l.Separator();
     l.Add(CommandId::ToggleSettings);

@@ -47,6 +47,7 @@ std::vector<HelpSection> HelpSections() {
                             {"Space", "Fly to the next group (Shift: previous)"},
                             {"Mouse at the right edge", "List of groups"},
                             {Keys(C::TogglePin) + " / pin button", "On top, clicks go through"},
+                            {Keys(C::ToggleOnTop), "Always on top, the board working as usual"},
                             {Keys(C::ToggleGreyscale), "Greyscale: check values without colour"},
                         }});
     Keys.Shown({C::Copy, C::Cut, C::Duplicate, C::Group, C::NewGroup, C::Ungroup, C::Arrange, C::ApplyCrop});

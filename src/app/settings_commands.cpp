@@ -51,6 +51,7 @@ void App::DrawSettings(const UiContext& ui) {
     in.helpOpen = panels.helpOpen;
     in.aboutOpen = panels.aboutOpen;
     in.pinned = chrome.pinned;
+    in.onTop = chrome.onTop;
     in.restorable = static_cast<int>(CountRestorable(tab.board, tab.selection, false));
     in.userName = UserName();
     in.fontsFolder = ShownFolder(AppDataFolder() + "fonts", std::getenv("HOME") ? std::getenv("HOME") : "");
@@ -80,6 +81,7 @@ void App::DrawSettings(const UiContext& ui) {
                    });
     }
     if (r.pinnedChanged) SetPinned(r.pinned);
+    if (r.onTopChanged) SetOnTop(r.onTop);
     if (r.close) ToggleSettingsWindow(true);
 }
 

@@ -44,6 +44,9 @@ struct Settings {
     int32_t maxImageSide = 4096;
     int32_t libraryView = 0;
     float libraryThumb = 230;
+    // The window above other windows; clickThrough also lets clicks pass to the window below.
+    bool alwaysOnTop = false;
+    bool clickThrough = false;
 };
 
 }  // namespace pinwall

@@ -78,6 +78,8 @@ constexpr SettingKey kKeys[] = {
     Integer("maxImageSide", &Settings::maxImageSide, 512, 16384),
     Integer("libraryView", &Settings::libraryView, 0, 1),
     Number("libraryThumb", &Settings::libraryThumb, 120, 300),
+    Flag("alwaysOnTop", &Settings::alwaysOnTop),
+    Flag("clickThrough", &Settings::clickThrough),
 };
 
 constexpr const char* kFileName = "settings.ini";

@@ -14,7 +14,7 @@ struct UiContext;
 
 struct SettingsWindowInputs {
     Settings* settings = nullptr;
-    bool helpOpen = false, aboutOpen = false, pinned = false;
+    bool helpOpen = false, aboutOpen = false, pinned = false, onTop = false;
     int restorable = 0;              // optimised pictures whose files can be read again
     std::string userName;            // the hint of the author field
     std::string fontsFolder;         // where the user's own fonts go, as the user would write it
@@ -28,6 +28,8 @@ struct SettingsWindowResult {
     bool showHelp = false, showAbout = false;
     bool pinnedChanged = false;  // the switch now reads `pinned`
     bool pinned = false;
+    bool onTopChanged = false;  // the switch now reads `onTop`
+    bool onTop = false;
     bool windowOpacityChanged = false;
     bool imageSideChanged = false;  // the largest side or the optimise-on-import switch
     bool selectLarger = false, restore = false, optimize = false;

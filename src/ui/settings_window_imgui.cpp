@@ -236,11 +236,18 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     }
     Tooltip(ui, "Fades the whole window, references included (like PureRef)");
     SwitchRow(ui, "Hide the bars until the mouse comes near", st.autoHideTopBar, colours::kAccent, kLabelColumn);
+    bool onTop = in.onTop || in.pinned;
+    if (SwitchRow(ui, "Always on top", onTop, colours::kAccent, kLabelColumn) && !in.pinned) {
+        out.onTopChanged = true;
+        out.onTop = onTop;
+    }
+    Tooltip(ui, "Stays above other windows; the board works as usual");
     bool pinned = in.pinned;
-    if (SwitchRow(ui, "Always on top", pinned, colours::kAccent, kLabelColumn)) {
+    if (SwitchRow(ui, "Click-through", pinned, colours::kAccent, kLabelColumn)) {
         out.pinnedChanged = true;
         out.pinned = pinned;
     }
+    Tooltip(ui, "On top, and clicks go through to the window below (the pin or Ctrl+T ends it)");
 
     SectionHeader(ui, icon::kFolder, "Files");
     float side = static_cast<float>(st.maxImageSide);

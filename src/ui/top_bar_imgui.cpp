@@ -301,11 +301,15 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
                       1.5f * s);
         if (!in.screenshot) RequestFrameAt(ui, ui.now + 1.0 / 30);
     }
+    // Always on top, left of the pin; click-through implies it.
+    ImGui::SetCursorPos({R - kOnTopButtonWidth * s, 6 * s});
+    if (IconButton(ui, icon::kLayers, "##ontop", chrome.onTop || chrome.pinned, !chrome.pinned, 28))
+        act.toggleOnTop = true;
+    Tooltip(ui, in.onTopTip.c_str());
     ImGui::SetCursorPos({R, 6 * s});
     if (IconButton(ui, chrome.pinned ? icon::kPinOff : icon::kPin, "##pin", chrome.pinned, true, 28))
         act.togglePin = true;
-    Tooltip(ui, chrome.pinned ? "Unpin: edit the board again  (Ctrl+T)"
-                              : "Pin on top: stays above other apps, clicks go through to them  (Ctrl+T)");
+    Tooltip(ui, chrome.pinned ? in.unpinTip.c_str() : in.pinTip.c_str());
     chrome.pinRect = {R, 6 * s, R + 28 * s, 34 * s};
     ImGui::SetCursorPos({R + 30 * s, 6 * s});
     if (Dial(ui, "##background", icon::kPaintBucket, backgroundAlpha, 0, 1, 28, "Background"))

@@ -625,7 +625,15 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.app.tab.greyscale);
              EXPECT_FALSE(s.app.tab.doc.dirty) << "a way of looking, not board data";
          }},
-        {"Always on top", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.chrome.pinned); }},
+        {"Always on top", nullptr, On::Board, {}, [](Scene& s) {
+             EXPECT_TRUE(s.app.chrome.onTop);
+             EXPECT_FALSE(s.app.chrome.pinned) << "clicks still reach the board";
+             EXPECT_TRUE(s.app.settings.alwaysOnTop) << "kept for the next run";
+         }},
+        {"Click-through", nullptr, On::Board, {}, [](Scene& s) {
+             EXPECT_TRUE(s.app.chrome.pinned);
+             EXPECT_TRUE(s.app.settings.clickThrough);
+         }},
         {"Settings", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.settingsOpen); }},
         {"Keyboard shortcuts", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.helpOpen); }},
         {"About Pinwall", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.aboutOpen); }},
