@@ -107,6 +107,10 @@ struct App {
     LoadState load;
     std::vector<StatusMessage> status;
     PanelState panels;
+    // The settings window's Shortcuts section: its search text, and the command waiting for new
+    // keys (-1 for none; the board's keys rest meanwhile).
+    std::string shortcutSearch;
+    int shortcutCapture = -1;
     ToolbarState toolbar;
     MenuState menu;
     BoardInputState input;

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/command_table.h"
 #include "editing/comment_navigation.h"
 #include "ui/crop_bar.h"
 #include "app/frame_counter.h"
@@ -91,8 +92,10 @@ void App::Frame(float dt) {
     // 12. Input. While pinned only Ctrl+T (unpin) counts; while the window follows the pointer the
     // board sees nothing.
     if (!ScreenshotMode() && chrome.pinned) {
-        if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_T, false) && !ImGui::GetIO().WantTextInput)
-            SetPinned(false);
+        const ImGuiIO& io = ImGui::GetIO();
+        const uint8_t mods = (io.KeyCtrl ? kCtrl : 0) | (io.KeyShift ? kShift : 0) | (io.KeyAlt ? kAlt : 0);
+        for (const KeyChord& k : EffectiveKeys(CommandById(CommandId::TogglePin)))
+            if (k.mods == mods && ImGui::IsKeyPressed(k.key, false) && !io.WantTextInput) SetPinned(false);
     } else if (!ScreenshotMode() && !windowDrag.active) {
         HandleBoardPointer();
         HandleKeyboard();

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/command_table.h"
+#include "ui/widgets.h"
 #include "app/core/window_title.h"
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
@@ -84,6 +86,11 @@ bool App::Init(int argc, char** argv) {
 
     // 2. Settings, then the options that override them.
     if (!ScreenshotMode()) LoadSettings(settings);
+    ApplyUserKeys(settings);
+    SetTooltipKeys([](std::string_view name) {
+        const Command* c = CommandByName(name);
+        return c ? KeyText(c->id) : std::string();
+    });
     if (options.libraryView >= 0) settings.libraryView = options.libraryView;
     if (options.grid >= 0) settings.grid = options.grid;
     if (ScreenshotMode() && options.style >= 0) settings.penStyle = options.style;

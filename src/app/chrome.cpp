@@ -35,23 +35,23 @@ struct RailRow {
 
 // The rail's buttons run commands of the table; the tooltips are the rail's own longer texts.
 const RailRow kRail[] = {
-    {CommandId::NewTab, icon::kFilePlus, "New board  (Ctrl+N)", 1},
-    {CommandId::ToggleLibrary, icon::kLibrary, "Board library: search, tags, favourites  (Ctrl+L)", 1},
-    {CommandId::OpenBoard, icon::kFolderOpen, "Open a board or PureRef file  (Ctrl+O)", 1},
-    {CommandId::Save, icon::kSave, "Save  (Ctrl+S)\nSave as  (Ctrl+Shift+S)", 1},
+    {CommandId::NewTab, icon::kFilePlus, "New board  ({new-tab})", 1},
+    {CommandId::ToggleLibrary, icon::kLibrary, "Board library: search, tags, favourites  ({toggle-library})", 1},
+    {CommandId::OpenBoard, icon::kFolderOpen, "Open a board or PureRef file  ({open-board})", 1},
+    {CommandId::Save, icon::kSave, "Save  ({save})\nSave as  ({save-as})", 1},
     {CommandId::AddFiles, icon::kImagePlus,
-     "Add images, videos, 3D models or boards  (Ctrl+I)\nor just drag files onto the board", 1},
-    {CommandId::Undo, icon::kUndo, "Undo  (Ctrl+Z)", 2},
-    {CommandId::Redo, icon::kRedo, "Redo  (Ctrl+Shift+Z)", 2},
+     "Add images, videos, 3D models or boards  ({add-files})\nor just drag files onto the board", 1},
+    {CommandId::Undo, icon::kUndo, "Undo  ({undo})", 2},
+    {CommandId::Redo, icon::kRedo, "Redo  ({redo})", 2},
     {CommandId::DrawTool, icon::kPen,
-     "Draw: pen, lines, arrows  (D / L / A)\nSmart pen: rough shapes become clean, a check mark turns green,\ntwo "
+     "Draw: pen, lines, arrows  ({pen-tool} / {line-tool} / {arrow-tool})\nSmart pen: rough shapes become clean, a check mark turns green,\ntwo "
      "crossing lines become a red X",
      3},
-    {CommandId::AddNote, icon::kStickyNote, "Add a note  (N)", 3},
-    {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  (I)", 3},
+    {CommandId::AddNote, icon::kStickyNote, "Add a note  ({add-note})", 3},
+    {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  ({pick-colour})", 3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
-    {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
-    {CommandId::ToggleGreyscale, icon::kEye, "Greyscale: check values without colour  (Alt+G)", 4},
+    {CommandId::FitSelection, icon::kScan, "Fit selection or everything  ({fit-selection})", 4},
+    {CommandId::ToggleGreyscale, icon::kEye, "Greyscale: check values without colour  ({greyscale-board})", 4},
 };
 
 }  // namespace

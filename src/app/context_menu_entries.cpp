@@ -37,7 +37,7 @@ struct EntryList {
         const Command& c = CommandById(id);
         MenuEntry row;
         row.label = c.label;
-        row.shortcut = c.keyText;
+        row.shortcut = KeyText(c.id);
         row.icon = c.icon;
         row.enabled = c.enabled(app, target);
         entries.push_back({id, std::move(row)});
@@ -73,7 +73,7 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
     const Command& c = CommandById(CommandId::NewGroup);
     MenuEntry fresh;
     fresh.label = c.label;
-    fresh.shortcut = c.keyText;
+    fresh.shortcut = KeyText(c.id);
     fresh.icon = c.icon;
     sub.children.push_back(std::move(fresh));
 }

@@ -14,7 +14,7 @@ struct KeyReader {
     std::set<CommandId> shown;
     std::string operator()(CommandId id) {
         shown.insert(id);
-        return CommandById(id).keyText;
+        return KeyText(id);
     }
     // Commands whose keys a row spells out in its own words.
     void Shown(std::initializer_list<CommandId> ids) { shown.insert(ids.begin(), ids.end()); }
@@ -116,12 +116,19 @@ std::vector<HelpSection> HelpSections() {
          "Nudge the selection (Shift: by 10)"});
     Keys.Shown({C::NudgeLeftFar, C::NudgeRightFar, C::NudgeUpFar, C::NudgeDownFar});
     std::set<std::string> keyTexts;
-    for (CommandId id : Keys.shown) keyTexts.insert(CommandById(id).keyText);
+    for (CommandId id : Keys.shown) keyTexts.insert(KeyText(id));
     for (const Command& c : CommandTable()) {
-        if (c.keys[0].key == 0 || !*c.keyText || Keys.shown.count(c.id) || !keyTexts.insert(c.keyText).second) continue;
-        more.rows.push_back({c.keyText, c.label});
+        const std::string keys = KeyText(c.id);
+        if (EffectiveKeys(c).empty() || keys.empty() || Keys.shown.count(c.id) || !keyTexts.insert(keys).second)
+            continue;
+        more.rows.push_back({keys, c.label});
     }
     sections.push_back(std::move(more));
+    // The keys the user changed, each with its command, so that no row above stands alone.
+    HelpSection own{"Your own keys", {}};
+    for (const Command& c : CommandTable())
+        if (HasUserKeys(c.id)) own.rows.push_back({KeyText(c.id).empty() ? "None" : KeyText(c.id), c.label});
+    if (!own.rows.empty()) sections.push_back(std::move(own));
     return sections;
 }
 

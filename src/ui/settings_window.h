@@ -12,6 +12,14 @@ namespace pinwall {
 
 struct UiContext;
 
+// One command in the Shortcuts section.
+struct ShortcutRow {
+    int command = 0;    // the command's id
+    std::string label;  // as menus show it
+    std::string keys;   // its keys now, "" for none
+    bool changed = false;  // the user's keys, not the table's
+};
+
 struct SettingsWindowInputs {
     Settings* settings = nullptr;
     bool helpOpen = false, aboutOpen = false, pinned = false, onTop = false;
@@ -20,6 +28,9 @@ struct SettingsWindowInputs {
     std::string fontsFolder;         // where the user's own fonts go, as the user would write it
     std::vector<std::string> fonts;  // the loaded fonts, the interface font first
     float windowW = 0, windowH = 0;
+    std::vector<ShortcutRow> shortcuts;  // every command whose keys can change
+    std::string* shortcutSearch = nullptr;
+    int capturing = -1;  // the command waiting for its new keys, or -1
 };
 
 struct SettingsWindowResult {
@@ -36,6 +47,14 @@ struct SettingsWindowResult {
     bool associateTurnedOn = false;
     bool reset = false;
     bool noteFontChanged = false;
+    // The Shortcuts section: a row's keys clicked (wait for new keys), the keys pressed while
+    // waiting (key 0: Esc, given up), one row or every row back to the table's keys.
+    int captureStart = -1;
+    bool captured = false;
+    int capturedKey = 0;
+    uint8_t capturedMods = 0;
+    int resetShortcut = -1;
+    bool resetAllShortcuts = false;
 };
 
 SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindowInputs& in);

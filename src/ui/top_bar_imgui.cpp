@@ -287,7 +287,7 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     // New tab.
     ImGui::SetCursorPos({layout.stripEnd + 6 * s, 10 * s});
     if (IconButton(ui, icon::kPlus, "##newtab", false, true, 28)) act.newTab = true;
-    Tooltip(ui, "New board  (Ctrl+N)");
+    Tooltip(ui, "New board  ({new-tab})");
 
     // Pin, the two dials and settings.
     const float R = layout.rightX;
@@ -318,7 +318,7 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     if (Dial(ui, "##window", icon::kEye, windowOpacity, 0.2f, 1, 28, "Window")) act.opacityChanged = true;
     ImGui::SetCursorPos({R + 90 * s, 6 * s});
     if (IconButton(ui, icon::kSettings, "##settings", in.settingsOpen, true, 28)) act.toggleSettings = true;
-    Tooltip(ui, "Settings, shortcuts, about  (Ctrl+,)");
+    Tooltip(ui, "Settings, shortcuts, about  ({toggle-settings})");
     dl->AddRectFilled({R + 127 * s, 13 * s}, {R + 128 * s, 27 * s}, White(0.08f));
 
     // Window buttons.

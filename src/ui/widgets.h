@@ -10,6 +10,7 @@
 
 #include <imgui.h>
 
+#include <string>
 #include <string_view>
 
 #include "board/geometry.h"
@@ -114,6 +115,12 @@ bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float
 
 // Tooltip for the previous control after a short hover, also when it is disabled.
 void Tooltip(const UiContext& ui, const char* text);
+
+// Tooltips name keys by their command: "{save}" becomes the keys that save now, and "  ({name})"
+// goes away when the command has none. The program tells the tooltips where to look them up.
+using CommandKeysLookup = std::string (*)(std::string_view commandName);
+void SetTooltipKeys(CommandKeysLookup lookup);
+std::string ExpandTooltipKeys(std::string_view text);
 // The shortcut caps of a tooltip as one item at the cursor, one text line tall.
 void KeyCaps(const UiContext& ui, const std::string_view* caps, int count);
 
