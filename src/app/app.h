@@ -169,6 +169,10 @@ struct App {
     std::string SuggestedBoardName() const;  // what the save dialog offers: the title in the board's folder
     // Writes the board as a PureRef board to path; an empty path asks for one.
     void ExportPureRef(const std::string& path);
+    // The board, or the selection's bounds, as one PNG or JPEG picture: asks for the scale and the
+    // file unless given (scale in pixels per board unit).
+    void ExportPicture(bool selectionOnly, const std::string& path = {}, float scale = 0);
+    void WritePicture(const struct PictureExportPlan& plan, const std::string& path);
     void AskToSave(std::function<void(int)> answer);
     void OpenBoardDialog();
     void AddFilesDialog();

@@ -150,6 +150,8 @@ enum class CommandId {
     Save,
     SaveAs,
     ExportPureRef,
+    ExportBoardPicture,
+    ExportSelectionPicture,
     FitAll,
     FitSelection,
     FitEverything,

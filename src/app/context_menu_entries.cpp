@@ -244,6 +244,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     l.Add(CommandId::FlipVertical);
     l.Add(CommandId::ResetRotationAndSize);
     l.Separator();
+    l.Add(CommandId::ExportSelectionPicture);
     l.Add(CommandId::BringToFront);
     l.Add(CommandId::SendToBack);
     l.Add(CommandId::ZoomTo).shortcut = target.kind == ItemKind::Picture ? "Double-click" : "";
@@ -272,6 +273,7 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::Save);
     l.Add(CommandId::SaveAs);
     l.Add(CommandId::ExportPureRef);
+    l.Add(CommandId::ExportBoardPicture);
     l.Add(CommandId::ExportAllFiles);
     l.Add(CommandId::OptimizeScene);
     if (CountRestorable(app.tab.board, {}, false) > 0) l.Add(CommandId::RestoreOriginalSources);

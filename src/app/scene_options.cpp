@@ -215,6 +215,7 @@ void App::ApplySceneOptions() {
                 p->opacity = options.opacity;
     if (options.mark > 0) DrawDemoComments(options.mark);
     if (!options.exportPurPath.empty()) ExportPureRef(options.exportPurPath);
+    if (!options.exportPicturePath.empty()) ExportPicture(false, options.exportPicturePath, options.exportScale);
     if (!options.exportPalettesDir.empty())
         Report("export-palettes", options.exportPalettesDir,
                ExportPalettesToFolder(tab.board, ExportFolder(options.exportPalettesDir)));

@@ -485,6 +485,19 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FLOAT_EQ(s.It(s.picture).rotation, 0);
              EXPECT_FLOAT_EQ(s.It(s.picture).w, 96) << "back to its pixel size";
          }},
+        {"Export selection as picture...", nullptr, On::Picture, savesAs("picture.jpg"), [out](Scene& s) {
+             ASSERT_FALSE(s.app.dialogs.queue.empty());
+             DialogRequest ask = s.app.dialogs.queue.front();
+             s.app.dialogs.queue.pop_front();
+             EXPECT_EQ(ask.title, "Export the selection as a picture");
+             ask.onChosen(0);  // at the zoom of the view
+             ASSERT_TRUE(s.JobDone());
+             std::ifstream f(out / "picture.jpg", std::ios::binary);
+             char head[2] = {};
+             f.read(head, 2);
+             EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xFF) << "a JPEG by its name";
+             EXPECT_EQ(static_cast<unsigned char>(head[1]), 0xD8);
+         }},
         {"Bring to front", nullptr, On::Picture, {},
          [](Scene& s) {
              for (const auto& p : s.app.tab.board.items)
@@ -602,6 +615,17 @@ std::vector<MenuCase> MenuCases() {
         {"Export to PureRef (.pur)...", nullptr, On::Board, savesAs("board.pur"), [out](Scene& s) {
              s.JobDone();
              EXPECT_GT(fs::exists(out / "board.pur") ? fs::file_size(out / "board.pur") : 0u, 1000u);
+         }},
+        {"Export board as picture...", nullptr, On::Board, savesAs("board.png"), [out](Scene& s) {
+             // It asks for the scale first: full size.
+             ASSERT_FALSE(s.app.dialogs.queue.empty());
+             DialogRequest ask = s.app.dialogs.queue.front();
+             s.app.dialogs.queue.pop_front();
+             EXPECT_EQ(ask.title, "Export the board as a picture");
+             ASSERT_EQ(ask.buttons.size(), 3u);
+             ask.onChosen(1);
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_GT(fs::exists(out / "board.png") ? fs::file_size(out / "board.png") : 0u, 100u);
          }},
         {"Export all files...", nullptr, On::Board, folder("allfiles"), [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
