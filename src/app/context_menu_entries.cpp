@@ -28,6 +28,18 @@ bool Pinnable(const Item& it) {
            it.kind == ItemKind::Video;
 }
 
+// A submenu row that runs a command of the table.
+MenuEntry CommandRow(const App& app, CommandId id, uint64_t target) {
+    const Command& c = CommandById(id);
+    MenuEntry row;
+    row.label = c.label;
+    row.shortcut = KeyText(id);
+    row.icon = c.icon;
+    row.enabled = c.enabled(app, target);
+    row.command = static_cast<int>(id);
+    return row;
+}
+
 struct EntryList {
     const App& app;
     uint64_t target = 0;
@@ -110,6 +122,18 @@ void ExportSubmenu(EntryList& l, const App& app, const Item& target, size_t coun
         note.enabled = false;
         sub.children.push_back(std::move(note));
     }
+    sub.children.back().separatorAfter = true;
+    sub.children.push_back(CommandRow(app, CommandId::ExportSelectionPicture, target.id));
+}
+
+// The board's "Export": a PureRef board, the files, or the board as one picture.
+void BoardExportSubmenu(EntryList& l, const App& app) {
+    MenuEntry& sub = l.Add(CommandId::ExportAllFiles);
+    sub.label = "Export";
+    sub.shortcut.clear();
+    sub.enabled = true;
+    for (CommandId id : {CommandId::ExportPureRef, CommandId::ExportAllFiles, CommandId::ExportBoardPicture})
+        sub.children.push_back(CommandRow(app, id, 0));
 }
 
 }  // namespace
@@ -244,7 +268,6 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     l.Add(CommandId::FlipVertical);
     l.Add(CommandId::ResetRotationAndSize);
     l.Separator();
-    l.Add(CommandId::ExportSelectionPicture);
     l.Add(CommandId::BringToFront);
     l.Add(CommandId::SendToBack);
     l.Add(CommandId::ZoomTo).shortcut = target.kind == ItemKind::Picture ? "Double-click" : "";
@@ -272,16 +295,13 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::OpenBoard);
     l.Add(CommandId::Save);
     l.Add(CommandId::SaveAs);
-    l.Add(CommandId::ExportPureRef);
-    l.Add(CommandId::ExportBoardPicture);
-    l.Add(CommandId::ExportAllFiles);
+    BoardExportSubmenu(l, app);
     l.Add(CommandId::OptimizeScene);
     if (CountRestorable(app.tab.board, {}, false) > 0) l.Add(CommandId::RestoreOriginalSources);
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);
     l.Add(CommandId::ToggleGreyscale).checked = app.tab.greyscale;
-    l.Add(CommandId::ToggleOnTop).checked = app.chrome.onTop;
     l.Add(CommandId::TogglePin).checked = app.chrome.pinned;
     l.Separator();
     l.Add(CommandId::ToggleSettings);

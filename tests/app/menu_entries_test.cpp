@@ -485,7 +485,7 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FLOAT_EQ(s.It(s.picture).rotation, 0);
              EXPECT_FLOAT_EQ(s.It(s.picture).w, 96) << "back to its pixel size";
          }},
-        {"Export selection as picture...", nullptr, On::Picture, savesAs("picture.jpg"), [out](Scene& s) {
+        {"Export", "Export selection as picture...", On::Picture, savesAs("picture.jpg"), [out](Scene& s) {
              ASSERT_FALSE(s.app.dialogs.queue.empty());
              DialogRequest ask = s.app.dialogs.queue.front();
              s.app.dialogs.queue.pop_front();
@@ -612,11 +612,11 @@ std::vector<MenuCase> MenuCases() {
              ASSERT_TRUE(s.JobDone());
              EXPECT_TRUE(fs::exists(out / "other.wall"));
          }},
-        {"Export to PureRef (.pur)...", nullptr, On::Board, savesAs("board.pur"), [out](Scene& s) {
+        {"Export", "Export to PureRef (.pur)...", On::Board, savesAs("board.pur"), [out](Scene& s) {
              s.JobDone();
              EXPECT_GT(fs::exists(out / "board.pur") ? fs::file_size(out / "board.pur") : 0u, 1000u);
          }},
-        {"Export board as picture...", nullptr, On::Board, savesAs("board.png"), [out](Scene& s) {
+        {"Export", "Export board as picture...", On::Board, savesAs("board.png"), [out](Scene& s) {
              // It asks for the scale first: full size.
              ASSERT_FALSE(s.app.dialogs.queue.empty());
              DialogRequest ask = s.app.dialogs.queue.front();
@@ -627,7 +627,7 @@ std::vector<MenuCase> MenuCases() {
              ASSERT_TRUE(s.JobDone());
              EXPECT_GT(fs::exists(out / "board.png") ? fs::file_size(out / "board.png") : 0u, 100u);
          }},
-        {"Export all files...", nullptr, On::Board, folder("allfiles"), [out](Scene& s) {
+        {"Export", "Export all files...", On::Board, folder("allfiles"), [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_EQ(FilesIn(out / "allfiles"), g_video ? 5u : 4u);
          }},
@@ -648,11 +648,6 @@ std::vector<MenuCase> MenuCases() {
         {"Greyscale board", nullptr, On::Board, {}, [](Scene& s) {
              EXPECT_TRUE(s.app.tab.greyscale);
              EXPECT_FALSE(s.app.tab.doc.dirty) << "a way of looking, not board data";
-         }},
-        {"Always on top", nullptr, On::Board, {}, [](Scene& s) {
-             EXPECT_TRUE(s.app.chrome.onTop);
-             EXPECT_FALSE(s.app.chrome.pinned) << "clicks still reach the board";
-             EXPECT_TRUE(s.app.settings.alwaysOnTop) << "kept for the next run";
          }},
         {"Click-through", nullptr, On::Board, {}, [](Scene& s) {
              EXPECT_TRUE(s.app.chrome.pinned);
