@@ -1,5 +1,5 @@
-// libFuzzer target: settings text of any shape must parse into settings that write and read back
-// to the same text.
+// libFuzzer target: settings text of any shape, its [keys] section included, must parse into
+// settings that write and read back to the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -112,6 +112,10 @@ struct App {
     LoadState load;
     std::vector<StatusMessage> status;
     PanelState panels;
+    // The settings window's Shortcuts section: its search text, and the command waiting for new
+    // keys (-1 for none; the board's keys rest meanwhile).
+    std::string shortcutSearch;
+    int shortcutCapture = -1;
     ToolbarState toolbar;
     MenuState menu;
     BoardInputState input;
@@ -187,6 +191,10 @@ struct App {
                               std::function<void(bool)> then);
     // Writes the board as a PureRef board to path; an empty path asks for one.
     void ExportPureRef(const std::string& path);
+    // The board, or the selection's bounds, as one PNG or JPEG picture: asks for the scale and the
+    // file unless given (scale in pixels per board unit).
+    void ExportPicture(bool selectionOnly, const std::string& path = {}, float scale = 0);
+    void WritePicture(const struct PictureExportPlan& plan, const std::string& path);
     void AskToSave(std::function<void(int)> answer);
     void OpenBoardDialog();
     void AddFilesDialog();
@@ -262,6 +270,8 @@ struct App {
     void DrawChrome(const struct UiContext& ui);
     void RunWindowDragRequest();
     void SetPinned(bool on);
+    // Keeps the window above other windows without letting clicks through; kept in the settings.
+    void SetOnTop(bool on);
     // What the top bar and the rail cover of the window now: fits of the user's asking keep clear.
     ViewInsets ChromeInsets() const;
     void PollPinned();

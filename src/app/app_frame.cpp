@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/command_table.h"
 #include "editing/comment_navigation.h"
 #include "ui/crop_bar.h"
 #include "app/frame_counter.h"
@@ -92,8 +93,10 @@ void App::Frame(float dt) {
     // 12. Input. While pinned only Ctrl+T (unpin) counts; while the window follows the pointer the
     // board sees nothing.
     if (!ScreenshotMode() && chrome.pinned) {
-        if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_T, false) && !ImGui::GetIO().WantTextInput)
-            SetPinned(false);
+        const ImGuiIO& io = ImGui::GetIO();
+        const uint8_t mods = (io.KeyCtrl ? kCtrl : 0) | (io.KeyShift ? kShift : 0) | (io.KeyAlt ? kAlt : 0);
+        for (const KeyChord& k : EffectiveKeys(CommandById(CommandId::TogglePin)))
+            if (k.mods == mods && ImGui::IsKeyPressed(k.key, false) && !io.WantTextInput) SetPinned(false);
     } else if (!ScreenshotMode() && !windowDrag.active) {
         HandleBoardPointer();
         HandleKeyboard();
@@ -150,9 +153,13 @@ void App::Frame(float dt) {
         drawInputs.cropRect = crop.rect;
     }
     drawInputs.comments = &tab.comments;
+    drawInputs.greyscale = tab.greyscale;
+    // The colour picker on a model or a note reads the pixel the board was just drawn with: in
+    // colour, whatever is shown in grey; the board is drawn again as shown once it is read.
+    const bool pickNow = pendingPick && !ScreenshotMode();
+    if (pickNow) drawInputs.colourOnly = true;
     DrawBoard(renderer, tab.board, drawInputs);
-    // The colour picker on a model or a note reads the pixel the board was just drawn with.
-    if (pendingPick && !ScreenshotMode()) {
+    if (pickNow) {
         const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
         uint8_t pixel[4] = {};
         if (ReadFramePixel(static_cast<int>(pendingPick->x * k), static_cast<int>(pendingPick->y * k), win.fbHeight,
@@ -160,6 +167,8 @@ void App::Frame(float dt) {
             FinishPendingPick(pixel);
         else
             pendingPick.reset();
+        drawInputs.colourOnly = false;
+        DrawBoard(renderer, tab.board, drawInputs);
     }
     OverlayInputs overlay;
     overlay.settings = &settings;

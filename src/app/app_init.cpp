@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/command_table.h"
+#include "ui/widgets.h"
 #include "app/core/window_title.h"
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
@@ -91,6 +93,11 @@ bool App::Init(int argc, char** argv) {
 
     // 2. Settings, then the options that override them.
     if (!ScreenshotMode()) LoadSettings(settings);
+    ApplyUserKeys(settings);
+    SetTooltipKeys([](std::string_view name) {
+        const Command* c = CommandByName(name);
+        return c ? KeyText(c->id) : std::string();
+    });
     if (options.libraryView >= 0) settings.libraryView = options.libraryView;
     if (options.grid >= 0) settings.grid = options.grid;
     if (ScreenshotMode() && options.style >= 0) settings.penStyle = options.style;
@@ -188,8 +195,16 @@ bool App::Init(int argc, char** argv) {
     SetVideoWakeHook(WakeMainLoop);
     load.loader.Start();
 
-    // 18. Window opacity.
+    // 18. Window opacity, and the window on top (letting clicks through) as it was left.
     ApplyWindowOpacity();
+    if (!ScreenshotMode()) {
+        // Quietly: the window simply comes back as it was.
+        const size_t shown = status.size();
+        const bool through = settings.clickThrough;
+        if (settings.alwaysOnTop) SetOnTop(true);
+        if (through) SetPinned(true);
+        status.erase(status.begin() + static_cast<std::ptrdiff_t>(std::min(shown, status.size())), status.end());
+    }
 
     // 19-21. Optimisation limit and logos join with their features. The .wall file type is
     // registered for this user when the setting asks for it and it is missing or names another

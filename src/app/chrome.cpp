@@ -35,22 +35,23 @@ struct RailRow {
 
 // The rail's buttons run commands of the table; the tooltips are the rail's own longer texts.
 const RailRow kRail[] = {
-    {CommandId::NewTab, icon::kFilePlus, "New board  (Ctrl+N)", 1},
-    {CommandId::ToggleLibrary, icon::kLibrary, "Board library: search, tags, favourites  (Ctrl+L)", 1},
-    {CommandId::OpenBoard, icon::kFolderOpen, "Open a board or PureRef file  (Ctrl+O)", 1},
-    {CommandId::Save, icon::kSave, "Save  (Ctrl+S)\nSave as  (Ctrl+Shift+S)", 1},
+    {CommandId::NewTab, icon::kFilePlus, "New board  ({new-tab})", 1},
+    {CommandId::ToggleLibrary, icon::kLibrary, "Board library: search, tags, favourites  ({toggle-library})", 1},
+    {CommandId::OpenBoard, icon::kFolderOpen, "Open a board or PureRef file  ({open-board})", 1},
+    {CommandId::Save, icon::kSave, "Save  ({save})\nSave as  ({save-as})", 1},
     {CommandId::AddFiles, icon::kImagePlus,
-     "Add images, videos, 3D models or boards  (Ctrl+I)\nor just drag files onto the board", 1},
-    {CommandId::Undo, icon::kUndo, "Undo  (Ctrl+Z)", 2},
-    {CommandId::Redo, icon::kRedo, "Redo  (Ctrl+Shift+Z)", 2},
+     "Add images, videos, 3D models or boards  ({add-files})\nor just drag files onto the board", 1},
+    {CommandId::Undo, icon::kUndo, "Undo  ({undo})", 2},
+    {CommandId::Redo, icon::kRedo, "Redo  ({redo})", 2},
     {CommandId::DrawTool, icon::kPen,
-     "Draw: pen, lines, arrows  (D / L / A)\nSmart pen: rough shapes become clean, a check mark turns green,\ntwo "
+     "Draw: pen, lines, arrows  ({pen-tool} / {line-tool} / {arrow-tool})\nSmart pen: rough shapes become clean, a check mark turns green,\ntwo "
      "crossing lines become a red X",
      3},
-    {CommandId::AddNote, icon::kStickyNote, "Add a note  (N)", 3},
-    {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  (I)", 3},
+    {CommandId::AddNote, icon::kStickyNote, "Add a note  ({add-note})", 3},
+    {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  ({pick-colour})", 3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
-    {CommandId::FitSelection, icon::kScan, "Fit selection or everything  (F)", 4},
+    {CommandId::FitSelection, icon::kScan, "Fit selection or everything  ({fit-selection})", 4},
+    {CommandId::ToggleGreyscale, icon::kEye, "Greyscale: check values without colour  ({greyscale-board})", 4},
 };
 
 }  // namespace
@@ -70,7 +71,18 @@ ViewInsets App::ChromeInsets() const {
     return clear;
 }
 
+void App::SetOnTop(bool on) {
+    settings.alwaysOnTop = on;
+    if (on == chrome.onTop) return;
+    chrome.onTop = on;
+    if (!chrome.pinned) SetWindowTopmost(win.window, on);
+    ShowStatus(on ? "Always on top: the board stays above other windows and works as usual"
+                  : "No longer on top of other windows");
+    RequestRedraw();
+}
+
 void App::SetPinned(bool on) {
+    settings.clickThrough = on;
     if (on == chrome.pinned) return;
     chrome.pinned = on;
     if (on) {
@@ -86,10 +98,11 @@ void App::SetPinned(bool on) {
         ApplyWindowOpacity();
         ShowStatus("Pinned on top: clicks pass through to the app below.  Click the pin (or Ctrl+T) to edit again");
     } else {
-        SetWindowTopmost(win.window, false);
+        SetWindowTopmost(win.window, chrome.onTop);
         chrome.windowMode = 0;
         ApplyWindowOpacity();
-        ShowStatus("Unpinned: the board is yours again");
+        ShowStatus(chrome.onTop ? "Clicks reach the board again; it stays on top"
+                                : "Unpinned: the board is yours again");
     }
     RequestRedraw();
 }
@@ -196,6 +209,13 @@ void App::DrawChrome(const UiContext& ui) {
     in.windowH = H;
     in.maximised = Maximised();
     in.settingsOpen = panels.settingsOpen;
+    in.pinTip = "Click-through: stays above other apps, clicks go through to them";
+    in.unpinTip = "Unpin: edit the board again";
+    in.onTopTip = chrome.onTop ? "Always on top (on): click to let other windows cover it again"
+                               : "Always on top: stays above other windows, the board works as usual";
+    for (auto [tip, id] : {std::pair{&in.pinTip, CommandId::TogglePin}, std::pair{&in.unpinTip, CommandId::TogglePin},
+                           std::pair{&in.onTopTip, CommandId::ToggleOnTop}})
+        if (const std::string keys = KeyText(id); !keys.empty()) *tip += "  (" + keys + ")";
     in.boardMenuOpen = menu.open;
     in.screenshot = ScreenshotMode();
     in.logoHover = options.logoHover;
@@ -239,6 +259,7 @@ void App::DrawChrome(const UiContext& ui) {
     if (act.close >= 0) CloseTab(act.close, false);
     if (act.newTab) NewTab();
     if (act.togglePin) SetPinned(!chrome.pinned);
+    if (act.toggleOnTop) SetOnTop(!chrome.onTop);
     if (act.toggleSettings) ToggleSettingsWindow(true);
     if (act.opacityChanged) ApplyWindowOpacity();
     if (act.minimise) Minimise();
@@ -258,7 +279,8 @@ void App::DrawChrome(const UiContext& ui) {
             b.active = (row.command == CommandId::ToggleViews && panels.viewsOpen) ||
                        (row.command == CommandId::ToggleLibrary && panels.libraryOpen) ||
                        (row.command == CommandId::DrawTool && IsDrawingTool(tool)) ||
-                       (row.command == CommandId::PickColour && tool == Tool::ColourPicker);
+                       (row.command == CommandId::PickColour && tool == Tool::ColourPicker) ||
+                       (row.command == CommandId::ToggleGreyscale && tab.greyscale);
             buttons.push_back(b);
         }
         const int clicked = DrawRail(ui, buttons, H, chrome.railFade);

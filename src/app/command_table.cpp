@@ -4,18 +4,23 @@
 #include <GLFW/glfw3.h>
 
 #include <numbers>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/key_chords.h"
 #include "editing/comment_navigation.h"
 #include "app/item_exports.h"
 #include "app/core/file_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
+#include "editing/look_edits.h"
 #include "editing/palette_edits.h"
 #include "formats/palette_files.h"
 #include "platform/processes.h"
+#include "formats/settings.h"
 #include "editing/model_view_commands.h"
 #include "ui/icons.h"
 
@@ -209,6 +214,38 @@ void TogglePin(App& app, uint64_t target) {
     app.MarkChanged();
 }
 
+// The item menu's target with the rest of the selection when it is selected, else the target alone.
+std::vector<uint64_t> TargetAndSelection(const App& app, uint64_t target) {
+    if (target == 0 || IsSelected(app.tab.selection, target)) return app.tab.selection;
+    return {target};
+}
+
+bool CanBeGrey(const App& app, uint64_t target) {
+    for (uint64_t id : TargetAndSelection(app, target))
+        if (const Item* it = app.tab.board.Find(id); it && HasGreyscaleSwitch(*it)) return true;
+    return false;
+}
+
+void ToggleGreyOfItems(App& app, uint64_t target) {
+    if (!ToggleItemGreyscale(app.tab.board, app.tab.history, TargetAndSelection(app, target))) return;
+    app.MarkChanged();
+    const uint64_t first = target ? target : app.tab.selection.front();
+    const Item* it = app.tab.board.Find(first);
+    app.ShowStatus(it && it->greyscale ? "Shown in greyscale: the file keeps its colours" : "Shown in colour");
+}
+
+void ToggleBoardGrey(App& app, uint64_t) {
+    app.tab.greyscale = !app.tab.greyscale;
+    app.ShowStatus(app.tab.greyscale ? "Greyscale: pictures, videos and models show their values (Alt+G for colour)"
+                                     : "Colour again");
+}
+
+template <int Percent>
+void SetOpacityPercent(App& app, uint64_t) {
+    if (SetSelectionOpacity(app.tab.board, app.tab.history, app.tab.selection, Percent / 100.0f)) app.MarkChanged();
+    app.ShowStatus("Opacity " + std::to_string(Percent) + " %");
+}
+
 void TogglePulse(App& app, uint64_t target) {
     if (!app.tab.board.Find(target)) return;
     PushUndo(app.tab.history, app.tab.board);
@@ -267,58 +304,62 @@ void GrabSelectedFrames(App& app, uint64_t target) {
 
 constexpr KeyChord Key(int key, uint8_t mods = 0, bool repeat = false) { return {key, mods, repeat}; }
 
+#define OPACITY_KEY(n, key)                                                                                   \
+    {CommandId::Opacity##n, "opacity-" #n, "Opacity " #n " %", icon::kLayers, "Alt+" #key, {Key(GLFW_KEY_##key, kAlt)}, \
+     HasSelection, SetOpacityPercent<n>, "Select the items to fade first"}
+
 #define VIEW_SLOT(n)                                                                            \
-    {CommandId::GoToView##n,     "Go to view " #n, icon::kBookmark, "Ctrl+" #n,                 \
+    {CommandId::GoToView##n,     "go-to-view-" #n, "Go to view " #n, icon::kBookmark, "Ctrl+" #n,                 \
      {Key(GLFW_KEY_##n, kCtrl)}, Always,           GoToView<n - 1>},                            \
     {                                                                                           \
-        CommandId::SaveView##n, "Save the view in slot " #n, icon::kBookmark, "Ctrl+Shift+" #n, \
+        CommandId::SaveView##n, "save-view-" #n, "Save the view in slot " #n, icon::kBookmark, "Ctrl+Shift+" #n, \
             {Key(GLFW_KEY_##n, kCtrl | kShift)}, Always, SaveViewIn<n - 1>                      \
     }
 
 const Command kCommands[] = {
-    {CommandId::Lit,
+    {CommandId::Lit, "lit",
      "Lit",
      icon::kSun,
      "1",
      {Key(GLFW_KEY_1)},
      Always,
      [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Lit); }},
-    {CommandId::Clay,
+    {CommandId::Clay, "clay",
      "Clay",
      icon::kCircle,
      "2",
      {Key(GLFW_KEY_2)},
      Always,
      [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Clay); }},
-    {CommandId::Normals,
+    {CommandId::Normals, "normals",
      "Normals",
      icon::kAxis3d,
      "3",
      {Key(GLFW_KEY_3)},
      Always,
      [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Normals); }},
-    {CommandId::Wireframe,
+    {CommandId::Wireframe, "wireframe",
      "Wireframe",
      icon::kGrid,
      "W",
      {Key(GLFW_KEY_W)},
      Always,
      [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Wireframe); }},
-    {CommandId::Turntable,
+    {CommandId::Turntable, "turntable",
      "Turntable",
      icon::kRotate3d,
      "T",
      {Key(GLFW_KEY_T)},
      Always,
      [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Turntable); }},
-    {CommandId::ResetView,
+    {CommandId::ResetView, "reset-view",
      "Reset view",
      icon::kRotateCcw,
      "R",
      {Key(GLFW_KEY_R)},
      ModelViewUnlocked,
      [](App& a, uint64_t) { ModelView(a, ModelViewCommand::Reset); }},
-    {CommandId::LockView,
+    {CommandId::LockView, "lock-view",
      "Lock 3D view",
      icon::kLock,
      "",
@@ -328,124 +369,135 @@ const Command kCommands[] = {
          Changed(a, t ? ToggleModelViewLock(a.tab.board, a.tab.history, {t})
                       : ToggleModelViewLock(a.tab.board, a.tab.history, a.tab.selection));
      }},
-    {CommandId::PlayPause,
+    {CommandId::PlayPause, "play-pause",
      "Play / pause",
      icon::kPlay,
      "K",
      {Key(GLFW_KEY_K)},
      Always,
      [](App& a, uint64_t) { a.ToggleSelectedPlayback(); }},
-    {CommandId::GrabFrame,
+    {CommandId::GrabFrame, "grab-frame",
      "Grab this frame as a picture",
      icon::kImageDown,
      "Shift+K",
      {Key(GLFW_KEY_K, kShift)},
      Always,
      GrabSelectedFrames},
-    {CommandId::PreviousFrame,
+    {CommandId::PreviousFrame, "previous-frame",
      "Previous frame",
      icon::kStepBack,
      ",",
      {Key(GLFW_KEY_COMMA, 0, true)},
      Always,
      [](App& a, uint64_t) { a.StepSelectedVideos(-1); }},
-    {CommandId::NextFrame,
+    {CommandId::NextFrame, "next-frame",
      "Next frame",
      icon::kStepForward,
      ".",
      {Key(GLFW_KEY_PERIOD, 0, true)},
      Always,
      [](App& a, uint64_t) { a.StepSelectedVideos(1); }},
-    {CommandId::EditText,
+    {CommandId::EditText, "edit-text",
      "Edit text",
      icon::kPencil,
      "Double-click",
      {},
      IsNote,
      [](App& a, uint64_t t) { a.EditNote(t); }},
-    {CommandId::Pulse, "Pulse", icon::kRadio, "", {}, Always, TogglePulse},
-    {CommandId::Pin, "Pin in place", icon::kPin, "", {}, Always, TogglePin},
-    {CommandId::Copy, "Copy", icon::kCopy, "Ctrl+C", {Key(GLFW_KEY_C, kCtrl)}, Always,
+    {CommandId::Pulse, "pulse", "Pulse", icon::kRadio, "", {}, Always, TogglePulse},
+    {CommandId::Pin, "pin", "Pin in place", icon::kPin, "", {}, Always, TogglePin},
+    {CommandId::ItemGreyscale, "greyscale", "Greyscale", icon::kEye, "", {}, CanBeGrey, ToggleGreyOfItems},
+    OPACITY_KEY(10, 1),
+    OPACITY_KEY(20, 2),
+    OPACITY_KEY(30, 3),
+    OPACITY_KEY(40, 4),
+    OPACITY_KEY(50, 5),
+    OPACITY_KEY(60, 6),
+    OPACITY_KEY(70, 7),
+    OPACITY_KEY(80, 8),
+    OPACITY_KEY(90, 9),
+    OPACITY_KEY(100, 0),
+    {CommandId::Copy, "copy", "Copy", icon::kCopy, "Ctrl+C", {Key(GLFW_KEY_C, kCtrl)}, Always,
      [](App& a, uint64_t) { a.CopySelection(); }},
-    {CommandId::Cut, "Cut", icon::kScissors, "Ctrl+X", {Key(GLFW_KEY_X, kCtrl)}, Always,
+    {CommandId::Cut, "cut", "Cut", icon::kScissors, "Ctrl+X", {Key(GLFW_KEY_X, kCtrl)}, Always,
      [](App& a, uint64_t) { a.CutSelection(); }},
-    {CommandId::Paste, "Paste", icon::kClipboardPaste, "Ctrl+V", {Key(GLFW_KEY_V, kCtrl)}, Always,
+    {CommandId::Paste, "paste", "Paste", icon::kClipboardPaste, "Ctrl+V", {Key(GLFW_KEY_V, kCtrl)}, Always,
      [](App& a, uint64_t) { a.Paste(); }},
-    {CommandId::PastePagePictures, "Paste all pictures of the page", icon::kClipboardPaste, "Ctrl+Shift+V",
+    {CommandId::PastePagePictures, "paste-page-pictures", "Paste all pictures of the page", icon::kClipboardPaste, "Ctrl+Shift+V",
      {Key(GLFW_KEY_V, kCtrl | kShift)}, Always, [](App& a, uint64_t) { a.PastePagePictures(); }},
-    {CommandId::ShowSource, "Show source", 0, "", {}, HasWebSource,
+    {CommandId::ShowSource, "show-source", "Show source", 0, "", {}, HasWebSource,
      [](App& a, uint64_t t) { OpenWebAddress(a.WebSourceOf(t)); }},
-    {CommandId::Duplicate,
+    {CommandId::Duplicate, "duplicate",
      "Duplicate",
      icon::kCopyPlus,
      "Ctrl+D",
      {Key(GLFW_KEY_D, kCtrl)},
      Always,
      [](App& a, uint64_t) { Changed(a, DuplicateSelection(a.tab.board, a.tab.history, a.tab.selection)); }},
-    {CommandId::RotateLeft,
+    {CommandId::RotateLeft, "rotate-left",
      "Rotate 15\xC2\xB0 left",
      icon::kRotateCcw,
      "[",
      {Key(GLFW_KEY_LEFT_BRACKET, 0, true)},
      HasSelection,
      [](App& a, uint64_t) { Rotate(a, -15); }},
-    {CommandId::RotateRight,
+    {CommandId::RotateRight, "rotate-right",
      "Rotate 15\xC2\xB0 right",
      icon::kRotateCw,
      "]",
      {Key(GLFW_KEY_RIGHT_BRACKET, 0, true)},
      HasSelection,
      [](App& a, uint64_t) { Rotate(a, 15); }},
-    {CommandId::RotateLeftQuarter,
+    {CommandId::RotateLeftQuarter, "rotate-left-quarter",
      "Rotate 90\xC2\xB0 left",
      icon::kRotateCcw,
      "Shift+[",
      {Key(GLFW_KEY_LEFT_BRACKET, kShift, true)},
      HasSelection,
      [](App& a, uint64_t) { Rotate(a, -90); }},
-    {CommandId::RotateRightQuarter,
+    {CommandId::RotateRightQuarter, "rotate-right-quarter",
      "Rotate 90\xC2\xB0 right",
      icon::kRotateCw,
      "Shift+]",
      {Key(GLFW_KEY_RIGHT_BRACKET, kShift, true)},
      HasSelection,
      [](App& a, uint64_t) { Rotate(a, 90); }},
-    {CommandId::FlipHorizontal,
+    {CommandId::FlipHorizontal, "flip-horizontal",
      "Flip horizontal",
      icon::kFlipHorizontal,
      "H",
      {Key(GLFW_KEY_H), Key(GLFW_KEY_H, kShift)},
      HasSelection,
      [](App& a, uint64_t) { Changed(a, FlipSelection(a.tab.board, a.tab.history, a.tab.selection, true)); }},
-    {CommandId::FlipVertical,
+    {CommandId::FlipVertical, "flip-vertical",
      "Flip vertical",
      icon::kFlipVertical,
      "V",
      {Key(GLFW_KEY_V), Key(GLFW_KEY_V, kShift)},
      HasSelection,
      [](App& a, uint64_t) { Changed(a, FlipSelection(a.tab.board, a.tab.history, a.tab.selection, false)); }},
-    {CommandId::ResetRotationAndSize,
+    {CommandId::ResetRotationAndSize, "reset-rotation-and-size",
      "Reset rotation and size",
      icon::kRefresh,
      "",
      {},
      Always,
      [](App& a, uint64_t) { Changed(a, ResetRotationAndSize(a.tab.board, a.tab.history, a.tab.selection)); }},
-    {CommandId::BringToFront,
+    {CommandId::BringToFront, "bring-to-front",
      "Bring to front",
      icon::kBringToFront,
      "",
      {},
      Always,
      [](App& a, uint64_t) { Changed(a, BringSelectionToFront(a.tab.board, a.tab.history, a.tab.selection)); }},
-    {CommandId::SendToBack,
+    {CommandId::SendToBack, "send-to-back",
      "Send to back",
      icon::kSendToBack,
      "",
      {},
      Always,
      [](App& a, uint64_t) { Changed(a, SendSelectionToBack(a.tab.board, a.tab.history, a.tab.selection)); }},
-    {CommandId::ZoomTo,
+    {CommandId::ZoomTo, "zoom-to",
      "Zoom to this",
      icon::kZoomIn,
      "",
@@ -457,14 +509,14 @@ const Command kCommands[] = {
              StartFlight(a.tab.flight, a.tab.board.camera, to.x, to.y, to.zoom);
          }
      }},
-    {CommandId::Delete,
+    {CommandId::Delete, "delete",
      "Delete",
      icon::kTrash,
      "Del",
      {Key(GLFW_KEY_DELETE), Key(GLFW_KEY_BACKSPACE)},
      Always,
      [](App& a, uint64_t) { Changed(a, DeleteSelection(a.tab.board, a.tab.history, a.tab.selection)); }},
-    {CommandId::NudgeLeft,
+    {CommandId::NudgeLeft, "nudge-left",
      "Nudge left",
      0,
      "\xE2\x86\x90",
@@ -473,7 +525,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {-1, 0});
      }},
-    {CommandId::NudgeRight,
+    {CommandId::NudgeRight, "nudge-right",
      "Nudge right",
      0,
      "\xE2\x86\x92",
@@ -482,7 +534,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {1, 0});
      }},
-    {CommandId::NudgeUp,
+    {CommandId::NudgeUp, "nudge-up",
      "Nudge up",
      0,
      "\xE2\x86\x91",
@@ -491,7 +543,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {0, -1});
      }},
-    {CommandId::NudgeDown,
+    {CommandId::NudgeDown, "nudge-down",
      "Nudge down",
      0,
      "\xE2\x86\x93",
@@ -500,7 +552,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {0, 1});
      }},
-    {CommandId::NudgeLeftFar,
+    {CommandId::NudgeLeftFar, "nudge-left-far",
      "Nudge left by 10",
      0,
      "Shift+\xE2\x86\x90",
@@ -509,7 +561,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {-10, 0});
      }},
-    {CommandId::NudgeRightFar,
+    {CommandId::NudgeRightFar, "nudge-right-far",
      "Nudge right by 10",
      0,
      "Shift+\xE2\x86\x92",
@@ -518,7 +570,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {10, 0});
      }},
-    {CommandId::NudgeUpFar,
+    {CommandId::NudgeUpFar, "nudge-up-far",
      "Nudge up by 10",
      0,
      "Shift+\xE2\x86\x91",
@@ -527,7 +579,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {0, -10});
      }},
-    {CommandId::NudgeDownFar,
+    {CommandId::NudgeDownFar, "nudge-down-far",
      "Nudge down by 10",
      0,
      "Shift+\xE2\x86\x93",
@@ -536,21 +588,21 @@ const Command kCommands[] = {
      [](App& a, uint64_t) {
          NudgeBy(a, {0, 10});
      }},
-    {CommandId::AddNote,
+    {CommandId::AddNote, "add-note",
      "Add note",
      icon::kStickyNote,
      "N",
      {Key(GLFW_KEY_N)},
      Always,
      [](App& a, uint64_t) { a.AddNoteFromCommand(); }},
-    {CommandId::AddFiles,
+    {CommandId::AddFiles, "add-files",
      "Add files...",
      icon::kImagePlus,
      "Ctrl+I",
      {Key(GLFW_KEY_I, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.AddFilesDialog(); }},
-    {CommandId::Undo,
+    {CommandId::Undo, "undo",
      "Undo",
      icon::kUndo,
      "Ctrl+Z",
@@ -558,7 +610,7 @@ const Command kCommands[] = {
      CanUndo,
      [](App& a, uint64_t) { a.StepHistory(true); },
      "Nothing to undo"},
-    {CommandId::Redo,
+    {CommandId::Redo, "redo",
      "Redo",
      icon::kRedo,
      "Ctrl+Shift+Z",
@@ -566,155 +618,175 @@ const Command kCommands[] = {
      CanRedo,
      [](App& a, uint64_t) { a.StepHistory(false); },
      "Nothing to redo"},
-    {CommandId::SaveView, "Save this view", icon::kBookmark, "Ctrl+Shift+1..9", {}, Always, SaveViewIn<-1>},
-    {CommandId::OpenBoard,
+    {CommandId::SaveView, "save-view", "Save this view", icon::kBookmark, "Ctrl+Shift+1..9", {}, Always, SaveViewIn<-1>},
+    {CommandId::OpenBoard, "open-board",
      "Open board / PureRef...",
      icon::kFolderOpen,
      "Ctrl+O",
      {Key(GLFW_KEY_O, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.OpenBoardDialog(); }},
-    {CommandId::GoToComment,
+    {CommandId::GoToComment, "go-to-comment",
      "Go to this comment",
      icon::kEye,
      "Click",
      {},
      IsComment,
      [](App& a, uint64_t t) { a.GoToCommentNote(t); }},
-    {CommandId::ToggleResolved,
+    {CommandId::ToggleResolved, "toggle-resolved",
      "Mark as resolved",
      icon::kCheck,
      "",
      {},
      IsComment,
      [](App& a, uint64_t t) { a.ToggleCommentResolved(t); }},
-    {CommandId::UseCommentView,
+    {CommandId::UseCommentView, "use-comment-view",
      "Use the current 3D view for it",
      icon::kRefresh,
      "",
      {},
      CommentWithModel,
      [](App& a, uint64_t t) { a.UseCurrentViewForComment(t); }},
-    {CommandId::NextComment,
+    {CommandId::NextComment, "next-comment",
      "Next comment",
      icon::kStepForward,
      "Tab",
      {Key(GLFW_KEY_TAB)},
      TabKeyEnabled,
      [](App& a, uint64_t t) { StepComments(a, t, 1); }},
-    {CommandId::PreviousComment,
+    {CommandId::PreviousComment, "previous-comment",
      "Previous comment",
      icon::kStepBack,
      "Shift+Tab",
      {Key(GLFW_KEY_TAB, kShift)},
      TabKeyEnabled,
      [](App& a, uint64_t t) { StepComments(a, t, -1); }},
-    {CommandId::ResolveAllComments,
+    {CommandId::ResolveAllComments, "resolve-all-comments",
      "Resolve all comments",
      icon::kCheck,
      "",
      {},
      HasOpenComments,
      [](App& a, uint64_t t) { a.ResolveAllComments(t); }},
-    {CommandId::ToggleLibrary,
+    {CommandId::ToggleLibrary, "toggle-library",
      "Board library",
      icon::kLibrary,
      "Ctrl+L",
      {Key(GLFW_KEY_L, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.ToggleLibraryWindow(); }},
-    {CommandId::ToggleSettings,
+    {CommandId::ToggleSettings, "toggle-settings",
      "Settings",
      icon::kSliders,
      "Ctrl+,",
      {Key(GLFW_KEY_COMMA, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.ToggleSettingsWindow(false); }},
-    {CommandId::FindSimilar,
+    {CommandId::FindSimilar, "find-similar",
      "Find similar on this board",
      icon::kScanSearch,
      "",
      {},
      Always,
      [](App& a, uint64_t t) { a.FindSimilarOnBoard(t ? t : (a.tab.selection.empty() ? 0 : a.tab.selection.front())); }},
-    {CommandId::FindSimilarInLibrary,
+    {CommandId::FindSimilarInLibrary, "find-similar-in-library",
      "Find similar in all boards",
      icon::kLibrary,
      "",
      {},
      [](const App& a, uint64_t) { return !a.library.entries.empty(); },
      [](App& a, uint64_t t) { a.FindSimilarInLibrary(t ? t : (a.tab.selection.empty() ? 0 : a.tab.selection.front())); }},
-    {CommandId::NewTab,
+    {CommandId::NewTab, "new-tab",
      "New board (tab)",
      icon::kFilePlus,
      "Ctrl+N",
      {Key(GLFW_KEY_N, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.NewTab(); }},
-    {CommandId::CloseTab,
+    {CommandId::CloseTab, "close-tab",
      "Close tab",
      icon::kClose,
      "Ctrl+W",
      {Key(GLFW_KEY_W, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.CloseTab(a.currentTab, false); }},
-    {CommandId::NextTab,
+    {CommandId::NextTab, "next-tab",
      "Next tab",
      0,
      "Tab / Ctrl+Tab",
      {Key(GLFW_KEY_TAB, kCtrl)},
      SeveralTabs,
      [](App& a, uint64_t) { a.NextTab(1); }},
-    {CommandId::PreviousTab,
+    {CommandId::PreviousTab, "previous-tab",
      "Previous tab",
      0,
      "Shift+Tab / Ctrl+Shift+Tab",
      {Key(GLFW_KEY_TAB, kCtrl | kShift)},
      SeveralTabs,
      [](App& a, uint64_t) { a.NextTab(-1); }},
-    {CommandId::MoveTabOut,
+    {CommandId::MoveTabOut, "move-tab-out",
      "Move tab to the window under the pointer",
      icon::kWindow,
      "Ctrl+Shift+M",
      {Key(GLFW_KEY_M, kCtrl | kShift)},
      Always,
      MoveTabUnderPointer},
-    {CommandId::TogglePin,
-     "Always on top",
+    {CommandId::TogglePin, "click-through",
+     "Click-through",
      icon::kPin,
      "Ctrl+T",
      {Key(GLFW_KEY_T, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.SetPinned(!a.chrome.pinned); }},
-    {CommandId::ToggleViews,
+    {CommandId::ToggleOnTop, "always-on-top",
+     "Always on top",
+     icon::kLayers,
+     "Ctrl+Shift+T",
+     {Key(GLFW_KEY_T, kCtrl | kShift)},
+     [](const App& a, uint64_t) { return !a.chrome.pinned; },
+     [](App& a, uint64_t) { a.SetOnTop(!a.chrome.onTop); },
+     "Click-through keeps the window on top: Ctrl+T or the pin lets clicks reach the board first"},
+    {CommandId::ToggleGreyscale, "greyscale-board",
+     "Greyscale board",
+     icon::kEye,
+     "Alt+G",
+     {Key(GLFW_KEY_G, kAlt)},
+     Always,
+     ToggleBoardGrey},
+    {CommandId::ToggleViews, "toggle-views",
      "Saved views",
      icon::kBookmark,
      "",
      {},
      Always,
      [](App& a, uint64_t) { a.panels.viewsOpen = !a.panels.viewsOpen; }},
-    {CommandId::Save,
+    {CommandId::Save, "save",
      "Save",
      icon::kSave,
      "Ctrl+S",
      {Key(GLFW_KEY_S, kCtrl)},
      Always,
      [](App& a, uint64_t) { a.SaveThen(nullptr); }},
-    {CommandId::SaveAs,
+    {CommandId::SaveAs, "save-as",
      "Save as...",
      icon::kSave,
      "Ctrl+Shift+S",
      {Key(GLFW_KEY_S, kCtrl | kShift)},
      Always,
      [](App& a, uint64_t) { a.SaveAs(); }},
-    {CommandId::ExportPureRef,
+    {CommandId::ExportPureRef, "export-pure-ref",
      "Export to PureRef (.pur)...",
      icon::kSave,
      "",
      {},
      HasItems,
      [](App& a, uint64_t) { a.ExportPureRef(""); }},
-    {CommandId::FitAll,
+    {CommandId::ExportBoardPicture, "export-board-picture", "Export board as picture...", icon::kImageDown, "", {},
+     HasItems, [](App& a, uint64_t) { a.ExportPicture(false); }},
+    {CommandId::ExportSelectionPicture, "export-selection-picture", "Export selection as picture...",
+     icon::kImageDown, "", {}, HasSelection, [](App& a, uint64_t) { a.ExportPicture(true); },
+     "Select the items to export first"},
+    {CommandId::FitAll, "fit-all",
      "Fit all",
      icon::kScan,
      "F",
@@ -724,21 +796,21 @@ const Command kCommands[] = {
          a.tab.selection.clear();
          Fit(a, false);
      }},
-    {CommandId::FitSelection,
+    {CommandId::FitSelection, "fit-selection",
      "Fit the selection",
      icon::kScan,
      "F",
      {Key(GLFW_KEY_F)},
      Always,
      [](App& a, uint64_t) { Fit(a, true); }},
-    {CommandId::FitEverything,
+    {CommandId::FitEverything, "fit-everything",
      "Fit everything",
      icon::kScan,
      "Home",
      {Key(GLFW_KEY_HOME)},
      Always,
      [](App& a, uint64_t) { Fit(a, false); }},
-    {CommandId::ActualSize,
+    {CommandId::ActualSize, "actual-size",
      "Actual size",
      icon::kZoomIn,
      "Ctrl+0",
@@ -748,170 +820,170 @@ const Command kCommands[] = {
          Camera& cam = a.tab.board.camera;
          ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);
      }},
-    {CommandId::SelectAll,
+    {CommandId::SelectAll, "select-all",
      "Select all",
      icon::kPointer,
      "Ctrl+A",
      {Key(GLFW_KEY_A, kCtrl)},
      HasItems,
      [](App& a, uint64_t) { SelectAll(a.tab.board, a.tab.selection); }},
-    {CommandId::Shortcuts,
+    {CommandId::Shortcuts, "shortcuts",
      "Keyboard shortcuts",
      icon::kKeyboard,
      "F1",
      {Key(GLFW_KEY_F1)},
      Always,
      [](App& a, uint64_t) { a.panels.helpOpen = !a.panels.helpOpen; }},
-    {CommandId::About,
+    {CommandId::About, "about",
      "About Pinwall",
      icon::kInfo,
      "",
      {},
      Always,
      [](App& a, uint64_t) { a.panels.aboutOpen = true; }},
-    {CommandId::Group,
+    {CommandId::Group, "group",
      "Group",
      icon::kGroup,
      "Ctrl+G",
      {Key(GLFW_KEY_G, kCtrl)},
      HasSelection,
      [](App& a, uint64_t) { a.GroupSelected(false); }},
-    {CommandId::NewGroup, "New group", icon::kPlus, "Ctrl+G", {}, HasSelection,
+    {CommandId::NewGroup, "new-group", "New group", icon::kPlus, "Ctrl+G", {}, HasSelection,
      [](App& a, uint64_t) { a.GroupSelected(true); }},
-    {CommandId::Ungroup,
+    {CommandId::Ungroup, "ungroup",
      "Ungroup",
      icon::kGroup,
      "Ctrl+Shift+G",
      {Key(GLFW_KEY_G, kCtrl | kShift)},
      HasSelection,
      [](App& a, uint64_t) { a.UngroupSelected(); }},
-    {CommandId::RemoveFromGroup, "Remove from group", icon::kGroup, "", {}, HasSelection,
+    {CommandId::RemoveFromGroup, "remove-from-group", "Remove from group", icon::kGroup, "", {}, HasSelection,
      [](App& a, uint64_t) { a.UngroupSelected(); }},
-    {CommandId::RenameGroup, "Rename group", icon::kPencil, "Click the title again", {}, IsGroup,
+    {CommandId::RenameGroup, "rename-group", "Rename group", icon::kPencil, "Click the title again", {}, IsGroup,
      [](App& a, uint64_t t) { a.StartGroupRename(t); }},
-    {CommandId::ArrangeContents, "Arrange contents", icon::kLayoutGrid, "", {}, IsGroup,
+    {CommandId::ArrangeContents, "arrange-contents", "Arrange contents", icon::kLayoutGrid, "", {}, IsGroup,
      [](App& a, uint64_t t) { a.ArrangeGroupContents(t); }},
-    {CommandId::Arrange,
+    {CommandId::Arrange, "arrange",
      "Arrange as grid",
      icon::kLayoutGrid,
      "Ctrl+Shift+A",
      {Key(GLFW_KEY_A, kCtrl | kShift)},
      HasSelection,
      [](App& a, uint64_t) { a.ArrangeSelected(); }},
-    {CommandId::NormalizeHeight, "Normalize height", icon::kRows, "", {}, TwoOrMoreInSelection,
+    {CommandId::NormalizeHeight, "normalize-height", "Normalize height", icon::kRows, "", {}, TwoOrMoreInSelection,
      [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Height); }},
-    {CommandId::NormalizeWidth, "Normalize width", icon::kRows, "", {}, TwoOrMoreInSelection,
+    {CommandId::NormalizeWidth, "normalize-width", "Normalize width", icon::kRows, "", {}, TwoOrMoreInSelection,
      [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Width); }},
-    {CommandId::NormalizeSize, "Normalize size", icon::kScan, "", {}, TwoOrMoreInSelection,
+    {CommandId::NormalizeSize, "normalize-size", "Normalize size", icon::kScan, "", {}, TwoOrMoreInSelection,
      [](App& a, uint64_t) { a.NormalizeSelected(NormalizeMode::Size); }},
-    {CommandId::SplitRowHere, "Split row here", icon::kRows, "", {}, MenuPointInTable,
+    {CommandId::SplitRowHere, "split-row-here", "Split row here", icon::kRows, "", {}, MenuPointInTable,
      [](App& a, uint64_t t) { a.SplitTableAtMenuPoint(t, TableAxis::Rows); }},
-    {CommandId::SplitColumnHere, "Split column here", icon::kTable, "", {}, MenuPointInTable,
+    {CommandId::SplitColumnHere, "split-column-here", "Split column here", icon::kTable, "", {}, MenuPointInTable,
      [](App& a, uint64_t t) { a.SplitTableAtMenuPoint(t, TableAxis::Columns); }},
-    {CommandId::RemoveNearestRowLine, "Remove nearest row line", icon::kMinus, "", {}, HasRowLines,
+    {CommandId::RemoveNearestRowLine, "remove-nearest-row-line", "Remove nearest row line", icon::kMinus, "", {}, HasRowLines,
      [](App& a, uint64_t t) { a.RemoveTableLineNearMenuPoint(t, TableAxis::Rows); }},
-    {CommandId::RemoveNearestColumnLine, "Remove nearest column line", icon::kMinus, "", {}, HasColumnLines,
+    {CommandId::RemoveNearestColumnLine, "remove-nearest-column-line", "Remove nearest column line", icon::kMinus, "", {}, HasColumnLines,
      [](App& a, uint64_t t) { a.RemoveTableLineNearMenuPoint(t, TableAxis::Columns); }},
-    {CommandId::DashedInnerLines, "Dashed inner lines", icon::kTable, "", {}, IsTable,
+    {CommandId::DashedInnerLines, "dashed-inner-lines", "Dashed inner lines", icon::kTable, "", {}, IsTable,
      [](App& a, uint64_t t) { Changed(a, ToggleTableDashes(a.tab.board, a.tab.history, t)); }},
-    {CommandId::TableTool, "Table", icon::kTable, "", {}, Always,
+    {CommandId::TableTool, "table-tool", "Table", icon::kTable, "", {}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Table); }},
-    {CommandId::OptimizeScene, "Optimize scene...", icon::kWand, "", {}, HasItems,
+    {CommandId::OptimizeScene, "optimize-scene", "Optimize scene...", icon::kWand, "", {}, HasItems,
      [](App& a, uint64_t) { a.AskOptimizeScene(); }},
-    {CommandId::RestoreOriginal, "Restore original", icon::kRefresh, "", {}, Always,
+    {CommandId::RestoreOriginal, "restore-original", "Restore original", icon::kRefresh, "", {}, Always,
      [](App& a, uint64_t) { a.RestoreOriginals(); }},
-    {CommandId::RestoreOriginalSources, "Restore original sources", icon::kRefresh, "", {}, Always,
+    {CommandId::RestoreOriginalSources, "restore-original-sources", "Restore original sources", icon::kRefresh, "", {}, Always,
      [](App& a, uint64_t) { a.RestoreOriginals(); }},
-    {CommandId::Crop, "Crop", icon::kCrop, "C", {Key(GLFW_KEY_C)}, OneCroppable,
+    {CommandId::Crop, "crop", "Crop", icon::kCrop, "C", {Key(GLFW_KEY_C)}, OneCroppable,
      [](App& a, uint64_t t) { a.StartCropping(TargetOrSelected(a, t)); }},
-    {CommandId::UndoCrop, "Undo crop (whole picture)", icon::kCrop, "", {}, OneCropped,
+    {CommandId::UndoCrop, "undo-crop", "Undo crop (whole picture)", icon::kCrop, "", {}, OneCropped,
      [](App& a, uint64_t t) { ShowResult(a, UncropItem(a.tab.board, a.tab.history, TargetOrSelected(a, t))); }},
-    {CommandId::ApplyCrop, "Apply the crop", icon::kCheck, "Enter", {Key(GLFW_KEY_ENTER), Key(GLFW_KEY_KP_ENTER)},
+    {CommandId::ApplyCrop, "apply-crop", "Apply the crop", icon::kCheck, "Enter", {Key(GLFW_KEY_ENTER), Key(GLFW_KEY_KP_ENTER)},
      [](const App& a, uint64_t) { return Cropping(a.crop); }, [](App& a, uint64_t) { a.FinishCrop(true); }},
-    {CommandId::PickColour, "Pick colour", icon::kPipette, "I", {Key(GLFW_KEY_I)}, Always,
+    {CommandId::PickColour, "pick-colour", "Pick colour", icon::kPipette, "I", {Key(GLFW_KEY_I)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::ColourPicker); }},
-    {CommandId::ExtractPalette, "Extract palette", icon::kWand, "", {}, Always,
+    {CommandId::ExtractPalette, "extract-palette", "Extract palette", icon::kWand, "", {}, Always,
      [](App& a, uint64_t t) { a.ExtractPaletteOf(TargetOrSelected(a, t)); }},
-    {CommandId::ExtractPaletteFrame, "Extract palette (this frame)", icon::kWand, "", {}, Always,
+    {CommandId::ExtractPaletteFrame, "extract-palette-frame", "Extract palette (this frame)", icon::kWand, "", {}, Always,
      [](App& a, uint64_t t) { a.ExtractPaletteOf(TargetOrSelected(a, t)); }},
-    {CommandId::TogglePalette, "Hide palette", icon::kEye, "", {}, Always,
+    {CommandId::TogglePalette, "toggle-palette", "Hide palette", icon::kEye, "", {}, Always,
      [](App& a, uint64_t t) {
          ShowResult(a, TogglePalettesOf(a.tab.board, a.tab.history, a.tab.selection, PaletteOwner(a, TargetOrSelected(a, t))));
      }},
-    {CommandId::CopyHex, "Copy HEX", icon::kCopyPlus, "", {}, HasMenuColour,
+    {CommandId::CopyHex, "copy-hex", "Copy HEX", icon::kCopyPlus, "", {}, HasMenuColour,
      [](App& a, uint64_t) {
          const std::string hex = ColourHex(*MenuColour(a));
          a.CopyTextWithStatus(hex, hex + " copied");
      }},
-    {CommandId::CopyRgb, "Copy RGB", icon::kCopyPlus, "", {}, HasMenuColour,
+    {CommandId::CopyRgb, "copy-rgb", "Copy RGB", icon::kCopyPlus, "", {}, HasMenuColour,
      [](App& a, uint64_t) {
          const std::string rgb = RgbText(*MenuColour(a));
          a.CopyTextWithStatus(rgb, rgb + " copied");
      }},
-    {CommandId::DrawWithColour, "Draw with this colour", icon::kPen, "", {}, HasMenuColour,
+    {CommandId::DrawWithColour, "draw-with-colour", "Draw with this colour", icon::kPen, "", {}, HasMenuColour,
      [](App& a, uint64_t) {
          Rgba c = *MenuColour(a);
          c.a = 1;
          a.settings.penColor = c;
          a.SetTool(Tool::Pen);
      }},
-    {CommandId::DetachPalette, "Detach palette", icon::kSwatchBook, "", {}, HasPaletteTarget,
+    {CommandId::DetachPalette, "detach-palette", "Detach palette", icon::kSwatchBook, "", {}, HasPaletteTarget,
      [](App& a, uint64_t t) { ShowResult(a, DetachPalette(a.tab.board, a.tab.history, PaletteTarget(a, t))); }},
-    {CommandId::AttachPalette, "Attach", icon::kSwatchBook, "", {}, HasPaletteTarget,
+    {CommandId::AttachPalette, "attach-palette", "Attach", icon::kSwatchBook, "", {}, HasPaletteTarget,
      [](App& a, uint64_t t) { ShowResult(a, AttachPaletteToNearest(a.tab.board, a.tab.history, PaletteTarget(a, t))); }},
-    {CommandId::HidePalette, "Hide palette", icon::kEye, "", {}, HasPaletteTarget,
+    {CommandId::HidePalette, "hide-palette", "Hide palette", icon::kEye, "", {}, HasPaletteTarget,
      [](App& a, uint64_t t) {
          const Item* p = a.tab.board.Find(PaletteTarget(a, t));
          if (p) ShowResult(a, TogglePalettesOf(a.tab.board, a.tab.history, a.tab.selection, p->attachedTo));
      }},
-    {CommandId::RemoveColour, "Remove colour", icon::kTrash, "", {}, HasMenuColour,
+    {CommandId::RemoveColour, "remove-colour", "Remove colour", icon::kTrash, "", {}, HasMenuColour,
      [](App& a, uint64_t) {
          ShowResult(a, RemovePaletteColour(a.tab.board, a.tab.history, a.tab.selection, a.menu.colourPalette,
                                            a.menu.colourIndex));
      }},
-    {CommandId::DeletePalette, "Delete palette", icon::kTrash, "", {}, HasPaletteTarget,
+    {CommandId::DeletePalette, "delete-palette", "Delete palette", icon::kTrash, "", {}, HasPaletteTarget,
      [](App& a, uint64_t t) { Changed(a, DeletePalette(a.tab.board, a.tab.history, a.tab.selection, PaletteTarget(a, t))); }},
-    {CommandId::CopyAllHex, "Copy all HEX codes", icon::kCopyPlus, "", {}, HasPalette,
+    {CommandId::CopyAllHex, "copy-all-hex", "Copy all HEX codes", icon::kCopyPlus, "", {}, HasPalette,
      [](App& a, uint64_t t) {
          const Item* p = a.tab.board.Find(PaletteForExport(a, t));
          if (!p) return;
          a.CopyTextWithStatus(AllHexCodes(*p), "Copied " + std::to_string(p->colours.size()) + " HEX codes");
      }},
-    {CommandId::DrawTool,
+    {CommandId::DrawTool, "draw-tool",
      "Draw",
      icon::kPen,
      "D",
      {},
      Always,
      [](App& a, uint64_t) { a.SetTool(IsDrawingTool(a.tool) ? Tool::Select : Tool::Pen); }},
-    {CommandId::PenTool, "Pen", icon::kPen, "D", {Key(GLFW_KEY_D)}, Always,
+    {CommandId::PenTool, "pen-tool", "Pen", icon::kPen, "D", {Key(GLFW_KEY_D)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Pen); }},
-    {CommandId::LineTool, "Line", icon::kMinus, "L", {Key(GLFW_KEY_L)}, Always,
+    {CommandId::LineTool, "line-tool", "Line", icon::kMinus, "L", {Key(GLFW_KEY_L)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Line); }},
-    {CommandId::ArrowTool, "Arrow", icon::kMoveUpRight, "A", {Key(GLFW_KEY_A)}, Always,
+    {CommandId::ArrowTool, "arrow-tool", "Arrow", icon::kMoveUpRight, "A", {Key(GLFW_KEY_A)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Arrow); }},
-    {CommandId::EraserTool, "Eraser", icon::kEraser, "E", {Key(GLFW_KEY_E)}, Always,
+    {CommandId::EraserTool, "eraser-tool", "Eraser", icon::kEraser, "E", {Key(GLFW_KEY_E)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Eraser); }},
-    {CommandId::ExportPaletteAco, "Export palette for Photoshop", icon::kDownload, ".aco", {}, HasPalette,
+    {CommandId::ExportPaletteAco, "export-palette-aco", "Export palette for Photoshop", icon::kDownload, ".aco", {}, HasPalette,
      [](App& a, uint64_t t) { ExportPaletteFile(a, t, 0); }},
-    {CommandId::ExportPaletteAse, "Export palette for Adobe / Krita", icon::kDownload, ".ase", {}, HasPalette,
+    {CommandId::ExportPaletteAse, "export-palette-ase", "Export palette for Adobe / Krita", icon::kDownload, ".ase", {}, HasPalette,
      [](App& a, uint64_t t) { ExportPaletteFile(a, t, 1); }},
-    {CommandId::ExportPaletteGpl, "Export palette for Blender / GIMP", icon::kDownload, ".gpl", {}, HasPalette,
+    {CommandId::ExportPaletteGpl, "export-palette-gpl", "Export palette for Blender / GIMP", icon::kDownload, ".gpl", {}, HasPalette,
      [](App& a, uint64_t t) { ExportPaletteFile(a, t, 2); }},
-    {CommandId::ExportModelGlb, "Export as .glb...", icon::kDownload, "", {}, CanExportModel, ExportModelGlb},
-    {CommandId::ExportSelected, "Export selected", icon::kDownload, "", {}, HasSelection,
+    {CommandId::ExportModelGlb, "export-model-glb", "Export as .glb...", icon::kDownload, "", {}, CanExportModel, ExportModelGlb},
+    {CommandId::ExportSelected, "export-selected", "Export selected", icon::kDownload, "", {}, HasSelection,
      [](App& a, uint64_t) { ExportItems(a, a.tab.selection, "selected"); }},
-    {CommandId::ExportGroup, "Export group", icon::kDownload, "", {}, Always,
+    {CommandId::ExportGroup, "export-group", "Export group", icon::kDownload, "", {}, Always,
      [](App& a, uint64_t t) {
          const Item* it = a.tab.board.Find(t);
          if (it && it->kind != ItemKind::Group) it = a.tab.board.Find(it->parent);
          if (it && it->kind == ItemKind::Group) ExportItems(a, {it->id}, "the group");
      }},
-    {CommandId::ExportAll, "Export all", icon::kDownload, "", {}, HasItems,
+    {CommandId::ExportAll, "export-all", "Export all", icon::kDownload, "", {}, HasItems,
      [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.tab.board), "the whole board"); }},
-    {CommandId::ExportAllFiles, "Export all files...", icon::kDownload, "", {}, HasUngroupedFiles,
+    {CommandId::ExportAllFiles, "export-all-files", "Export all files...", icon::kDownload, "", {}, HasUngroupedFiles,
      [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.tab.board), "the whole board"); }},
-    {CommandId::Escape, "Cancel / close / deselect", 0, "Esc", {Key(GLFW_KEY_ESCAPE)}, Always, Escape},
+    {CommandId::Escape, "escape", "Cancel / close / deselect", 0, "Esc", {Key(GLFW_KEY_ESCAPE)}, Always, Escape},
     VIEW_SLOT(1),
     VIEW_SLOT(2),
     VIEW_SLOT(3),
@@ -924,10 +996,113 @@ const Command kCommands[] = {
 };
 
 #undef VIEW_SLOT
+#undef OPACITY_KEY
+
+// The user's keys by table position: none while the table's keys hold; a chord without key takes
+// the command's keys away. Main thread only.
+std::vector<std::optional<KeyChord>>& UserKeys() {
+    static std::vector<std::optional<KeyChord>> keys(std::size(kCommands));
+    return keys;
+}
+
+size_t PositionOf(const Command& c) { return static_cast<size_t>(&c - kCommands); }
+
+bool SameChord(const KeyChord& a, const KeyChord& b) { return a.key != 0 && a.key == b.key && a.mods == b.mods; }
 
 }  // namespace
 
 std::span<const Command> CommandTable() { return kCommands; }
+
+std::span<const KeyChord> EffectiveKeys(const Command& c) {
+    const std::optional<KeyChord>& user = UserKeys()[PositionOf(c)];
+    if (!user) return c.keys;
+    return {&*user, user->key != 0 ? size_t(1) : size_t(0)};
+}
+
+const Command* CommandByName(std::string_view name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+bool Rebindable(const Command& c) { return c.keys[0].key != 0 || !*c.keyText; }
+
+bool HasUserKeys(CommandId id) { return UserKeys()[PositionOf(CommandById(id))].has_value(); }
+
+const Command* CommandWithChord(const KeyChord& chord, CommandId except) {
+    for (const Command& c : kCommands) {
+        if (c.id == except) continue;
+        for (const KeyChord& k : EffectiveKeys(c))
+            if (SameChord(k, chord)) return &c;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A chord the command may take: refused with the reason, or "".
+std::string WhyNotChord(const KeyChord& chord, CommandId id) {
+    if (chord.key == 0) return "";
+    if (ReservedKey(chord.key)) return "That key is the board's own: choose another";
+    if (const Command* other = CommandWithChord(chord, id))
+        return ChordText(chord) + " already runs \"" + other->label + "\": choose another, or change that one first";
+    return "";
+}
+
+// The user's chord with the repeat of the table's first key (a held Ctrl+Z keeps undoing).
+KeyChord UserChord(const Command& c, KeyChord chord) {
+    chord.repeat = chord.key != 0 && c.keys[0].repeat;
+    return chord;
+}
+
+void RecordUserKeys(Settings& settings, const Command& c, const std::optional<KeyChord>& chord) {
+    auto& keys = settings.keys;
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [&](const KeyBinding& b) { return b.command == c.name; }),
+               keys.end());
+    if (chord) keys.push_back({c.name, ChordText(*chord)});
+}
+
+}  // namespace
+
+void ApplyUserKeys(Settings& settings) {
+    std::fill(UserKeys().begin(), UserKeys().end(), std::nullopt);
+    std::vector<KeyBinding> kept;
+    for (const KeyBinding& b : settings.keys) {
+        const Command* c = CommandByName(b.command);
+        if (!c || !Rebindable(*c) || UserKeys()[PositionOf(*c)]) continue;
+        std::optional<KeyChord> chord = b.chord.empty() ? std::optional<KeyChord>(KeyChord{}) : ParseChord(b.chord);
+        if (!chord || !WhyNotChord(*chord, c->id).empty()) continue;
+        UserKeys()[PositionOf(*c)] = UserChord(*c, *chord);
+        kept.push_back({c->name, chord->key ? ChordText(*chord) : std::string()});
+    }
+    settings.keys = std::move(kept);
+}
+
+std::string SetUserKeys(Settings& settings, CommandId id, const KeyChord& chord) {
+    const Command& c = CommandById(id);
+    if (!Rebindable(c)) return std::string("The keys of \"") + c.label + "\" cannot be changed";
+    if (std::string why = WhyNotChord(chord, id); !why.empty()) return why;
+    UserKeys()[PositionOf(c)] = UserChord(c, chord);
+    RecordUserKeys(settings, c, KeyChord{chord.key, chord.mods});
+    return "";
+}
+
+void ResetUserKeys(Settings& settings, CommandId id) {
+    const Command& c = CommandById(id);
+    // The table's keys come back only where no other command has taken them meanwhile.
+    for (const KeyChord& k : c.keys)
+        if (const Command* other = CommandWithChord(k, id); other && HasUserKeys(other->id)) {
+            UserKeys()[PositionOf(*other)] = KeyChord{};
+            RecordUserKeys(settings, *other, KeyChord{});
+        }
+    UserKeys()[PositionOf(c)].reset();
+    RecordUserKeys(settings, c, std::nullopt);
+}
+
+void ResetAllUserKeys(Settings& settings) {
+    std::fill(UserKeys().begin(), UserKeys().end(), std::nullopt);
+    settings.keys.clear();
+}
 
 const Command& CommandById(CommandId id) {
     for (const Command& c : kCommands)
@@ -946,9 +1121,23 @@ bool RunCommand(App& app, CommandId id, uint64_t target) {
     return true;
 }
 
+std::string KeyText(CommandId id) {
+    const Command& c = CommandById(id);
+    if (!HasUserKeys(id)) return c.keyText;
+    const std::span<const KeyChord> keys = EffectiveKeys(c);
+    return keys.empty() ? std::string() : ChordText(keys.front());
+}
+
+std::string OpacityTip() {
+    const std::string low = KeyText(CommandId::Opacity10), high = KeyText(CommandId::Opacity100);
+    std::string tip = "Opacity: see the board through the item, to trace over a reference";
+    if (!low.empty() || !high.empty()) tip += "  (" + low + " \xE2\x80\xA6 " + high + ")";
+    return tip;
+}
+
 const Command* CommandForChord(int key, uint8_t mods, bool held) {
     for (const Command& c : kCommands)
-        for (const KeyChord& k : c.keys)
+        for (const KeyChord& k : EffectiveKeys(c))
             if (k.key != 0 && k.key == key && k.mods == mods && (!held || k.repeat)) return &c;
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "board/camera.h"
 #include "editing/crop.h"
 #include "editing/grouping.h"
+#include "editing/look_edits.h"
 #include "editing/model_comments.h"
 #include "formats/palette_files.h"
 #include "media/video/video_asset.h"
@@ -29,6 +30,18 @@ bool Pinnable(const Item& it) {
            it.kind == ItemKind::Video;
 }
 
+// A submenu row that runs a command of the table.
+MenuEntry CommandRow(const App& app, CommandId id, uint64_t target) {
+    const Command& c = CommandById(id);
+    MenuEntry row;
+    row.label = c.label;
+    row.shortcut = KeyText(id);
+    row.icon = c.icon;
+    row.enabled = c.enabled(app, target);
+    row.command = static_cast<int>(id);
+    return row;
+}
+
 struct EntryList {
     const App& app;
     uint64_t target = 0;
@@ -38,7 +51,7 @@ struct EntryList {
         const Command& c = CommandById(id);
         MenuEntry row;
         row.label = c.label;
-        row.shortcut = c.keyText;
+        row.shortcut = KeyText(c.id);
         row.icon = c.icon;
         row.enabled = c.enabled(app, target);
         entries.push_back({id, std::move(row)});
@@ -74,7 +87,7 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
     const Command& c = CommandById(CommandId::NewGroup);
     MenuEntry fresh;
     fresh.label = c.label;
-    fresh.shortcut = c.keyText;
+    fresh.shortcut = KeyText(c.id);
     fresh.icon = c.icon;
     sub.children.push_back(std::move(fresh));
 }
@@ -111,6 +124,18 @@ void ExportSubmenu(EntryList& l, const App& app, const Item& target, size_t coun
         note.enabled = false;
         sub.children.push_back(std::move(note));
     }
+    sub.children.back().separatorAfter = true;
+    sub.children.push_back(CommandRow(app, CommandId::ExportSelectionPicture, target.id));
+}
+
+// The board's "Export": a PureRef board, the files, or the board as one picture.
+void BoardExportSubmenu(EntryList& l, const App& app) {
+    MenuEntry& sub = l.Add(CommandId::ExportAllFiles);
+    sub.label = "Export";
+    sub.shortcut.clear();
+    sub.enabled = true;
+    for (CommandId id : {CommandId::ExportPureRef, CommandId::ExportAllFiles, CommandId::ExportBoardPicture})
+        sub.children.push_back(CommandRow(app, id, 0));
 }
 
 }  // namespace
@@ -250,6 +275,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         }
     }
     if (target.kind == ItemKind::Model) l.Add(CommandId::LockView).checked = target.viewLocked;
+    if (HasGreyscaleSwitch(target)) l.Add(CommandId::ItemGreyscale).checked = target.greyscale;
     l.Add(CommandId::Copy);
     l.Add(CommandId::Cut);
     l.Add(CommandId::Paste);
@@ -288,13 +314,13 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::OpenBoard);
     l.Add(CommandId::Save);
     l.Add(CommandId::SaveAs);
-    l.Add(CommandId::ExportPureRef);
-    l.Add(CommandId::ExportAllFiles);
+    BoardExportSubmenu(l, app);
     l.Add(CommandId::OptimizeScene);
     if (CountRestorable(app.tab.board, {}, false) > 0) l.Add(CommandId::RestoreOriginalSources);
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);
+    l.Add(CommandId::ToggleGreyscale).checked = app.tab.greyscale;
     l.Add(CommandId::TogglePin).checked = app.chrome.pinned;
     l.Separator();
     l.Add(CommandId::ToggleSettings);

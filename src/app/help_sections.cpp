@@ -14,7 +14,7 @@ struct KeyReader {
     std::set<CommandId> shown;
     std::string operator()(CommandId id) {
         shown.insert(id);
-        return CommandById(id).keyText;
+        return KeyText(id);
     }
     // Commands whose keys a row spells out in its own words.
     void Shown(std::initializer_list<CommandId> ids) { shown.insert(ids.begin(), ids.end()); }
@@ -47,6 +47,8 @@ std::vector<HelpSection> HelpSections() {
                             {"Space", "Fly to the next group (Shift: previous)"},
                             {"Mouse at the right edge", "List of groups"},
                             {Keys(C::TogglePin) + " / pin button", "On top, clicks go through"},
+                            {Keys(C::ToggleOnTop), "Always on top, the board working as usual"},
+                            {Keys(C::ToggleGreyscale), "Greyscale: check values without colour"},
                         }});
     Keys.Shown({C::Copy, C::Cut, C::Duplicate, C::Group, C::NewGroup, C::Ungroup, C::Arrange, C::ApplyCrop});
     sections.push_back({"Items",
@@ -66,7 +68,10 @@ std::vector<HelpSection> HelpSections() {
                             {"Right-click > Export", "The files, into a folder"},
                             {"Right-click > Normalize", "Same height / width / size"},
                             {Keys(C::Crop), "Crop a picture or video (Enter applies)"},
+                            {Keys(C::Opacity10) + " \xE2\x80\xA6 " + Keys(C::Opacity100), "Opacity 10 % \xE2\x80\xA6 100 %"},
                         }});
+    Keys.Shown({C::Opacity20, C::Opacity30, C::Opacity40, C::Opacity50, C::Opacity60, C::Opacity70, C::Opacity80,
+                C::Opacity90});
     Keys.Shown({C::DrawTool, C::PenTool, C::LineTool, C::ArrowTool, C::EraserTool, C::AddNote, C::EditText});
     sections.push_back({"Draw, notes, tables",
                         {
@@ -111,12 +116,19 @@ std::vector<HelpSection> HelpSections() {
          "Nudge the selection (Shift: by 10)"});
     Keys.Shown({C::NudgeLeftFar, C::NudgeRightFar, C::NudgeUpFar, C::NudgeDownFar});
     std::set<std::string> keyTexts;
-    for (CommandId id : Keys.shown) keyTexts.insert(CommandById(id).keyText);
+    for (CommandId id : Keys.shown) keyTexts.insert(KeyText(id));
     for (const Command& c : CommandTable()) {
-        if (c.keys[0].key == 0 || !*c.keyText || Keys.shown.count(c.id) || !keyTexts.insert(c.keyText).second) continue;
-        more.rows.push_back({c.keyText, c.label});
+        const std::string keys = KeyText(c.id);
+        if (EffectiveKeys(c).empty() || keys.empty() || Keys.shown.count(c.id) || !keyTexts.insert(keys).second)
+            continue;
+        more.rows.push_back({keys, c.label});
     }
     sections.push_back(std::move(more));
+    // The keys the user changed, each with its command, so that no row above stands alone.
+    HelpSection own{"Your own keys", {}};
+    for (const Command& c : CommandTable())
+        if (HasUserKeys(c.id)) own.rows.push_back({KeyText(c.id).empty() ? "None" : KeyText(c.id), c.label});
+    if (!own.rows.empty()) sections.push_back(std::move(own));
     return sections;
 }
 

@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "app/command_table.h"
 #include "app/item_exports.h"
+#include "editing/look_edits.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "ui/item_toolbar.h"
@@ -91,6 +92,8 @@ void App::DrawItemToolbar(const UiContext& ui) {
     if (item->kind == ItemKind::Note) view.note = NoteToolbarViewFor();
     if (item->kind == ItemKind::Picture) view.animated = item->image && item->image->IsAnimated();
     view.libraryHasBoards = !library.entries.empty();
+    view.opacityTip = OpacityTip();
+    view.note.opacityTip = view.opacityTip;
     for (const Item* p : tab.board.PalettesOf(item->id)) {
         view.palette = p;
         break;
@@ -116,6 +119,13 @@ void App::ApplyItemToolbar(Item& item, const ToolbarAction& act, const std::stri
     if (act.seek >= 0 && item.kind == ItemKind::Video && item.video && item.video->decoder) item.video->decoder->Seek(act.seek);
     if (act.grabFrame) RunCommand(*this, CommandId::GrabFrame, item.id);
     if (item.kind == ItemKind::Note) ApplyNoteToolbar(item.id, act.note);
+    // The opacity slider: one undo step per drag, taken at its first change.
+    const bool opacityStep = act.opacityStep || act.note.opacityStep;
+    const bool setOpacity = act.setOpacity || act.note.setOpacity;
+    if (setOpacity) {
+        if (opacityStep) PushUndo(tab.history, tab.board);
+        if (ApplyOpacity(tab.board, tab.selection, act.setOpacity ? act.opacity : act.note.opacity)) MarkChanged();
+    }
     ApplyOrganiseToolbar(*this, item.id, act, groupName);
 }
 

@@ -207,8 +207,15 @@ void App::ApplySceneOptions() {
             break;
         }
     }
+    if (options.greyscale) tab.greyscale = true;
+    if (options.opacity >= 0)
+        for (const auto& p : tab.board.items)
+            if (p->kind == ItemKind::Picture || p->kind == ItemKind::Video || p->kind == ItemKind::Model ||
+                p->kind == ItemKind::Note)
+                p->opacity = options.opacity;
     if (options.mark > 0) DrawDemoComments(options.mark);
     if (!options.exportPurPath.empty()) ExportPureRef(options.exportPurPath);
+    if (!options.exportPicturePath.empty()) ExportPicture(false, options.exportPicturePath, options.exportScale);
     if (!options.exportPalettesDir.empty())
         Report("export-palettes", options.exportPalettesDir,
                ExportPalettesToFolder(tab.board, ExportFolder(options.exportPalettesDir)));

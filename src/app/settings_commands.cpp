@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/command_table.h"
 #include "app/core/picture_optimisation.h"
 #include "formats/settings_file.h"
 #include "platform/file_association.h"
@@ -19,6 +20,7 @@ namespace pinwall {
 void App::ToggleSettingsWindow(bool saveOnClose) {
     if (panels.settingsOpen) {
         panels.settingsOpen = false;
+        shortcutCapture = -1;
         if (saveOnClose && !ScreenshotMode()) SaveSettings(settings);
     } else {
         panels.settingsOpen = true;
@@ -51,13 +53,39 @@ void App::DrawSettings(const UiContext& ui) {
     in.helpOpen = panels.helpOpen;
     in.aboutOpen = panels.aboutOpen;
     in.pinned = chrome.pinned;
+    in.onTop = chrome.onTop;
     in.restorable = static_cast<int>(CountRestorable(tab.board, tab.selection, false));
     in.userName = UserName();
     in.fontsFolder = ShownFolder(AppDataFolder() + "fonts", std::getenv("HOME") ? std::getenv("HOME") : "");
     for (const BoardFont& f : fonts.boardFonts) in.fonts.push_back(f.name);
     in.windowW = static_cast<float>(win.width);
     in.windowH = static_cast<float>(win.height);
+    for (const Command& c : CommandTable())
+        if (Rebindable(c)) in.shortcuts.push_back({static_cast<int>(c.id), c.label, KeyText(c.id), HasUserKeys(c.id)});
+    in.shortcutSearch = &shortcutSearch;
+    in.capturing = shortcutCapture;
     const SettingsWindowResult r = DrawSettingsWindow(ui, in);
+    if (r.captureStart >= 0) shortcutCapture = r.captureStart;
+    if (r.captured && shortcutCapture >= 0) {
+        const CommandId id = static_cast<CommandId>(shortcutCapture);
+        shortcutCapture = -1;
+        if (r.capturedKey != 0) {
+            const std::string why = SetUserKeys(settings, id, {r.capturedKey, r.capturedMods});
+            if (why.empty())
+                ShowStatus(std::string("\"") + CommandById(id).label + "\" now runs with " + KeyText(id));
+            else
+                ShowStatus(why, true);
+        }
+    }
+    if (r.resetShortcut >= 0) {
+        const CommandId id = static_cast<CommandId>(r.resetShortcut);
+        ResetUserKeys(settings, id);
+        ShowStatus(std::string("\"") + CommandById(id).label + "\" has its standard keys again");
+    }
+    if (r.resetAllShortcuts) {
+        ResetAllUserKeys(settings);
+        ShowStatus("Every command has its standard keys again");
+    }
     if (r.toggleHelp) panels.helpOpen = !panels.helpOpen;
     if (r.toggleAbout) panels.aboutOpen = !panels.aboutOpen;
     if (r.showHelp) panels.helpOpen = true;
@@ -80,6 +108,7 @@ void App::DrawSettings(const UiContext& ui) {
                    });
     }
     if (r.pinnedChanged) SetPinned(r.pinned);
+    if (r.onTopChanged) SetOnTop(r.onTop);
     if (r.close) ToggleSettingsWindow(true);
 }
 

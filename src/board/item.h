@@ -49,6 +49,7 @@ struct Item {
     bool hidden = false;
     bool pulse = false;
     bool pinned = false;
+    bool greyscale = false;     // shown as grey values; the files keep their colours
     bool playing = false;       // runtime only
     std::vector<Rgba> colours;  // palette swatches
     uint64_t attachedTo = 0;    // Palette: followed item; comment Note: its Model

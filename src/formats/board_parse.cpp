@@ -401,6 +401,8 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
     item.pulse = flags & 8;
     item.viewLocked = flags & 16;
     item.pinned = flags & 32;
+    // Bit 6 came later; readers before it skip it and bit 7 is still free.
+    item.greyscale = flags & 64;
     item.opacity = std::clamp(r.F32(), 0.0f, 1.0f);
     item.name = CappedString(limits.nameBytes);
     if (version >= 3) item.parent = Reference(r.I32());

@@ -76,7 +76,8 @@ bool SameModel(const ModelAsset& a, const ModelAsset& b) {
 
 uint8_t ItemFlags(const Item& item) {
     return static_cast<uint8_t>((item.flipX ? 1 : 0) | (item.flipY ? 2 : 0) | (item.hidden ? 4 : 0) |
-                                (item.pulse ? 8 : 0) | (item.viewLocked ? 16 : 0) | (item.pinned ? 32 : 0));
+                                (item.pulse ? 8 : 0) | (item.viewLocked ? 16 : 0) | (item.pinned ? 32 : 0) |
+                                (item.greyscale ? 64 : 0));
 }
 
 void WriteUv(ByteWriter& w, const UvRect& uv) {

@@ -3,10 +3,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/geometry.h"
 
 namespace pinwall {
+
+// A command's keys as the user set them: the command's stable name and its chord as text
+// ("Ctrl+Shift+K"); an empty chord takes the command's keys away.
+struct KeyBinding {
+    std::string command;
+    std::string chord;
+    bool operator==(const KeyBinding&) const = default;
+};
+
+// What the [keys] section holds at most, whatever the file says.
+inline constexpr size_t kMaxKeyBindings = 512;
+inline constexpr size_t kMaxKeyNameLength = 64;
 
 struct Settings {
     Rgba background{0.106f, 0.11f, 0.122f, 1.0f};
@@ -45,6 +58,11 @@ struct Settings {
     int32_t maxImageSide = 4096;
     int32_t libraryView = 0;
     float libraryThumb = 230;
+    // The window above other windows; clickThrough also lets clicks pass to the window below.
+    bool alwaysOnTop = false;
+    bool clickThrough = false;
+    // The [keys] section, in the order the user made the changes; one entry per command.
+    std::vector<KeyBinding> keys;
 };
 
 }  // namespace pinwall

@@ -80,6 +80,8 @@ constexpr SettingKey kKeys[] = {
     Integer("libraryView", &Settings::libraryView, 0, 1),
     Number("libraryThumb", &Settings::libraryThumb, 120, 300),
     Flag("recoveryCopies", &Settings::recoveryCopies),
+    Flag("alwaysOnTop", &Settings::alwaysOnTop),
+    Flag("clickThrough", &Settings::clickThrough),
 };
 
 constexpr const char* kFileName = "settings.ini";
@@ -232,18 +234,55 @@ void AppendValue(std::string& out, const SettingKey& key, const Settings& settin
     }
 }
 
+constexpr const char* kKeysSection = "[keys]";
+
+// A command name as the table spells them: lower-case letters, digits and dashes.
+bool IsCommandName(std::string_view s) {
+    if (s.empty() || s.size() > kMaxKeyNameLength) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || IsDigit(c) || c == '-'; });
+}
+
+// A chord's text: printable ASCII, no longer than a name.
+bool IsChordText(std::string_view s) {
+    if (s.size() > kMaxKeyNameLength) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// One "command = chord" line of the [keys] section; a later line for the same command wins.
+void ApplyKeyBinding(std::string_view name, std::string_view chord, Settings& settings) {
+    if (!IsCommandName(name) || !IsChordText(chord)) return;
+    for (KeyBinding& b : settings.keys)
+        if (b.command == name) {
+            b.chord = std::string(chord);
+            return;
+        }
+    if (settings.keys.size() < kMaxKeyBindings) settings.keys.push_back({std::string(name), std::string(chord)});
+}
+
 }  // namespace
 
 void ParseSettings(std::string_view text, Settings& settings) {
+    // Lines before any "[section]" are settings; "[keys]" holds the user's keys, and the lines of
+    // any other section are left alone.
+    enum class Section { Settings, Keys, Other } section = Section::Settings;
     while (!text.empty()) {
         size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
 
+        const std::string_view whole = Trim(line);
+        if (whole.size() >= 2 && whole.front() == '[' && whole.back() == ']') {
+            section = whole == kKeysSection ? Section::Keys : Section::Other;
+            continue;
+        }
         size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
+        if (equals == std::string_view::npos || section == Section::Other) continue;
         std::string_view key = Trim(line.substr(0, equals));
         std::string_view value = Trim(line.substr(equals + 1));
+        if (section == Section::Keys) {
+            ApplyKeyBinding(key, value, settings);
+            continue;
+        }
         for (const SettingKey& known : kKeys) {
             if (key == known.name) {
                 ApplyValue(known, value, settings);
@@ -261,6 +300,16 @@ std::string SerializeSettings(const Settings& settings) {
         out += " = ";
         AppendValue(out, key, settings);
         out += '\n';
+    }
+    // Only bindings the reader takes back are written, so that the file reads as it was written.
+    bool section = false;
+    size_t written = 0;
+    for (const KeyBinding& b : settings.keys) {
+        if (!IsCommandName(b.command) || !IsChordText(Trim(b.chord)) || written == kMaxKeyBindings) continue;
+        if (!section) out += std::string(kKeysSection) + "\n";
+        section = true;
+        ++written;
+        out += b.command + " = " + std::string(Trim(b.chord)) + "\n";
     }
     return out;
 }

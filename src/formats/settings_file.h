@@ -12,7 +12,8 @@ namespace pinwall {
 // their ranges, and lines that do not parse leave their setting as it was.
 void ParseSettings(std::string_view text, Settings& settings);
 
-// The whole file text: the header line, then every key in its fixed order.
+// The whole file text: the header line, then every key in its fixed order, then the user's own
+// keys under "[keys]", one "command = chord" line each.
 std::string SerializeSettings(const Settings& settings);
 
 // Reads settings.ini from the application-data folder. False (record unchanged) when there is

@@ -225,7 +225,7 @@ std::string WebContentExtension(const std::vector<uint8_t>& b, const std::string
     if (contentType == "video/mp4") return ".mp4";
     if (contentType == "video/webm") return ".webm";
     if (contentType == "video/quicktime") return ".mov";
-    if (contentType.rfind("image/", 0) == 0 && contentType != "image/svg+xml") {
+    if (contentType.rfind("image/", 0) == 0) {
         if (contentType == "image/x-tga" || contentType == "image/x-targa" || contentType == "image/tga") return ".tga";
         return ".png";  // the decoder looks at the bytes, not at the name
     }

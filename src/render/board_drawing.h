@@ -30,6 +30,10 @@ struct BoardDrawInputs {
     UvRect cropRect;
     // Which comments each model shows; without it models show every comment of their orbit.
     CommentState* comments = nullptr;
+    // Every picture, video and model card shown in grey values (items can also ask for it alone).
+    bool greyscale = false;
+    // Everything in its colours, for reading pixels back (the colour picker).
+    bool colourOnly = false;
 };
 
 void DrawBoard(Renderer& renderer, const Board& board, const BoardDrawInputs& in);

@@ -137,6 +137,8 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     for (const auto& p : board.items) {
         const Item& it = *p;
         if (it.hidden || !Drawable(it)) continue;
+        r.grey = !in.colourOnly && (in.greyscale || it.greyscale) &&
+                 (it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Video);
         switch (it.kind) {
             case ItemKind::Picture:
                 if (it.image && ItemOnScreen(it, cam)) {
@@ -185,6 +187,7 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
             default:
                 break;
         }
+        r.grey = false;
     }
     // Palettes after all other items.
     for (const auto& p : board.items) {

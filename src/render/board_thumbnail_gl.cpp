@@ -1,9 +1,11 @@
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "app/core/picture_export.h"
 #include "board/camera.h"
 #include "media/picture/png_encode.h"
 #include "render/board_drawing.h"
@@ -14,9 +16,9 @@ namespace pinwall {
 namespace {
 
 // Draws the board through the camera into an off-screen target of the given size and reads it
-// back as PNG bytes.
-std::vector<uint8_t> RenderToPng(Renderer& r, const Board& board, const Settings& settings, Camera camera, int width,
-                                 int height, bool opaque) {
+// back as RGBA rows, top row first; false when the target could not be made.
+bool RenderToPixels(Renderer& r, const Board& board, const Settings& settings, Camera camera, int width, int height,
+                    bool opaque, std::vector<uint8_t>& upright) {
     r.Flush();  // what is gathered for the target in use goes there, not into the thumbnail
     GLint previousFbo = 0;
     GLint viewport[4];
@@ -35,7 +37,7 @@ std::vector<uint8_t> RenderToPng(Renderer& r, const Board& board, const Settings
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 
-    std::vector<uint8_t> png;
+    bool ok = false;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         Settings plain = settings;
         plain.grid = 0;
@@ -45,21 +47,29 @@ std::vector<uint8_t> RenderToPng(Renderer& r, const Board& board, const Settings
         BoardDrawInputs in{&plain, 1.0f, 0.0f, &camera};
         DrawBoard(r, board, in);
 
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4), upright(pixels.size());
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        upright.resize(pixels.size());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const size_t row = static_cast<size_t>(width) * 4;
         for (int y = 0; y < height; ++y) std::memcpy(&upright[row * y], &pixels[row * (height - 1 - y)], row);
         if (opaque)
             for (size_t i = 3; i < upright.size(); i += 4) upright[i] = 255;
-        png = EncodePng(upright.data(), width, height);
+        ok = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glDeleteRenderbuffers(1, &colour);
     glDeleteRenderbuffers(1, &depth);
     glDeleteFramebuffers(1, &fbo);
-    return png;
+    return ok;
+}
+
+std::vector<uint8_t> RenderToPng(Renderer& r, const Board& board, const Settings& settings, Camera camera, int width,
+                                 int height, bool opaque) {
+    std::vector<uint8_t> rgba;
+    if (!RenderToPixels(r, board, settings, camera, width, height, opaque, rgba)) return {};
+    return EncodePng(rgba.data(), width, height);
 }
 
 }  // namespace
@@ -85,6 +95,38 @@ std::vector<uint8_t> RenderBoardRegion(Renderer& r, const Board& board, const Se
     camera.viewH = static_cast<float>(height);
     FitRect(camera, region, 0);
     return RenderToPng(r, board, settings, camera, width, height, false);
+}
+
+int PictureTileSize() {
+    GLint renderbuffer = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::max(64, std::min({4096, static_cast<int>(renderbuffer), static_cast<int>(viewport[0]),
+                                  static_cast<int>(viewport[1])}));
+}
+
+bool RenderBoardPicture(Renderer& r, const Board& board, const Settings& settings, const Rect& region, float scale,
+                        int width, int height, int tile, std::vector<uint8_t>& rgba,
+                        const std::function<void(float)>& progress) {
+    if (width <= 0 || height <= 0 || !(scale > 0) || tile <= 0) return false;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    const std::vector<PixelRect> tiles = ExportTiles(width, height, tile);
+    std::vector<uint8_t> piece;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const PixelRect& t = tiles[i];
+        Camera camera = board.camera;
+        camera.zoom = scale;
+        camera.viewW = static_cast<float>(t.w);
+        camera.viewH = static_cast<float>(t.h);
+        camera.x = region.x0 + (t.x + 0.5f * t.w) / scale;
+        camera.y = region.y0 + (t.y + 0.5f * t.h) / scale;
+        if (!RenderToPixels(r, board, settings, camera, t.w, t.h, true, piece)) return false;
+        const size_t row = static_cast<size_t>(t.w) * 4;
+        for (int y = 0; y < t.h; ++y)
+            std::memcpy(&rgba[(static_cast<size_t>(t.y + y) * width + t.x) * 4], &piece[row * y], row);
+        if (progress) progress(static_cast<float>(i + 1) / static_cast<float>(tiles.size()));
+    }
+    return true;
 }
 
 std::vector<uint8_t> RenderItemAlone(Renderer& r, const Board& board, const Settings& settings, const Item& item,

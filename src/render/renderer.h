@@ -66,6 +66,7 @@ struct DrawRun {
     unsigned texture = 0;  // 0: colour quads
     unsigned sampler = 0;  // 0: the texture's own filtering
     bool blend = true;     // false: each quad replaces what is under it
+    bool grey = false;     // shown as its luminance
     uint32_t count = 0;    // quads (none for strokes)
     // Strokes: drawn in two passes or one, and their vertices among the gathered stroke vertices.
     bool twoPass = false;
@@ -82,6 +83,7 @@ struct ModelDraw {
     int shading = 0;
     bool wireframe = false;
     Rgba wireColour;
+    bool grey = false;
 };
 
 struct Renderer {
@@ -99,7 +101,10 @@ struct Renderer {
     // Trilinear filtering without anisotropy, for pictures drawn at about their own proportions:
     // their footprint on the texture is round, and anisotropic filtering would only cost time.
     unsigned roundFootprintSampler = 0;
-    int quadFbLocation = -1, quadTexLocation = -1, quadUseTexLocation = -1;
+    int quadFbLocation = -1, quadTexLocation = -1, quadUseTexLocation = -1, quadGreyLocation = -1;
+    // Quads and models gathered while this is set are shown as their luminance (Rec. 709 weights
+    // on the displayed values); what is read back for colour picking is drawn without it.
+    bool grey = false;
     int fbWidth = 1, fbHeight = 1;
     float scale = 1;
     std::vector<StrokeVertex> strokeVertices;  // of the gathered stroke batches

@@ -113,6 +113,7 @@ bool Renderer::Init(const std::string& versionLine) {
     quadFbLocation = Loc(quadProgram, "uFb");
     quadTexLocation = Loc(quadProgram, "uTex");
     quadUseTexLocation = Loc(quadProgram, "uUseTex");
+    quadGreyLocation = Loc(quadProgram, "uGrey");
     return quadProgram && modelProgram && backgroundProgram && strokeProgram;
 }
 
@@ -211,9 +212,9 @@ void Renderer::DrawQuad(const CardBox& box, Rgba top, Rgba bottom, float radius,
     if (!QuadVisible(box, scale, fbWidth, fbHeight)) return;
     const DrawRun* last = drawRuns.empty() ? nullptr : &drawRuns.back();
     if (!last || last->kind != DrawRun::Kind::Quads || texture != last->texture || sampler != last->sampler ||
-        blend != last->blend) {
+        blend != last->blend || grey != last->grey) {
         DrawRun run;
-        run.texture = texture, run.sampler = sampler, run.blend = blend;
+        run.texture = texture, run.sampler = sampler, run.blend = blend, run.grey = grey;
         drawRuns.push_back(run);
     }
     ++drawRuns.back().count;
@@ -288,6 +289,7 @@ void Renderer::Flush() {
                 BeginModelMask(modelDraws[run.model]);
                 setQuadState(true);
                 glUniform1i(quadUseTexLocation, 0);
+                glUniform1i(quadGreyLocation, 0);
                 glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(run.count), first);
                 setQuadState(false);
                 DrawModelRun(modelDraws[run.model]);
@@ -305,6 +307,7 @@ void Renderer::Flush() {
             continue;
         }
         glUniform1i(quadUseTexLocation, run.texture != 0 ? 1 : 0);
+        glUniform1i(quadGreyLocation, run.grey ? 1 : 0);
         if (run.texture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -453,6 +456,7 @@ void Renderer::DrawModel(const GpuModel& model, const CardBox& box, float radius
     draw.shading = view.shading;
     draw.wireframe = view.wireframe;
     draw.wireColour = wireColour;
+    draw.grey = grey;
     modelDraws.push_back(draw);
     // The card's mask is a quad among the gathered ones, so that what opaque pictures over the
     // card hide of it is left out of the mask, and the model is drawn only where it shows.
@@ -495,6 +499,7 @@ void Renderer::DrawModelRun(const ModelDraw& draw) {
     Set1i(pr, "uTex", 0);
     glBindVertexArray(model.vertexArray);
     Set1i(pr, "uShading", draw.shading);
+    Set1i(pr, "uGrey", draw.grey ? 1 : 0);
     if (draw.wireframe) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);

@@ -45,6 +45,7 @@ void main() {
     R"(#version 460 core
 uniform sampler2D uTex;
 uniform int uUseTex;
+uniform int uGrey;
 in vec2 vUv;
 in vec2 vPix;
 in float vT;
@@ -65,6 +66,7 @@ void main() {
     }
     float alpha = color.a * coverage * vAlpha;
     if (alpha <= 0.002) discard;
+    if (uGrey != 0) color.rgb = vec3(dot(color.rgb, vec3(0.2126, 0.7152, 0.0722)));
     oColor = vec4(color.rgb, alpha);
 }
 )"};
@@ -234,6 +236,7 @@ uniform int uShading;
 uniform vec4 uBaseColor;
 uniform int uHasTex;
 uniform sampler2D uTex;
+uniform int uGrey;
 in vec3 vNormal;
 in vec3 vViewPos;
 in vec2 vUV;
@@ -242,7 +245,11 @@ void main() {
     if (uShading == 3) { oColor = uBaseColor; return; }
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
-    if (uShading == 2) { oColor = vec4(N * 0.5 + 0.5, 1.0); return; }
+    if (uShading == 2) {
+        oColor = vec4(N * 0.5 + 0.5, 1.0);
+        if (uGrey != 0) oColor.rgb = vec3(dot(oColor.rgb, vec3(0.2126, 0.7152, 0.0722)));
+        return;
+    }
     vec3 V = normalize(-vViewPos);
     vec4 albedo;
     float specAmount;
@@ -279,6 +286,7 @@ void main() {
     color *= 0.9;
     color = (color * (2.51 * color + 0.03)) / (color * (2.43 * color + 0.59) + 0.14);
     oColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), albedo.a);
+    if (uGrey != 0) oColor.rgb = vec3(dot(oColor.rgb, vec3(0.2126, 0.7152, 0.0722)));
 }
 )"};
 

@@ -51,10 +51,10 @@ CropBarAction DrawCropBar(const UiContext& ui, const std::string& sizeText, cons
         Tooltip(ui, "Back to the whole picture (still adjustable)");
         ImGui::SameLine(0, 4 * s);
         if (TextButton(ui, "Cancel", icon::kClose)) act.cancel = true;
-        Tooltip(ui, "Leave without cropping  (Esc)");
+        Tooltip(ui, "Leave without cropping  ({escape})");
         ImGui::SameLine(0, 6 * s);
         if (BigButton(ui, "Apply", BigButtonKind::Primary, {86 * s, 28 * s}, icon::kCheck)) act.apply = true;
-        Tooltip(ui, "Crop  (Enter, double-click or click outside)");
+        Tooltip(ui, "Crop  ({apply-crop}, double-click or click outside)");
     }
     ImGui::End();
     return act;

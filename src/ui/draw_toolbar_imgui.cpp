@@ -40,7 +40,7 @@ void DrawingControls(const UiContext& ui, Tool& tool, Settings& st, bool& change
     const bool pen = tool == Tool::Pen, line = tool == Tool::Line, arrow = tool == Tool::Arrow;
     // Pen.
     if (IconButton(ui, icon::kPen, "pen", pen)) tool = Tool::Pen;
-    Tooltip(ui, st.penArrow ? "Pen with an arrow at the end  (D)" : "Pen  (D)");
+    Tooltip(ui, st.penArrow ? "Pen with an arrow at the end  ({pen-tool})" : "Pen  ({pen-tool})");
     if (BeginHoverFlyout(ui, "penflyout", forced == "pen")) {
         if (MenuRow(ui, icon::kPen, "Pen", "D", pen && !st.penArrow)) {
             tool = Tool::Pen, st.penArrow = false, changed = true;
@@ -55,7 +55,7 @@ void DrawingControls(const UiContext& ui, Tool& tool, Settings& st, bool& change
     Next();
     // Lines and arrows.
     if (IconButton(ui, arrow ? icon::kMoveUpRight : icon::kMinus, "line", line || arrow) && !arrow) tool = Tool::Line;
-    Tooltip(ui, "Lines and arrows  (L / A, Shift snaps 15\xC2\xB0)");
+    Tooltip(ui, "Lines and arrows  ({line-tool} / {arrow-tool}, Shift snaps 15\xC2\xB0)");
     if (BeginHoverFlyout(ui, "lineflyout", forced == "line")) {
         if (MenuRow(ui, icon::kMinus, "Line", "L", line)) {
             tool = Tool::Line;
@@ -97,7 +97,7 @@ void DrawingControls(const UiContext& ui, Tool& tool, Settings& st, bool& change
     Next();
     if (IconButton(ui, icon::kEraser, "eraser", tool == Tool::Eraser))
         tool = tool == Tool::Eraser ? Tool::Pen : Tool::Eraser;
-    Tooltip(ui, "Eraser  (E)");
+    Tooltip(ui, "Eraser  ({eraser-tool})");
     Next();
     if (IconButton(ui, icon::kWand, "smart", st.smartShapes)) {
         st.smartShapes = !st.smartShapes;
@@ -203,7 +203,7 @@ DrawToolbarResult DrawDrawToolbar(const UiContext& ui, Tool tool, Settings& sett
         }
         ImGui::SameLine(0, 8 * s);
         if (TextButton(ui, "Done", icon::kCheck)) result.tool = Tool::Select;
-        Tooltip(ui, "Back to selecting  (Esc)");
+        Tooltip(ui, "Back to selecting  ({escape})");
     }
     ImGui::End();
     return result;

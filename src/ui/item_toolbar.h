@@ -64,6 +64,7 @@ struct ToolbarView {
     int groupMembers = 0;
     std::string* groupName = nullptr;  // the group toolbar's name field edits this
     bool libraryHasBoards = false;     // the library search is offered
+    std::string opacityTip;            // the opacity slider's tooltip, with its keys
 };
 
 // What the user asked for this frame.
@@ -106,6 +107,10 @@ struct ToolbarAction {
     bool deleteSelection = false;
     bool findSimilar = false;         // on this board
     bool findSimilarInLibrary = false;
+    // The opacity slider: the value while it is dragged; the first change takes the undo step.
+    bool setOpacity = false;
+    float opacity = 1;
+    bool opacityStep = false;
 };
 
 // Draws the bar at its place and remembers its size.

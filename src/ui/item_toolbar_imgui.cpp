@@ -20,8 +20,8 @@ void Next() { ImGui::SameLine(0, 0); }
 
 void ModelControls(const UiContext& ui, const Item& model, ToolbarAction& act) {
     static constexpr const char* kLabels[3] = {"Lit", "Clay", "Normals"};
-    static constexpr const char* kTips[3] = {"Textures and materials  (1)", "Clean clay shading to read the form  (2)",
-                                             "Normal directions  (3)"};
+    static constexpr const char* kTips[3] = {"Textures and materials  ({lit})", "Clean clay shading to read the form  ({clay})",
+                                             "Normal directions  ({normals})"};
     static constexpr ImWchar kIcons[3] = {icon::kSun, icon::kCircle, icon::kAxis3d};
     for (int k = 0; k < 3; ++k) {
         if (k > 0) ImGui::SameLine(0, 4 * ui.s);
@@ -32,13 +32,13 @@ void ModelControls(const UiContext& ui, const Item& model, ToolbarAction& act) {
     ToolbarSeparator(ui);
     Next();
     if (IconButton(ui, icon::kGrid, "wire", model.wireframe)) act.toggleWireframe = true;
-    Tooltip(ui, "Wireframe  (W)");
+    Tooltip(ui, "Wireframe  ({wireframe})");
     Next();
     if (IconButton(ui, icon::kRotate3d, "turntable", model.turntable)) act.toggleTurntable = true;
-    Tooltip(ui, "Turntable  (T)");
+    Tooltip(ui, "Turntable  ({turntable})");
     Next();
     if (IconButton(ui, icon::kRotateCcw, "reset", false, !model.viewLocked)) act.resetView = true;
-    Tooltip(ui, "Reset view  (R or double-click)");
+    Tooltip(ui, "Reset view  ({reset-view} or double-click)");
     Next();
     if (IconButton(ui, model.viewLocked ? icon::kLock : icon::kLockOpen, "lock", model.viewLocked))
         act.toggleLock = true;
@@ -53,13 +53,13 @@ void ModelControls(const UiContext& ui, const Item& model, ToolbarAction& act) {
 
 void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
     if (IconButton(ui, icon::kStepBack, "previous", false, view.canPlay)) act.step = -1;
-    Tooltip(ui, "Previous frame  ( , )");
+    Tooltip(ui, "Previous frame  ({previous-frame})");
     Next();
     if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play", false, view.canPlay)) act.togglePlay = true;
-    Tooltip(ui, "Play / pause  (K or double-click)");
+    Tooltip(ui, "Play / pause  ({play-pause} or double-click)");
     Next();
     if (IconButton(ui, icon::kStepForward, "next", false, view.canPlay)) act.step = 1;
-    Tooltip(ui, "Next frame  ( . )");
+    Tooltip(ui, "Next frame  ({next-frame})");
     ImGui::SameLine(0, 4 * ui.s);
     const float duration = std::max(0.01f, static_cast<float>(view.duration));
     float position = std::clamp(static_cast<float>(view.position), 0.0f, duration);
@@ -74,16 +74,27 @@ void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
     ToolbarSeparator(ui);
     Next();
     if (TextButton(ui, "Frame", icon::kImageDown)) act.grabFrame = true;
-    Tooltip(ui, "Grab this frame as a picture next to the video  (Shift+K)\nScrub to another moment and grab again");
+    Tooltip(ui, "Grab this frame as a picture next to the video  ({grab-frame})\nScrub to another moment and grab again");
     Next();
     if (IconButton(ui, icon::kCrop, "crop")) act.crop = true;
-    Tooltip(ui, "Crop the video  (C)");
+    Tooltip(ui, "Crop the video  ({crop})");
     Next();
     if (IconButton(ui, icon::kPipette, "pick")) act.pickColour = true;
-    Tooltip(ui, "Pick colours from the frame  (I)");
+    Tooltip(ui, "Pick colours from the frame  ({pick-colour})");
     Next();
     if (IconButton(ui, icon::kWand, "extract")) act.extractPalette = true;
     Tooltip(ui, "Extract the main colours of the current frame");
+}
+
+void OpacityControl(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
+    Next();
+    ToolbarSeparator(ui);
+    Next();
+    float opacity = view.item->opacity;
+    if (OpacitySlider(ui, opacity, act.opacityStep, view.opacityTip.c_str())) {
+        act.setOpacity = true;
+        act.opacity = opacity;
+    }
 }
 
 }  // namespace
@@ -107,19 +118,22 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
         switch (view.kind) {
             case ToolbarKind::Model:
                 ModelControls(ui, *view.item, act);
+                OpacityControl(ui, view, act);
                 break;
             case ToolbarKind::Video:
                 VideoControls(ui, view, act);
+                OpacityControl(ui, view, act);
                 break;
             case ToolbarKind::Picture:
                 if (view.animated) {
                     if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play")) act.togglePlay = true;
-                    Tooltip(ui, "Play / pause the GIF  (K or double-click)");
+                    Tooltip(ui, "Play / pause the GIF  ({play-pause} or double-click)");
                     Next();
                     ToolbarSeparator(ui);
                     Next();
                 }
                 PictureColourControls(ui, view, act);
+                OpacityControl(ui, view, act);
                 break;
             case ToolbarKind::Selection:
                 SelectionControls(ui, act);

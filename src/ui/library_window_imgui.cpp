@@ -148,7 +148,7 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
     if (TextButton(ui, "Open file", icon::kFolderOpen)) out.openFile = true;
     ImGui::SameLine(contentRight - ImGui::GetFrameHeight());
     if (IconButton(ui, icon::kClose, "##close")) out.close = true;
-    Tooltip(ui, "Close  (Esc)");
+    Tooltip(ui, "Close  ({escape})");
 
     if (st.mode) {
         ImGui::Dummy({0, 2 * s});

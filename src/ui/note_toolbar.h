@@ -13,6 +13,7 @@ struct UiContext;
 struct NoteToolbarView {
     std::string boardFontName;  // the font "Board font" stands for
     std::string fontsFolder;    // where the user's own fonts go (for the font tooltip)
+    std::string opacityTip;     // the opacity slider's tooltip, with its keys
 };
 
 struct NoteToolbarAction {
@@ -31,6 +32,9 @@ struct NoteToolbarAction {
     bool fillPreset = false;
     bool fillStep = false;
     bool togglePulse = false;
+    bool setOpacity = false;  // the opacity slider, as on the item toolbar
+    float opacity = 1;
+    bool opacityStep = false;
 };
 
 // The controls, left to right, on the current line of the toolbar window.

@@ -141,6 +141,14 @@ void DrawNoteControls(const UiContext& ui, const Item& note, const NoteToolbarVi
     Next();
     if (IconButton(ui, icon::kRadio, "pulse", note.pulse)) act.togglePulse = true;
     Tooltip(ui, "Pulse: the note glows gently to draw attention");
+    Next();
+    ToolbarSeparator(ui);
+    Next();
+    float opacity = note.opacity;
+    if (OpacitySlider(ui, opacity, act.opacityStep, view.opacityTip.c_str())) {
+        act.setOpacity = true;
+        act.opacity = opacity;
+    }
 }
 
 }  // namespace pinwall

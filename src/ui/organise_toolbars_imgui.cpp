@@ -66,18 +66,18 @@ int TableStepper(const UiContext& ui, const char* id, ImWchar icon, const char* 
 
 void SelectionControls(const UiContext& ui, ToolbarAction& act) {
     if (TextButton(ui, "Group", icon::kGroup)) act.group = true;
-    Tooltip(ui, "Group the selection  (Ctrl+G)");
+    Tooltip(ui, "Group the selection  ({group})");
     ImGui::SameLine(0, 4 * ui.s);
     if (TextButton(ui, "Arrange", icon::kLayoutGrid)) act.arrange = true;
-    Tooltip(ui, "Lay out as tidy rows  (Ctrl+Shift+A)");
+    Tooltip(ui, "Lay out as tidy rows  ({arrange})");
 }
 
 void PictureColourControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& act) {
     if (TextButton(ui, "Crop", icon::kCrop)) act.crop = true;
-    Tooltip(ui, "Crop the picture  (C).  The cut part is kept: crop again to bring it back");
+    Tooltip(ui, "Crop the picture  ({crop}).  The cut part is kept: crop again to bring it back");
     ImGui::SameLine(0, 4 * ui.s);
     if (TextButton(ui, "Pick colour", icon::kPipette)) act.pickColour = true;
-    Tooltip(ui, "Click on the picture to add a colour to its palette  (I)");
+    Tooltip(ui, "Click on the picture to add a colour to its palette  ({pick-colour})");
     ImGui::SameLine(0, 4 * ui.s);
     if (TextButton(ui, "Extract palette", icon::kWand)) act.extractPalette = true;
     Tooltip(ui, "Find the main colours automatically");
@@ -132,7 +132,7 @@ void GroupControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
     }
     Separator(ui);
     if (TextButton(ui, "Ungroup", icon::kGroup)) act.ungroup = true;
-    Tooltip(ui, "Ungroup  (Ctrl+Shift+G)");
+    Tooltip(ui, "Ungroup  ({ungroup})");
     ImGui::SameLine(0, 4 * s);
     if (TextButton(ui, "Arrange", icon::kLayoutGrid)) act.arrange = true;
     Tooltip(ui, "Lay out the references of this group as tidy rows");
@@ -195,7 +195,7 @@ void PaletteControls(const UiContext& ui, const Item& palette, ToolbarAction& ac
     }
     Next();
     if (IconButton(ui, icon::kTrash, "del")) act.deleteSelection = true;
-    Tooltip(ui, "Delete the palette  (Del).  Hover a swatch and click its x to remove one colour");
+    Tooltip(ui, "Delete the palette  ({delete}).  Hover a swatch and click its x to remove one colour");
 }
 
 }  // namespace pinwall

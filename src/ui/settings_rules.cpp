@@ -31,9 +31,15 @@ int ColumnChoiceOf(int32_t value) {
 void ResetSettings(Settings& settings) {
     const std::string author = settings.authorName;
     const bool associate = settings.associateVela;
+    // The window's place above others and the user's keys have their own ways back.
+    const bool onTop = settings.alwaysOnTop, through = settings.clickThrough;
+    std::vector<KeyBinding> keys = std::move(settings.keys);
     settings = Settings{};
     settings.authorName = author;
     settings.associateVela = associate;
+    settings.alwaysOnTop = onTop;
+    settings.clickThrough = through;
+    settings.keys = std::move(keys);
 }
 
 std::string ShownBoardFont(const std::string& stored, const std::vector<std::string>& loaded) {

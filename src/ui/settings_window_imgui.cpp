@@ -1,7 +1,10 @@
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -16,6 +19,71 @@ namespace pinwall {
 namespace {
 
 constexpr float kLabelColumn = 140;
+
+bool ContainsWithoutCase(const std::string& text, const std::string& part) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    return lower(text).find(lower(part)) != std::string::npos;
+}
+
+// The keys pressed this frame while a row waits for them: the first key that is not a modifier,
+// with the modifiers held. Esc gives up (key 0).
+bool CapturedChord(int& key, uint8_t& mods) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) {
+        key = 0, mods = 0;
+        return true;
+    }
+    for (int k = GLFW_KEY_SPACE; k <= GLFW_KEY_LAST && k < IM_ARRAYSIZE(io.KeysDown); ++k) {
+        if (k >= GLFW_KEY_LEFT_SHIFT && k <= GLFW_KEY_MENU) continue;
+        if (!ImGui::IsKeyPressed(k, false)) continue;
+        key = k;
+        mods = static_cast<uint8_t>((io.KeyCtrl ? 1 : 0) | (io.KeyShift ? 2 : 0) | (io.KeyAlt ? 4 : 0));
+        return true;
+    }
+    return false;
+}
+
+// Every command whose keys can change, found by its name or keys: click the keys and press new
+// ones; a changed row can go back to the table's keys.
+void ShortcutsSection(const UiContext& ui, const SettingsWindowInputs& in, SettingsWindowResult& out) {
+    const float s = ui.s;
+    SectionHeader(ui, icon::kKeyboard, "Shortcuts");
+    if (in.shortcutSearch) {
+        ImGui::SetNextItemWidth(-1);
+        ImGui::InputTextWithHint("##shortcutsearch", "Find a command or a key", in.shortcutSearch);
+    }
+    const std::string query = in.shortcutSearch ? *in.shortcutSearch : std::string();
+    if (in.capturing >= 0 && CapturedChord(out.capturedKey, out.capturedMods)) out.captured = true;
+    ImGui::BeginChild("##shortcutlist", {0, 220 * s}, false);
+    for (const ShortcutRow& row : in.shortcuts) {
+        if (!query.empty() && !ContainsWithoutCase(row.label, query) && !ContainsWithoutCase(row.keys, query)) continue;
+        ImGui::PushID(row.command);
+        ImGui::AlignTextToFramePadding();
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{0.8f, 0.81f, 0.83f, 1});
+        ImGui::TextUnformatted(row.label.c_str());
+        ImGui::PopStyleColor();
+        const bool waiting = in.capturing == row.command;
+        const std::string keys = waiting ? "Press the keys..." : row.keys.empty() ? "None" : row.keys;
+        ImGui::SameLine(ImGui::GetContentRegionMax().x - 150 * s);
+        ImGui::PushStyleColor(ImGuiCol_Button, waiting ? ImVec4{0.3f, 0.45f, 0.9f, 0.45f} : ImVec4{1, 1, 1, 0.06f});
+        if (ImGui::Button((keys + "##keys").c_str(), {118 * s, 0}) && !waiting) out.captureStart = row.command;
+        ImGui::PopStyleColor();
+        Tooltip(ui, waiting ? "Press the new keys (Esc: keep the old ones)" : "Click, then press the new keys");
+        if (row.changed) {
+            ImGui::SameLine(0, 4 * s);
+            if (IconButton(ui, icon::kRotateCcw, "reset", false, true, 24)) out.resetShortcut = row.command;
+            Tooltip(ui, "Back to the standard keys");
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    if (BigButton(ui, "Reset all shortcuts", BigButtonKind::Secondary, {0, 0}, icon::kRefresh,
+                  false, std::any_of(in.shortcuts.begin(), in.shortcuts.end(), [](const ShortcutRow& r) { return r.changed; })))
+        out.resetAllShortcuts = true;
+}
 
 ImU32 Col(Rgba c, float a) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, a}); }
 
@@ -125,7 +193,7 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     const float frame = ImGui::GetFrameHeight();
     ImGui::SetCursorScreenPos({top.x + ImGui::GetContentRegionAvail().x - 3 * frame - 4 * s, top.y});
     if (IconButton(ui, icon::kKeyboard, "keys", in.helpOpen)) out.toggleHelp = true;
-    Tooltip(ui, "Keyboard shortcuts  (F1)");
+    Tooltip(ui, "Keyboard shortcuts  ({shortcuts})");
     ImGui::SameLine(0, 2 * s);
     if (IconButton(ui, icon::kInfo, "about", in.aboutOpen)) out.toggleAbout = true;
     Tooltip(ui, "About Pinwall");
@@ -236,11 +304,18 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     }
     Tooltip(ui, "Fades the whole window, references included (like PureRef)");
     SwitchRow(ui, "Hide the bars until the mouse comes near", st.autoHideTopBar, colours::kAccent, kLabelColumn);
+    bool onTop = in.onTop || in.pinned;
+    if (SwitchRow(ui, "Always on top", onTop, colours::kAccent, kLabelColumn) && !in.pinned) {
+        out.onTopChanged = true;
+        out.onTop = onTop;
+    }
+    Tooltip(ui, "Stays above other windows; the board works as usual");
     bool pinned = in.pinned;
-    if (SwitchRow(ui, "Always on top", pinned, colours::kAccent, kLabelColumn)) {
+    if (SwitchRow(ui, "Click-through", pinned, colours::kAccent, kLabelColumn)) {
         out.pinnedChanged = true;
         out.pinned = pinned;
     }
+    Tooltip(ui, "On top, and clicks go through to the window below (the pin or Ctrl+T ends it)");
 
     SectionHeader(ui, icon::kFolder, "Files");
     float side = static_cast<float>(st.maxImageSide);
@@ -281,6 +356,8 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     Tooltip(ui,
             "A few seconds after each change, unsaved boards are copied aside.\nAfter a crash, the next start "
             "offers to recover them");
+
+    ShortcutsSection(ui, in, out);
 
     ImGui::Dummy({0, 8 * s});
     if (BigButton(ui, "Reset to defaults", BigButtonKind::Secondary, {0, 0}, icon::kRefresh)) out.reset = true;

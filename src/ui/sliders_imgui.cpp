@@ -128,6 +128,27 @@ bool ThinSlider(const UiContext& ui, const char* id, float& value, float minimum
     return changed;
 }
 
+bool OpacitySlider(const UiContext& ui, float& value, bool& firstChange, const char* tip) {
+    float shown = std::clamp(std::isfinite(value) ? value : 1.0f, 0.1f, 1.0f);
+    const bool changed = ThinSlider(ui, "opacity", shown, 0.1f, 1.0f, 96);
+    // The gesture's first change, remembered in the window's storage while the track is held.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID armedId = ImGui::GetID("opacityArmed");
+    const bool armed = storage->GetBool(armedId, false);
+    firstChange = changed && !armed;
+    storage->SetBool(armedId, ImGui::IsItemActive() && (armed || changed));
+    if (tip) Tooltip(ui, tip);
+    if (changed) value = std::round(shown * 100) / 100;
+    ImGui::SameLine(0, 2 * ui.s);
+    char text[16];
+    std::snprintf(text, sizeof text, "%3.0f%%", static_cast<double>(std::round(shown * 100)));
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, ToU32(colours::kSecondaryText));
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+    return changed;
+}
+
 bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float minimum, float maximum, float size,
           const char* label) {
     const float s = ui.s;

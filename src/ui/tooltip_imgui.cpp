@@ -2,6 +2,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <string>
 #include <string_view>
 
 #include "ui/theme.h"
@@ -18,7 +19,35 @@ constexpr float kTooltipDelay = 0.45f;  // seconds of hovering before a tooltip 
 const ImGuiID kTipItemKey = ImHashStr("pinwall.tooltip.item");
 const ImGuiID kTipTimeKey = ImHashStr("pinwall.tooltip.time");
 
+CommandKeysLookup g_keysLookup = nullptr;
+
 }  // namespace
+
+void SetTooltipKeys(CommandKeysLookup lookup) { g_keysLookup = lookup; }
+
+std::string ExpandTooltipKeys(std::string_view text) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('{', at);
+        const size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            out.append(text.substr(at));
+            break;
+        }
+        out.append(text.substr(at, open - at));
+        const std::string keys = g_keysLookup ? g_keysLookup(text.substr(open + 1, close - open - 1)) : std::string();
+        size_t next = close + 1;
+        if (!keys.empty()) {
+            out += keys;
+        } else if (out.ends_with("  (") && next < text.size() && text[next] == ')') {
+            out.resize(out.size() - 3);  // "  ({name})" without keys: nothing at all
+            ++next;
+        }
+        at = next;
+    }
+    return out;
+}
 
 void KeyCaps(const UiContext& ui, const std::string_view* caps, int count) {
     const float s = ui.s;
@@ -72,7 +101,8 @@ void Tooltip(const UiContext& ui, const char* text) {
     }
 
     const float s = ui.s;
-    const TooltipSplit split = SplitTooltip(text);
+    const std::string expanded = ExpandTooltipKeys(text);
+    const TooltipSplit split = SplitTooltip(expanded);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {10 * s, 6 * s});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 7 * s);
     ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, 7 * s);

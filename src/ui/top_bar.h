@@ -31,6 +31,8 @@ struct TopBarInputs {
     float windowW = 0, windowH = 0;
     bool maximised = false;
     bool settingsOpen = false;
+    // The tooltips of the click-through pin (off and on) and of the on-top button, with their keys.
+    std::string pinTip, unpinTip, onTopTip;
     bool boardMenuOpen = false;
     bool screenshot = false;
     bool logoHover = false;  // a scene shows the logo hovered
@@ -49,6 +51,7 @@ struct TopBarActions {
     int moveTab = -1, moveTabTo = -1;  // swap the tab with its neighbour
     int tearOff = -1;                  // released outside the bar
     bool togglePin = false;
+    bool toggleOnTop = false;
     bool toggleSettings = false;
     bool backgroundChanged = false;
     bool opacityChanged = false;

@@ -296,7 +296,7 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     // New tab.
     ImGui::SetCursorPos({layout.stripEnd + 6 * s, 10 * s});
     if (IconButton(ui, icon::kPlus, "##newtab", false, true, 28)) act.newTab = true;
-    Tooltip(ui, "New board  (Ctrl+N)");
+    Tooltip(ui, "New board  ({new-tab})");
 
     // Pin, the two dials and settings.
     const float R = layout.rightX;
@@ -310,11 +310,15 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
                       1.5f * s);
         if (!in.screenshot) RequestFrameAt(ui, ui.now + 1.0 / 30);
     }
+    // Always on top, left of the pin; click-through implies it.
+    ImGui::SetCursorPos({R - kOnTopButtonWidth * s, 6 * s});
+    if (IconButton(ui, icon::kLayers, "##ontop", chrome.onTop || chrome.pinned, !chrome.pinned, 28))
+        act.toggleOnTop = true;
+    Tooltip(ui, in.onTopTip.c_str());
     ImGui::SetCursorPos({R, 6 * s});
     if (IconButton(ui, chrome.pinned ? icon::kPinOff : icon::kPin, "##pin", chrome.pinned, true, 28))
         act.togglePin = true;
-    Tooltip(ui, chrome.pinned ? "Unpin: edit the board again  (Ctrl+T)"
-                              : "Pin on top: stays above other apps, clicks go through to them  (Ctrl+T)");
+    Tooltip(ui, chrome.pinned ? in.unpinTip.c_str() : in.pinTip.c_str());
     chrome.pinRect = {R, 6 * s, R + 28 * s, 34 * s};
     ImGui::SetCursorPos({R + 30 * s, 6 * s});
     if (Dial(ui, "##background", icon::kPaintBucket, backgroundAlpha, 0, 1, 28, "Background"))
@@ -323,7 +327,7 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     if (Dial(ui, "##window", icon::kEye, windowOpacity, 0.2f, 1, 28, "Window")) act.opacityChanged = true;
     ImGui::SetCursorPos({R + 90 * s, 6 * s});
     if (IconButton(ui, icon::kSettings, "##settings", in.settingsOpen, true, 28)) act.toggleSettings = true;
-    Tooltip(ui, "Settings, shortcuts, about  (Ctrl+,)");
+    Tooltip(ui, "Settings, shortcuts, about  ({toggle-settings})");
     dl->AddRectFilled({R + 127 * s, 13 * s}, {R + 128 * s, 27 * s}, White(0.08f));
 
     // Window buttons.

@@ -11,7 +11,7 @@ TopBarLayout LayoutTopBar(float windowW, float s, int tabCount) {
     l.stripX = kTabStripX * s;
     l.buttonsX = windowW - 138 * s;
     l.rightX = windowW - 138 * s - 18 * s - 1 - 120 * s + 2 * s;
-    l.tabWidth = std::clamp((l.rightX - 12 * s - 44 * s - 34 * s) / n, 120 * s, 220 * s);
+    l.tabWidth = std::clamp((l.rightX - 12 * s - 44 * s - 34 * s - kOnTopButtonWidth * s) / n, 120 * s, 220 * s);
     l.stripEnd = l.stripX + n * l.tabWidth;
     return l;
 }

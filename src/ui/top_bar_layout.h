@@ -14,6 +14,8 @@ inline constexpr float kTopBarHeight = 40;
 // The rail's right edge (it stands 12 from the left and is 42 wide) with a little air.
 inline constexpr float kRailClearance = 60;
 inline constexpr float kTabStripX = 44;
+// The always-on-top button stands this far left of the pin.
+inline constexpr float kOnTopButtonWidth = 30;
 
 struct TopBarLayout {
     float stripX = 0;    // the first tab's left edge

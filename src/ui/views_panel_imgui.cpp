@@ -98,7 +98,7 @@ bool DrawZoomReadout(const UiContext& ui, const Board& board) {
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(4);
         ImGui::PopFont();
-        Tooltip(ui, "Click for 100%  (Ctrl+0)");
+        Tooltip(ui, "Click for 100%  ({actual-size})");
     }
     ImGui::End();
     ImGui::PopStyleVar();

@@ -10,6 +10,7 @@
 
 #include <imgui.h>
 
+#include <string>
 #include <string_view>
 
 #include "board/geometry.h"
@@ -103,6 +104,10 @@ bool PercentSliderRow(const UiContext& ui, const char* label, float& value, floa
                       float labelColumn);
 // A bare linear track of the given width. Returns changed.
 bool ThinSlider(const UiContext& ui, const char* id, float& value, float minimum, float maximum, float width);
+// An item's opacity on the toolbars: a thin track from 10 % to 100 % and the value beside it.
+// Returns changed; firstChange is set for the first change of a drag or click, which takes the
+// gesture's one undo step.
+bool OpacitySlider(const UiContext& ui, float& value, bool& firstChange, const char* tip);
 // Round knob: drag, wheel or double-click; shows "label  NN%" while hovered. size 0 = the frame
 // height. Returns changed.
 bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float minimum, float maximum, float size,
@@ -110,6 +115,12 @@ bool Dial(const UiContext& ui, const char* id, ImWchar icon, float& value, float
 
 // Tooltip for the previous control after a short hover, also when it is disabled.
 void Tooltip(const UiContext& ui, const char* text);
+
+// Tooltips name keys by their command: "{save}" becomes the keys that save now, and "  ({name})"
+// goes away when the command has none. The program tells the tooltips where to look them up.
+using CommandKeysLookup = std::string (*)(std::string_view commandName);
+void SetTooltipKeys(CommandKeysLookup lookup);
+std::string ExpandTooltipKeys(std::string_view text);
 // The shortcut caps of a tooltip as one item at the cursor, one text line tall.
 void KeyCaps(const UiContext& ui, const std::string_view* caps, int count);
 

@@ -61,6 +61,14 @@ const MenuEntry* Find(const std::vector<CommandEntry>& entries, CommandId id) {
     return it == entries.end() ? nullptr : &it->row;
 }
 
+// A row of a submenu that runs the command.
+const MenuEntry* FindInSubmenus(const std::vector<CommandEntry>& entries, CommandId id) {
+    for (const CommandEntry& e : entries)
+        for (const MenuEntry& child : e.row.children)
+            if (child.command == static_cast<int>(id)) return &child;
+    return nullptr;
+}
+
 struct ContextMenu : ::testing::Test {
     App app;
     uint64_t note = 0, model = 0, drawing = 0, other = 0;
@@ -111,8 +119,10 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     EXPECT_TRUE(Find(freshMenu, CommandId::Redo)->enabled);
     EXPECT_FALSE(Find(freshMenu, CommandId::FitAll)->enabled) << "nothing to fit on an empty board";
     EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::SelectAll)->enabled);
-    EXPECT_FALSE(Find(freshMenu, CommandId::ExportPureRef)->enabled) << "nothing to export on an empty board";
-    EXPECT_TRUE(Find(BoardMenuEntries(app), CommandId::ExportPureRef)->enabled);
+    ASSERT_TRUE(FindInSubmenus(freshMenu, CommandId::ExportPureRef)) << "in the board's Export";
+    EXPECT_FALSE(FindInSubmenus(freshMenu, CommandId::ExportPureRef)->enabled) << "nothing to export on an empty board";
+    EXPECT_TRUE(FindInSubmenus(BoardMenuEntries(app), CommandId::ExportPureRef)->enabled);
+    EXPECT_TRUE(FindInSubmenus(BoardMenuEntries(app), CommandId::ExportBoardPicture)->enabled);
 }
 
 // Undo and redo with nothing to step through say so instead of staying silent; other commands that

@@ -31,6 +31,7 @@ TEST(HelpSections, ListEveryCommandWithAKey) {
         {"Ctrl+", "Ctrl+1..9 | Jump to a saved view"},
         {"Ctrl+Shift+", "Ctrl+Shift+1..9 | Save the view in that slot"},
         {"Shift+\xE2\x86", " | Nudge the selection (Shift: by 10)"},
+        {"Alt+", "Alt+1 \xE2\x80\xA6 Alt+0 | Opacity 10 %"},
     };
     for (const Command& c : CommandTable()) {
         if (c.keys[0].key == 0 || !*c.keyText) continue;

@@ -471,6 +471,13 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.It(s.model).viewLocked);
              EXPECT_FALSE(s.It(s.model).turntable) << "locking stops the turntable";
          }},
+        {"Greyscale", nullptr, On::Picture, {}, [](Scene& s) {
+             EXPECT_TRUE(s.It(s.picture).greyscale);
+             EXPECT_TRUE(s.app.tab.doc.dirty) << "saved with the board";
+             ASSERT_FALSE(s.app.tab.history.undo.empty());
+             s.app.StepHistory(true);
+             EXPECT_FALSE(s.It(s.picture).greyscale) << "one undo step";
+         }},
         {"Copy", nullptr, On::Picture, {}, [](Scene& s) {
              // The picture and the palette that follows it.
              ASSERT_EQ(s.app.clipboard.items.size(), 2u);
@@ -497,6 +504,19 @@ std::vector<MenuCase> MenuCases() {
          [](Scene& s) {
              EXPECT_FLOAT_EQ(s.It(s.picture).rotation, 0);
              EXPECT_FLOAT_EQ(s.It(s.picture).w, 96) << "back to its pixel size";
+         }},
+        {"Export", "Export selection as picture...", On::Picture, savesAs("picture.jpg"), [out](Scene& s) {
+             ASSERT_FALSE(s.app.dialogs.queue.empty());
+             DialogRequest ask = s.app.dialogs.queue.front();
+             s.app.dialogs.queue.pop_front();
+             EXPECT_EQ(ask.title, "Export the selection as a picture");
+             ask.onChosen(0);  // at the zoom of the view
+             ASSERT_TRUE(s.JobDone());
+             std::ifstream f(out / "picture.jpg", std::ios::binary);
+             char head[2] = {};
+             f.read(head, 2);
+             EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xFF) << "a JPEG by its name";
+             EXPECT_EQ(static_cast<unsigned char>(head[1]), 0xD8);
          }},
         {"Bring to front", nullptr, On::Picture, {},
          [](Scene& s) {
@@ -622,11 +642,22 @@ std::vector<MenuCase> MenuCases() {
              ASSERT_TRUE(s.JobDone());
              EXPECT_TRUE(fs::exists(out / "other.wall"));
          }},
-        {"Export to PureRef (.pur)...", nullptr, On::Board, savesAs("board.pur"), [out](Scene& s) {
+        {"Export", "Export to PureRef (.pur)...", On::Board, savesAs("board.pur"), [out](Scene& s) {
              s.JobDone();
              EXPECT_GT(fs::exists(out / "board.pur") ? fs::file_size(out / "board.pur") : 0u, 1000u);
          }},
-        {"Export all files...", nullptr, On::Board, folder("allfiles"), [out](Scene& s) {
+        {"Export", "Export board as picture...", On::Board, savesAs("board.png"), [out](Scene& s) {
+             // It asks for the scale first: full size.
+             ASSERT_FALSE(s.app.dialogs.queue.empty());
+             DialogRequest ask = s.app.dialogs.queue.front();
+             s.app.dialogs.queue.pop_front();
+             EXPECT_EQ(ask.title, "Export the board as a picture");
+             ASSERT_EQ(ask.buttons.size(), 3u);
+             ask.onChosen(1);
+             ASSERT_TRUE(s.JobDone());
+             EXPECT_GT(fs::exists(out / "board.png") ? fs::file_size(out / "board.png") : 0u, 100u);
+         }},
+        {"Export", "Export all files...", On::Board, folder("allfiles"), [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_EQ(FilesIn(out / "allfiles"), g_video ? 5u : 4u);
          }},
@@ -644,7 +675,14 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Select all", nullptr, On::Board, {},
          [](Scene& s) { EXPECT_GE(s.app.tab.selection.size(), 8u); }},
-        {"Always on top", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.chrome.pinned); }},
+        {"Greyscale board", nullptr, On::Board, {}, [](Scene& s) {
+             EXPECT_TRUE(s.app.tab.greyscale);
+             EXPECT_FALSE(s.app.tab.doc.dirty) << "a way of looking, not board data";
+         }},
+        {"Click-through", nullptr, On::Board, {}, [](Scene& s) {
+             EXPECT_TRUE(s.app.chrome.pinned);
+             EXPECT_TRUE(s.app.settings.clickThrough);
+         }},
         {"Settings", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.settingsOpen); }},
         {"Keyboard shortcuts", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.helpOpen); }},
         {"About Pinwall", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.aboutOpen); }},

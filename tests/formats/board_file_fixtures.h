@@ -238,6 +238,7 @@ inline SampleBoard MakeSampleBoard(bool withVideo) {
 
     Item model = MakeModelItem(MakeModelAsset(QuadModel()), "quad.glb", 300);
     model.parent = 1;
+    model.greyscale = true;
     model.yaw = -1.25f;
     model.pitch = 0.5f;
     model.viewZoom = 2;

@@ -61,5 +61,48 @@ TEST(BoardFileFlagsTest, AGroupWithEveryFlagBitSetKeepsItsMembersThroughASave) {
         if (item.kind == ItemKind::Note) EXPECT_EQ(item.parent, group->id) << item.text;
 }
 
+// A red picture shown in grey: the field rides in bit 6 of the flags byte, which readers before it
+// skip, so the file keeps its version and layout.
+TEST(BoardFileFlagsTest, GreyscaleIsAFlagBitThatOlderReadersSkip) {
+    auto red = test::Picture(test::SolidPng(4, 3, {255, 0, 0, 255}));
+    Item grey = MakePictureItem(red, "red.png"), colour = MakePictureItem(red, "red.png");
+    grey.id = colour.id = 1;
+    grey.greyscale = true;
+    grey.flipX = colour.flipX = true;
+    const std::vector<uint8_t> withGrey = SerializeBoard({&grey}), without = SerializeBoard({&colour});
+
+    // Saved and opened again.
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(withGrey, load, message));
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(load.items.size(), 1u);
+    EXPECT_TRUE(load.items[0].greyscale);
+    EXPECT_TRUE(load.items[0].flipX);
+    ASSERT_TRUE(ParseBoard(without, load, message));
+    EXPECT_FALSE(load.items[0].greyscale);
+
+    // The same bytes but for that one bit: the version field and every offset stay as they were.
+    ASSERT_EQ(withGrey.size(), without.size());
+    const test::StoredLayout layout = test::ReadLayout(withGrey);
+    ASSERT_TRUE(layout.ok);
+    const size_t flagsAt = layout.itemsAt + 21;
+    for (size_t i = 0; i < withGrey.size(); ++i)
+        if (i != flagsAt) ASSERT_EQ(withGrey[i], without[i]) << "byte " << i;
+    EXPECT_EQ(withGrey[flagsAt], without[flagsAt] | 0x40);
+    EXPECT_EQ(withGrey[4], kBoardFileVersion);
+
+    // A reader that knows only bits 0 to 5 (the bit cleared, as it never looks at it) opens it
+    // with every other field intact.
+    std::vector<uint8_t> older = withGrey;
+    older[flagsAt] &= 0x3F;
+    ASSERT_TRUE(ParseBoard(older, load, message));
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(load.items.size(), 1u);
+    EXPECT_TRUE(load.items[0].flipX);
+    EXPECT_FALSE(load.items[0].greyscale);
+    EXPECT_EQ(load.items[0].name, "red.png");
+}
+
 }  // namespace
 }  // namespace pinwall

@@ -84,6 +84,7 @@ void ExpectSameItem(const Item& want, const Item& got) {
     EXPECT_EQ(got.pulse, want.pulse);
     EXPECT_EQ(got.viewLocked, want.viewLocked);
     EXPECT_EQ(got.pinned, want.pinned);
+    EXPECT_EQ(got.greyscale, want.greyscale);
     EXPECT_EQ(got.opacity, want.opacity);
     EXPECT_EQ(got.name, want.name);
     EXPECT_EQ(got.parent, want.parent);

@@ -53,7 +53,9 @@ const std::string kDefaultFile =
     "maxImageSide = 4096\n"
     "libraryView = 0\n"
     "libraryThumb = 230\n"
-    "recoveryCopies = 1\n";
+    "recoveryCopies = 1\n"
+    "alwaysOnTop = 0\n"
+    "clickThrough = 0\n";
 
 // The default file with the line of one key replaced.
 std::string DefaultFileWith(const std::string& line) {
@@ -111,6 +113,11 @@ TEST(SettingsFile, ReadingConvertsAndClampsEachType) {
         {"snap = true", "snap = 0"},
         {"boardFrame = 01", "boardFrame = 0"},
         {"penArrow = 1", "penArrow = 1"},
+        // the window on top and click-through: a damaged value reads as off
+        {"alwaysOnTop = 1", "alwaysOnTop = 1"},
+        {"clickThrough = 1", "clickThrough = 1"},
+        {"alwaysOnTop = yes", "alwaysOnTop = 0"},
+        {"clickThrough = 1\x01", "clickThrough = 0"},
         // strings: trimmed, otherwise unchanged
         {"noteFont =   Inter Display \t", "noteFont = Inter Display"},
         {"authorName = Ana = Bob", "authorName = Ana = Bob"},
@@ -196,7 +203,7 @@ TEST(SettingsFile, LineBreaksInTextAreWrittenAsBlanks) {
     out.noteFont = "Mono\r";
     out.paletteSize = 0.5f;
     const std::string text = SerializeSettings(out);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 39) << "the header and one line per key";
 
     Settings in;
     ParseSettings(text, in);

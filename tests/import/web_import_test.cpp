@@ -143,7 +143,10 @@ TEST(WebContentExtension, TheBytesDecideNotTheAddress) {
     EXPECT_EQ(WebContentExtension(bytes("VELA...."), ""), ".wall");
     EXPECT_EQ(WebContentExtension(bytes("{\"asset\":{}}"), "model/gltf+json"), ".gltf");
     EXPECT_EQ(WebContentExtension(bytes("hello"), "text/plain"), "");
-    EXPECT_EQ(WebContentExtension(bytes("<svg></svg>"), "image/svg+xml"), "");
+    // An SVG is a picture too; its reader fetches nothing it names.
+    EXPECT_EQ(WebContentExtension(bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>"),
+                                  "image/svg+xml"),
+              ".png");
 }
 
 TEST(WebLoader, AWebAddressShowsItsHostWhileLoading) {

@@ -14,7 +14,7 @@ TEST(TopBarLayout, TabsShareTheStripBetween120And220) {
     EXPECT_FLOAT_EQ(LayoutTopBar(W, 1, 20).tabWidth, 120) << "twenty tabs run under the right-hand group";
     const TopBarLayout l = LayoutTopBar(W, 1, 5);
     EXPECT_FLOAT_EQ(l.rightX, W - 138 - 18 - 1 - 120 + 2);
-    EXPECT_FLOAT_EQ(l.tabWidth, (l.rightX - 12 - 44 - 34) / 5);
+    EXPECT_FLOAT_EQ(l.tabWidth, (l.rightX - 12 - 44 - 34 - 30) / 5);
     EXPECT_FLOAT_EQ(l.stripEnd, 44 + 5 * l.tabWidth);
     EXPECT_FLOAT_EQ(LayoutTopBar(W, 2, 1).tabWidth, 440) << "scaled";
 }

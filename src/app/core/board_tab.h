@@ -30,6 +30,8 @@ struct BoardTab {
     CameraFlight flight;
     CommentState comments;
     SimilarSearch similar;
+    // Pictures, videos and models shown in grey values, for checking values; not saved.
+    bool greyscale = false;
 };
 
 }  // namespace pinwall

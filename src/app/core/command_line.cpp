@@ -183,6 +183,26 @@ const std::map<std::string, Handler>& Handlers() {
              return true;
          }},
         {"--crop", Flag(&CommandLine::crop)},
+        {"--greyscale", Flag(&CommandLine::greyscale)},
+        {"--export-picture", Text(&CommandLine::exportPicturePath)},
+        {"--export-scale",
+         [](Cursor& c, CommandLine& o, const std::string& n) {
+             float v = 0;
+             if (!c.TakeFloat(n, v)) return false;
+             if (!(v > 0)) {
+                 c.error = "pinwall: " + n + " needs a factor above 0";
+                 return false;
+             }
+             o.exportScale = v;
+             return true;
+         }},
+        {"--opacity",
+         [](Cursor& c, CommandLine& o, const std::string& n) {
+             float v = 1;
+             if (!c.TakeFloat(n, v)) return false;
+             o.opacity = std::clamp(v, 0.0f, 1.0f);
+             return true;
+         }},
         {"--export-pur", Text(&CommandLine::exportPurPath)},
         {"--export-palettes", Text(&CommandLine::exportPalettesDir)},
         {"--export-glb", Text(&CommandLine::exportGlbDir)},
@@ -257,6 +277,10 @@ constexpr OptionHelp kSceneOptions[] = {
     {"--fly", "N", "turn the model to its comment N"},
     {"--crop", "", "start cropping the first picture or video"},
     {"--zoom", "FACTOR", "zoom in on the first model"},
+    {"--greyscale", "", "show the whole board in grey values"},
+    {"--export-picture", "FILE", "write the board as one PNG or JPEG picture (.jpg, .jpeg)"},
+    {"--export-scale", "F", "its pixels per board unit (default: every pixel of the largest picture)"},
+    {"--opacity", "F", "set the opacity (0..1) of every picture, video, model and note"},
     {"--export-pur", "FILE", "export the board as a PureRef board"},
     {"--export-palettes", "FOLDER", "export every palette into FOLDER"},
     {"--export-glb", "FOLDER", "export every model as binary glTF into FOLDER"},

@@ -54,6 +54,10 @@ struct CommandLine {
     std::string exportPalettesDir;  // --export-palettes
     std::string exportGlbDir;       // --export-glb
     std::string exportFilesDir;     // --export-files: the files of the board into this folder
+    bool greyscale = false;         // --greyscale: the whole board in grey values
+    float opacity = -1;             // --opacity f, clamped 0..1; -1 = not given
+    std::string exportPicturePath;  // --export-picture: the board as one PNG or JPEG picture
+    float exportScale = 0;          // --export-scale f: its pixels per board unit; 0 = full size
     bool hasZoom = false;           // --zoom factor
     float zoomFactor = 1;
 

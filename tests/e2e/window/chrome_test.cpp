@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/window/press_catcher.h"
 #include "e2e/window/x_session.h"
 
 namespace pinwall::test {
@@ -138,32 +139,6 @@ TEST_F(Chrome, ATabDraggedOutOfTheStripOpensInANewWindow) {
     const int pid = std::atoi(FirstLine(Xdotool({"getwindowpid", moved})).c_str());
     if (pid > 0 && pid != app.pid) kill(pid, SIGKILL);
 }
-
-// A plain X window of the test's own that counts the presses it gets.
-struct Catcher {
-    Display* display = XOpenDisplay(nullptr);
-    Window window = 0;
-    Catcher(int x, int y, int w, int h) {
-        if (!display) return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, w, h, 0, 0, 0xffffff);
-        XSelectInput(display, window, ButtonPressMask);
-        XMapWindow(display, window);
-        XSync(display, False);
-    }
-    ~Catcher() {
-        if (display) XCloseDisplay(display);
-    }
-    int Presses() {
-        int n = 0;
-        XSync(display, False);
-        while (XPending(display)) {
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == ButtonPress) ++n;
-        }
-        return n;
-    }
-};
 
 // Whether the window lets every click through to what lies below: its input shape is empty.
 bool TakesNoInput(const std::string& window) {

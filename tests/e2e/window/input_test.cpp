@@ -306,13 +306,14 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     Picture screen = Screen(home / "loaded.png");
     ASSERT_GE(RedLeftEdge(screen, 400), 0) << "the picture is on screen";
 
-    // Right-clicks at (300, 90) and waits until the menu's panel covers (420, 300), then chooses
-    // the row at height y. Opened this high, the picture's whole menu fits below the pointer.
+    // Right-clicks at (300, 62), just under the top bar, and waits until the menu's panel covers
+    // (420, 300), then chooses the row at height y. Opened this high, the picture's whole menu fits
+    // below the pointer.
     auto chooseFromMenu = [&](int y, const char* name) {
         const Picture before = Screen(home / "before-menu.png");
         const uint8_t* was = before.At(420, 300);
         const int r = was[0], g = was[1], b = was[2];
-        ASSERT_TRUE(SendInSteps(window, {{"mousemove", "300", "90"}, {"click", "3"}}));
+        ASSERT_TRUE(SendInSteps(window, {{"mousemove", "300", "62"}, {"click", "3"}}));
         const Picture open = ScreenUntil(home / (std::string(name) + "-menu.png"), [&](const Picture& p) {
             return ChannelDistance(p.At(420, 300), r, g, b) > 30;
         });
@@ -322,15 +323,16 @@ TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
 
     // Rows of the menu at UI scale 1: 5 padding, the 44 header, a 9 separator, then 28 per row
     // and 9 per separator. A picture's menu: Move to group, Export | Crop, Pick colour, Extract palette |
-    // Find similar on this board, Find similar in all boards | Group, Pin, Copy, Cut, Paste,
-    // Duplicate | Rotate, Flip H, Flip V, Reset | Bring to front, Send to back, Zoom to this | Delete.
-    chooseFromMenu(90 + 58 + 20 * 28 + 6 * 9 + 14, "item");
+    // Find similar on this board, Find similar in all boards | Group, Pin, Greyscale, Copy, Cut,
+    // Paste, Duplicate | Rotate, Flip H, Flip V, Reset | Bring to front, Send to back, Zoom to this |
+    // Delete.
+    chooseFromMenu(62 + 58 + 21 * 28 + 6 * 9 + 14, "item");
     screen = ScreenUntil(home / "deleted.png", [](const Picture& p) { return RedLeftEdge(p, 400) < 0; });
     EXPECT_LT(RedLeftEdge(screen, 400), 0) << "Delete took the picture away";
     ASSERT_TRUE(WaitUntilQuiet(app->pid));
 
     // On the empty board the board menu opens: Paste, Add files, Add note, Draw, Table | Undo.
-    chooseFromMenu(90 + 58 + 5 * 28 + 9 + 14, "board");
+    chooseFromMenu(62 + 58 + 5 * 28 + 9 + 14, "board");
     screen = ScreenUntil(home / "undone.png", [](const Picture& p) { return RedLeftEdge(p, 400) >= 0; });
     EXPECT_GE(RedLeftEdge(screen, 400), 0) << "Undo brought it back";
 }
