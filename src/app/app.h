@@ -280,6 +280,8 @@ struct App {
     // Closes the rename field; with commit a changed name is set (one undo step).
     void EndGroupRename(bool commit);
     void DrawGroupNavigator(const struct UiContext& ui);
+    // The groups in reading order with their member counts, as of the board's last change.
+    const GroupDirectory& Groups();
     void ArrangeSelected();
     void ArrangeGroupContents(uint64_t groupId);
     void NormalizeSelected(NormalizeMode mode);

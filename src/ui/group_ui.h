@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/geometry.h"
+#include "editing/group_directory.h"
 
 namespace pinwall {
 
@@ -19,6 +20,7 @@ struct GroupUiState {
     uint64_t renaming = 0;           // the group whose title is being edited
     std::string renameBuffer;
     bool renameFocus = false;        // focus the field on its first frame
+    GroupDirectory directory;        // the groups listed, rebuilt when the board changes
 };
 
 // The palette swatch under the pointer and whether the pointer is on its remove mark.
