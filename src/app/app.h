@@ -76,6 +76,8 @@ struct LoopState {
     float frameTime = 0;        // seconds; frozen at 0 in screenshot mode
     double wakeAt = -1;
     uint64_t framesDrawn = 0;  // clock time of a frame asked for by the interface
+    double lastFrameAt = -1;                      // clock time the last frame started
+    double frameSeconds = kDefaultFrameSeconds;   // the display's refresh interval
     int exitCode = 0;
     bool started = false;  // Init finished
 };
@@ -260,6 +262,8 @@ struct App {
     int RunSelfTestNow();
 
     bool Busy() const;
+    // Seconds until the board next changes on its own: 0 at once, kNoChange for never.
+    double UntilNextChange(double now) const;
     // The floating panels of the frame, in their fixed order.
     void DrawPanels(const struct UiContext& ui);
     void DrawItemToolbar(const struct UiContext& ui);
