@@ -172,6 +172,8 @@ bool App::Init(int argc, char** argv) {
     // 17. The loader thread; it wakes the event wait after every file.
     load.loader.notify = [] { WakeMainLoop(); };
     SetVideoWakeHook(WakeMainLoop);
+    // Screenshot mode waits for every load before its first frame: nothing is held back then.
+    if (ScreenshotMode()) load.loader.resultBudget = 0;
     load.loader.Start();
 
     // 18. Window opacity.

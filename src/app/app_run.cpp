@@ -31,7 +31,7 @@ void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() ||
+    if (!status.empty() || load.loader.pending.load() > 0 || load.loader.waiting.load() > 0 || tab.flight.active || !tab.glides.empty() ||
         !keys.waiting.empty() || !mouse.waiting.empty() || input.panning || tab.drag.kind != DragKind::None ||
         input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
         libraryIndexing.display.showing || windowDrag.active)

@@ -44,7 +44,9 @@ void App::ForgetAdoption(uint64_t batch) {
 
 void App::AdoptLoadResults() {
     int32_t pendingAfter = 0;
-    std::vector<LoadResult> results = load.loader.TakeResults(pendingAfter);
+    // A frame takes what it can upload without stalling; the rest waits in the loader, which
+    // holds back further decoding while it is full.
+    std::vector<LoadResult> results = load.loader.TakeResults(pendingAfter, ScreenshotMode() ? 0 : kFrameTakeBytes);
     for (LoadResult& r : results) {
         RequestRedraw();
         auto found = load.batches.find(r.batch);

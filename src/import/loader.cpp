@@ -9,6 +9,7 @@
 #include "media/media_items.h"
 #include "media/model/model_asset.h"
 #include "media/model/model_load.h"
+#include "media/picture/image_asset.h"
 #include "media/video/make_video_asset.h"
 #include "media/picture/picture_decode.h"
 #include "platform/files.h"
@@ -55,6 +56,23 @@ std::string JobName(const LoadJob& job) { return job.inMemory ? job.path : FileN
 
 int32_t AbandonedLoadsRunning() { return abandonedRunning.load(); }
 
+namespace {
+
+uint64_t ImageBytes(const std::shared_ptr<ImageAsset>& image) {
+    if (!image) return 0;
+    uint64_t bytes = image->bytes.size() + image->decoded.pixels.size() + image->decodedGrey.pixels.size();
+    for (const RgbaImage& frame : image->frames) bytes += frame.pixels.size();
+    return bytes;
+}
+
+}  // namespace
+
+uint64_t ResultBytes(const LoadResult& result) {
+    uint64_t bytes = ImageBytes(result.item.image);
+    for (const Item& item : result.board.items) bytes += ImageBytes(item.image);
+    return bytes;
+}
+
 void Loader::Start() {
     if (thread.joinable()) return;
     {
@@ -96,6 +114,8 @@ void Loader::Stop() {
     if (thread.joinable()) thread.join();
     std::lock_guard<std::mutex> g(lock);
     results.clear();
+    resultBytes = 0;
+    waiting = 0;
 }
 
 uint64_t Loader::AddFiles(const std::vector<std::string>& paths, bool openAsBoard, float displaySize) {
@@ -148,21 +168,37 @@ uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
 }
 
 std::vector<LoadResult> Loader::TakeResults() {
-    std::lock_guard<std::mutex> g(lock);
-    std::vector<LoadResult> out = std::move(results);
-    results.clear();
-    return out;
+    int32_t pendingAfter = 0;
+    return TakeResults(pendingAfter);
 }
 
-std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter) {
-    std::lock_guard<std::mutex> g(lock);
-    std::vector<LoadResult> out = std::move(results);
-    results.clear();
-    pendingAfter = pending.load();
+std::vector<LoadResult> Loader::TakeResults(int32_t& pendingAfter, uint64_t budgetBytes) {
+    std::vector<LoadResult> out;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        uint64_t taken = 0;
+        while (!results.empty() && (budgetBytes == 0 || out.empty() || taken < budgetBytes)) {
+            const uint64_t bytes = ResultBytes(results.front());
+            if (budgetBytes != 0 && !out.empty() && taken + bytes > budgetBytes) break;
+            taken += bytes;
+            resultBytes -= std::min(resultBytes, bytes);
+            out.push_back(std::move(results.front()));
+            results.pop_front();
+        }
+        if (results.empty()) resultBytes = 0;
+        waiting = static_cast<int32_t>(results.size());
+        pendingAfter = pending.load() + waiting.load();
+    }
+    // Room for more: a decoding thread waiting for it starts the next job.
+    if (!out.empty()) wake.notify_all();
     return out;
 }
 
 void Loader::Cancel() {
+    struct NotifyAfter {
+        std::condition_variable& c;
+        ~NotifyAfter() { c.notify_all(); }
+    } notifyAfter{wake};  // a thread waiting for room finds the queue empty
     std::unique_lock<std::mutex> gate;
     if (worker) gate = std::unique_lock<std::mutex>(worker->gate);
     std::lock_guard<std::mutex> g(lock);
@@ -170,6 +206,8 @@ void Loader::Cancel() {
     pending -= static_cast<int32_t>(queue.size());
     queue.clear();
     results.clear();
+    resultBytes = 0;
+    waiting = 0;
     if (running > 0) {
         AbandonRunningJob();
         if (!stop) StartWorker();
@@ -189,7 +227,10 @@ bool Loader::ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor wor
         int side = 0;
         {
             std::unique_lock<std::mutex> g(lock);
-            wake.wait(g, [this] { return stop || !queue.empty(); });
+            // Results the main thread has not taken yet hold memory: no new job until there is room.
+            wake.wait(g, [this] {
+                return stop || (!queue.empty() && (resultBudget == 0 || results.empty() || resultBytes < resultBudget));
+            });
             if (stop) return false;
             do {
                 jobs.push_back(std::move(queue.front()));
@@ -232,7 +273,11 @@ bool Loader::ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor wor
             {
                 std::lock_guard<std::mutex> g(lock);
                 for (; handedOver < jobs.size() && finished[handedOver]; ++handedOver) {
-                    if (jobs[handedOver].batch >= cancelThreshold) results.push_back(std::move(*finished[handedOver]));
+                    if (jobs[handedOver].batch >= cancelThreshold) {
+                        resultBytes += ResultBytes(*finished[handedOver]);
+                        results.push_back(std::move(*finished[handedOver]));
+                        waiting = static_cast<int32_t>(results.size());
+                    }
                     // The job ends while the lock is held, so a reader of pending that then takes
                     // the results always finds this job's result among them.
                     pending -= 1;

@@ -50,6 +50,16 @@ struct LoadResult {
     uint64_t bytesSaved = 0;  // by optimising the picture or the model's pictures on import
 };
 
+// The memory a finished result holds until the main thread takes it: decoded pixels (the
+// first frame and any further GIF frames) and the file bytes, of its item or its board's items.
+uint64_t ResultBytes(const LoadResult& result);
+
+// Results held for the main thread beyond which the decoding threads wait before starting more
+// jobs, so that a big drop or a big board loads within bounded memory however slowly the main
+// thread takes them; and what the main thread takes in one frame.
+inline constexpr uint64_t kResultBudgetBytes = uint64_t(512) << 20;
+inline constexpr uint64_t kFrameTakeBytes = uint64_t(96) << 20;
+
 // Turns one job into one result; the loader thread's work, also callable directly. progress
 // receives 0..1 for the job.
 LoadResult ProcessLoadJob(const LoadJob& job, int optimiseSide, const std::function<void(float)>& progress);
@@ -74,11 +84,15 @@ struct Loader {
     std::mutex lock;
     std::condition_variable wake;
     std::deque<LoadJob> queue;
-    std::vector<LoadResult> results;
+    std::deque<LoadResult> results;
+    uint64_t resultBytes = 0;  // ResultBytes of the results waiting (under lock)
+    // Results waiting beyond which no further job starts; 0 = no limit.
+    uint64_t resultBudget = kResultBudgetBytes;
     bool stop = false;
     uint64_t nextBatch = 1;
     uint64_t cancelThreshold = 0;
-    std::atomic<int32_t> pending{0};
+    std::atomic<int32_t> pending{0};  // jobs queued or running
+    std::atomic<int32_t> waiting{0};  // results finished and not yet taken
     std::atomic<int32_t> total{0};
     std::atomic<int32_t> done{0};
     std::atomic<float> progress{0};
@@ -101,9 +115,11 @@ struct Loader {
     uint64_t AddFiles(const std::vector<std::string>& paths, bool openAsBoard, float displaySize);
     uint64_t AddData(std::vector<uint8_t> bytes, const std::string& name);
     std::vector<LoadResult> TakeResults();
-    // Takes the finished results and, in the same step, how many jobs are still queued or running:
-    // a job that finishes just after the call is counted as pending, never lost between the two.
-    std::vector<LoadResult> TakeResults(int32_t& pendingAfter);
+    // Takes finished results, in order, and, in the same step, how many jobs are still queued,
+    // running or finished and left for later: a job that finishes just after the call is counted,
+    // never lost between the two. With a budget the results taken stop once their ResultBytes
+    // reach it (at least one is taken); 0 takes all.
+    std::vector<LoadResult> TakeResults(int32_t& pendingAfter, uint64_t budgetBytes = 0);
     // Drops every queued job and the one running: the loader is free at once.
     void Cancel();
     std::string CurrentName();

@@ -347,3 +347,60 @@ TEST(LoaderTest, PicturesQueuedTogetherRunSideBySideUnlessOneClaimsAHugeSizeAndC
 
 }  // namespace
 }  // namespace pinwall
+
+namespace pinwall {
+namespace {
+
+// Results the main thread has not taken hold the decoding back: with room for four results of
+// 1 MiB the thread stops after four, a frame's take of 2 MiB gets two (in order) and counts the
+// rest as still to come, and taking makes room for the next jobs until all fifty came back.
+TEST(LoaderTest, UntakenResultsHoldTheDecodingBack) {
+    constexpr uint64_t kMiB = uint64_t(1) << 20;
+    std::atomic<int> processed{0};
+    Loader loader;
+    loader.resultBudget = 4 * kMiB;
+    loader.process = [&](const LoadJob& job, int, const std::function<void(float)>&) {
+        ++processed;
+        LoadResult r;
+        r.kind = LoadKind::Item;
+        r.batch = job.batch;
+        r.index = job.index;
+        r.item.image = std::make_shared<ImageAsset>();
+        r.item.image->bytes.resize(kMiB);
+        return r;
+    };
+    loader.Start();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 50; ++i) paths.push_back("/nonexistent/f" + std::to_string(i) + ".txt");
+    loader.AddFiles(paths, false, 420);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (loader.waiting.load() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(loader.waiting.load(), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time enough to run away, were it free to
+    EXPECT_EQ(processed.load(), 4) << "jobs ran while the results filled their budget";
+    EXPECT_EQ(ResultBytes(LoadResult{}), 0u);
+
+    int32_t pendingAfter = 0;
+    std::vector<LoadResult> first = loader.TakeResults(pendingAfter, 2 * kMiB);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].index, 0);
+    EXPECT_EQ(first[1].index, 1);
+    EXPECT_EQ(pendingAfter, 48) << "results left for a later frame are still to come";
+
+    std::vector<LoadResult> all = std::move(first);
+    while (all.size() < 50 && std::chrono::steady_clock::now() < deadline) {
+        for (LoadResult& r : loader.TakeResults(pendingAfter, 2 * kMiB)) all.push_back(std::move(r));
+        EXPECT_LE(loader.waiting.load(), 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(all.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(all[i].index, i);
+    EXPECT_EQ(pendingAfter, 0);
+    EXPECT_EQ(loader.waiting.load(), 0);
+    loader.Stop();
+}
+
+}  // namespace
+}  // namespace pinwall
