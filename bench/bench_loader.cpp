@@ -2,10 +2,16 @@
 // with a plain stbi_load_from_memory in the same run; the loader's overhead should be near zero.
 // Then DecodePicture against stbi_load_from_memory of the same bytes in memory: 50 JPEGs of
 // 4000 x 3000 (five distinct pictures, each decoded ten times) and 10 PNGs of the same size.
+// Last, the 50 pictures through a loader whose main thread takes what one frame may (and spends
+// 40 ms of "upload" on each), in a child process: its peak memory with the loader holding back
+// against a loader free to decode ahead; the held-back peak stays near the result budget.
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -102,6 +108,62 @@ void ThroughLoader(benchmark::State& state) {
 }
 BENCHMARK(ThroughLoader)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Peak resident MiB of a child process that loads the pictures with a slow main thread.
+long SlowMainThreadPeakMiB(const std::vector<std::string>& paths, bool holdBack) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        close(fds[0]);
+        long peak = -1;
+        {
+            pinwall::Loader loader;
+            if (!holdBack) loader.resultBudget = 0;
+            loader.Start();
+            loader.AddFiles(paths, false, 420);
+            size_t taken = 0;
+            while (taken < paths.size()) {
+                int32_t left = 0;
+                const std::vector<pinwall::LoadResult> results = loader.TakeResults(left, pinwall::kFrameTakeBytes);
+                taken += results.size();
+                std::this_thread::sleep_for(std::chrono::milliseconds(40 * std::max<size_t>(1, results.size())));
+            }
+            loader.Stop();
+            rusage u{};
+            getrusage(RUSAGE_SELF, &u);
+            peak = u.ru_maxrss / 1024;
+        }
+        const ssize_t written = write(fds[1], &peak, sizeof peak);
+        _exit(written == static_cast<ssize_t>(sizeof peak) ? 0 : 1);
+    }
+    close(fds[1]);
+    long peak = -1;
+    ssize_t n = 0;
+    while ((n = read(fds[0], &peak, sizeof peak)) < 0 && errno == EINTR) {}
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return n == static_cast<ssize_t>(sizeof peak) ? peak : -1;
+}
+
+long g_heldBackMiB = -1, g_freeMiB = -1;
+
+void SlowMainThread(benchmark::State& state) {
+    Fixture& f = Files();
+    const bool holdBack = state.range(0) != 0;
+    for (auto _ : state) {
+        const long peak = SlowMainThreadPeakMiB(f.paths, holdBack);
+        if (peak < 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        (holdBack ? g_heldBackMiB : g_freeMiB) = peak;
+        state.counters["peak_rss_MiB"] = static_cast<double>(peak);
+    }
+}
+BENCHMARK(SlowMainThread)->ArgName("hold_back")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The same encoded bytes in memory for both decoders: distinct pictures, each decoded `repeats`
 // times, so that the memory held stays that of a few files.
 struct Encoded {
@@ -188,6 +250,11 @@ public:
             std::printf("ratio: 10 PNGs of 4000 x 3000 through DecodePicture take %.2f x stbi_load_from_memory "
                         "(%.2f x faster)\n",
                         decode_[3] / decode_[2], decode_[2] / decode_[3]);
+        if (g_heldBackMiB > 0 && g_freeMiB > 0)
+            std::printf("ratio: 50 pictures of 4000 x 3000 with a slow main thread peak at %ld MiB with the loader "
+                        "holding back (result budget %llu MiB) against %ld MiB decoding ahead (%.2f x)\n",
+                        g_heldBackMiB, static_cast<unsigned long long>(pinwall::kResultBudgetBytes >> 20), g_freeMiB,
+                        static_cast<double>(g_heldBackMiB) / static_cast<double>(g_freeMiB));
     }
 
 private:
