@@ -122,12 +122,15 @@ void App::Run() {
         const bool pinOnTop = chrome.pinned;
         const double before = glfwGetTime();
         const double untilWake = loop.wakeAt >= 0 ? std::max(0.0, loop.wakeAt - before) : -1.0;
-        LoopDecision decision = DecideLoopStep(loop.frames, UntilNextChange(before), pinOnTop, untilWake);
+        const double untilChange = UntilNextChange(before);
+        LoopDecision decision = DecideLoopStep(loop.frames, untilChange, pinOnTop, untilWake);
         loop.eventArrived = false;
         if (decision.poll) {
             glfwPollEvents();
         } else {
-            if (!decision.drawWhenDue) PublishSettled(win.window, loop.framesDrawn);
+            // Settled: nothing on the board changes by itself (a timer the interface set, like a
+            // tooltip's delay, does not count).
+            if (untilChange < 0) PublishSettled(win.window, loop.framesDrawn);
             glfwWaitEventsTimeout(decision.waitTimeout);
         }
         LoopWake wake;
