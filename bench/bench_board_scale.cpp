@@ -7,7 +7,8 @@
 //  - Strokes: one Drawing of 100,000 and of 1,000,000 points, opened the same way and drawn once
 //    (the thinned levels made on first sight and one frame's segments), against the smaller; once
 //    on a spiral and once as a zig-zag over the drawing's whole height (a scribble filling an area).
-// With --write-boards FOLDER the program writes grouped_200000.wall, stroke_100000.wall,
+// With --write-boards FOLDER the program writes grouped_200000.wall, grouped_100000.wall (10,000
+// groups), loose_100000.wall (the same notes without groups), stroke_100000.wall,
 // stroke_1000000.wall, stroke_3000000.wall (over the point cap), zigzag_1000000.wall and huge_coordinates.wall there
 // and exits, for opening in the program itself.
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include "bench_support.h"
 #include "board/board.h"
 #include "board/stroke_data.h"
+#include "editing/group_directory.h"
 #include "formats/board_file.h"
 #include "platform/files.h"
 #include "render/stroke_geometry.h"
@@ -49,7 +51,8 @@ long CurrentRssKiB() {
 }
 
 // Groups of nine notes plus a table of four notes every 100 groups, until there are n items.
-std::vector<uint8_t> GroupedBoard(size_t n) {
+// Without groups the same notes stand at the same places, loose, and fill the n items alone.
+std::vector<uint8_t> GroupedBoard(size_t n, bool groups = true) {
     std::vector<pinwall::Item> items;
     items.reserve(n + 16);
     uint64_t id = 1;
@@ -57,16 +60,16 @@ std::vector<uint8_t> GroupedBoard(size_t n) {
         pinwall::Item group;
         group.kind = pinwall::ItemKind::Group;
         group.id = id++;
-        items.push_back(group);
+        if (groups) items.push_back(group);
         for (int m = 0; m < 9 && items.size() < n; ++m) {
             pinwall::Item note = pinwall::MakeNote(
                 "note", {float(g % 200) * 500 + float(m % 3) * 120, float(g / 200) * 500 + float(m / 3) * 60}, 12);
             note.w = 100, note.h = 40;
             note.id = id++;
-            note.parent = group.id;
+            note.parent = groups ? group.id : 0;
             items.push_back(note);
         }
-        if (g % 100 == 0 && items.size() + 5 <= n) {
+        if (groups && g % 100 == 0 && items.size() + 5 <= n) {
             pinwall::Item table = pinwall::MakeTable({-400, float(g) * 3, 200, 200}, 2, 2, {1, 1, 1, 1}, 1);
             table.id = id++;
             items.push_back(table);
@@ -277,6 +280,54 @@ void OpenZigZagBoard(benchmark::State& state) {
     Measure(state, "zig-zag points/" + std::to_string(n), bytes, double(n));
 }
 BENCHMARK(OpenZigZagBoard)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+// 100,000 items in 10,000 groups against the same notes without groups: the open, and the work
+// one frame of a pan does over the whole board (the consistency pass, the group list the
+// navigator and the group titles read, the hit test under the pointer, the board's bounds).
+struct GroupCost {
+    double openSeconds = 0, frameSeconds = 0;
+};
+std::map<bool, GroupCost> g_groupCost;
+
+void GroupsAgainstLoose(benchmark::State& state) {
+    const bool groups = state.range(0) != 0;
+    const std::vector<uint8_t> bytes = GroupedBoard(100000, groups);
+    double open = 0, frame = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        pinwall::BoardLoad load;
+        std::string message;
+        if (!pinwall::ParseBoard(bytes, load, message)) {
+            state.SkipWithError("the board did not parse");
+            return;
+        }
+        pinwall::Board board;
+        board.InsertBatch(std::move(load.items), false);
+        for (uint64_t id : board.TakeArrivals()) benchmark::DoNotOptimize(board.Find(id));
+        pinwall::GroupDirectory directory;
+        pinwall::RefreshGroupDirectory(directory, board, {1, 1, board.items.size()});
+        open += SecondsBetween(start, Clock::now());
+        board.camera.viewW = 1920, board.camera.viewH = 1080, board.camera.zoom = 0.5f;
+        const Clock::time_point panStart = Clock::now();
+        for (int i = 0; i < 20; ++i) {
+            board.camera.x += 7;
+            board.Normalize();
+            pinwall::RefreshGroupDirectory(directory, board, {1, 1, board.items.size()});
+            benchmark::DoNotOptimize(board.Pick({board.camera.x, board.camera.y}, 2));
+            benchmark::DoNotOptimize(board.Bounds());
+            ++frames;
+        }
+        const double panSeconds = SecondsBetween(panStart, Clock::now());
+        frame += panSeconds;
+        state.SetIterationTime(panSeconds / 20);
+    }
+    GroupCost& c = g_groupCost[groups];
+    c.openSeconds = open / double(state.iterations());
+    c.frameSeconds = frame / frames;
+    state.counters["open_ms"] = c.openSeconds * 1e3;
+    state.counters["frame_ms"] = c.frameSeconds * 1e3;
+}
+BENCHMARK(GroupsAgainstLoose)->ArgName("groups")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -286,6 +337,15 @@ public:
         Report("items", "items/1000", {"items/10000", "items/100000"});
         Report("points", "points/100000", {"points/1000000"});
         Report("zig-zag points", "zig-zag points/100000", {"zig-zag points/1000000"});
+        if (g_groupCost.count(false) && g_groupCost.count(true)) {
+            const GroupCost& loose = g_groupCost[false];
+            const GroupCost& grouped = g_groupCost[true];
+            std::printf(
+                "ratio: 100000 items in 10000 groups against the same items loose: open %.0f ms = %.2f x "
+                "(target <= 2), board work per pan frame %.2f ms = %.2f x\n",
+                grouped.openSeconds * 1e3, grouped.openSeconds / loose.openSeconds, grouped.frameSeconds * 1e3,
+                grouped.frameSeconds / loose.frameSeconds);
+        }
         std::printf("peak memory of this process %ld MiB\n", PeakRssMiB());
     }
 
@@ -316,7 +376,8 @@ private:
 
 bool WriteBoards(const std::string& folder) {
     const std::pair<const char*, std::vector<uint8_t>> boards[] = {
-        {"grouped_200000.wall", GroupedBoard(200000)},    {"stroke_100000.wall", StrokeBoard(100000)},
+        {"grouped_200000.wall", GroupedBoard(200000)},    {"grouped_100000.wall", GroupedBoard(100000)},
+        {"loose_100000.wall", GroupedBoard(100000, false)}, {"stroke_100000.wall", StrokeBoard(100000)},
         {"stroke_1000000.wall", StrokeBoard(1000000)},    {"stroke_3000000.wall", StrokeBoard(3000000)},
         {"zigzag_1000000.wall", ZigZagBoard(1000000)}, {"huge_coordinates.wall", HugeCoordinateBoard()},
     };

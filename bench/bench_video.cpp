@@ -6,6 +6,10 @@
 //  - Real-time playback: a VideoDecoder plays the file while the main thread takes its frames for
 //    ten seconds of wall time; frames delivered against the 300 expected, and the CPU time spent
 //    against ffmpeg's CPU time for the same ten seconds of video.
+//  - The program playing: pinwall opens the file on the X display the benchmark runs under (none:
+//    skipped) and plays it on an otherwise still board; its process CPU over ten seconds against
+//    the decoder thread's playback alone, the cost of drawing each new frame and nothing more.
+//    PINWALL_BENCH_EXE names another build of the program to measure instead.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,8 +26,10 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -319,6 +325,79 @@ void DecoderPlayback(benchmark::State& state) {
 }
 BENCHMARK(DecoderPlayback)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// User + system CPU seconds of a running process, from /proc; negative when it is gone.
+double ProcessCpuSecondsOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::vector<std::string> fields;
+    std::string field;
+    for (size_t i = close + 2; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += text[i];
+        }
+    }
+    // Fields after the name start at the state (field 3); utime and stime are fields 14 and 15.
+    if (fields.size() < 13) return -1;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// pinwall playing the clip: started on the file, given time to open it and let the opening's
+// messages fade, then its CPU over ten seconds of playback.
+void ProgramPlayback(benchmark::State& state) {
+    Fixture& f = Video();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    const std::string home = f.folder + "/home";
+    std::filesystem::create_directories(home);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        if (kv.rfind("HOME=", 0) != 0 && kv.rfind("XDG_", 0) != 0) env.push_back(kv);
+    }
+    env.push_back("HOME=" + home);
+    std::vector<char*> envp;
+    for (std::string& kv : env) envp.push_back(kv.data());
+    envp.push_back(nullptr);
+    for (auto _ : state) {
+        // PINWALL_BENCH_EXE names another build to compare with.
+        const char* other = std::getenv("PINWALL_BENCH_EXE");
+        std::string exe = other && *other ? other : PINWALL_EXE, file = f.path;
+        char* argv[] = {exe.data(), file.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) != 0) {
+            state.SkipWithError("cannot start pinwall");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double before = ProcessCpuSecondsOf(pid);
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+        const double after = ProcessCpuSecondsOf(pid);
+        const double wall = SecondsBetween(start, Clock::now());
+        kill(pid, SIGKILL);  // the board is unsaved: a quit would ask first
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (before < 0 || after < 0) {
+            state.SkipWithError("pinwall ended before the measurement did");
+            return;
+        }
+        state.counters["cpu_s"] = (after - before) * kSeconds / wall;
+    }
+}
+BENCHMARK(ProgramPlayback)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
@@ -333,6 +412,7 @@ public:
             if (name.rfind("FfmpegBgr0", 0) == 0) into = &bgr0_;
             if (name.rfind("ReaderDecode", 0) == 0) into = &reader_;
             if (name.rfind("DecoderPlayback", 0) == 0) into = &playback_;
+            if (name.rfind("ProgramPlayback", 0) == 0) into = &program_;
             if (!into) continue;
             into->wall = r.GetAdjustedRealTime();
             into->cpu = Counter(r, "cpu_s");
@@ -379,6 +459,11 @@ public:
                 std::printf(" and %.2f x ffmpeg -pix_fmt bgr0's (%.2f s)", playback_.cpu / bgr0_.cpu, bgr0_.cpu);
             std::printf("\n");
         }
+        if (program_.cpu > 0 && playback_.cpu > 0)
+            std::printf(
+                "ratio: pinwall playing the clip on a still board used %.2f s of CPU per %d s of video = %.2f x the "
+                "decoder thread's playback alone (%.2f s; target <= 3)\n",
+                program_.cpu, kSeconds, program_.cpu / playback_.cpu, playback_.cpu);
         std::printf("peak memory %ld MiB; test file in %s (%s)\n", PeakRssMiB(), f.folder.c_str(),
                     f.onDisk ? "on disk" : "memory file system");
     }
@@ -391,7 +476,7 @@ private:
         auto found = r.counters.find(name);
         return found == r.counters.end() ? 0.0 : found->second.value;
     }
-    Figures null_, bgr0_, reader_, playback_;
+    Figures null_, bgr0_, reader_, playback_, program_;
 };
 
 }  // namespace

@@ -78,6 +78,8 @@ struct LoopState {
     float frameTime = 0;        // seconds; frozen at 0 in screenshot mode
     double wakeAt = -1;
     uint64_t framesDrawn = 0;  // clock time of a frame asked for by the interface
+    double lastFrameAt = -1;                      // clock time the last frame started
+    double frameSeconds = kDefaultFrameSeconds;   // the display's refresh interval
     int exitCode = 0;
     bool started = false;  // Init finished
 };
@@ -292,6 +294,8 @@ struct App {
     int RunSelfTestNow();
 
     bool Busy() const;
+    // Seconds until the board next changes on its own: 0 at once, kNoChange for never.
+    double UntilNextChange(double now) const;
     // The floating panels of the frame, in their fixed order.
     void DrawPanels(const struct UiContext& ui);
     void DrawItemToolbar(const struct UiContext& ui);
@@ -312,6 +316,8 @@ struct App {
     // Closes the rename field; with commit a changed name is set (one undo step).
     void EndGroupRename(bool commit);
     void DrawGroupNavigator(const struct UiContext& ui);
+    // The groups in reading order with their member counts, as of the board's last change.
+    const GroupDirectory& Groups();
     void ArrangeSelected();
     void ArrangeGroupContents(uint64_t groupId);
     void NormalizeSelected(NormalizeMode mode);

@@ -172,6 +172,7 @@ void App::Frame(float dt) {
     }
     OverlayInputs overlay;
     overlay.settings = &settings;
+    overlay.groups = &Groups();
     overlay.fonts = &fonts;
     overlay.uiScale = win.uiScale;
     overlay.windowW = static_cast<float>(win.width);

@@ -15,6 +15,7 @@
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
 #include "media/picture/image_asset.h"
+#include "media/video/frame_index.h"
 #include "media/video/video_asset.h"
 #include "media/video/video_watch.h"
 #include "render/asset_activation.h"
@@ -58,16 +59,26 @@ bool App::Busy() const {
     // Opening animations of the dialog and the about window.
     if (!dialogs.queue.empty() && (dialogs.openTime < 0 || now - dialogs.openTime < 0.2)) return true;
     if (panels.aboutOpen && (panels.aboutOpenTime < 0 || now - panels.aboutOpenTime < 0.2)) return true;
-    // An animated picture that plays and is at least partly in view.
+    return false;
+}
+
+double App::UntilNextChange(double now) const {
+    // Queued input is handed to frames one change at a time: the next frame goes at once.
+    if (!keys.waiting.empty() || !mouse.waiting.empty()) return 0;
+    // Animations and interactions step at most at the display's refresh.
+    const double paced = UntilPacedFrame(now, loop.lastFrameAt, loop.frameSeconds);
+    double until = Busy() ? paced : kNoChange;
+    // A playing GIF in view changes when its next frame is due. A playing video needs no timer:
+    // its decoder wakes the loop when a new frame is ready and the video is in view.
     const Camera& cam = tab.board.camera;
     for (const auto& p : tab.board.items) {
         const Item& it = *p;
-        const bool playingGif = it.kind == ItemKind::Picture && it.playing && it.image && it.image->IsAnimated();
-        const bool playingVideo = it.kind == ItemKind::Video && it.video && it.video->decoder &&
-                                  !it.video->decoder->paused.load() && !it.video->decoder->failed.load();
-        if ((playingGif || playingVideo) && !it.hidden && ItemOnScreen(it, cam)) return true;
+        if (it.kind != ItemKind::Picture || !it.playing || !it.image || !it.image->IsAnimated() || it.hidden) continue;
+        if (!ItemOnScreen(it, cam)) continue;
+        const double next = SecondsToNextFrame(it.image->delays, it.image->durationMs, now);
+        if (next >= 0) until = EarlierChange(until, std::max(paced, next));
     }
-    return false;
+    return until;
 }
 
 void App::ShowStatus(const std::string& text, bool error) {
@@ -116,24 +127,35 @@ void App::Run() {
 
     CatchEndSignals();
     double prev = glfwGetTime();
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitor); mode && mode->refreshRate > 0)
+            loop.frameSeconds = 1.0 / mode->refreshRate;
     while (true) {
-        const bool busy = Busy();
         const bool pinOnTop = chrome.pinned;
-        const double untilWake = loop.wakeAt >= 0 ? std::max(0.0, loop.wakeAt - glfwGetTime()) : -1.0;
-        LoopDecision decision = DecideLoopStep(loop.frames, busy, pinOnTop, untilWake);
+        const double before = glfwGetTime();
+        const double untilWake = loop.wakeAt >= 0 ? std::max(0.0, loop.wakeAt - before) : -1.0;
+        const double untilChange = UntilNextChange(before);
+        LoopDecision decision = DecideLoopStep(loop.frames, untilChange, pinOnTop, untilWake);
         loop.eventArrived = false;
         if (decision.poll) {
             glfwPollEvents();
         } else {
-            PublishSettled(win.window, loop.framesDrawn);
+            // Settled: nothing on the board changes by itself (a timer the interface set, like a
+            // tooltip's delay, does not count).
+            if (untilChange < 0) PublishSettled(win.window, loop.framesDrawn);
             glfwWaitEventsTimeout(decision.waitTimeout);
         }
+        LoopWake wake;
+        wake.input = loop.eventArrived;
+        wake.posted = TakeWakeRequest();
+        wake.due = decision.drawWhenDue && glfwGetTime() >= before + decision.waitTimeout;
         // A frame the interface asked for at a time (a tooltip's delay) is drawn like an event's.
-        const bool woke = loop.wakeAt >= 0 && glfwGetTime() >= loop.wakeAt;
-        if (woke) loop.wakeAt = -1;
-        const bool event = loop.eventArrived || TakeWakeRequest() || woke;
+        if (loop.wakeAt >= 0 && glfwGetTime() >= loop.wakeAt) {
+            loop.wakeAt = -1;
+            wake.input = true;
+        }
         // Pinned, the window may see no pointer events at all: the polled pointer decides.
-        const bool draw = FinishLoopTurn(loop.frames, decision, pinOnTop, event) || (pinOnTop && PinnedPollChanged());
+        const bool draw = FinishLoopTurn(loop.frames, decision, pinOnTop, wake) || (pinOnTop && PinnedPollChanged());
 
         if (g_endSignal) {
             g_endSignal = 0;
@@ -152,6 +174,7 @@ void App::Run() {
         if (!draw) continue;
 
         double now = glfwGetTime();
+        loop.lastFrameAt = now;
         Frame(FrameDelta(now, prev));
         prev = now;
     }

@@ -8,6 +8,7 @@
 #include "app/core/picture_optimisation.h"
 #include "board/camera.h"
 #include "editing/crop.h"
+#include "editing/group_directory.h"
 #include "editing/grouping.h"
 #include "editing/look_edits.h"
 #include "editing/model_comments.h"
@@ -69,6 +70,7 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
     sub.label = "Move to group";
     sub.shortcut.clear();
     sub.enabled = true;
+    const std::vector<std::pair<uint64_t, int>> members = CountGroupMembers(app.tab.board);
     for (uint64_t id : GroupReadingOrder(app.tab.board)) {
         if (count == 1 && id == target.parent) continue;
         const Item* g = app.tab.board.Find(id);
@@ -77,7 +79,8 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
         std::string name = ItemLabel(g->name);
         if (name.size() >= 41) name = std::string(CutUtf8(name, 38)) + "\xE2\x80\xA6";
         row.label = name;
-        row.shortcut = std::to_string(GroupMemberCount(app.tab.board, id));
+        auto m = std::lower_bound(members.begin(), members.end(), std::pair<uint64_t, int>{id, 0});
+        row.shortcut = std::to_string(m != members.end() && m->first == id ? m->second : 0);
         row.payload = id;
         row.hasChip = true;
         row.chip = g->fill;

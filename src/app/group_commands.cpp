@@ -67,11 +67,15 @@ void App::EndGroupRename(bool commit) {
     RequestRedraw();
 }
 
+const GroupDirectory& App::Groups() {
+    RefreshGroupDirectory(groupUi.directory, tab.board, {tab.id, tab.doc.editCounter, tab.board.items.size()});
+    return groupUi.directory;
+}
+
 void App::DrawGroupNavigator(const UiContext& ui) {
     const float s = win.uiScale, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
-    const std::vector<uint64_t> order = GroupReadingOrder(tab.board);
-    const bool available = !order.empty() && !chrome.pinned && !panels.helpOpen && tab.drag.kind == DragKind::None &&
-                           tool == Tool::Select && dialogs.queue.empty() && !menu.open;
+    const bool available = !chrome.pinned && !panels.helpOpen && tab.drag.kind == DragKind::None &&
+                           tool == Tool::Select && dialogs.queue.empty() && !menu.open && !Groups().groups.empty();
     const ImVec2 m = ImGui::GetIO().MousePos;
     const Vec2 mouse{m.x, m.y};
     const bool wantOpen = available && NavigatorWantsOpen(mouse, W, H, s, groupUi.navigatorHovered);
@@ -82,11 +86,12 @@ void App::DrawGroupNavigator(const UiContext& ui) {
         groupUi.navigatorHovered = false;
         return;
     }
+    // Rows only for a panel that shows; the closed navigator draws at most its hint strip.
     std::vector<NavigatorRow> rows;
-    for (uint64_t id : order) {
-        const Item* g = tab.board.Find(id);
-        if (!g) continue;
-        rows.push_back({id, ItemLabel(g->name), g->fill, GroupMemberCount(tab.board, id)});
+    if (groupUi.navigatorFade > 0) {
+        rows.reserve(groupUi.directory.groups.size());
+        for (const GroupDirectoryEntry& g : groupUi.directory.groups)
+            rows.push_back({g.id, ItemLabel(g.name), g.colour, g.members});
     }
     bool hovered = false;
     const uint64_t clicked =

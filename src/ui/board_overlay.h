@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "editing/comment_navigation.h"
+#include "editing/group_directory.h"
 #include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "ui/fonts.h"
@@ -15,6 +16,7 @@ namespace pinwall {
 
 struct OverlayInputs {
     const Settings* settings = nullptr;
+    const GroupDirectory* groups = nullptr;  // member counts for group titles; counted here when null
     const FontSet* fonts = nullptr;
     float uiScale = 1;
     float windowW = 0, windowH = 0;

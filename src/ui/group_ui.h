@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/geometry.h"
+#include "editing/group_directory.h"
 
 namespace pinwall {
 
@@ -21,6 +22,7 @@ struct GroupUiState {
     bool renameFocus = false;        // focus the field on its first frame
     uint64_t pendingRename = 0;      // a slow second click on this group's title renames it...
     double pendingRenameAt = 0;      // ...at this time, unless a double-click came first
+    GroupDirectory directory;        // the groups listed, rebuilt when the board changes
 };
 
 // The palette swatch under the pointer and whether the pointer is on its remove mark.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/camera.h"
+#include "editing/group_directory.h"
 #include "editing/grouping.h"
 #include "editing/palette_edits.h"
 #include "formats/palette_files.h"
@@ -62,7 +63,8 @@ void GroupTitle(ImDrawList* dl, const Board& board, const Item& g, const Overlay
     if (extra > 0.3f) dl->AddText(font, size, {x + extra, y}, Col(text), name.c_str());
     // The member count on a small pill after the name, when it fits.
     const float nameEnd = x + font->CalcTextSizeA(size, 1e9f, 0, name.c_str()).x;
-    const std::string count = std::to_string(GroupMemberCount(board, g.id));
+    const std::string count =
+        std::to_string(in.groups ? DirectoryMemberCount(*in.groups, g.id) : GroupMemberCount(board, g.id));
     const float cs = 0.62f * l;
     ImFont* small = BoldFont(in, cs);
     const float cw = small->CalcTextSizeA(cs, 1e9f, 0, count.c_str()).x;

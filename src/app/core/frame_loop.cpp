@@ -4,25 +4,39 @@
 
 namespace pinwall {
 
-LoopDecision DecideLoopStep(const FrameLoopState& state, bool busy, bool pinOnTop, double untilWake) {
+LoopDecision DecideLoopStep(const FrameLoopState& state, double untilChange, bool pinOnTop, double untilWake) {
     LoopDecision d;
-    d.poll = busy || state.redraw > 0;
+    d.poll = untilChange == 0 || state.redraw > 0;
     d.waitTimeout = pinOnTop ? kPinnedWaitSeconds : kIdleWaitSeconds;
-    if (untilWake >= 0) d.waitTimeout = std::min(d.waitTimeout, untilWake);
+    const double due = EarlierChange(untilChange, untilWake < 0 ? kNoChange : untilWake);
+    if (due >= 0 && due <= d.waitTimeout) {
+        d.waitTimeout = due;
+        d.drawWhenDue = true;
+    }
     return d;
 }
 
-void AfterEventWait(FrameLoopState& state, bool pinOnTop, bool eventArrived) {
-    state.redraw = (!pinOnTop && eventArrived) ? kFramesAfterEvent : 0;
+void AfterEventWait(FrameLoopState& state, bool pinOnTop, bool inputArrived) {
+    state.redraw = (!pinOnTop && inputArrived) ? kFramesAfterEvent : 0;
 }
 
-bool FinishLoopTurn(FrameLoopState& state, const LoopDecision& decision, bool pinOnTop, bool eventArrived) {
+bool FinishLoopTurn(FrameLoopState& state, const LoopDecision& decision, bool pinOnTop, const LoopWake& wake) {
     if (!decision.poll)
-        AfterEventWait(state, pinOnTop, eventArrived);
-    else if (eventArrived && !pinOnTop)
+        AfterEventWait(state, pinOnTop, wake.input);
+    else if (wake.input && !pinOnTop)
         RequestFrames(state);  // an event while drawing gets its frames too, not what was left
     CountFrame(state);
-    return decision.poll || eventArrived;
+    return decision.poll || wake.input || wake.posted || (decision.drawWhenDue && wake.due);
+}
+
+double UntilPacedFrame(double now, double lastFrame, double frameSeconds) {
+    return std::max(0.0, lastFrame + frameSeconds - now);
+}
+
+double EarlierChange(double a, double b) {
+    if (a < 0) return b < 0 ? kNoChange : b;
+    if (b < 0) return a;
+    return std::min(a, b);
 }
 
 void CountFrame(FrameLoopState& state) {

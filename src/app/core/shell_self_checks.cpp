@@ -19,8 +19,8 @@ std::vector<SelfCheck> ShellSelfChecks() {
              FrameLoopState s;
              int drawn = 0;
              for (int t = 0; t < 10; ++t) {
-                 LoopDecision d = DecideLoopStep(s, false, false);
-                 drawn += FinishLoopTurn(s, d, false, t == 4 && !d.poll) ? 1 : 0;
+                 LoopDecision d = DecideLoopStep(s, kNoChange, false);
+                 drawn += FinishLoopTurn(s, d, false, LoopWake{t == 4 && !d.poll}) ? 1 : 0;
              }
              return drawn == 3 && s.redraw == 0;
          }},

@@ -1,5 +1,6 @@
 #include "media/video/frame_index.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pinwall {
@@ -15,6 +16,21 @@ int FrameIndexAt(const std::vector<int32_t>& delays, int32_t durationMs, size_t 
     }
     // Only reached when the duration exceeds the sum of the delays.
     return static_cast<int>(delays.size() - 1);
+}
+
+double SecondsToNextFrame(const std::vector<int32_t>& delays, int32_t durationMs, double seconds) {
+    if (delays.size() < 2 || durationMs < 1 || !std::isfinite(seconds)) return -1;
+    const double wrapped = std::fmod(std::max(0.0, seconds) * 1000.0, static_cast<double>(durationMs));
+    // FrameIndexAt counts whole milliseconds: the next frame shows from the boundary's millisecond.
+    const double ms = std::floor(wrapped);
+    int64_t boundary = 0;
+    for (int32_t d : delays) {
+        boundary += d;
+        if (d > 0 && ms < static_cast<double>(boundary)) break;
+    }
+    if (ms >= static_cast<double>(boundary)) boundary = durationMs;  // past the delays: the wrap is next
+    boundary = std::min<int64_t>(boundary, durationMs);
+    return (static_cast<double>(boundary) - wrapped) / 1000.0 + 0.0005;
 }
 
 }  // namespace pinwall

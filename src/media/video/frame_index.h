@@ -13,4 +13,8 @@ namespace pinwall {
 // walked from the first frame until the time left is below the frame's delay.
 int FrameIndexAt(const std::vector<int32_t>& delays, int32_t durationMs, size_t frameTextureCount, double seconds);
 
+// Seconds from `seconds` until FrameIndexAt shows another frame (a little past the boundary, so
+// that a frame drawn then shows the new one); negative for a picture that does not animate.
+double SecondsToNextFrame(const std::vector<int32_t>& delays, int32_t durationMs, double seconds);
+
 }  // namespace pinwall

@@ -297,6 +297,46 @@ TEST_F(Input, ShiftKGrabsAFrameAndAVideoOutOfViewLetsTheLoopIdle) {
                                      << mainThread;
 }
 
+// A playing clip on a still board draws a frame when it shows a new picture, not as fast as the
+// loop can turn: at most the clip's own rate (a 30 fps video, a GIF of 100 ms frames), measured as
+// frames per second of wall time against that rate.
+TEST_F(Input, APlayingClipDrawsAtItsOwnFrameRate) {
+    for (const char* tool : {"/usr/bin/ffmpeg", "/usr/bin/convert"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
+    const std::string video = home / "clip.mp4", gif = home / "clip.gif";
+    ASSERT_EQ(RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=30", "-t",
+                                             "4", "-pix_fmt", "yuv420p", video})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-delay", "10", "-size", "160x120", "xc:#ff2020", "xc:#2020ff",
+                                              "xc:#20ff20", "-loop", "0", gif})
+                  .exitCode,
+              0);
+    struct Clip {
+        std::string path;
+        double rate;  // pictures per second
+    };
+    for (const Clip& clip : {Clip{video, 30}, Clip{gif, 10}}) {
+        BackgroundProgram app(PinwallExe(), {clip.path}, Env());  // killed at the end: the board is unsaved
+        ASSERT_GT(app.pid, 0);
+        const std::string window = WaitForWindow();
+        ASSERT_FALSE(window.empty());
+        // Once the opening's messages and marks have faded (they animate at the display's rate),
+        // only the clip changes the board.
+        const auto settleDeadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < settleDeadline && FramesOver(window, std::chrono::seconds(1)) > 2 * clip.rate) {}
+        const long before = Frames(window);
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const long frames = Frames(window) - before;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_GT(frames, 0) << clip.path << " plays";
+        EXPECT_LE(static_cast<double>(frames) / (seconds * clip.rate), 1.2)
+            << clip.path << ": " << frames << " frames in " << seconds << " s for a clip of " << clip.rate
+            << " pictures a second";
+    }
+}
+
 TEST_F(Input, TheRightClickMenuDeletesAPictureAndTheBoardMenuUndoes) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/import"))
         GTEST_SKIP() << "xdotool or ImageMagick missing";
