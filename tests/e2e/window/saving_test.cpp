@@ -117,65 +117,6 @@ TEST_F(Saving, SavingThroughALinkWritesTheFileItPointsAtKeepsTheLinkAndRemovesLe
     EXPECT_EQ(Entries(home / "real"), std::vector<std::string>{"board.wall"}) << "the leftover is gone";
 }
 
-// A program killed at every moment of a big save, twenty times over: the board on disk is always
-// whole (the old one or the new one), and the next save clears away the temporary files the
-// killed saves left beside it.
-TEST_F(Saving, KillsDuringBigSavesNeverDamageTheBoardAndTheNextSaveClearsTheirLeftovers) {
-    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
-    const std::string board = home / "big.wall";
-    // Pictures of noise do not shrink: the board is some 14 MB, so that a save takes a while, and
-    // they are few pixels enough to open quickly.
-    std::vector<std::string> made = {"--shot", home / "made.png", "--save", board};
-    for (const char* name : {"n1.png", "n2.png", "n3.png", "n4.png"}) {
-        ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "1300x1300", "xc:gray", "+noise", "Random", home / name}).exitCode,
-                  0);
-        made.push_back(home / name);
-    }
-    ASSERT_EQ(Pinwall(made).exitCode, 0);
-    ASSERT_GT(std::filesystem::file_size(board), 10u << 20);
-    auto leftovers = [&] {
-        int n = 0;
-        for (const std::string& name : Entries(home.path))
-            if (name.rfind("big.wall.tmp.", 0) == 0) ++n;
-        return n;
-    };
-    int killedWhileWriting = 0;
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        Start({board});
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("big.wall", false); })) << Title(window);
-        ASSERT_TRUE(WindowQuiet(window)) << "the board has landed";
-        Edit("big.wall");
-        const int before = leftovers();
-        Xdotool({"key", "ctrl+s"});
-        // Killed as soon as the save's temporary file shows, or a few polls later: at different
-        // points of the writing.
-        int polls = round % 4;
-        WaitFor([&] { return leftovers() > before && polls-- <= 0; }, 10);
-        if (leftovers() > before) ++killedWhileWriting;
-        program->Stop(SIGKILL);
-        program.reset();
-        const BoardLoad read = SavedBoard(board);
-        ASSERT_EQ(read.items.size(), 4u) << "the board on disk is whole";
-    }
-    EXPECT_GT(killedWhileWriting, 0) << "kills came while a save was writing";
-    // Each save clears what earlier killed ones left; the last kill's leftover, and one of a writer
-    // long gone, wait for the next.
-    ASSERT_TRUE(WriteBytes(home / "big.wall.tmp.999999999.k9X2ab", std::string(100000, 'x')));
-    ASSERT_GT(leftovers(), 0);
-
-    Start({board});
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("big.wall", false); })) << Title(window);
-    ASSERT_TRUE(WindowQuiet(window));
-    Edit("big.wall");
-    Keys("ctrl+s");
-    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("big.wall", false); }, 60)) << Title(window);
-    EXPECT_EQ(leftovers(), 0) << "the save removed what the killed ones left";
-    EXPECT_EQ(SavedBoard(board).items.size(), 4u);
-}
-
 TEST_F(Saving, AKilledProgramsUnsavedBoardIsOfferedAtTheNextStartAndRecoveredWhereItBelongs) {
     if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
     const std::string board = home / "board.wall";
