@@ -301,8 +301,9 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
 
 std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     EntryList l{app, 0};
+    // "Paste all pictures of the page" is Shift with Ctrl+V: one row more and the board menu would
+    // no longer fit an 800-high window below the pointer.
     l.Add(CommandId::Paste);
-    l.Add(CommandId::PastePagePictures);
     l.Add(CommandId::AddFiles);
     l.Add(CommandId::AddNote);
     l.Add(CommandId::DrawTool).checked = app.tool == Tool::Pen;

@@ -553,16 +553,6 @@ std::vector<MenuCase> MenuCases() {
              s.app.tab.selection.clear();
          },
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Drawing), 2u); }},
-        {"Paste all pictures of the page", nullptr, On::Board,
-         [](Scene& s) {
-             s.app.tab.selection = {s.drawing};
-             ASSERT_TRUE(s.app.CopySelection());
-             s.app.tab.selection.clear();
-         },
-         [](Scene& s) {
-             EXPECT_TRUE(s.Said("The clipboard holds no web address"));
-             EXPECT_EQ(s.app.load.loader.pending.load(), 0);
-         }},
         {"Add files...", nullptr, On::Board, [](Scene&) { Answer(g_dir / "red.png"); },
          [](Scene& s) {
              ASSERT_TRUE(Waited([&] {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/command_table.h"
 #include "support/item_fixtures.h"
 #include "ui/clipboard.h"
 
@@ -62,6 +63,19 @@ TEST_F(PasteTest, TextBecomesANoteAndAnEmptyClipboardSaysSo) {
     empty.Paste();
     EXPECT_TRUE(empty.tab.board.items.empty());
     EXPECT_EQ(LastStatus(empty), "Clipboard is empty");
+}
+
+// "Paste all pictures of the page" (Ctrl+Shift+V, no menu row) with no address on the clipboard
+// says so and starts nothing.
+TEST_F(PasteTest, PastingAPagesPicturesWithoutAnAddressSaysSo) {
+    App app;
+    ClipboardContent words;
+    words.text = "no address here";
+    ClipboardWrite(words);
+    ASSERT_TRUE(RunCommand(app, CommandId::PastePagePictures));
+    ASSERT_FALSE(app.status.empty());
+    EXPECT_EQ(app.status.back().text, "The clipboard holds no web address");
+    EXPECT_EQ(app.load.loader.pending.load(), 0);
 }
 
 }  // namespace

@@ -279,7 +279,10 @@ TEST_F(Clipboard, ReadsWhatXclipOffers) {
     {
         XclipOffer offer("text/uri-list", dir / "list");
         ASSERT_TRUE(offer.Owns());
-        EXPECT_EQ(ClipboardReadFiles(), paths);
+        // Web addresses come along: they are downloaded like files.
+        std::vector<std::string> listed = paths;
+        listed.push_back("http://elsewhere/x");
+        EXPECT_EQ(ClipboardReadFiles(), listed);
         EXPECT_FALSE(ClipboardReadPicture());
     }
     ASSERT_TRUE(test::WriteBytes(dir / "copied", "copy\nfile:///home/u/b.jpg"));

@@ -62,8 +62,7 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     // The board menu, opened on empty board just under the top bar so that it fits below the
     // pointer: 5 padding, the 44 header and a 9 separator, then rows of 28 with 9 per separator.
     // Rows: Paste, Add files, Add note, Draw, Table | Undo, Redo | Save this view, Board library, New board,
-    // Open, Save, Save as, Export to PureRef, Export all files, Optimize scene, (Restore original
-    // sources).
+    // Open, Save, Save as, Export (a submenu), Optimize scene, (Restore original sources).
     auto chooseBoardRow = [&](int row) {
         const int x = at.x + at.w / 2, y = at.y + 50;
         ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(x), std::to_string(y), "click", "3"}));
@@ -74,7 +73,7 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
         ASSERT_TRUE(WaitUntilQuiet(app.pid));
     };
 
-    chooseBoardRow(15);
+    chooseBoardRow(14);
     Xdotool({"key", "Return"});  // "Yes" in "Optimize the scene?"
     ASSERT_TRUE(WaitFor([&] { return Title(window) != saved; }, 60)) << "the optimise job changed the board";
     const BoardLoad light = save();
@@ -95,7 +94,7 @@ TEST_F(Optimising, TheBoardMenuOptimisesAfterAskingAndRestoresTheFilesByteForByt
     }
     EXPECT_EQ(seen, 2);
 
-    chooseBoardRow(16);
+    chooseBoardRow(15);
     ASSERT_TRUE(WaitFor([&] { return Title(window) != saved; }, 60)) << "the restore job changed the board";
     const BoardLoad restored = save();
     seen = 0;
