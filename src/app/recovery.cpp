@@ -118,6 +118,8 @@ void App::KeepOrRemoveRecoveryCopiesAtExit() {
 
 void App::OfferRecovery() {
     if (!recovery.thread.joinable()) return;
+    // Copies put off again and again do not pile up without end: the oldest beyond the bound go.
+    PruneLeftOverRecoveryCopies(recovery.folder);
     const std::vector<RecoveryCopy> copies = LeftOverRecoveryCopies(recovery.folder);
     if (copies.empty()) return;
     const size_t n = copies.size();

@@ -166,6 +166,16 @@ std::vector<RecoveryCopy> LeftOverRecoveryCopies(const std::string& folder) {
     return copies;
 }
 
+size_t PruneLeftOverRecoveryCopies(const std::string& folder, size_t keep) {
+    std::vector<RecoveryCopy> copies = LeftOverRecoveryCopies(folder);
+    if (copies.size() <= keep) return 0;
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.about.time > b.about.time; });
+    for (size_t i = keep; i < copies.size(); ++i)
+        DeleteRecoveryCopy(folder, RecoveryStem(copies[i].name.owner, copies[i].name.tab));
+    return copies.size() - keep;
+}
+
 void DeleteRecoveryCopy(const std::string& folder, const std::string& stem) {
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     unlink((base + stem + ".wall").c_str());

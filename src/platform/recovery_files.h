@@ -68,4 +68,11 @@ std::vector<RecoveryCopy> LeftOverRecoveryCopies(const std::string& folder);
 // Removes a copy and its text.
 void DeleteRecoveryCopy(const std::string& folder, const std::string& stem);
 
+// Copies left over that are kept for a later start at the most: the oldest go first.
+inline constexpr size_t kMaxLeftOverRecoveryCopies = 50;
+
+// Keeps the folder within bounds: of the copies left by processes no longer running, only the
+// newest keep (by the time their text gives, then by name) stay. Returns how many were removed.
+size_t PruneLeftOverRecoveryCopies(const std::string& folder, size_t keep = kMaxLeftOverRecoveryCopies);
+
 }  // namespace pinwall

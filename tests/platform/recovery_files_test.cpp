@@ -1,6 +1,8 @@
 // The recovery folder: where it is, what its file names and texts say, and which copies were left
 // by processes that no longer run.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +119,29 @@ TEST(RecoveryCopies, LeftOverOnesAreThoseOfProcessesThatNoLongerRun) {
     EXPECT_FALSE(std::filesystem::exists(lost.board));
     EXPECT_FALSE(std::filesystem::exists(lost.info));
     EXPECT_EQ(LeftOverRecoveryCopies(folder).size(), 1u);
+}
+
+// Copies left over beyond the bound go oldest first; this process's own copies are never counted.
+TEST(RecoveryCopies, LeftOverOnesAreKeptWithinBoundsOldestGoingFirst) {
+    ScratchFolder scratch;
+    const ProcessIdentity self = ThisProcess();
+    const ProcessIdentity gone{GonePid(), self.start};
+    const std::string folder = scratch.path;
+    WriteText(folder + RecoveryStem(self, 1) + ".wall", "mine");
+    WriteText(folder + RecoveryStem(self, 1) + ".txt", RecoveryInfoText({"/b/mine.wall", "mine.wall", 1}));
+    for (uint64_t tab = 10; tab < 16; ++tab) {
+        WriteText(folder + RecoveryStem(gone, tab) + ".wall", "board");
+        WriteText(folder + RecoveryStem(gone, tab) + ".txt",
+                  RecoveryInfoText({"/b/" + std::to_string(tab) + ".wall", "t", static_cast<int64_t>(1000 + tab)}));
+    }
+    EXPECT_EQ(PruneLeftOverRecoveryCopies(folder, 10), 0u);
+    EXPECT_EQ(PruneLeftOverRecoveryCopies(folder, 4), 2u);
+    std::vector<uint64_t> kept;
+    for (const RecoveryCopy& c : LeftOverRecoveryCopies(folder)) kept.push_back(c.name.tab);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<uint64_t>{12, 13, 14, 15})) << "the newest stay";
+    EXPECT_TRUE(std::filesystem::exists(folder + RecoveryStem(self, 1) + ".wall")) << "a running program's copy stays";
+    EXPECT_FALSE(std::filesystem::exists(folder + RecoveryStem(gone, 10) + ".txt"));
 }
 
 }  // namespace
