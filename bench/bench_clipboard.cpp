@@ -15,28 +15,11 @@
 
 namespace {
 
-// A photo-sized picture: gradients with a little noise.
-pinwall::RgbaImage Photo() {
-    pinwall::RgbaImage img;
-    img.width = 4000;
-    img.height = 3000;
-    img.pixels.resize(4ull * img.width * img.height);
-    uint32_t seed = 7;
-    for (size_t i = 0; i < img.pixels.size(); i += 4) {
-        const size_t p = i / 4;
-        seed = seed * 1664525u + 1013904223u;
-        img.pixels[i] = static_cast<uint8_t>((p % 4000) / 16 + (seed >> 28));
-        img.pixels[i + 1] = static_cast<uint8_t>((p / 4000) / 12 + (seed >> 29));
-        img.pixels[i + 2] = static_cast<uint8_t>(160 + (seed >> 27));
-        img.pixels[i + 3] = 255;
-    }
-    return img;
-}
 
 const pinwall::ImageAsset& Asset() {
     static const std::shared_ptr<pinwall::ImageAsset> asset = [] {
         std::string error;
-        return pinwall::MakeImageAsset(pinwall::EncodeJpeg(Photo(), 90), error);
+        return pinwall::MakeImageAsset(pinwall::EncodeJpeg(pinwall::bench::SyntheticPhoto(7), 90), error);
     }();
     return *asset;
 }

@@ -39,26 +39,10 @@
 namespace {
 
 using pinwall::bench::PeakRssMiB;
+using pinwall::bench::SyntheticPhoto;
 
 constexpr int kCount = 50;
 
-// A photo-sized picture: gradients with a little noise, different for each seed.
-pinwall::RgbaImage SyntheticPhoto(uint32_t seed) {
-    pinwall::RgbaImage img;
-    img.width = 4000;
-    img.height = 3000;
-    img.pixels.resize(4ull * img.width * img.height);
-    const uint32_t shift = seed * 37;
-    for (size_t i = 0; i < img.pixels.size(); i += 4) {
-        const size_t p = i / 4;
-        seed = seed * 1664525u + 1013904223u;
-        img.pixels[i] = static_cast<uint8_t>((p % 4000 + shift) / 16 + (seed >> 28));
-        img.pixels[i + 1] = static_cast<uint8_t>((p / 4000) / 12 + (seed >> 29));
-        img.pixels[i + 2] = static_cast<uint8_t>(128 + shift + (seed >> 27));
-        img.pixels[i + 3] = 255;
-    }
-    return img;
-}
 
 struct Fixture {
     std::string folder;

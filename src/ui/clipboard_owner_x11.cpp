@@ -258,14 +258,7 @@ private:
     }
 
     void Serve(const XSelectionRequestEvent& request) {
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.display = display_;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = None;
+        Atom answered = None;
         // Old clients name no property: the target's name is used.
         const Atom property = request.property == None ? request.target : request.property;
         const bool current = request.time == CurrentTime || request.time >= ownedSince_;
@@ -277,12 +270,12 @@ private:
                 for (const auto& target : served_) atoms.push_back(static_cast<long>(target.target));
                 XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-                reply.property = property;
+                answered = property;
             } else if (request.target == timestamp_) {
                 const long time = static_cast<long>(ownedSince_);
                 XChangeProperty(display_, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&time), 1);
-                reply.property = property;
+                answered = property;
             } else {
                 for (const auto& target : served_) {
                     if (target.target != request.target) continue;
@@ -294,13 +287,13 @@ private:
                     }
                     if (!bytes->empty()) {
                         SendData(request.requestor, property, target.type, bytes);
-                        reply.property = property;
+                        answered = property;
                     }
                     break;
                 }
             }
         }
-        XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        Notify(request, answered);
     }
 
     // Answers the requests whose data is now there, and refuses those whose time ran out.
@@ -326,6 +319,11 @@ private:
     void Reply(const XSelectionRequestEvent& request, Atom property, Atom type,
                const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
         if (property != None) SendData(request.requestor, property, type, bytes);
+        Notify(request, property);
+    }
+
+    // Tells the requestor its data is in property, or that there is none (None).
+    void Notify(const XSelectionRequestEvent& request, Atom property) {
         XSelectionEvent reply{};
         reply.type = SelectionNotify;
         reply.display = display_;
