@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "media/picture/picture_metadata.h"
 #include "media/picture/picture_orientation.h"
 #include "media/picture/picture_formats.h"
+#include "media/picture/picture_kind.h"
 #include "media/picture/plain_pnm.h"
 #include "media/picture/png_stream.h"
 #include "media/picture/psd_rle16.h"
@@ -219,6 +221,22 @@ RgbaImage GreyToRgba(const GreyImage& grey) {
     return image;
 }
 
+namespace {
+
+// A Targa whose image descriptor says its pixels run right to left (bit 4): the general decoder
+// reads every row left to right.
+bool StoredRightToLeft(const uint8_t* data, size_t size) {
+    return size >= 18 && PictureKindOf(data, size) == ".tga" && (data[17] & 0x10) != 0;
+}
+
+void MirrorRows(RgbaImage& image) {
+    uint32_t* px = reinterpret_cast<uint32_t*>(image.pixels.data());
+    const size_t w = static_cast<size_t>(image.width);
+    for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) std::reverse(px + y * w, px + (y + 1) * w);
+}
+
+}  // namespace
+
 std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size) {
     // WebP, TIFF, AVIF, HEIC, OpenEXR and SVG go to their own libraries, which check their input.
     if (const PictureFormat format = PictureFormatOf(data, size); format != PictureFormat::None)
@@ -261,6 +279,7 @@ std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size)
     image.height = height;
     // The decoder's own block becomes the picture's pixels (it allocates with malloc).
     image.pixels = PixelBuffer::Adopt(pixels, 4 * static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (StoredRightToLeft(data, size)) MirrorRows(image);
     return image;
 }
 

@@ -55,6 +55,34 @@ TEST(DecodePictureTest, LosslessFormatsDecodeToTheirExactPixels) {
     }
 }
 
+// A Targa may store its rows right to left (bit 4 of its image descriptor) and top to bottom
+// (bit 5): every combination shows the same picture, a top row of red then blue over a bottom row
+// of white then black.
+TEST(DecodePictureTest, TargaRowsStoredInEveryDirectionDecodeTheSamePicture) {
+    // Pixels as B, G, R, from the picture's top-left, left to right.
+    const uint8_t top[2][3] = {{0, 0, 255}, {255, 0, 0}}, bottom[2][3] = {{255, 255, 255}, {0, 0, 0}};
+    for (uint8_t descriptor : {0x00, 0x10, 0x20, 0x30}) {
+        SCOPED_TRACE("descriptor " + std::to_string(descriptor));
+        std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, descriptor};
+        const bool rightToLeft = descriptor & 0x10, topDown = descriptor & 0x20;
+        for (int row = 0; row < 2; ++row) {
+            const auto& line = (row == 0) == topDown ? top : bottom;
+            for (int i = 0; i < 2; ++i) {
+                const uint8_t* px = line[rightToLeft ? 1 - i : i];
+                tga.insert(tga.end(), px, px + 3);
+            }
+        }
+        const auto image = DecodePicture(tga);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, 2);
+        const uint8_t* p = image->pixels.data();
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{255, 0, 0})) << "red on the left";
+        EXPECT_EQ((std::vector<int>{p[4], p[5], p[6]}), (std::vector<int>{0, 0, 255})) << "blue on the right";
+        EXPECT_EQ(p[8], 255) << "the bottom row starts white";
+        EXPECT_EQ(p[12], 0) << "and ends black";
+    }
+}
+
 TEST(DecodePictureTest, JpegKeepsColoursCloseAndIsOpaque) {
     const RgbaImage source = test::SolidImage(16, 16, {200, 40, 30, 255});
     const std::vector<uint8_t> jpeg = test::WriteJpeg(source);
