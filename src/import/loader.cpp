@@ -135,7 +135,7 @@ uint64_t Loader::AddFiles(const std::vector<std::string>& paths, bool openAsBoar
     return batch;
 }
 
-uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
+uint64_t Loader::AddOneJob(LoadJob job) {
     uint64_t batch = 0;
     {
         std::lock_guard<std::mutex> g(lock);
@@ -144,12 +144,7 @@ uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
             total = 0;
             done = 0;
         }
-        LoadJob job;
         job.batch = batch;
-        job.path = name;
-        job.data = std::move(bytes);
-        job.inMemory = true;
-        job.displaySize = 0;
         queue.push_back(std::move(job));
         pending += 1;
         total += 1;
@@ -158,26 +153,21 @@ uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
     return batch;
 }
 
+uint64_t Loader::AddData(std::vector<uint8_t> bytes, const std::string& name) {
+    LoadJob job;
+    job.path = name;
+    job.data = std::move(bytes);
+    job.inMemory = true;
+    job.displaySize = 0;
+    return AddOneJob(std::move(job));
+}
+
 uint64_t Loader::AddWebPage(const std::string& address, float displaySize) {
-    uint64_t batch = 0;
-    {
-        std::lock_guard<std::mutex> g(lock);
-        batch = nextBatch++;
-        if (pending.load() == 0) {
-            total = 0;
-            done = 0;
-        }
-        LoadJob job;
-        job.batch = batch;
-        job.path = address;
-        job.displaySize = displaySize;
-        job.pagePictures = true;
-        queue.push_back(std::move(job));
-        pending += 1;
-        total += 1;
-    }
-    wake.notify_one();
-    return batch;
+    LoadJob job;
+    job.path = address;
+    job.displaySize = displaySize;
+    job.pagePictures = true;
+    return AddOneJob(std::move(job));
 }
 
 std::vector<LoadResult> Loader::TakeResults() {

@@ -109,6 +109,8 @@ struct Loader {
     uint64_t AddData(std::vector<uint8_t> bytes, const std::string& name);
     // Queues one job that brings the pictures of the web page at the address, in one result.
     uint64_t AddWebPage(const std::string& address, float displaySize);
+    // Queues one job as a batch of its own; its batch number is set here and returned.
+    uint64_t AddOneJob(LoadJob job);
     std::vector<LoadResult> TakeResults();
     // Takes the finished results and, in the same step, how many jobs are still queued or running:
     // a job that finishes just after the call is counted as pending, never lost between the two.
