@@ -119,14 +119,21 @@ TEST_F(NoteEditing, AJapaneseNoteGrowsToItsTextOnceItsGlyphsAreBakedInTheWindow)
     const float f = 40;
     auto written = [&] { return std::filesystem::last_write_time(board); };
     auto last = written();
+    // A Ctrl+S that comes while the last save is still finishing is refused with a message, so
+    // the key is sent again whenever a second has passed without a new write.
+    auto sent = std::chrono::steady_clock::now();
     Xdotool({"key", "ctrl+s"});
     float width = 0, height = 0;
     const bool fits = WaitFor([&] {
-        if (written() == last) return false;
-        last = written();
-        const std::vector<Item> notes = Notes(board);
-        if (notes.size() == 1) width = notes[0].w, height = notes[0].h;
-        if (width > 8 * f) return true;
+        if (written() == last) {
+            if (std::chrono::steady_clock::now() - sent < std::chrono::seconds(1)) return false;
+        } else {
+            last = written();
+            const std::vector<Item> notes = Notes(board);
+            if (notes.size() == 1) width = notes[0].w, height = notes[0].h;
+            if (width > 8 * f) return true;
+        }
+        sent = std::chrono::steady_clock::now();
         Xdotool({"key", "ctrl+s"});
         return false;
     });
