@@ -277,7 +277,8 @@ struct App {
     // What the top bar and the rail cover of the window now: fits of the user's asking keep clear.
     ViewInsets ChromeInsets() const;
     void PollPinned();
-    bool PinnedPollChanged() const;  // the pointer moved or the button changed since the last poll
+    bool PinnedPollChanged() const;  // the pointer moved or the button changed over the window
+    bool PinnedPointerMatters(Vec2 pointer, bool down) const;  // a change over (or leaving) the window
     // The pointer in window coordinates and the buttons held, as the X server sees them (also
     // outside the window); false when it cannot be read.
     bool PointerFromSystem(Vec2& pointer, unsigned& buttons) const;

@@ -85,6 +85,7 @@ void App::SetPinned(bool on) {
     settings.clickThrough = on;
     if (on == chrome.pinned) return;
     chrome.pinned = on;
+    chrome.pinnedAt = win.glfwReady ? glfwGetTime() : 0.0;
     if (on) {
         SetWindowTopmost(win.window, true);
         tab.drag = DragState{};
@@ -128,8 +129,7 @@ void App::PollPinned() {
         ImGui::GetIO().MousePos = inside ? ImVec2{p.x, p.y} : ImVec2{-FLT_MAX, -FLT_MAX};
         if (down && !chrome.previousButton && inside) chrome.lastPassThrough = glfwGetTime();
     }
-    if (p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y || down != chrome.previousButton)
-        RequestRedraw();
+    if (PinnedPointerMatters(p, down)) RequestRedraw();
     chrome.polledPointer = p;
     chrome.previousButton = down;
 }
@@ -146,8 +146,14 @@ bool App::PinnedPollChanged() const {
     Vec2 p;
     unsigned buttons = 0;
     if (!PointerFromSystem(p, buttons)) return false;
-    return p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y ||
-           ((buttons & 1) != 0) != chrome.previousButton;
+    return PinnedPointerMatters(p, (buttons & 1) != 0);
+}
+
+bool App::PinnedPointerMatters(Vec2 p, bool down) const {
+    // The pointer at work in the program below, away from this window, changes nothing here.
+    auto inside = [this](Vec2 q) { return q.x >= 0 && q.y >= 0 && q.x < win.width && q.y < win.height; };
+    if (!inside(p) && !inside(chrome.polledPointer)) return false;
+    return p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y || down != chrome.previousButton;
 }
 
 void App::DrawChrome(const UiContext& ui) {
