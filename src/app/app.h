@@ -76,9 +76,10 @@ struct LoopState {
     bool closeRequested = false;
     bool eventArrived = false;  // set by every window callback
     float frameTime = 0;        // seconds; frozen at 0 in screenshot mode
-    double wakeAt = -1;
-    uint64_t framesDrawn = 0;  // clock time of a frame asked for by the interface
+    double wakeAt = -1;        // clock time of a frame asked for by the interface
+    uint64_t framesDrawn = 0;
     double lastFrameAt = -1;                      // clock time the last frame started
+    double statusAgedAt = -1;                     // clock time the status messages were last aged
     double frameSeconds = kDefaultFrameSeconds;   // the display's refresh interval
     int exitCode = 0;
     bool started = false;  // Init finished

@@ -124,8 +124,15 @@ void App::Frame(float dt) {
     for (const auto& p : tab.board.items)
         if (p->kind == ItemKind::Model) AdvanceTurntable(*p, dt);
 
-    // 17. Status messages age.
-    AgeStatus(status, dt);
+    // 17. Status messages age: by the clock in the window, where no frame is drawn while they
+    // stand still (the frame's step is capped), by the frame's step for a screenshot.
+    if (ScreenshotMode()) {
+        AgeStatus(status, dt);
+    } else {
+        const double now = glfwGetTime();
+        AgeStatus(status, loop.statusAgedAt < 0 ? dt : static_cast<float>(now - loop.statusAgedAt));
+        loop.statusAgedAt = now;
+    }
 
     // Items that arrived through input, undo or the job: their textures before drawing.
     ActivateArrivals(tab.board);
