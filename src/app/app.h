@@ -105,6 +105,7 @@ struct App {
     WindowDrag windowDrag;  // the window following the pointer (no window manager, or a right drag)
     ChromeState chrome;
     std::shared_ptr<struct BoardMessageListener> messages;
+    std::shared_ptr<struct DropTarget> dropTarget;  // drops in the forms browsers offer too
     ScreenshotState shot;
     Renderer renderer;
     FontSet fonts;

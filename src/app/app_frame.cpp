@@ -12,6 +12,7 @@
 #include "app/command_table.h"
 #include "editing/comment_navigation.h"
 #include "ui/crop_bar.h"
+#include "ui/drop_target.h"
 #include "app/frame_counter.h"
 #include "app/window_callbacks.h"
 #include "editing/model_view_controls.h"
@@ -62,6 +63,14 @@ void App::Frame(float dt) {
         AdoptIncomingTabs();
         glfwFocusWindow(win.window);
     }
+    if (dropTarget)
+        for (WindowDrop& drop : TakeWindowDrops(*dropTarget)) {
+            if (!drops.paths.empty()) OpenDroppedPaths();  // GLFW's drop came first
+            drops.paths = std::move(drop.paths);
+            drops.point = drop.point;
+            OpenDroppedPaths();
+            glfwFocusWindow(win.window);
+        }
     if (!drops.paths.empty()) {
         OpenDroppedPaths();
         glfwFocusWindow(win.window);
