@@ -33,6 +33,9 @@ std::string SizeText(const PictureExportPlan& plan) {
 // pixels, over the board drawn there, with the interface's text drawing, as the window shows it.
 void DrawNoteTextsOver(const Board& board, const FontSet& fonts, const std::string& boardFont, const Camera& camera,
                        int width, int height) {
+    // Only once the interface draws: its fonts are on the GPU and its renderer is set up.
+    if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData || !ImGui::GetIO().Fonts->TexID)
+        return;
     ImDrawList list(ImGui::GetDrawListSharedData());
     list._ResetForNewFrame();
     list.PushTextureID(ImGui::GetIO().Fonts->TexID);
