@@ -97,7 +97,9 @@ void App::SetPinned(bool on) {
         chrome.windowMode = 1;
         chrome.railFade = 0;
         ApplyWindowOpacity();
-        ShowStatus("Pinned on top: clicks pass through to the app below.  Click the pin (or Ctrl+T) to edit again");
+        const std::string keys = KeyText(CommandId::TogglePin);
+        ShowStatus("Pinned on top: clicks pass through to the app below.  Click the pin" +
+                   (keys.empty() ? std::string() : " (or " + keys + ")") + " to edit again");
     } else {
         SetWindowTopmost(win.window, chrome.onTop);
         chrome.windowMode = 0;
@@ -298,7 +300,12 @@ void App::DrawChrome(const UiContext& ui) {
         const int i = TabIndexOf(chrome.draggedTab);
         if (i >= 0) DrawTearOffCard(ui, TabAt(i).doc.title, in.pointer, TabCount() > 1);
     }
-    if (chrome.pinned) DrawPassThroughHint(ui, chrome, W);
+    if (chrome.pinned) {
+        const std::string keys = KeyText(CommandId::TogglePin);
+        DrawPassThroughHint(ui, chrome, W,
+                            keys.empty() ? "Click the pin here to edit the board"
+                                         : "Click the pin here (or " + keys + ") to edit the board");
+    }
 }
 
 void App::RunWindowDragRequest() {

@@ -389,7 +389,7 @@ void DrawTearOffCard(const UiContext& ui, const std::string& title, Vec2 pointer
     dl->AddText(regular, 12 * s, {min.x + 14 * s, min.y + 29 * s}, ToU32(colours::kSecondaryText), line2);
 }
 
-void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float windowW) {
+void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float windowW, const std::string& howBack) {
     if (chrome.lastPassThrough < 0) return;
     const double elapsed = ui.now - chrome.lastPassThrough, remaining = 2.5 - elapsed;
     if (remaining <= 0) return;
@@ -397,7 +397,7 @@ void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float w
     const float s = ui.s;
     const float a = static_cast<float>(std::min({1.0, 8 * elapsed, 3 * remaining}));
     const char* line1 = "Pinned on top: clicks go to the app below";
-    const char* line2 = "Click the pin here (or Ctrl+T) to edit the board";
+    const char* line2 = howBack.c_str();
     ImFont* bold = UiFont(*ui.fonts, 13, true);
     ImFont* regular = UiFont(*ui.fonts, 12);
     const float w = std::max(bold->CalcTextSizeA(13 * s, FLT_MAX, 0, line1).x,

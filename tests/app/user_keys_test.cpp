@@ -175,5 +175,32 @@ TEST_F(UserKeys, HelpAndTooltipsShowTheUsersKeys) {
     SetTooltipKeys(nullptr);
 }
 
+// The overlay's rows that name several commands in short read their keys from the table too: a
+// rebound key shows in them and the old one is gone.
+TEST_F(UserKeys, HelpRowsInShortShowTheUsersKeys) {
+    struct Case {
+        CommandId id;
+        KeyChord chord;
+        const char* row;  // the row's keys as the overlay writes them
+    };
+    const Case cases[] = {
+        {CommandId::Cut, {GLFW_KEY_K, kCtrl}, "Ctrl+C  K  V  D | Copy, cut, paste, duplicate"},
+        {CommandId::LineTool, {GLFW_KEY_F6, 0}, "D  F6  A  E | Pen, line, arrow, eraser"},
+        {CommandId::Arrange, {GLFW_KEY_F7, kShift}, "Shift+F7 | Arrange"},
+        {CommandId::AddNote, {GLFW_KEY_J, kCtrl}, "Ctrl+J  /  double-click | New note"},
+        {CommandId::PreviousComment, {GLFW_KEY_F8, 0}, "Tab / F8 | Next / previous comment"},
+        {CommandId::GoToView9, {GLFW_KEY_F9, kCtrl}, "Ctrl+1..F9 | Jump to a saved view"},
+        {CommandId::Ungroup, {GLFW_KEY_U, kCtrl | kShift}, "Ctrl+G  /  Ctrl+Shift+U | Group"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SetUserKeys(settings, c.id, c.chord), "") << c.row;
+        std::string help;
+        for (const HelpSection& section : HelpSections())
+            for (const auto& row : section.rows) help += "\n" + row.keys + " | " + row.meaning;
+        EXPECT_NE(help.find("\n" + std::string(c.row)), std::string::npos) << c.row << help;
+        ResetAllUserKeys(settings);
+    }
+}
+
 }  // namespace
 }  // namespace pinwall
