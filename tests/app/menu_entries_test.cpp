@@ -761,7 +761,6 @@ struct ToolbarCase {
     std::function<void(ToolbarAction&)> press;
     std::function<void(Scene&)> prepare;  // may be empty
     std::function<void(Scene&)> check;
-    std::string groupName = {};  // what the name field holds
 };
 
 std::vector<ToolbarCase> ToolbarCases() {
@@ -769,11 +768,11 @@ std::vector<ToolbarCase> ToolbarCases() {
     auto twoPictures = [](Scene& s) { s.app.tab.selection = {s.picture, s.second}; };
     auto cells = [](Scene& s) { return s.It(s.table).columns.size() * 10 + s.It(s.table).rows.size(); };
     return {
-        {"Group", On::Pictures, [](ToolbarAction& a) { a.group = true; }, twoPictures,
+        {"Group", On::Pictures, [](ToolbarAction& a) { Ask(a, CommandId::Group); }, twoPictures,
          [](Scene& s) { EXPECT_NE(s.It(s.picture).parent, 0u); }},
-        {"Arrange", On::Pictures, [](ToolbarAction& a) { a.arrange = true; }, twoPictures,
+        {"Arrange", On::Pictures, [](ToolbarAction& a) { Ask(a, CommandId::Arrange); }, twoPictures,
          [](Scene& s) { EXPECT_FLOAT_EQ(ItemCentre(s.It(s.picture)).y, ItemCentre(s.It(s.second)).y); }},
-        {"Play / pause the GIF", On::Picture, [](ToolbarAction& a) { a.togglePlay = true; },
+        {"Play / pause the GIF", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::PlayPause); },
          [](Scene& s) {
              Item gif = Loaded(g_dir / "anim.gif");
              gif.x = 300, gif.y = 0;
@@ -782,142 +781,135 @@ std::vector<ToolbarCase> ToolbarCases() {
              s.app.tab.selection = {s.picture};
          },
          [](Scene& s) { EXPECT_TRUE(s.It(s.picture).playing); }},
-        {"Crop", On::Picture, [](ToolbarAction& a) { a.crop = true; }, {},
+        {"Crop", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.picture); }},
-        {"Pick colour", On::Picture, [](ToolbarAction& a) { a.pickColour = true; }, {},
+        {"Pick colour", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
-        {"Extract palette", On::Picture, [](ToolbarAction& a) { a.extractPalette = true; },
+        {"Extract palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPalette); },
          [](Scene& s) { s.app.tab.board.Erase(s.palette); },
          [](Scene& s) { EXPECT_EQ(s.app.tab.board.PalettesOf(s.picture).size(), 1u); }},
-        {"Hide the palette", On::Picture, [](ToolbarAction& a) { a.togglePalette = true; }, {},
+        {"Hide the palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
-        {"Export the palette (.gpl)", On::Picture, [](ToolbarAction& a) { a.exportPalette = 2; },
+        {"Export the palette (.gpl)", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExportPaletteGpl); },
          [out](Scene&) { Answer(out / "bar.gpl"); },
          [out](Scene&) { EXPECT_EQ(Head(out / "bar.gpl", 12), "GIMP Palette"); }},
-        {"Similar", On::Picture, [](ToolbarAction& a) { a.findSimilar = true; }, {},
+        {"Similar", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::FindSimilar); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tab.similar.sourceId, s.picture); }},
         {"Find boards in your library with similar pictures", On::Picture,
-         [](ToolbarAction& a) { a.findSimilarInLibrary = true; }, [](Scene& s) { s.app.library.entries.emplace_back(); },
+         [](ToolbarAction& a) { Ask(a, CommandId::FindSimilarInLibrary); }, [](Scene& s) { s.app.library.entries.emplace_back(); },
          [](Scene& s) { EXPECT_TRUE(s.app.libraryUi.mode); }},
-        {"Lit", On::Model, [](ToolbarAction& a) { a.shading = 0; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
-        {"Clay", On::Model, [](ToolbarAction& a) { a.shading = 1; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
-        {"Normals", On::Model, [](ToolbarAction& a) { a.shading = 2; }, {},
+        {"Lit", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Lit); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
+        {"Clay", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Clay); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
+        {"Normals", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Normals); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 2); }},
-        {"Wireframe", On::Model, [](ToolbarAction& a) { a.toggleWireframe = true; }, {},
+        {"Wireframe", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Wireframe); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).wireframe); }},
-        {"Turntable", On::Model, [](ToolbarAction& a) { a.toggleTurntable = true; }, {},
+        {"Turntable", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Turntable); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).turntable); }},
-        {"Reset view", On::Model, [](ToolbarAction& a) { a.resetView = true; }, [](Scene& s) { s.It(s.model).yaw = 2; },
+        {"Reset view", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::ResetView); }, [](Scene& s) { s.It(s.model).yaw = 2; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.model).yaw, 0.6f); }},
-        {"Lock the 3D view", On::Model, [](ToolbarAction& a) { a.toggleLock = true; }, {},
+        {"Lock the 3D view", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::LockView); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).viewLocked); }},
-        {"Smaller", On::Note, [](ToolbarAction& a) { a.note.scaleText = kNoteSmaller; }, {},
+        {"Smaller", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::SmallerText); }, {},
          [](Scene& s) { EXPECT_LT(s.It(s.note).fontSize, 18); }},
-        {"Bigger", On::Note, [](ToolbarAction& a) { a.note.scaleText = kNoteBigger; }, {},
+        {"Bigger", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::BiggerText); }, {},
          [](Scene& s) { EXPECT_GT(s.It(s.note).fontSize, 18); }},
         {"Size field", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setSize = true, a.note.size = 40, a.note.sizeStep = true;
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteTextSize, {.number = 40, .firstChange = true}); },
          {}, [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.note).fontSize, 40); }},
         {"Font", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setFont = true, a.note.font = "Serif";
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteFont, {.text = "Serif"}); },
          {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).font, "Serif"); }},
-        {"Centre", On::Note, [](ToolbarAction& a) { a.note.align = 1; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).align, 1); }},
+        {"Centre", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::AlignCentre); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).align, 1); }},
         {"Text colour", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setInk = true, a.note.ink = {1, 0, 0, 1}, a.note.inkStep = true;
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteInk, {.colour = {1, 0, 0, 1}, .firstChange = true}); },
          {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).ink, (Rgba{1, 0, 0, 1})); }},
         {"Card colour", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setFill = true, a.note.fill = {0, 0, 1, 1}, a.note.fillPreset = true, a.note.fillStep = true;
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteFillPreset, {.colour = {0, 0, 1, 1}}); },
          {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).fill.b, 1); }},
-        {"Pulse", On::Note, [](ToolbarAction& a) { a.note.togglePulse = true; }, {},
+        {"Pulse", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::Pulse); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
         {"Group name", On::Group,
          [](ToolbarAction& a) {
-             a.renameStarted = true, a.renamed = true;
+             Ask(a, CommandId::GroupName, {.text = "Faces", .firstChange = true});
+             Ask(a, CommandId::GroupName, {.text = "Heads"});
          },
          {},
          [](Scene& s) {
              EXPECT_EQ(s.It(s.group).name, "Heads");
              EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
-         },
-         "Heads"},
-        {"Group colour swatch", On::Group, [](ToolbarAction& a) { a.groupPreset = 3; }, {},
+         }},
+        {"Group colour swatch", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::GroupColour, {.colour = kGroupColourPresets[3]}); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.group).fill, kGroupColourPresets[3]); }},
         {"Group colour: a calm one is picked at random, change it here", On::Group,
          [](ToolbarAction& a) {
-             a.groupPickerOpened = true, a.groupPicked = true, a.groupColour = {0.2f, 0.8f, 0.4f, 1};
+             Ask(a, CommandId::GroupCustomColour, {.startOnly = true});
+             Ask(a, CommandId::GroupCustomColour, {.colour = {0.2f, 0.8f, 0.4f, 1}});
          },
          {}, [](Scene& s) {
              EXPECT_NE(s.It(s.group).fill, (Rgba{0.16f, 0.17f, 0.19f, 0.96f}));
              EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
          }},
-        {"Ungroup", On::Group, [](ToolbarAction& a) { a.ungroup = true; }, {},
+        {"Ungroup", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::Ungroup); }, {},
          [](Scene& s) { EXPECT_FALSE(s.Has(s.group)); }},
-        {"Lay out the references of this group as tidy rows", On::Group, [](ToolbarAction& a) { a.arrange = true; },
+        {"Lay out the references of this group as tidy rows", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::ArrangeContents); },
          [](Scene& s) {
              Item member = Loaded(g_dir / "red.png");
              member.parent = s.group, member.x = 1000, member.y = 150;
              s.app.tab.board.Add(member);
          },
          [](Scene& s) { EXPECT_EQ(s.app.tab.history.undo.size(), 1u); }},
-        {"Columns more", On::Table, [](ToolbarAction& a) { a.columnsStep = 1; }, {},
+        {"Columns more", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::MoreColumns); }, {},
          [cells](Scene& s) { EXPECT_EQ(cells(s), 21u); }},
-        {"Columns less", On::Table, [](ToolbarAction& a) { a.columnsStep = -1; }, {},
+        {"Columns less", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::FewerColumns); }, {},
          [cells](Scene& s) { EXPECT_EQ(cells(s), 1u); }},
-        {"Rows more", On::Table, [](ToolbarAction& a) { a.rowsStep = 1; }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 12u); }},
-        {"Rows less", On::Table, [](ToolbarAction& a) { a.rowsStep = -1; }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 10u); }},
-        {"Dashed inner lines", On::Table, [](ToolbarAction& a) { a.toggleDashes = true; }, {},
+        {"Rows more", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::MoreRows); }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 12u); }},
+        {"Rows less", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::FewerRows); }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 10u); }},
+        {"Dashed inner lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::DashedInnerLines); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.table).dashedInner); }},
-        {"Rounded corners", On::Table, [](ToolbarAction& a) { a.toggleCorners = true; }, {},
+        {"Rounded corners", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::RoundedCorners); }, {},
          [](Scene& s) { EXPECT_GT(s.It(s.table).cornerRadius, 0); }},
-        {"Make rows and columns even", On::Table, [](ToolbarAction& a) { a.makeEven = true; },
+        {"Make rows and columns even", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::EvenCells); },
          [](Scene& s) { s.It(s.table).columns = {0.2f}; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.table).columns.at(0), 0.5f); }},
-        {"Thinner lines", On::Table, [](ToolbarAction& a) { a.lineFactor = 1 / 1.4f; }, {},
+        {"Thinner lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::ThinnerLines); }, {},
          [](Scene& s) { EXPECT_LT(s.It(s.table).lineWidth, 3); }},
-        {"Thicker lines", On::Table, [](ToolbarAction& a) { a.lineFactor = 1.4f; }, {},
+        {"Thicker lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::ThickerLines); }, {},
          [](Scene& s) { EXPECT_GT(s.It(s.table).lineWidth, 3); }},
-        {"Line colour", On::Table, [](ToolbarAction& a) { a.linePreset = 2; }, {},
+        {"Line colour", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::TableLineColour, {.colour = kTableColourPresets[2]}); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.table).lineColour, kTableColourPresets[2]); }},
-        {"Previous frame", On::Video, [](ToolbarAction& a) { a.step = -1; }, {},
+        {"Previous frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PreviousFrame); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()) << "stepping pauses"; }},
-        {"Play / pause", On::Video, [](ToolbarAction& a) { a.togglePlay = true; },
+        {"Play / pause", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PlayPause); },
          [](Scene& s) { s.It(s.video).video->decoder->paused = true; },
          [](Scene& s) { EXPECT_FALSE(s.It(s.video).video->decoder->paused.load()); }},
-        {"Next frame", On::Video, [](ToolbarAction& a) { a.step = 1; }, {},
+        {"Next frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::NextFrame); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()); }},
-        {"Seek slider", On::Video, [](ToolbarAction& a) { a.seek = 1.5; }, {},
+        {"Seek slider", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::Seek, {.number = 1.5f}); }, {},
          [](Scene& s) {
              EXPECT_TRUE(Waited([&] { return std::abs(s.It(s.video).video->decoder->position.load() - 1.5) < 0.3; }))
                  << s.It(s.video).video->decoder->position.load();
          }},
-        {"Crop the video", On::Video, [](ToolbarAction& a) { a.crop = true; }, {},
+        {"Crop the video", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.video); }},
-        {"Frame", On::Video, [](ToolbarAction& a) { a.grabFrame = true; }, {},
+        {"Frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::GrabFrame); }, {},
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 4u); }},
-        {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { a.pickColour = true; }, {},
+        {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
-        {"Extract the main colours of the current frame", On::Video, [](ToolbarAction& a) { a.extractPalette = true; }, {},
+        {"Extract the main colours of the current frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPaletteFrame); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tab.board.PalettesOf(s.video).size(), 1u); }},
-        {"Copy all HEX codes", On::Palette, [](ToolbarAction& a) { a.copyAllHex = true; }, {},
+        {"Copy all HEX codes", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::CopyAllHex); }, {},
          [](Scene&) { EXPECT_EQ(ClipboardReadText(), "#FF0000\n#00FF00\n#0000FF\n"); }},
-        {"Hide this palette", On::Palette, [](ToolbarAction& a) { a.togglePalette = true; }, {},
+        {"Hide this palette", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
-        {"Detach", On::Palette, [](ToolbarAction& a) { a.detach = true; }, {},
+        {"Detach", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::DetachPalette); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.palette).attachedTo, 0u); }},
-        {"Attach", On::Palette, [](ToolbarAction& a) { a.attach = true; },
+        {"Attach", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::AttachPalette); },
          [](Scene& s) { s.It(s.palette).attachedTo = 0; },
          [](Scene& s) { EXPECT_NE(s.It(s.palette).attachedTo, 0u); }},
-        {"Export the palette (.aco)", On::Palette, [](ToolbarAction& a) { a.exportPalette = 0; },
+        {"Export the palette (.aco)", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::ExportPaletteAco); },
          [out](Scene&) { Answer(out / "own.aco"); }, [out](Scene&) { EXPECT_TRUE(fs::exists(out / "own.aco")); }},
-        {"Delete", On::Palette, [](ToolbarAction& a) { a.deleteSelection = true; }, {},
+        {"Delete", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::Delete); }, {},
          [](Scene& s) { EXPECT_FALSE(s.Has(s.palette)); }},
     };
 }
@@ -953,8 +945,7 @@ TEST(ToolbarButtons, EachButtonShowsForItsSelectionAndDoesWhatItSays) {
         EXPECT_EQ(ToolbarKindFor(s.app.tab.board, s.app.tab.selection), KindFor(c.on));
         ToolbarAction act;
         c.press(act);
-        Item& first = s.It(s.app.tab.selection.front());
-        s.app.ApplyItemToolbar(first, act, c.groupName);
+        s.app.ApplyItemToolbar(s.app.tab.selection.front(), act);
         c.check(s);
         if (::testing::Test::HasFatalFailure()) return;
         s.JobDone();
