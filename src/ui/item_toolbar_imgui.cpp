@@ -48,7 +48,12 @@ void ModelControls(const UiContext& ui, const Item& model, ToolbarAction& act) {
     Next();
     ToolbarSeparator(ui);
     Next();
-    IconButton(ui, icon::kInfo, "navigation");
+    // Help rather than a button: the navigation shows while the pointer rests on the icon.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float side = ImGui::GetFrameHeight();
+    ImGui::Dummy({side, side});
+    IconGlyph(ui, ImGui::GetWindowDrawList(), icon::kInfo, {at.x + 0.5f * side, at.y + 0.5f * side},
+              ToU32(colours::kSecondaryText), 16);
     Tooltip(ui, kNavigationHelp);
 }
 

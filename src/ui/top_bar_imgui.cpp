@@ -391,7 +391,9 @@ void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float w
     const float s = ui.s;
     const float a = static_cast<float>(std::min({1.0, 8 * elapsed, 3 * remaining}));
     const char* line1 = "Pinned on top: clicks go to the app below";
-    const char* line2 = "Click the pin here (or Ctrl+T) to edit the board";
+    const std::string keys = ExpandTooltipKeys("{click-through}");
+    const std::string hint = "Click the pin here" + (keys.empty() ? std::string() : " (or " + keys + ")") + " to edit the board";
+    const char* line2 = hint.c_str();
     ImFont* bold = UiFont(*ui.fonts, 13, true);
     ImFont* regular = UiFont(*ui.fonts, 12);
     const float w = std::max(bold->CalcTextSizeA(13 * s, FLT_MAX, 0, line1).x,

@@ -3,6 +3,8 @@
 // files (a PNG, a video, a 3D model) with its effect checked. The file dialogs answer through a
 // stand-in for zenity on the PATH; the GL work (video frames) runs in a hidden window.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -37,7 +39,9 @@
 #include "support/item_fixtures.h"
 #include "support/run_program.h"
 #include "ui/clipboard.h"
+#include "ui/fonts.h"
 #include "ui/item_toolbar.h"
+#include "ui/widgets.h"
 
 namespace pinwall {
 namespace {
@@ -950,6 +954,136 @@ TEST(ToolbarButtons, EachButtonShowsForItsSelectionAndDoesWhatItSays) {
         if (::testing::Test::HasFatalFailure()) return;
         s.JobDone();
     }
+}
+
+// A button of the bar runs its row as keys and menus do, through the row's enabled test: the
+// library search waits for boards in the library, and crop is refused while clicks pass through.
+TEST(ToolbarButtons, RunTheirRowsOnlyWhenTheRowsAreEnabled) {
+    Scene s;
+    s.app.tab.selection = {s.picture};
+    s.app.chrome.pinned = true;
+    ToolbarAction act;
+    Ask(act, CommandId::Crop);
+    Ask(act, CommandId::FindSimilarInLibrary);
+    s.app.ApplyItemToolbar(s.picture, act);
+    EXPECT_FALSE(Cropping(s.app.crop)) << "no crop while clicks pass through";
+    EXPECT_FALSE(s.app.libraryUi.mode) << "no library search without boards";
+    s.app.chrome.pinned = false;
+    s.app.ApplyItemToolbar(s.picture, act);
+    EXPECT_TRUE(Cropping(s.app.crop));
+}
+
+// The bars drawn for real, each control under the pointer in turn pressed and dragged a little:
+// every control either asks for commands that have rows of the table, enabled for the item the
+// bar shows, or opens a menu or flyout. A button added without a command fails here.
+struct DrawnBar {
+    ImGuiContext* before;
+    ImGuiContext* context;
+    const FontSet* fonts;
+    ToolbarState state;
+    double now = 1;
+
+    DrawnBar(ImFontAtlas* atlas, const FontSet* f)
+        : before(ImGui::GetCurrentContext()), context(ImGui::CreateContext(atlas)), fonts(f) {
+        ImGui::SetCurrentContext(context);
+        ImGui::GetIO().IniFilename = nullptr;
+    }
+    ~DrawnBar() {
+        ImGui::DestroyContext(context);
+        ImGui::SetCurrentContext(before);
+    }
+
+    ToolbarAction Frame(Scene& s, ImVec2 mouse, bool down, float dt = 1 / 60.0f) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = {1600, 900};
+        io.DeltaTime = dt;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        now += dt;
+        ImGui::NewFrame();
+        UiContext ui;
+        ui.fonts = fonts, ui.s = 1, ui.dt = dt, ui.now = now;
+        Item* item = SelectedItems(s.app.tab.board, s.app.tab.selection).front();
+        ToolbarView view;
+        view.kind = ToolbarKindFor(s.app.tab.board, s.app.tab.selection);
+        view.item = item;
+        if (item->kind == ItemKind::Video) {
+            view.canPlay = true;
+            view.duration = item->video->duration;
+            view.position = 0.5 * view.duration;  // a press at either end of the slider moves it
+        }
+        for (const Item* p : s.app.tab.board.PalettesOf(item->id)) {
+            view.palette = p;
+            break;
+        }
+        if (item->kind == ItemKind::Group) view.groupName = &item->name;
+        view.note.boardFontName = "Board";
+        const Rect box = *SelectionOnScreen(s.app.tab.board, s.app.tab.selection);
+        ToolbarAction act = DrawItemToolbar(ui, state, view, box, 1600, 900);
+        ImGui::EndFrame();
+        return act;
+    }
+    // A popup or a flyout is open.
+    bool Opened() const {
+        if (context->OpenPopupStack.Size > 0) return true;
+        for (ImGuiWindow* w : context->Windows)
+            if (w->WasActive && std::string_view(w->Name).starts_with("##flyout_")) return true;
+        return false;
+    }
+};
+
+TEST(ToolbarButtons, EveryControlOnTheBarsAsksForACommandOfTheTable) {
+    ImGuiContext* builder = ImGui::CreateContext();
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    FontSet fonts;
+    ASSERT_TRUE(BuildFonts(fonts, 1));
+    struct BarCase {
+        On on;
+        size_t fewestControls;  // what the bar shows at least, so that the scan cannot miss them all
+    } cases[] = {{On::Pictures, 2}, {On::Picture, 7}, {On::Model, 8},  {On::Video, 9},
+                 {On::Note, 9},     {On::Group, 10},  {On::Table, 15}, {On::Palette, 5}};
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.on));
+        if (c.on == On::Video && !g_video) {
+            ADD_FAILURE() << "ffmpeg made no test video";
+            continue;
+        }
+        Scene s;
+        const uint64_t target = s.TargetOf(c.on);
+        s.app.tab.selection = c.on == On::Pictures ? Selection{s.picture, s.second} : Selection{target};
+        if (c.on == On::Video) ASSERT_TRUE(s.VideoShowsAFrame());
+        DrawnBar bar(atlas, &fonts);
+        const ImVec2 away{5, 895};
+        for (int frame = 0; frame < 4; ++frame) bar.Frame(s, away, false);  // measured, then placed
+        ImGuiWindow* window = ImGui::FindWindowByName("##itemtoolbar");
+        ASSERT_TRUE(window);
+        const ImVec2 at = window->Pos, size = window->Size;
+        const float y = at.y + 0.5f * size.y;
+        std::set<ImGuiID> controls;
+        for (float x = at.x + 1; x < at.x + size.x - 1; x += 2) {
+            ToolbarAction asked = bar.Frame(s, {x, y}, false);
+            const ImGuiID control = bar.context->HoveredId;
+            if (control == 0 || bar.context->HoveredIdDisabled || !controls.insert(control).second) continue;
+            // Pressed, dragged by 4 (a drag field changes only when dragged) and let go.
+            for (const ToolbarAction& a : {bar.Frame(s, {x, y}, true), bar.Frame(s, {x + 4, y}, true),
+                                           bar.Frame(s, {x + 4, y}, false)})
+                asked.requests.insert(asked.requests.end(), a.requests.begin(), a.requests.end());
+            const bool opened = bar.Opened();
+            EXPECT_TRUE(!asked.requests.empty() || opened) << "the control at " << x - at.x << " asks for nothing";
+            for (const CommandRequest& r : asked.requests) {
+                const Command& row = CommandById(r.id);
+                EXPECT_EQ(row.id, r.id) << "the control at " << x - at.x << " asks for a command without a row";
+                EXPECT_TRUE(row.enabled(s.app, target)) << row.label << " asked for where it cannot run";
+            }
+            // Whatever opened closes again: a click away, then time for a flyout to go.
+            bar.Frame(s, away, true);
+            bar.Frame(s, away, false);
+            bar.Frame(s, away, false, 1);
+            bar.Frame(s, away, false);
+        }
+        EXPECT_GE(controls.size(), c.fewestControls);
+    }
+    ImGui::DestroyContext(builder);
 }
 
 TEST(ToolbarButtons, ADrawingHasNone) {
