@@ -94,7 +94,9 @@ void RemoveTableRow(App& app, uint64_t target, const CommandValue&) {
 void ToggleRoundedCorners(App& app, uint64_t target, const CommandValue&) {
     Changed(app, ToggleTableCorners(app.tab.board, app.tab.history, target));
 }
-void EvenTableCells(App& app, uint64_t target, const CommandValue&) { Changed(app, MakeTableEven(app.tab.board, app.tab.history, target)); }
+void EvenTableCells(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, MakeTableEven(app.tab.board, app.tab.history, target));
+}
 void ThinnerTableLines(App& app, uint64_t target, const CommandValue&) {
     Changed(app, ScaleTableLines(app.tab.board, app.tab.history, target, 1 / 1.4f));
 }
