@@ -975,7 +975,8 @@ TEST(ToolbarButtons, RunTheirRowsOnlyWhenTheRowsAreEnabled) {
 
 // The bars drawn for real, each control under the pointer in turn pressed and dragged a little:
 // every control either asks for commands that have rows of the table, enabled for the item the
-// bar shows, or opens a menu or flyout. A button added without a command fails here.
+// bar shows, or opens a menu or flyout whose rows do the same. A button added without a command
+// fails here.
 struct DrawnBar {
     ImGuiContext* before;
     ImGuiContext* context;
@@ -1023,14 +1024,30 @@ struct DrawnBar {
         ImGui::EndFrame();
         return act;
     }
-    // A popup or a flyout is open.
-    bool Opened() const {
-        if (context->OpenPopupStack.Size > 0) return true;
+    // Whatever is open closes: a click away, then time for a flyout to go.
+    void Close(Scene& s, ImVec2 away) {
+        Frame(s, away, true);
+        Frame(s, away, false);
+        Frame(s, away, false, 1);
+        Frame(s, away, false);
+    }
+    // The popup or flyout open, or none.
+    ImGuiWindow* Opened() const {
+        if (context->OpenPopupStack.Size > 0) return context->OpenPopupStack.back().Window;
         for (ImGuiWindow* w : context->Windows)
-            if (w->WasActive && std::string_view(w->Name).starts_with("##flyout_")) return true;
-        return false;
+            if (w->WasActive && std::string_view(w->Name).starts_with("##flyout_")) return w;
+        return nullptr;
     }
 };
+
+// What the controls under the pointer asked for, checked against the table for the bar's item.
+void ExpectRows(const ToolbarAction& asked, Scene& s, uint64_t target, const std::string& where) {
+    for (const CommandRequest& r : asked.requests) {
+        const Command& row = CommandById(r.id);
+        EXPECT_EQ(row.id, r.id) << where << " asks for a command without a row";
+        EXPECT_TRUE(row.enabled(s.app, target)) << row.label << " asked for by " << where << " where it cannot run";
+    }
+}
 
 TEST(ToolbarButtons, EveryControlOnTheBarsAsksForACommandOfTheTable) {
     ImGuiContext* builder = ImGui::CreateContext();
@@ -1064,22 +1081,53 @@ TEST(ToolbarButtons, EveryControlOnTheBarsAsksForACommandOfTheTable) {
             ToolbarAction asked = bar.Frame(s, {x, y}, false);
             const ImGuiID control = bar.context->HoveredId;
             if (control == 0 || bar.context->HoveredIdDisabled || !controls.insert(control).second) continue;
+            // A flyout that the way here opened goes first; resting on this control opens its own.
+            if (bar.Opened()) {
+                bar.Close(s, away);
+                asked = bar.Frame(s, {x, y}, false);
+            }
             // Pressed, dragged by 4 (a drag field changes only when dragged) and let go.
             for (const ToolbarAction& a : {bar.Frame(s, {x, y}, true), bar.Frame(s, {x + 4, y}, true),
                                            bar.Frame(s, {x + 4, y}, false)})
                 asked.requests.insert(asked.requests.end(), a.requests.begin(), a.requests.end());
-            const bool opened = bar.Opened();
-            EXPECT_TRUE(!asked.requests.empty() || opened) << "the control at " << x - at.x << " asks for nothing";
-            for (const CommandRequest& r : asked.requests) {
-                const Command& row = CommandById(r.id);
-                EXPECT_EQ(row.id, r.id) << "the control at " << x - at.x << " asks for a command without a row";
-                EXPECT_TRUE(row.enabled(s.app, target)) << row.label << " asked for where it cannot run";
+            const std::string where = "the control at " + std::to_string(static_cast<int>(x - at.x));
+            ImGuiWindow* opened = bar.Opened();
+            EXPECT_TRUE(!asked.requests.empty() || opened) << where << " asks for nothing";
+            ExpectRows(asked, s, target, where);
+            // The rows of the menu or flyout it opened, top to bottom through the middle, each pressed
+            // with the menu opened again as the bar's control opens it.
+            if (opened) {
+                // Measured once it has been laid out.
+                bar.Frame(s, {x, y}, false);
+                bar.Frame(s, {x, y}, false);
+                opened = bar.Opened();
+                ASSERT_TRUE(opened);
+                const ImVec2 menuAt = opened->Pos, menuSize = opened->Size;
+                const float mx = menuAt.x + 0.5f * menuSize.x;
+                std::set<ImGuiID> rows;
+                for (float my = menuAt.y + 1; my < menuAt.y + menuSize.y - 1; my += 2) {
+                    if (!bar.Opened()) {
+                        bar.Frame(s, {x, y}, false);
+                        if (!bar.Opened()) bar.Frame(s, {x, y}, true), bar.Frame(s, {x, y}, false);
+                    }
+                    ImGuiWindow* menu = bar.Opened();
+                    if (!menu) break;
+                    ToolbarAction chose = bar.Frame(s, {mx, my}, false);
+                    const ImGuiID row = bar.context->HoveredId;
+                    if (row == 0 || bar.context->HoveredIdDisabled || !rows.insert(row).second) continue;
+                    const float heightBefore = menu->Size.y;
+                    for (const ToolbarAction& a :
+                         {bar.Frame(s, {mx, my}, true), bar.Frame(s, {mx, my}, false), bar.Frame(s, {mx, my}, false)})
+                        chose.requests.insert(chose.requests.end(), a.requests.begin(), a.requests.end());
+                    // A row may show or hide more of its flyout (the custom picker) instead of asking.
+                    const bool resized = bar.Opened() == menu && menu->Size.y != heightBefore;
+                    const std::string inMenu = where + "'s row at " + std::to_string(static_cast<int>(my - menuAt.y));
+                    EXPECT_TRUE(!chose.requests.empty() || resized) << inMenu << " asks for nothing";
+                    ExpectRows(chose, s, target, inMenu);
+                }
+                EXPECT_FALSE(rows.empty()) << where << " opened an empty menu";
             }
-            // Whatever opened closes again: a click away, then time for a flyout to go.
-            bar.Frame(s, away, true);
-            bar.Frame(s, away, false);
-            bar.Frame(s, away, false, 1);
-            bar.Frame(s, away, false);
+            bar.Close(s, away);
         }
         EXPECT_GE(controls.size(), c.fewestControls);
     }
