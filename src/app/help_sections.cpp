@@ -38,7 +38,7 @@ std::vector<HelpSection> HelpSections() {
                             {"Right drag", "Move the window"},
                             {"Right-click", "Menu"},
                             {Keys(C::FitSelection) + slash + Keys(C::FitEverything), "Fit selection  /  fit all"},
-                            {"Ctrl+1..9", "Jump to a saved view"},
+                            {Keys(C::GoToView1) + "..9", "Jump to a saved view"},
                             {Keys(C::SaveView), "Save the view in that slot"},
                             {Keys(C::Undo) + slash + Keys(C::Redo), "Undo  /  redo"},
                             {Keys(C::ToggleLibrary), "Board library"},
@@ -61,8 +61,8 @@ std::vector<HelpSection> HelpSections() {
                                  "  " + Keys(C::FlipVertical),
                              "Rotate 15\xC2\xB0  /  flip"},
                             {"Ctrl+C  X  V  D", "Copy, cut, paste, duplicate"},
-                            {"Ctrl+G  /  Ctrl+Shift+G", "Group  /  ungroup"},
-                            {"Ctrl+Shift+A", "Arrange as tidy rows"},
+                            {Keys(C::Group) + slash + Keys(C::Ungroup), "Group  /  ungroup"},
+                            {Keys(C::Arrange), "Arrange as tidy rows"},
                             {"Pin (bottom-left on hover)", "Keep a reference in place"},
                             {"Right-click > Move to group", "Into a group, or a new one"},
                             {"Right-click > Export", "The files, into a folder"},
@@ -75,11 +75,12 @@ std::vector<HelpSection> HelpSections() {
     Keys.Shown({C::DrawTool, C::PenTool, C::LineTool, C::ArrowTool, C::EraserTool, C::AddNote, C::EditText});
     sections.push_back({"Draw, notes, tables",
                         {
-                            {"D  L  A  E", "Pen, line, arrow, eraser"},
+                            {Keys(C::PenTool) + "  " + Keys(C::LineTool) + "  " + Keys(C::ArrowTool) + "  " + Keys(C::EraserTool),
+                             "Pen, line, arrow, eraser"},
                             {"Hover a draw tool", "Variants: arrows, dashed, dotted"},
                             {"Alt on release", "Keep a rough shape as drawn"},
                             {"Tick / two crossing lines", "Green check / red X"},
-                            {"N  /  double-click", "New note  /  edit"},
+                            {Keys(C::AddNote) + slash + "double-click", "New note  /  edit"},
                             {Keys(C::PickColour), "Colour picker \xE2\x86\x92 palette"},
                             {"Click a swatch / its x", "Copy HEX / remove colour"},
                         },
@@ -93,9 +94,10 @@ std::vector<HelpSection> HelpSections() {
                             {Keys(C::Lit) + " " + Keys(C::Clay) + " " + Keys(C::Normals) + "  " + Keys(C::Wireframe) +
                                  " " + Keys(C::Turntable) + " " + Keys(C::ResetView),
                              "Shading, wire, turntable, reset (selected or under the cursor)"},
-                            {"D / L / A inside a model", "Comment for this view (Shift: plain)"},
+                            {Keys(C::PenTool) + " / " + Keys(C::LineTool) + " / " + Keys(C::ArrowTool) + " inside a model",
+                             "Comment for this view (Shift: plain)"},
                             {"Click callout or pin", "Fly back to that comment"},
-                            {"Tab / Shift+Tab", "Next / previous comment (model selected)"},
+                            {Keys(C::NextComment) + " / " + Keys(C::PreviousComment), "Next / previous comment (model selected)"},
                             {"Draw inside a comment", "Adds to that comment"},
                             {Keys(C::PlayPause) + " / double-click video", "Play / pause"},
                             {Keys(C::GrabFrame), "Grab the frame as a picture"},
@@ -103,7 +105,7 @@ std::vector<HelpSection> HelpSections() {
                         }});
     sections.push_back({"File",
                         {
-                            {"Ctrl+N / " + Keys(C::OpenBoard), "New / open (.wall, PureRef .pur)"},
+                            {Keys(C::NewTab) + " / " + Keys(C::OpenBoard), "New / open (.wall, PureRef .pur)"},
                             {Keys(C::Save) + " / " + Keys(C::SaveAs), "Save / save as  (.wall)"},
                             {Keys(C::AddFiles), "Add files"},
                         }});
