@@ -302,8 +302,8 @@ struct App {
     // The floating panels of the frame, in their fixed order.
     void DrawPanels(const struct UiContext& ui);
     void DrawItemToolbar(const struct UiContext& ui);
-    // What the item toolbar's answer asks of the selection; groupName is the name field's text.
-    void ApplyItemToolbar(Item& item, const struct ToolbarAction& act, const std::string& groupName);
+    // Runs the commands the item toolbar asked for on the item it shows.
+    void ApplyItemToolbar(uint64_t item, const struct ToolbarAction& act);
     void DrawContextMenu(const struct UiContext& ui);
     // Undo (or redo) one step, with its message when there is none.
     void StepHistory(bool undo);
@@ -380,7 +380,6 @@ struct App {
     // glyph's advance and are sized again with the glyphs they show (keeping their top-left corner).
     void SizeNotesForNewGlyphs(const std::vector<uint32_t>& before);
     struct NoteToolbarView NoteToolbarViewFor() const;
-    void ApplyNoteToolbar(uint64_t noteId, const struct NoteToolbarAction& act);
 
     // Comments on models: a stroke finished on a model, the eraser on comment strokes, the model
     // camera's flight and the placement of new comments each frame, going to a comment, stepping

@@ -49,7 +49,7 @@ const RailRow kRail[] = {
      3},
     {CommandId::AddNote, icon::kStickyNote, "Add a note  ({add-note})", 3},
     {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  ({pick-colour})", 3},
-    {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
+    {CommandId::ToggleViews, icon::kBookmark, "Saved views  ({go-to-view-1}..9 jump, {save-view} save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  ({fit-selection})", 4},
     {CommandId::ToggleGreyscale, icon::kEye, "Greyscale: check values without colour  ({greyscale-board})", 4},
 };
@@ -265,9 +265,9 @@ void App::DrawChrome(const UiContext& ui) {
         ImGui::GetIO().MouseDown[ImGuiMouseButton_Left] = false;
     }
     if (act.close >= 0) CloseTab(act.close, false);
-    if (act.newTab) NewTab();
-    if (act.togglePin) SetPinned(!chrome.pinned);
-    if (act.toggleOnTop) SetOnTop(!chrome.onTop);
+    if (act.newTab) RunCommand(*this, CommandId::NewTab);
+    if (act.togglePin) RunCommand(*this, CommandId::TogglePin);
+    if (act.toggleOnTop) RunCommand(*this, CommandId::ToggleOnTop);
     if (act.toggleSettings) ToggleSettingsWindow(true);
     if (act.opacityChanged) ApplyWindowOpacity();
     if (act.minimise) Minimise();

@@ -154,11 +154,16 @@ TEST_F(UserKeys, AConflictIsRefusedWithAMessageAndResetBringsTheKeysBack) {
 TEST_F(UserKeys, HelpAndTooltipsShowTheUsersKeys) {
     ASSERT_EQ(SetUserKeys(settings, CommandId::ToggleGreyscale, {GLFW_KEY_G, kCtrl | kAlt}), "");
     ASSERT_EQ(SetUserKeys(settings, CommandId::Opacity10, {GLFW_KEY_F5, 0}), "");
+    // Rows that name several commands' keys in their own words follow them too.
+    ASSERT_EQ(SetUserKeys(settings, CommandId::Arrange, {GLFW_KEY_J, kCtrl}), "");
+    ASSERT_EQ(SetUserKeys(settings, CommandId::EraserTool, {GLFW_KEY_X, 0}), "");
     std::string help;
     for (const HelpSection& section : HelpSections())
         for (const auto& row : section.rows) help += row.keys + " | " + row.meaning + "\n";
     EXPECT_NE(help.find("Ctrl+Alt+G | Greyscale"), std::string::npos) << help;
     EXPECT_EQ(help.find("\nAlt+G | "), std::string::npos) << "the old key is not shown";
+    EXPECT_NE(help.find("\nCtrl+J | Arrange as tidy rows"), std::string::npos) << help;
+    EXPECT_NE(help.find("\nD  L  A  X | Pen, line, arrow, eraser"), std::string::npos) << help;
     EXPECT_NE(OpacityTip().find("F5"), std::string::npos);
 
     // Tooltips name commands; a command without keys loses its parenthesis.
