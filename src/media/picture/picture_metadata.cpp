@@ -11,6 +11,7 @@
 #include "media/picture/heif_decode.h"
 #include "media/picture/jpeg_segments.h"
 #include "media/picture/picture_formats.h"
+#include "media/picture/psd_decode.h"
 #include "media/picture/tiff_decode.h"
 
 namespace pinwall {
@@ -150,6 +151,8 @@ PictureMetadata ReadPictureMetadata(const uint8_t* data, size_t size) {
         ReadJpeg(data, size, out);
     else if (LooksLikePng(data, size))
         ReadPng(data, size, out);
+    else if (LooksLikePsd(data, size))
+        out.icc = PsdIccProfile(data, size);
     else
         switch (PictureFormatOf(data, size)) {
             case PictureFormat::Tiff:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/picture/byte_order.h"
+#include "media/picture/picture_metadata.h"
 #include "media/picture/psd_layout.h"
 
 namespace pinwall {
@@ -132,6 +133,14 @@ bool Unpack(const uint8_t* in, size_t length, uint8_t* row, size_t rowBytes) {
 }  // namespace
 
 bool LooksLikePsd(const uint8_t* data, size_t size) { return data && size >= 4 && std::memcmp(data, "8BPS", 4) == 0; }
+
+std::vector<uint8_t> PsdIccProfile(const uint8_t* data, size_t size) {
+    const std::optional<PsdLayout> l = Layout(data, size);
+    if (!l) return {};
+    const auto icc = Resource(data, *l, 1039);
+    if (!icc || icc->second == 0 || icc->second > kMaxIccProfileBytes) return {};
+    return std::vector<uint8_t>(icc->first, icc->first + icc->second);
+}
 
 std::string PsdUnsupportedReason(const uint8_t* data, size_t size) {
     const std::optional<PsdLayout> l = Layout(data, size);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "media/picture/rgba_image.h"
 
@@ -22,6 +23,10 @@ bool LooksLikePsd(const uint8_t* data, size_t size);
 // converted to sRGB. Nothing when the file is not a Photoshop file, is of a kind named by
 // PsdUnsupportedReason, or holds fewer bytes than its header, row table or runs need.
 std::optional<RgbaImage> DecodePsd(const uint8_t* data, size_t size);
+
+// The ICC profile among the image resources (id 1039), or empty (none, or one past
+// kMaxIccProfileBytes). It describes the colour mode's colours: only an RGB one is converted.
+std::vector<uint8_t> PsdIccProfile(const uint8_t* data, size_t size);
 
 // Why a Photoshop file of this kind cannot be shown ("16-bit multichannel PSD is not supported"),
 // or empty when its kind is read (it may still be damaged).
