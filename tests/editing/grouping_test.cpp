@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
+#include "editing/arrange.h"
 #include "support/item_fixtures.h"
 
 namespace pinwall {
@@ -196,6 +198,43 @@ void AddTargetGroup(MoveBoard& b, std::string name) {
     b.group = AddGroup(b.board, std::move(name));
     b.member = b.board.Add(Box(ItemKind::Picture, 0, 0, 200, 100, b.group))->id;
     b.board.Normalize();
+}
+
+// Pictures arranged into rows, then each row grouped: the title band of a lower row's group lies
+// on the frame of the group above it, and a click on each title picks its own group.
+TEST(GroupSelectionTest, EachRowGroupedAfterArrangingKeepsItsTitleClickable) {
+    Board board;
+    UndoHistory history;
+    GroupColours colours;
+    Selection all;
+    for (int i = 0; i < 9; ++i) all.push_back(board.Add(Box(ItemKind::Picture, 300.0f * i, 0, 240, 160))->id);
+    ASSERT_TRUE(ArrangeSelection(board, history, all).changed);
+    std::map<float, Selection> rows;
+    for (uint64_t id : all) rows[board.Find(id)->y].push_back(id);
+    ASSERT_GE(rows.size(), 2u);
+    std::vector<uint64_t> groups;
+    for (auto& [y, row] : rows) {
+        Selection selection = row;
+        groups.push_back(GroupSelection(board, history, selection, colours));
+        ASSERT_NE(groups.back(), 0u);
+    }
+    board.Normalize();
+    bool overlapping = false;
+    for (size_t i = 0; i + 1 < groups.size(); ++i) {
+        const Item& upper = *board.Find(groups[i]);
+        const Item& lower = *board.Find(groups[i + 1]);
+        overlapping |= lower.y < upper.y + upper.h;
+    }
+    EXPECT_TRUE(overlapping) << "the case this test is about: frames reach over the next row's title";
+    for (uint64_t id : groups) {
+        const Item& g = *board.Find(id);
+        // The title's middle, and a point on its band at the right end.
+        for (Vec2 p : {Vec2{g.x + g.w * 0.5f, g.y + g.fontSize}, Vec2{g.x + g.w - 1, g.y + 1}}) {
+            const Item* hit = board.Pick(p, 0);
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
+        }
+    }
 }
 
 TEST(MoveSelectionToGroupTest, LaysCandidatesOutInRowsUnderTheGroupAndGlidesThemThere) {
