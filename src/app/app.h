@@ -271,6 +271,7 @@ struct App {
     // `from` is where the press began, in window coordinates.
     void StartWindowDrag(int edges, unsigned button, bool preferSystem, Vec2 from);
     void FollowWindowDrag();
+    void FollowPointerTo(int screenX, int screenY);  // the window as the drag puts it for that pointer
     // Maximising and minimising through the window manager; without one the window fills its
     // monitor itself (and gets its old place back), or hides.
     bool Maximised() const;
