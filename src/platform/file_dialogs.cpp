@@ -21,8 +21,8 @@ namespace pinwall {
 struct FileDialogRun {
     FileDialogRequest request;
     pid_t pid = -1;
-    int output = -1;             // the dialog's standard output
-    int stop[2] = {-1, -1};      // written to when the run ends before the dialog closed
+    int output = -1;         // the dialog's standard output
+    int stop[2] = {-1, -1};  // written to when the run ends before the dialog closed
     std::function<void()> onDone;
     std::thread watcher;
     std::atomic<bool> finished{false};

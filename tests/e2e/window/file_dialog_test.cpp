@@ -69,7 +69,10 @@ TEST_F(FileDialogs, TheWindowDrawsOnWhileTheSaveDialogIsOpenAndKeysTypedMeanwhil
 
     // The pointer moving over the window is drawn while the dialog waits.
     EXPECT_TRUE(DrawsAfter(
-        window, [&] { Xdotool({"mousemove", std::to_string(at.x + at.w / 2 + 50), std::to_string(at.y + at.h / 2)}); },
+        window,
+        [&] {
+            Xdotool({"mousemove", std::to_string(at.x + at.w / 2 + 50), std::to_string(at.y + at.h / 2)});
+        },
         15))
         << "frames go on while the dialog is open";
     // "n" would add a note, and the rest would be its text.
