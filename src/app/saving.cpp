@@ -210,7 +210,7 @@ void App::RequestQuit() {
         loop.quitConfirmed = true;
         return;
     }
-    if (!dialogs.queue.empty() || FileDialogOpen()) return;  // already asking
+    if (!dialogs.queue.empty()) return;  // already asking
     // Each unsaved tab in turn, shown before it is asked about; Cancel keeps every tab.
     SwitchTab(dirty);
     const uint64_t askedTab = tab.id;
