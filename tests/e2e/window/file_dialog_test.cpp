@@ -1,6 +1,6 @@
 // The open and save dialogs under real input: while one is open the window goes on drawing, and
 // keys typed meanwhile (which reach the board's window when no window manager runs) do nothing
-// on the board; the file chosen is then used.
+// on the board; the file chosen is then saved to or opened.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -87,9 +87,18 @@ TEST_F(FileDialogs, TheWindowDrawsOnWhileTheSaveDialogIsOpenAndKeysTypedMeanwhil
     ASSERT_EQ(saved.items.size(), 1u) << "the typed keys made no note";
     EXPECT_EQ(saved.items[0].kind, ItemKind::Picture);
 
+    // The open dialog, answered with the first board: it opens.
+    std::filesystem::remove(Asked());
+    std::filesystem::remove(home / "answer");
+    Xdotool({"key", "ctrl+o"});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Asked()); })) << "the open dialog opens";
+    EXPECT_EQ(ReadBytes(Asked()).find("--save\n"), std::string::npos);
+    Answer(home / "board.wall");
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == TitleOf("board.wall"); })) << Title(window);
+
     // The board keeps taking keys once the dialog has closed.
     ASSERT_TRUE(SendAndSettle(window, {"key", "n"}));
-    EXPECT_TRUE(WaitFor([&] { return Title(window) != TitleOf("copy.wall"); })) << "a note is added again";
+    EXPECT_TRUE(WaitFor([&] { return Title(window) != TitleOf("board.wall"); })) << "a note is added again";
 }
 
 }  // namespace
