@@ -90,6 +90,7 @@ void App::Frame(float dt) {
             RequestQuit();
         }
     }
+    PollFileDialog();
 
     // 9. Pin-on-top hover joins here with the window chrome.
 
