@@ -131,7 +131,7 @@ void App::Frame(float dt) {
     ActivateArrivals(tab.board);
 
     // 18-19. Target and frame start.
-    if (ScreenshotMode() && shot.msaaFbo)
+    if (ScreenshotMode() && shot.samples.fbo)
         BindScreenshotTarget(shot);
     else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

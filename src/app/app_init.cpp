@@ -25,6 +25,7 @@
 #include "platform/paths.h"
 #include "platform/web_address.h"
 #include "render/asset_activation.h"
+#include "render/offscreen_target.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
 #include "ui/theme.h"
@@ -38,29 +39,23 @@ constexpr int kWindowHeight = 800;
 
 // Tries the context versions from newest to oldest, each first with a transparent framebuffer.
 GLFWwindow* CreateMainWindow(bool hidden, int& major, int& minor) {
-    struct Attempt {
-        int major, minor;
-        bool transparent;
-    };
-    const Attempt attempts[] = {{4, 6, true}, {4, 6, false}, {4, 5, true}, {4, 5, false}};
     SetGlfwErrorsQuiet(true);
-    for (const Attempt& a : attempts) {
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, a.major);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, a.minor);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-        glfwWindowHint(GLFW_SAMPLES, 4);
-        glfwWindowHint(GLFW_STENCIL_BITS, 8);
-        glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-        glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, a.transparent ? GLFW_TRUE : GLFW_FALSE);
-        if (hidden) glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        if (GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "Pinwall", nullptr, nullptr)) {
-            SetGlfwErrorsQuiet(false);
-            major = a.major;
-            minor = a.minor;
-            return w;
+    for (const GlVersion& version : kGlContextVersions) {
+        for (const bool transparent : {true, false}) {
+            glfwDefaultWindowHints();
+            HintGlContext(version);
+            glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+            glfwWindowHint(GLFW_SAMPLES, 4);
+            glfwWindowHint(GLFW_STENCIL_BITS, 8);
+            glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+            glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, transparent ? GLFW_TRUE : GLFW_FALSE);
+            if (hidden) glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+            if (GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "Pinwall", nullptr, nullptr)) {
+                SetGlfwErrorsQuiet(false);
+                major = version.major;
+                minor = version.minor;
+                return w;
+            }
         }
     }
     PrintHeldGlfwErrors();
