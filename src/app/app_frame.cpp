@@ -51,6 +51,8 @@ void App::Frame(float dt) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ApplyTrickledMouse(*this);
+    // 9. Pin-on-top hover, polled before the interface's frame starts: while the window lets
+    // clicks through it sees no pointer events, and the interface hovers with the polled pointer.
     PollPinned();
     ImGui::NewFrame();
 
@@ -81,8 +83,6 @@ void App::Frame(float dt) {
             RequestQuit();
         }
     }
-
-    // 9. Pin-on-top hover joins here with the window chrome.
 
     // 10. Loading time, for the loading card.
     load.loadingTime = load.loader.pending.load() > 0 ? load.loadingTime + dt : 0.0f;

@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/command_table.h"
 #include "ui/widgets.h"
+#include "app/core/picture_optimisation.h"
 #include "app/core/window_title.h"
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
@@ -201,9 +202,13 @@ bool App::Init(int argc, char** argv) {
         status.erase(status.begin() + static_cast<std::ptrdiff_t>(std::min(shown, status.size())), status.end());
     }
 
-    // 19-21. Optimisation limit and logos join with their features. The .wall file type is
-    // registered for this user when the setting asks for it and it is missing or names another
-    // copy of the program.
+    // 19. The largest side the loader scales new pictures to.
+    PublishOptimiseSide(load.loader, settings);
+
+    // 20. There are no logo pictures to upload: the logo is drawn from shapes.
+
+    // 21. The .wall file type is registered for this user when the setting asks for it and it is
+    // missing or names another copy of the program.
     if (!ScreenshotMode() && !options.selftest && settings.associateVela && !IsFileTypeRegistered()) RegisterFileType();
 
     // 22. Camera viewport.
