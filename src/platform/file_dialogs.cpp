@@ -22,6 +22,7 @@ bool RunZenity(const std::vector<std::string>& args, std::string& out) {
     std::vector<std::string> all{"zenity"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     int pipeFds[2];

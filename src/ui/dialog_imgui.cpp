@@ -74,7 +74,7 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
         const ImVec2 wp = ImGui::GetWindowPos();
 
         // Title, with an amber dot when a button would discard something.
-        ImFont* titleFont = ui.fonts->labelFont ? UiFont(*ui.fonts, 15, true) : UiFont(*ui.fonts, 15, true);
+        ImFont* titleFont = UiFont(*ui.fonts, 15, true);
         const ImVec2 ts = titleFont->CalcTextSizeA(titleFont->FontSize, 1e9f, 0, d.title.c_str());
         const bool dot = std::any_of(d.buttons.begin(), d.buttons.end(), IsDontLabel);
         const float groupW = ts.x + (dot ? 14 * s : 0);
