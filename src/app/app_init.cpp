@@ -176,12 +176,12 @@ bool App::Init(int argc, char** argv) {
     if (!BuildFonts()) return false;
     ImGui_ImplGlfw_InitForOpenGL(win.window, true);
     InstallKeyTrickle(win.window);
-    ImGui_ImplOpenGL3_Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core");
+    ImGui_ImplOpenGL3_Init(GlslVersionLine({win.glMajor, win.glMinor}));
     win.imguiReady = true;
     CreateCursors(cursors, win.uiScale);
 
     // 16. The renderer.
-    if (!renderer.Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core")) {
+    if (!renderer.Init(GlslVersionLine({win.glMajor, win.glMinor}))) {
         WarningBox("Failed to initialise the renderer.");
         return false;
     }

@@ -20,6 +20,10 @@ inline constexpr GlVersion kGlContextVersions[] = {{4, 6}, {4, 5}};
 // Hints a core-profile, forward-compatible context of the version; on top of the default hints.
 void HintGlContext(GlVersion version);
 
+// The shaders' first line for a context of the version: "#version 460 core" on 4.6 and later,
+// "#version 450 core" below.
+const char* GlslVersionLine(GlVersion version);
+
 // A hidden window of the given size whose context, of the newest version the driver gives, is
 // made current; nullptr when there is none. GLFW must be initialised. `made` gets the version.
 GLFWwindow* CreateHiddenGlWindow(int width, int height, const char* title, GlVersion* made = nullptr);

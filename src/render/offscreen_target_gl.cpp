@@ -15,6 +15,10 @@ void HintGlContext(GlVersion version) {
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
 }
 
+const char* GlslVersionLine(GlVersion version) {
+    return version.major > 4 || (version.major == 4 && version.minor >= 6) ? "#version 460 core" : "#version 450 core";
+}
+
 GLFWwindow* CreateHiddenGlWindow(int width, int height, const char* title, GlVersion* made) {
     for (const GlVersion& version : kGlContextVersions) {
         glfwDefaultWindowHints();
