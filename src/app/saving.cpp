@@ -160,7 +160,7 @@ void App::AskBeforeOverwriting(const std::string& path, const std::string& title
     const uint64_t asking = tab.id;
     ShowDialog(
         title, text, {"Overwrite", "Save as\xE2\x80\xA6", "Cancel"},
-        [this, asking, path, then](int choice) {
+        [this, asking, path, then = std::move(then)](int choice) {
             const int index = TabIndexOf(asking);
             if (index < 0 || (choice != 0 && choice != 1)) {
                 if (then) then(false);
