@@ -40,7 +40,7 @@ bool RenderToPixels(Renderer& r, const Board& board, const Settings& settings, C
         if (over) {
             r.Flush();
             over(camera, width, height);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
             glViewport(0, 0, width, height);
         }
 
