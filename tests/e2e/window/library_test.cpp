@@ -56,9 +56,13 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
         const Geometry at = GeometryOf(window);
         const std::string title = std::filesystem::path(board).filename().string() + "  \xE2\x80\x94  Pinwall";
         ASSERT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
+        // The board may be listed from its opening already: the save is seen in the file itself.
+        const auto opened = std::filesystem::last_write_time(board);
         Xdotool({"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h / 2), "key", "ctrl+s"});
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::last_write_time(board) != opened; }));
         ASSERT_TRUE(WaitFor([&] { return FindEntry(Read(lib), board) != nullptr; }));
-        ASSERT_TRUE(SendAndDraw(
+        ASSERT_TRUE(WindowQuiet(window));
+        ASSERT_TRUE(SendAndSettle(
             window, {"mousemove", std::to_string(at.x + at.w - kCloseFromRight), std::to_string(at.y + 20)}));
         Xdotool({"click", "1"});
         ASSERT_TRUE(WaitFor([&] { return Ended(app); }));
