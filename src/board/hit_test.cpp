@@ -61,21 +61,23 @@ bool HitTest(const Item& item, Vec2 p, float tolerance) {
 }
 
 Item* Board::Pick(Vec2 p, float tolerance) {
-    // Each pass searches from the top down: strokes first, a group frame last.
+    // Each pass searches from the top down. Items are drawn in z-order with all their marks, so what
+    // is hit is what shows at the point: a stroke (with the tolerance) or a box; tables and group
+    // frames, which lie behind everything, come last.
     auto pass = [&](auto wanted, float t) -> Item* {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             Item& item = **it;
-            if (!item.hidden && wanted(item.kind) && HitTest(item, p, t)) return &item;
+            if (!item.hidden && wanted(item.kind) && HitTest(item, p, item.kind == ItemKind::Drawing || item.kind == ItemKind::Table ? t : 0))
+                return &item;
         }
         return nullptr;
     };
-    if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Drawing; }, tolerance)) return hit;
-    if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Palette; }, 0)) return hit;
     if (Item* hit = pass(
             [](uint8_t k) {
-                return k == ItemKind::Picture || k == ItemKind::Model || k == ItemKind::Note || k == ItemKind::Video;
+                return k == ItemKind::Drawing || k == ItemKind::Palette || k == ItemKind::Picture ||
+                       k == ItemKind::Model || k == ItemKind::Note || k == ItemKind::Video;
             },
-            0))
+            tolerance))
         return hit;
     if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Table; }, tolerance)) return hit;
     return pass([](uint8_t k) { return k == ItemKind::Group; }, 0);
