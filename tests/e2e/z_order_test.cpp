@@ -157,5 +157,35 @@ TEST_F(ZOrder, TheLibraryThumbnailOfABoardWithANoteShowsItsText) {
     EXPECT_GT(Count(thumbnail, all, 0, Light), 100) << "the note's text in its box";
 }
 
+// The summed brightness of a rectangle of the picture.
+long Brightness(const pinwall::test::Picture& p, int x0, int y0, int x1, int y1) {
+    long sum = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
+    return sum;
+}
+
+TEST_F(ZOrder, AModalDialogDimsTheTopBarTheRailAndAnOpenPanel) {
+    const Item red = Picture(Flat(255, 0, 0), 1, 0, 0, 400, 300);
+    const auto open = Shot("open", {&red}, {"--settings"});
+    const auto asked = Shot("asked", {&red}, {"--settings", "--ask"});
+    ASSERT_FALSE(open.Empty() || asked.Empty());
+    const int w = open.width, h = open.height;
+    struct Area {
+        const char* what;
+        int x0, y0, x1, y1;
+    } areas[] = {
+        {"the settings panel", w - 380, 60, w - 20, h - 60},
+        {"the top bar's buttons", w - 300, 0, w, 34},
+        {"the rail", 0, 180, 60, 640},
+    };
+    for (const Area& a : areas) {
+        const long before = Brightness(open, a.x0, a.y0, a.x1, a.y1);
+        const long after = Brightness(asked, a.x0, a.y0, a.x1, a.y1);
+        EXPECT_GT(before, 0) << a.what;
+        EXPECT_LT(after, before * 6 / 10) << a.what << " under the dialog's dim";
+    }
+}
+
 }  // namespace
 }  // namespace pinwall::test
