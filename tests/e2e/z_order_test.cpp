@@ -187,5 +187,27 @@ TEST_F(ZOrder, AModalDialogDimsTheTopBarTheRailAndAnOpenPanel) {
     }
 }
 
+TEST_F(ZOrder, AStatusMessageKeepsClearOfTheItemToolbar) {
+    // A selected picture filling the window puts its toolbar along the bottom, where messages show.
+    const Item red = Picture(Flat(255, 0, 0), 1, 0, 0, 400, 300);
+    const auto quiet = Shot("quiet", {&red}, {"--select-all"});
+    const auto told = Shot("told", {&red}, {"--select-all", home / "missing.wall"});
+    ASSERT_FALSE(quiet.Empty() || told.Empty());
+    const Box picture = Where(quiet, 255, 0, 0);
+    ASSERT_FALSE(picture.Empty());
+    ASSERT_LT(picture.y1, quiet.height - 60) << "room for the toolbar under the picture";
+    int toolbar = 0, changed = 0;
+    for (int y = picture.y1 + 8; y < quiet.height; ++y)
+        for (int x = quiet.width / 2 - 300; x < quiet.width / 2 + 300; ++x) {
+            const uint8_t* a = quiet.At(x, y);
+            if (ChannelDistance(a, 28, 29, 32) > 24) ++toolbar;
+            if (ChannelDistance(told.At(x, y), a[0], a[1], a[2]) > 24) ++changed;
+        }
+    EXPECT_GT(toolbar, 1000) << "the toolbar under the picture";
+    EXPECT_LT(changed, 20) << "the message covers none of the toolbar";
+    // The message shows, above the toolbar.
+    EXPECT_FALSE(Where(told, 255, 107, 97, 40).Empty()) << "the message's error dot";
+}
+
 }  // namespace
 }  // namespace pinwall::test
