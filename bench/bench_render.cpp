@@ -243,7 +243,8 @@ void BoardOfPicturesAndNotesFrame(benchmark::State& state) {
         it->image = asset;
         loaded.board.items.push_back(std::move(it));
         if (++n % 10 != 0) continue;
-        auto note = std::make_unique<pinwall::Item>(pinwall::MakeNote("Reference for the jacket\nfolds and seams", {}, 14));
+        auto note =
+            std::make_unique<pinwall::Item>(pinwall::MakeNote("Reference for the jacket\nfolds and seams", {}, 14));
         note->id = loaded.board.items.size() + 1;
         note->w = 190, note->h = 60;
         note->x = static_cast<float>((n * 41) % 1100) - 640;

@@ -67,8 +67,8 @@ Item* Board::Pick(Vec2 p, float tolerance) {
     auto pass = [&](auto wanted, float t) -> Item* {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             Item& item = **it;
-            if (!item.hidden && wanted(item.kind) && HitTest(item, p, item.kind == ItemKind::Drawing || item.kind == ItemKind::Table ? t : 0))
-                return &item;
+            const bool stroked = item.kind == ItemKind::Drawing || item.kind == ItemKind::Table;
+            if (!item.hidden && wanted(item.kind) && HitTest(item, p, stroked ? t : 0)) return &item;
         }
         return nullptr;
     };

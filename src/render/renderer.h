@@ -1,4 +1,4 @@
-// The OpenGL layer under everything drawn on the board: four shader programs, a streaming stroke
+// The OpenGL layer under everything drawn on the board: five shader programs, a streaming stroke
 // buffer and a handful of draw calls. Quads, whatever their textures, batches of strokes and models
 // in their cards are gathered and drawn together, in order, as one draw per run of quads that share
 // a texture, per stroke batch and per model; clearing the target and Flush first draw what was

@@ -27,8 +27,8 @@ public:
     void BeginWindowFrame(const Board& board, const OverlayInputs& frame);
     void EndWindowFrame();
 
-    void PaintItemMarks(Renderer& renderer, const Board& board, const Item& item, const Camera& camera,
-                        float uiScale, bool offscreen) override;
+    void PaintItemMarks(Renderer& renderer, const Board& board, const Item& item, const Camera& camera, float uiScale,
+                        bool offscreen) override;
 
 private:
     std::unique_ptr<ImDrawList> list_;

@@ -24,7 +24,7 @@ bool AsQuad(const ImDrawIdx* idx, const ImDrawVert* vtx, size_t vertexCount, Car
     const float l1 = std::sqrt(e1x * e1x + e1y * e1y), l2 = std::sqrt(e2x * e2x + e2y * e2y);
     if (!(l1 > 1e-4f) || !(l2 > 1e-4f)) return false;
     if (std::fabs(e1x * e2x + e1y * e2y) > 1e-3f * l1 * l2) return false;  // square corners
-    if (e1x * e2y - e1y * e2x <= 0) return false;                            // not mirrored
+    if (e1x * e2y - e1y * e2x <= 0) return false;                          // not mirrored
     if (std::fabs(a.pos.x + e1x + e2x - c.pos.x) > 0.01f || std::fabs(a.pos.y + e1y + e2y - c.pos.y) > 0.01f)
         return false;
     box = {(a.pos.x + c.pos.x) * 0.5f, (a.pos.y + c.pos.y) * 0.5f, l1, l2, std::atan2(e1y, e1x)};

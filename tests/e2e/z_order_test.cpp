@@ -6,11 +6,11 @@
 
 #include "board/stroke_data.h"
 #include "e2e/e2e_support.h"
+#include "formats/board_file.h"
 #include "library/library.h"
 #include "media/media_items.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/png_encode.h"
-#include "formats/board_file.h"
 #include "platform/files.h"
 
 namespace pinwall::test {
@@ -161,7 +161,8 @@ TEST_F(ZOrder, TheLibraryThumbnailOfABoardWithANoteShowsItsText) {
 long Brightness(const pinwall::test::Picture& p, int x0, int y0, int x1, int y1) {
     long sum = 0;
     for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x)
+            sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
     return sum;
 }
 

@@ -243,8 +243,8 @@ TEST_F(Organising, TheGroupNavigatorSlidesInOverTheLibraryWindow) {
     board = home / "board.wall";
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#d04040", home / "a.png"}).exitCode, 0);
     ASSERT_EQ(Pinwall({"--shot", home / "made.png", home / "a.png", "--group", "--save", board}).exitCode, 0);
-    program = std::make_unique<BackgroundProgram>(PinwallExe(),
-                                                  std::vector<std::string>{"--library-dir", home / "lib", board}, Env());
+    const std::vector<std::string> args{"--library-dir", home / "lib", board};
+    program = std::make_unique<BackgroundProgram>(PinwallExe(), args, Env());
     ASSERT_GT(program->pid, 0);
     window = WindowOf(program->pid);
     ASSERT_FALSE(window.empty());

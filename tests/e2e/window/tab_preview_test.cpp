@@ -54,7 +54,8 @@ TEST_F(TabPreview, AHoveredTabShowsTheBoardsLibraryPicture) {
     // With the library window open, the card still opens over it.
     ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 500)}));
     ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
-    EXPECT_LT(redUnderTheTab(Screen(home / "library.png")), 50) << "the library's side column is under the card's place";
+    EXPECT_LT(redUnderTheTab(Screen(home / "library.png")), 50)
+        << "the library's side column is under the card's place";
     Xdotool({"mousemove", std::to_string(at.x + 120), std::to_string(at.y + 20)});
     EXPECT_TRUE(WaitFor([&] { return redUnderTheTab(Screen(home / "over.png")) > 5000; }, 20))
         << "the card lies over the library window";
