@@ -230,7 +230,9 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
             continue;
         }
         if (!ItemOnScreen(it, cam)) continue;
-        strokes.Before(ScreenBounds(it, cam, 2));
+        // A note's pulse rings and comment chip reach past its box.
+        const float reach = it.kind == ItemKind::Note ? (it.pulse ? 40 : 20) * ui : 2;
+        strokes.Before(ScreenBounds(it, cam, reach));
         r.grey = !in.colourOnly && (in.greyscale || it.greyscale) &&
                  (it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Video);
         switch (it.kind) {
