@@ -3,13 +3,16 @@
 // show an opaque picture, as photos are; the same frame with a picture whose alpha varies is
 // measured too. The quads are drawn twice over: straight through the renderer after the board is
 // drawn, and as 2,000 picture items of a board, drawn with the board as the program draws it (also
-// over a table and a model, drawn between the background and the pictures). Boards of 1,000 and
-// 10,000 pictures, each with a texture of its own as a pasted folder of small files gives, are
-// drawn whole in the window, and the larger one's cost per picture is set against the smaller's.
+// over a table and a model, drawn between the background and the pictures). Another frame adds 200
+// notes with text among the pictures, their glyphs drawn with the board from the font atlas.
+// Boards of 1,000 and 10,000 pictures, each with a texture of its own as a pasted folder of small
+// files gives, are drawn whole in the window, and the larger one's cost per picture is set
+// against the smaller's.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +27,8 @@
 #include "render/board_drawing.h"
 #include "render/offscreen_target.h"
 #include "render/renderer.h"
+#include "ui/fonts.h"
+#include "ui/item_marks.h"
 
 namespace {
 
@@ -178,6 +183,81 @@ void BoardOfPictures(benchmark::State& state, bool overTableAndModel) {
     }
     asset->texture = {};  // the context's own, released with it
 }
+// The interface library's own font in its atlas, uploaded like the program's, for note text.
+struct TextFonts {
+    pinwall::GpuTexture atlas;
+    pinwall::FontSet fonts;
+    bool ok = false;
+    TextFonts() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        ImFont* font = io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        if (!pinwall::UploadPicture(atlas, w, h, pixels)) return;
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas.name)));
+        io.DisplaySize = {1280, 800};
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();  // sets up the draw lists' shared data
+        fonts.regular = fonts.bold = fonts.icons = {{13, font}};
+        fonts.boardFonts = {{"Default", font}};
+        ok = true;
+    }
+};
+
+// The 2,000 pictures with 200 notes of two lines of text among them, one after every tenth
+// picture, and the strokes over them.
+void BoardOfPicturesAndNotesFrame(benchmark::State& state) {
+    GlContext* context = ContextOrSkip(state);
+    if (!context) return;
+    GlContext& gl = *context;
+    static TextFonts text;
+    if (!text.ok) {
+        state.SkipWithError("the font atlas could not be uploaded");
+        return;
+    }
+    EmptyBoard loaded;
+    auto asset = std::make_shared<pinwall::ImageAsset>();
+    asset->width = asset->height = 64;
+    asset->texture = gl.texture;
+    int n = 0;
+    for (const pinwall::CardBox& b : Boxes()) {
+        auto it = std::make_unique<pinwall::Item>();
+        it->id = loaded.board.items.size() + 1;
+        it->kind = pinwall::ItemKind::Picture;
+        it->w = b.w, it->h = b.h;
+        it->x = b.cx - 640 - it->w / 2;
+        it->y = b.cy - 400 - it->h / 2;
+        it->rotation = b.angle;
+        it->image = asset;
+        loaded.board.items.push_back(std::move(it));
+        if (++n % 10 != 0) continue;
+        auto note =
+            std::make_unique<pinwall::Item>(pinwall::MakeNote("Reference for the jacket\nfolds and seams", {}, 14));
+        note->id = loaded.board.items.size() + 1;
+        note->w = 190, note->h = 60;
+        note->x = static_cast<float>((n * 41) % 1100) - 640;
+        note->y = static_cast<float>((n * 23) % 740) - 400;
+        loaded.board.items.push_back(std::move(note));
+    }
+    pinwall::BoardMarkPainter painter;
+    painter.base.settings = &loaded.settings;
+    painter.base.fonts = &text.fonts;
+    gl.renderer.marks = &painter;
+    const std::vector<pinwall::StrokeSegment> strokes = Strokes();
+    for (auto _ : state) {
+        gl.renderer.BeginFrame(1280, 800, 1.0f);
+        pinwall::DrawBoard(gl.renderer, loaded.board, loaded.in);
+        gl.renderer.DrawStrokes(strokes, true);
+        gl.renderer.Flush();
+        glFinish();
+    }
+    gl.renderer.marks = nullptr;
+    asset->texture = {};
+}
+BENCHMARK(BoardOfPicturesAndNotesFrame)->Unit(benchmark::kMillisecond);
+
 void BoardOfPicturesFrame(benchmark::State& state) { BoardOfPictures(state, false); }
 BENCHMARK(BoardOfPicturesFrame)->Unit(benchmark::kMillisecond);
 void BoardOfPicturesOverATableAndAModelFrame(benchmark::State& state) { BoardOfPictures(state, true); }
@@ -244,6 +324,7 @@ public:
             if (r.benchmark_name() == "BoardOfPicturesOverATableAndAModelFrame") table_ = t;
             if (r.benchmark_name() == "BoardOfManyPicturesFrame/1000") g_manyPicturesMs[0] = t;
             if (r.benchmark_name() == "BoardOfManyPicturesFrame/10000") g_manyPicturesMs[1] = t;
+            if (r.benchmark_name() == "BoardOfPicturesAndNotesFrame") notes_ = t;
         }
     }
     void Finalize() override {
@@ -257,6 +338,9 @@ public:
         if (empty_ > 0 && table_ > 0)
             std::printf("ratio: the same board with a table and a model under the pictures costs %.2f x\n",
                         table_ / empty_);
+        if (empty_ > 0 && notes_ > 0)
+            std::printf("ratio: the same board with 200 notes of text among the pictures costs %.2f x\n",
+                        notes_ / empty_);
         if (empty_ > 0 && translucent_ > 0)
             std::printf("ratio: the same frame with a translucent picture on the quads costs %.2f x\n",
                         translucent_ / empty_);
@@ -269,7 +353,7 @@ public:
     }
 
 private:
-    double empty_ = 0, loaded_ = 0, translucent_ = 0, board_ = 0, table_ = 0;
+    double empty_ = 0, loaded_ = 0, translucent_ = 0, board_ = 0, table_ = 0, notes_ = 0;
 };
 
 int main(int argc, char** argv) {

@@ -49,6 +49,7 @@
 #include "ui/fonts.h"
 #include "ui/glyph_coverage.h"
 #include "ui/group_ui.h"
+#include "ui/item_marks.h"
 #include "ui/item_toolbar.h"
 #include "ui/library_window.h"
 #include "ui/panel_state.h"
@@ -109,6 +110,7 @@ struct App {
     std::shared_ptr<struct DropTarget> dropTarget;  // drops in the forms browsers offer too
     ScreenshotState shot;
     Renderer renderer;
+    BoardMarkPainter itemMarks;  // each item's text and badges, drawn by the renderer with the item
     FontSet fonts;
     GlyphWants glyphs;  // characters beyond the baked ranges the texts asked for
     GlyphScan glyphScan;

@@ -156,37 +156,8 @@ void App::Frame(float dt) {
     }
     renderer.BeginFrame(win.fbWidth, win.fbHeight, static_cast<float>(win.fbWidth) / win.width);
 
-    // 20. The board, its overlay, then the panels.
-    BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
-    if (drawing.drag == StrokeDrag::Pen || drawing.drag == StrokeDrag::Straight) {
-        drawInputs.live.points = &drawing.points;
-        drawInputs.live.radius = std::max(0.5f, settings.penSize * 0.5f);
-        drawInputs.live.colour = settings.penColor;
-        drawInputs.live.style = static_cast<uint8_t>(std::clamp(settings.penStyle, 0, 2));
-        drawInputs.live.arrows = ToolArrows(tool, Pen());
-    }
-    if (Cropping(crop)) {
-        drawInputs.cropItem = crop.item;
-        drawInputs.cropRect = crop.rect;
-    }
-    drawInputs.comments = &tab.comments;
-    drawInputs.greyscale = tab.greyscale;
-    // The colour picker on a model or a note reads the pixel the board was just drawn with: in
-    // colour, whatever is shown in grey; the board is drawn again as shown once it is read.
-    const bool pickNow = pendingPick && !ScreenshotMode();
-    if (pickNow) drawInputs.colourOnly = true;
-    DrawBoard(renderer, tab.board, drawInputs);
-    if (pickNow) {
-        const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
-        uint8_t pixel[4] = {};
-        if (ReadFramePixel(static_cast<int>(pendingPick->x * k), static_cast<int>(pendingPick->y * k), win.fbHeight,
-                           pixel))
-            FinishPendingPick(pixel);
-        else
-            pendingPick.reset();
-        drawInputs.colourOnly = false;
-        DrawBoard(renderer, tab.board, drawInputs);
-    }
+    // 20. The board, its overlay, then the panels. What the overlay shows of the pointer also
+    // decides the items' own badges, drawn with the board.
     OverlayInputs overlay;
     overlay.settings = &settings;
     overlay.groups = &Groups();
@@ -239,6 +210,38 @@ void App::Frame(float dt) {
         glfwGetCursorPos(win.window, &mx, &my);
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
+    BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
+    if (drawing.drag == StrokeDrag::Pen || drawing.drag == StrokeDrag::Straight) {
+        drawInputs.live.points = &drawing.points;
+        drawInputs.live.radius = std::max(0.5f, settings.penSize * 0.5f);
+        drawInputs.live.colour = settings.penColor;
+        drawInputs.live.style = static_cast<uint8_t>(std::clamp(settings.penStyle, 0, 2));
+        drawInputs.live.arrows = ToolArrows(tool, Pen());
+    }
+    if (Cropping(crop)) {
+        drawInputs.cropItem = crop.item;
+        drawInputs.cropRect = crop.rect;
+    }
+    drawInputs.comments = &tab.comments;
+    drawInputs.greyscale = tab.greyscale;
+    // The colour picker on a model or a note reads the pixel the board was just drawn with: in
+    // colour, whatever is shown in grey; the board is drawn again as shown once it is read.
+    const bool pickNow = pendingPick && !ScreenshotMode();
+    if (pickNow) drawInputs.colourOnly = true;
+    itemMarks.BeginWindowFrame(tab.board, overlay);
+    DrawBoard(renderer, tab.board, drawInputs);
+    if (pickNow) {
+        const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
+        uint8_t pixel[4] = {};
+        if (ReadFramePixel(static_cast<int>(pendingPick->x * k), static_cast<int>(pendingPick->y * k), win.fbHeight,
+                           pixel))
+            FinishPendingPick(pixel);
+        else
+            pendingPick.reset();
+        drawInputs.colourOnly = false;
+        DrawBoard(renderer, tab.board, drawInputs);
+    }
+    itemMarks.EndWindowFrame();
     DrawBoardOverlay(tab.board, overlay);
     if (Cropping(crop)) {
         std::optional<Vec2> pointer;

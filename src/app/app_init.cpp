@@ -188,6 +188,9 @@ bool App::Init(int argc, char** argv) {
         WarningBox("Failed to initialise the renderer.");
         return false;
     }
+    itemMarks.base.settings = &settings;
+    itemMarks.base.fonts = &fonts;
+    renderer.marks = &itemMarks;
 
     // 17. The loader thread; it wakes the event wait after every file.
     load.loader.notify = [] { WakeMainLoop(); };

@@ -200,7 +200,13 @@ void App::HandleBoardPointer() {
 
     // A comment's pin: the hand, and a click goes to the comment.
     if (tool == Tool::Select && !input.spaceHeld) {
-        const uint64_t pin = PinAt(tab.comments, mouse);
+        uint64_t pin = PinAt(tab.comments, mouse);
+        // A pin is drawn with its model: where something lies over the model, it hides the pin.
+        if (pin) {
+            const Item* comment = tab.board.Find(pin);
+            const Item* top = tab.board.Pick(CameraToBoard(cam, mouse), 0);
+            if (!comment || !top || top->id != comment->attachedTo) pin = 0;
+        }
         if (pin && HoverHandle(tab.board, tab.selection, mouse, win.uiScale).handle < 0) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {

@@ -62,31 +62,33 @@ bool HitTest(const Item& item, Vec2 p, float tolerance) {
 }
 
 Item* Board::Pick(Vec2 p, float tolerance) {
-    // Each pass searches from the top down: group titles first, then strokes, a group frame last.
+    // Each pass searches from the top down. Items are drawn in z-order with all their marks, so what
+    // is hit is what shows at the point: a stroke (with the tolerance) or a box; then the groups'
+    // title bands, before any frame; tables and group frames, which lie behind everything, come last.
     auto pass = [&](auto wanted, float t) -> Item* {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             Item& item = **it;
-            if (!item.hidden && wanted(item.kind) && HitTest(item, p, t)) return &item;
+            const bool stroked = item.kind == ItemKind::Drawing || item.kind == ItemKind::Table;
+            if (!item.hidden && wanted(item.kind) && HitTest(item, p, stroked ? t : 0)) return &item;
         }
         return nullptr;
     };
-    // A group's title band is drawn over the items and every frame: where it lies on something
-    // else (a row grouped under a row grouped before it reaches over that row's bottom), a click
-    // on it picks its own group. An unnamed group shows no title.
+    if (Item* hit = pass(
+            [](uint8_t k) {
+                return k == ItemKind::Drawing || k == ItemKind::Palette || k == ItemKind::Picture ||
+                       k == ItemKind::Model || k == ItemKind::Note || k == ItemKind::Video;
+            },
+            tolerance))
+        return hit;
+    // A group's title band lies over the frames of the groups around it: where rows grouped one
+    // under the other reach over each other, a click on a title picks its own group. An unnamed
+    // group shows no title.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Item& g = **it;
         if (g.kind == ItemKind::Group && !g.hidden && !g.name.empty() && p.x >= g.x && p.x <= g.x + g.w &&
             p.y >= g.y && p.y <= g.y + std::min(g.h, 2.05f * g.fontSize))
             return &g;
     }
-    if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Drawing; }, tolerance)) return hit;
-    if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Palette; }, 0)) return hit;
-    if (Item* hit = pass(
-            [](uint8_t k) {
-                return k == ItemKind::Picture || k == ItemKind::Model || k == ItemKind::Note || k == ItemKind::Video;
-            },
-            0))
-        return hit;
     if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Table; }, tolerance)) return hit;
     return pass([](uint8_t k) { return k == ItemKind::Group; }, 0);
 }

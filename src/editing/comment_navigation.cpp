@@ -181,6 +181,7 @@ std::vector<CommentMarker> LayoutCommentMarkers(const Board& board, CommentState
             const ModelMark& mark = *comment->mark;
             CommentMarker m;
             m.commentId = comment->id;
+            m.modelId = model.id;
             m.number = mark.number;
             m.resolved = mark.resolved;
             m.colour = mark.resolved ? Rgba{0.36f, 0.78f, 0.46f, 1} : Rgba{mark.colour.r, mark.colour.g, mark.colour.b, 1};

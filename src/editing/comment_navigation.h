@@ -33,6 +33,7 @@ bool SelectionHasComments(const Board& board, const Selection& selection);
 // One written comment's markers, in window units.
 struct CommentMarker {
     uint64_t commentId = 0;
+    uint64_t modelId = 0;  // the model the comment is written on
     uint32_t number = 0;
     bool resolved = false;
     Rgba colour;      // the comment's colour, opaque

@@ -242,7 +242,15 @@ bool DeletePalette(Board& board, UndoHistory& history, Selection& selection, uin
 SwatchHit SwatchAt(const Board& board, Vec2 p, float zoom, float uiScale) {
     for (auto it = board.items.rbegin(); it != board.items.rend(); ++it) {
         const Item& palette = **it;
-        if (palette.kind != ItemKind::Palette || palette.hidden) continue;
+        if (palette.hidden) continue;
+        // A picture, model, note, video or drawing above the palettes hides what lies under it.
+        if (palette.kind != ItemKind::Palette) {
+            const bool covers = palette.kind == ItemKind::Picture || palette.kind == ItemKind::Model ||
+                                palette.kind == ItemKind::Note || palette.kind == ItemKind::Video ||
+                                palette.kind == ItemKind::Drawing;
+            if (covers && HitTest(palette, p, 0)) return {};
+            continue;
+        }
         const int count = static_cast<int>(std::min<size_t>(palette.colours.size(), 1u << 30));
         for (int i = 0; i < count; ++i) {
             const Rect swatch = PaletteSwatch(palette, i, board.paletteGap);

@@ -36,6 +36,18 @@ struct BoardDrawInputs {
     bool colourOnly = false;
 };
 
+// Draws the marks that belong to one item (its text, badges, pins, bars, a group's title) through
+// the renderer. The board drawing calls it right after the item itself, so the marks lie in the
+// item's place in the z-order and whatever lies above the item hides them.
+struct ItemMarkPainter {
+    virtual ~ItemMarkPainter() = default;
+    // camera: the view drawn; offscreen: a render into a picture, which shows nothing of the
+    // pointer, the note being edited or other interface state.
+    virtual void PaintItemMarks(Renderer& renderer, const Board& board, const Item& item, const Camera& camera,
+                                float uiScale, bool offscreen) = 0;
+};
+
+// Draws the board, each item with its marks when the renderer has a painter (renderer.marks).
 void DrawBoard(Renderer& renderer, const Board& board, const BoardDrawInputs& in);
 
 }  // namespace pinwall

@@ -104,20 +104,103 @@ void DrawCropping(Renderer& r, const Item& it, const GpuTexture& tex, const UvRe
     shown(rect, it.opacity);
 }
 
+namespace {
+
+// The window rectangle an item covers (its turned box's bounds), grown by margin.
+Rect ScreenBounds(const Item& it, const Camera& cam, float margin) {
+    const CardBox b = BoxOf(it, cam);
+    const HalfExtent e = TurnedHalfExtent(b.w * 0.5f, b.h * 0.5f, std::cos(b.angle), std::sin(b.angle));
+    return {b.cx - e.x - margin, b.cy - e.y - margin, b.cx + e.x + margin, b.cy + e.y + margin};
+}
+
+bool Overlap(const Rect& a, const Rect& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+// Pen strokes and comment strokes wait in one batch while what is drawn after them lies apart
+// from them, so that a board of drawings among pictures still sends few stroke draws; the batch
+// goes out before anything is drawn over it. A translucent stroke is a batch of its own, drawn
+// once per pixel, so that its overlapping segments do not darken where they meet.
+class PendingStrokes {
+public:
+    explicit PendingStrokes(Renderer& r) : r_(r) {}
+    std::vector<StrokeSegment>& Open() {
+        start_ = segments_.size();
+        return segments_;
+    }
+    // The segments added since Open belong to one stroke.
+    void Close() {
+        if (segments_.size() == start_) return;
+        bool translucent = false;
+        Rect box{1e30f, 1e30f, -1e30f, -1e30f};
+        for (size_t i = start_; i < segments_.size(); ++i) {
+            const StrokeSegment& g = segments_[i];
+            translucent = translucent || g.colour.a < 0.999f;
+            box.x0 = std::min({box.x0, g.a.x - g.radius, g.b.x - g.radius});
+            box.y0 = std::min({box.y0, g.a.y - g.radius, g.b.y - g.radius});
+            box.x1 = std::max({box.x1, g.a.x + g.radius, g.b.x + g.radius});
+            box.y1 = std::max({box.y1, g.a.y + g.radius, g.b.y + g.radius});
+        }
+        if (translucent) {
+            std::vector<StrokeSegment> alone(segments_.begin() + static_cast<std::ptrdiff_t>(start_), segments_.end());
+            segments_.resize(start_);
+            // What waits may lie under this stroke: it goes first.
+            if (!segments_.empty() && Overlap(box, bounds_)) Send();
+            r_.DrawStrokes(alone, true);
+            return;
+        }
+        bounds_ = {std::min(bounds_.x0, box.x0), std::min(bounds_.y0, box.y0), std::max(bounds_.x1, box.x1),
+                   std::max(bounds_.y1, box.y1)};
+    }
+    // Before drawing over the window rectangle: the waiting strokes it would cover go out first.
+    void Before(const Rect& over) {
+        if (!segments_.empty() && Overlap(over, bounds_)) Send();
+    }
+    void Send() {
+        r_.DrawStrokes(segments_, false);
+        segments_.clear();
+        bounds_ = {1e30f, 1e30f, -1e30f, -1e30f};
+    }
+
+private:
+    Renderer& r_;
+    std::vector<StrokeSegment> segments_;
+    size_t start_ = 0;
+    Rect bounds_{1e30f, 1e30f, -1e30f, -1e30f};
+};
+
+void DrawPalette(Renderer& r, const Item& it, const Camera& cam, const Settings& s, float ui) {
+    const CardBox box = BoxOf(it, cam);
+    const Rgba card{0.1f, 0.105f, 0.12f, 1};
+    r.DrawQuad(box, card, card, std::min(0.12f * std::min(box.w, box.h), 12 * ui), 0, {},
+               (it.attachedTo != 0 ? 0.55f : 0.85f) * it.opacity);
+    for (size_t i = 0; i < it.colours.size(); ++i) {
+        const Rect sw = PaletteSwatch(it, static_cast<int>(i), s.paletteGap);
+        const Vec2 c = CameraToWindow(cam, {(sw.x0 + sw.x1) * 0.5f, (sw.y0 + sw.y1) * 0.5f});
+        const CardBox sb{c.x, c.y, sw.Width() * cam.zoom, sw.Height() * cam.zoom, 0};
+        const float radius = s.paletteRound ? std::min(10 * ui, 0.16f * sb.w) : 0.0f;
+        Rgba col = it.colours[i];
+        r.DrawQuad(sb, col, col, radius, 0, {}, it.opacity);
+    }
+}
+
+}  // namespace
+
 void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
     const Settings& s = *in.settings;
     const Camera& cam = in.camera ? *in.camera : board.camera;
     const float ui = in.uiScale;
+    const bool offscreen = in.camera != nullptr;
+    ItemMarkPainter* marks = r.marks;
     r.ClearTarget(s.background);
     r.DrawBackground(MakeBackgroundParams(s, board, cam, ui));
 
-    // Groups lie behind everything.
+    // Groups lie behind everything, each with its outline and title.
     for (const auto& p : board.items) {
         const Item& it = *p;
         if (it.kind != ItemKind::Group || it.hidden || !Drawable(it) || !ItemOnScreen(it, cam)) continue;
         Rgba f = it.fill;
         const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * ui);
         r.DrawQuad(BoxOf(it, cam), f, f, radius, 0, {}, it.opacity * 0.6f * f.a);
+        if (marks) marks->PaintItemMarks(r, board, it, cam, ui, offscreen);
     }
     // Tables, one batch each.
     std::vector<StrokeSegment> segments;
@@ -128,20 +211,33 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
         AppendTableSegments(it, cam, ui, 1.0f, segments);
         r.DrawStrokes(segments, true);
     }
-    // Everything else in z-order; pen strokes are gathered into one batch drawn on top.
-    std::vector<StrokeSegment> strokeBatch;
+    // Everything else in z-order, each item with its marks and strokes, so that what lies above an
+    // item hides all of it.
+    PendingStrokes strokes(r);
     StrokeDetailCache& strokeCache = StrokeCache();
     strokeCache.NextFrame();
     std::vector<CommentLine> commentLines;
     CommentState noFocus;
     for (const auto& p : board.items) {
         const Item& it = *p;
-        if (it.hidden || !Drawable(it)) continue;
+        if (it.hidden || !Drawable(it) || it.kind == ItemKind::Group || it.kind == ItemKind::Table) continue;
+        if (it.kind == ItemKind::Drawing) {
+            if (it.strokes && ItemOnScreen(it, cam, 30)) {
+                AppendStrokeSegments(it, *it.strokes, strokeCache.For(it.strokes), cam, strokeCache.scratch,
+                                     strokes.Open());
+                strokes.Close();
+            }
+            continue;
+        }
+        if (!ItemOnScreen(it, cam)) continue;
+        // A note's pulse rings and comment chip reach past its box.
+        const float reach = it.kind == ItemKind::Note ? (it.pulse ? 40 : 20) * ui : 2;
+        strokes.Before(ScreenBounds(it, cam, reach));
         r.grey = !in.colourOnly && (in.greyscale || it.greyscale) &&
                  (it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Video);
         switch (it.kind) {
             case ItemKind::Picture:
-                if (it.image && ItemOnScreen(it, cam)) {
+                if (it.image) {
                     const GpuTexture& tex = FrameTexture(*it.image, it.playing ? in.clock : 0.0f);
                     if (it.id == in.cropItem)
                         DrawCropping(r, it, tex, in.cropRect, cam);
@@ -149,32 +245,30 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                         r.DrawTexturedQuad(tex, BoxOf(it, cam), ItemUv(it), it.opacity, 0);
                 }
                 break;
-            case ItemKind::Model:
-                if (ItemOnScreen(it, cam)) {
-                    const CardBox box = BoxOf(it, cam);
-                    const float radius = std::min(0.12f * std::min(box.w, box.h), 10 * ui);
-                    r.DrawQuad(box, {0.185f, 0.192f, 0.212f, 1}, {0.135f, 0.14f, 0.155f, 1}, radius, 0, {},
-                               s.modelCardOpacity * it.opacity);
-                    if (it.model) {
-                        r.DrawModel(it.model->gpu, box, radius, ItemModelView(it), s.wireColor);
-                        commentLines.clear();
-                        AppendCommentLines(in.comments ? *in.comments : noFocus, board, it, cam, commentLines);
-                        for (const CommentLine& line : commentLines)
-                            BuildStrokeSegments(line.points, line.radius, line.colour, line.style, line.arrows,
-                                                strokeBatch);
+            case ItemKind::Model: {
+                const CardBox box = BoxOf(it, cam);
+                const float radius = std::min(0.12f * std::min(box.w, box.h), 10 * ui);
+                r.DrawQuad(box, {0.185f, 0.192f, 0.212f, 1}, {0.135f, 0.14f, 0.155f, 1}, radius, 0, {},
+                           s.modelCardOpacity * it.opacity);
+                if (it.model) {
+                    r.DrawModel(it.model->gpu, box, radius, ItemModelView(it), s.wireColor);
+                    commentLines.clear();
+                    AppendCommentLines(in.comments ? *in.comments : noFocus, board, it, cam, commentLines);
+                    for (const CommentLine& line : commentLines) {
+                        BuildStrokeSegments(line.points, line.radius, line.colour, line.style, line.arrows,
+                                            strokes.Open());
+                        strokes.Close();
                     }
+                    // The comments' pins and chips lie over their strokes.
+                    if (!commentLines.empty()) strokes.Send();
                 }
                 break;
+            }
             case ItemKind::Note:
-                if (ItemOnScreen(it, cam)) DrawNote(r, it, cam, ui, in.clock);
-                break;
-            case ItemKind::Drawing:
-                if (it.strokes && ItemOnScreen(it, cam, 30))
-                    AppendStrokeSegments(it, *it.strokes, strokeCache.For(it.strokes), cam, strokeCache.scratch,
-                                         strokeBatch);
+                DrawNote(r, it, cam, ui, in.clock);
                 break;
             case ItemKind::Video:
-                if (it.video && ItemOnScreen(it, cam)) {
+                if (it.video) {
                     if (it.video->texture.name && it.id == in.cropItem)
                         DrawCropping(r, it, it.video->texture, in.cropRect, cam);
                     else if (it.video->texture.name)
@@ -184,35 +278,25 @@ void DrawBoard(Renderer& r, const Board& board, const BoardDrawInputs& in) {
                                    it.opacity);
                 }
                 break;
+            case ItemKind::Palette:
+                DrawPalette(r, it, cam, s, ui);
+                break;
             default:
                 break;
         }
         r.grey = false;
+        if (marks) marks->PaintItemMarks(r, board, it, cam, ui, offscreen);
     }
-    // Palettes after all other items.
-    for (const auto& p : board.items) {
-        const Item& it = *p;
-        if (it.kind != ItemKind::Palette || it.hidden || !Drawable(it) || !ItemOnScreen(it, cam)) continue;
-        const CardBox box = BoxOf(it, cam);
-        const Rgba card{0.1f, 0.105f, 0.12f, 1};
-        r.DrawQuad(box, card, card, std::min(0.12f * std::min(box.w, box.h), 12 * ui), 0, {},
-                   (it.attachedTo != 0 ? 0.55f : 0.85f) * it.opacity);
-        for (size_t i = 0; i < it.colours.size(); ++i) {
-            const Rect sw = PaletteSwatch(it, static_cast<int>(i), s.paletteGap);
-            const Vec2 c = CameraToWindow(cam, {(sw.x0 + sw.x1) * 0.5f, (sw.y0 + sw.y1) * 0.5f});
-            const CardBox sb{c.x, c.y, sw.Width() * cam.zoom, sw.Height() * cam.zoom, 0};
-            const float radius = s.paletteRound ? std::min(10 * ui, 0.16f * sb.w) : 0.0f;
-            Rgba col = it.colours[i];
-            r.DrawQuad(sb, col, col, radius, 0, {}, it.opacity);
-        }
-    }
+    // The stroke being drawn lies over everything.
+    strokes.Send();
     if (in.live.points && !in.live.points->empty()) {
         std::vector<Vec2> window;
         window.reserve(in.live.points->size());
         for (Vec2 p : *in.live.points) window.push_back(CameraToWindow(cam, p));
-        BuildStrokeSegments(window, in.live.radius, in.live.colour, in.live.style, in.live.arrows, strokeBatch);
+        std::vector<StrokeSegment> live;
+        BuildStrokeSegments(window, in.live.radius, in.live.colour, in.live.style, in.live.arrows, live);
+        r.DrawStrokes(live, in.live.colour.a < 0.999f);
     }
-    r.DrawStrokes(strokeBatch, false);
     r.Flush();
 }
 

@@ -1,4 +1,4 @@
-// The OpenGL layer under everything drawn on the board: four shader programs, a streaming stroke
+// The OpenGL layer under everything drawn on the board: five shader programs, a streaming stroke
 // buffer and a handful of draw calls. Quads, whatever their textures, batches of strokes and models
 // in their cards are gathered and drawn together, in order, as one draw per run of quads that share
 // a texture, per stroke batch and per model; clearing the target and Flush first draw what was
@@ -61,6 +61,8 @@ struct DrawRun {
                      // gathered after it still cut what lies under both
         Model,       // a model in its card: the run's quad is the card's mask, and the model is
                      // drawn where the mask shows
+        Marks,       // triangles of an item's marks (badge pills, discs, lines) in one texture,
+                     // inside a clip rectangle; like strokes they hide nothing and are drawn whole
     };
     Kind kind = Kind::Quads;
     unsigned texture = 0;  // 0: colour quads
@@ -73,6 +75,17 @@ struct DrawRun {
     uint32_t strokeFirst = 0, strokeCount = 0;
     // A model: its index among the gathered model draws.
     uint32_t model = 0;
+    // Marks: their vertices among the gathered mark vertices, and the clip rectangle (x0, y0, x1,
+    // y1, framebuffer pixels).
+    uint32_t markFirst = 0, markCount = 0;
+    float clip[4] = {-kUnclipped, -kUnclipped, kUnclipped, kUnclipped};
+};
+
+// A vertex of the triangles of marks: window units, texture coordinates, and a colour packed as
+// RGBA8 with red in the lowest byte, straight alpha.
+struct MarkVertex {
+    float x = 0, y = 0, u = 0, v = 0;
+    uint32_t colour = 0;
 };
 
 // A model gathered for drawing at the next flush; the model must live until then.
@@ -85,6 +98,8 @@ struct ModelDraw {
     Rgba wireColour;
     bool grey = false;
 };
+
+struct ItemMarkPainter;
 
 struct Renderer {
     unsigned quadProgram = 0, modelProgram = 0, backgroundProgram = 0, strokeProgram = 0;
@@ -109,6 +124,12 @@ struct Renderer {
     float scale = 1;
     std::vector<StrokeVertex> strokeVertices;  // of the gathered stroke batches
     std::vector<ModelDraw> modelDraws;         // of the gathered models
+    unsigned markProgram = 0, markVertexArray = 0, markBuffer = 0;
+    uint64_t markBufferCapacity = 0;
+    std::vector<MarkVertex> markVertices;  // of the gathered marks, framebuffer pixels
+    // Draws the marks that belong to each item (note text, badges, pins...) with the item, for the
+    // window and for offscreen renders alike; none when null.
+    ItemMarkPainter* marks = nullptr;
     // Each batch of strokes drawn in two passes marks the stencil with a value of its own, so the
     // stencil need not be cleared before every batch: only when the values run out, or when
     // something else wrote to it since it was last cleared (marksOnlyStencil false).
@@ -134,6 +155,13 @@ struct Renderer {
     // (translucent strokes without darker joins).
     void DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoPass);
     void DrawModel(const GpuModel& model, const CardBox& box, float radius, const ModelView& view, Rgba wireColour);
+    // A textured quad whose texels are multiplied by tint (the glyphs of board text, from the font
+    // atlas), drawn only inside clip (window units); like every quad, what opaque quads gathered
+    // later hide of it is not drawn.
+    void DrawTintedQuad(const CardBox& box, Rgba tint, unsigned texture, UvRect4 uv, const Rect& clip);
+    // Triangles (three vertices each, window units), their texels multiplied by their colours,
+    // inside clip (window units). texture must not be 0.
+    void DrawMarkTriangles(const MarkVertex* vertices, size_t count, unsigned texture, const Rect& clip);
     // Draws what was gathered, leaving out what opaque quads gathered after a quad hide of it. Called
     // before anything else touches the target: other draws, reading pixels, the interface drawn on
     // top, switching framebuffers.
@@ -143,6 +171,8 @@ struct Renderer {
     // Puts what was gathered into the buffers the draws read.
     void UploadQuads(const std::vector<QuadInstance>& quads);
     void UploadStrokeVertices();
+    void UploadMarkVertices();
+    void DrawMarkRun(const DrawRun& run);
     // Draws one gathered stroke batch from the stroke buffer.
     void DrawStrokeRun(const DrawRun& run);
     // A gathered model: the stencil and depth of its box cleared and set to take the card's mask,

@@ -78,6 +78,7 @@ bool Renderer::Init(const std::string& versionLine) {
     modelProgram = BuildProgram(kModelShader, versionLine);
     backgroundProgram = BuildProgram(kBackgroundShader, versionLine);
     strokeProgram = BuildProgram(kStrokeShader, versionLine);
+    markProgram = BuildProgram(kMarkShader, versionLine);
 
     glGenVertexArrays(1, &strokeVertexArray);
     glGenBuffers(1, &strokeBuffer);
@@ -87,6 +88,20 @@ bool Renderer::Init(const std::string& versionLine) {
     glVertexAttribFormat(2, 1, GL_FLOAT, GL_FALSE, 24);
     glVertexAttribFormat(3, 4, GL_FLOAT, GL_FALSE, 28);
     for (GLuint a = 0; a < 4; ++a) {
+        glVertexAttribBinding(a, 0);
+        glEnableVertexAttribArray(a);
+    }
+    glBindVertexArray(0);
+
+    // Marks: position and texture coordinate as floats, the colour as four normalised bytes.
+    static_assert(sizeof(MarkVertex) == 20);
+    glGenVertexArrays(1, &markVertexArray);
+    glGenBuffers(1, &markBuffer);
+    glBindVertexArray(markVertexArray);
+    glVertexAttribFormat(0, 2, GL_FLOAT, GL_FALSE, 0);
+    glVertexAttribFormat(1, 2, GL_FLOAT, GL_FALSE, 8);
+    glVertexAttribFormat(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16);
+    for (GLuint a = 0; a < 3; ++a) {
         glVertexAttribBinding(a, 0);
         glEnableVertexAttribArray(a);
     }
@@ -114,11 +129,11 @@ bool Renderer::Init(const std::string& versionLine) {
     quadTexLocation = Loc(quadProgram, "uTex");
     quadUseTexLocation = Loc(quadProgram, "uUseTex");
     quadGreyLocation = Loc(quadProgram, "uGrey");
-    return quadProgram && modelProgram && backgroundProgram && strokeProgram;
+    return quadProgram && modelProgram && backgroundProgram && strokeProgram && markProgram;
 }
 
 void Renderer::Destroy() {
-    for (unsigned* p : {&quadProgram, &modelProgram, &backgroundProgram, &strokeProgram}) {
+    for (unsigned* p : {&quadProgram, &modelProgram, &backgroundProgram, &strokeProgram, &markProgram}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }
@@ -127,6 +142,11 @@ void Renderer::Destroy() {
     if (quadVertexArray) glDeleteVertexArrays(1, &quadVertexArray);
     if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
     if (roundFootprintSampler) glDeleteSamplers(1, &roundFootprintSampler);
+    if (markVertexArray) glDeleteVertexArrays(1, &markVertexArray);
+    if (markBuffer) glDeleteBuffers(1, &markBuffer);
+    markVertexArray = markBuffer = 0;
+    markBufferCapacity = 0;
+    markVertices.clear();
     roundFootprintSampler = 0;
     strokeVertexArray = strokeBuffer = quadVertexArray = quadBuffer = 0;
     strokeBufferCapacity = quadBufferCapacity = quadBufferUsed = 0;
@@ -241,6 +261,7 @@ void Renderer::UploadQuads(const std::vector<QuadInstance>& quads) {
 void Renderer::Flush() {
     if (drawRuns.empty()) return;
     UploadStrokeVertices();
+    UploadMarkVertices();
     // Cut away what opaque quads hide, when one has a quad under it.
     quadOpaque.clear();
     bool occludes = false;
@@ -280,6 +301,12 @@ void Renderer::Flush() {
         if (run.kind == DrawRun::Kind::Strokes) {
             setQuadState(false);
             DrawStrokeRun(run);
+            glBindVertexArray(quadVertexArray);
+            continue;
+        }
+        if (run.kind == DrawRun::Kind::Marks) {
+            setQuadState(false);
+            DrawMarkRun(run);
             glBindVertexArray(quadVertexArray);
             continue;
         }
@@ -325,7 +352,83 @@ void Renderer::Flush() {
     quadBatch.clear();
     drawRuns.clear();
     strokeVertices.clear();
+    markVertices.clear();
     modelDraws.clear();
+}
+
+void Renderer::DrawTintedQuad(const CardBox& box, Rgba tint, unsigned texture, UvRect4 uv, const Rect& clip) {
+    if (texture == 0 || !QuadVisible(box, scale, fbWidth, fbHeight)) return;
+    const DrawRun* last = drawRuns.empty() ? nullptr : &drawRuns.back();
+    if (!last || last->kind != DrawRun::Kind::Quads || texture != last->texture || last->sampler != 0 ||
+        !last->blend || last->grey) {
+        DrawRun run;
+        run.texture = texture;
+        drawRuns.push_back(run);
+    }
+    ++drawRuns.back().count;
+    QuadInstance q = MakeQuad(box, tint, tint, 0, uv, 1.0f, scale);
+    q.clip[0] = clip.x0 * scale, q.clip[1] = clip.y0 * scale, q.clip[2] = clip.x1 * scale, q.clip[3] = clip.y1 * scale;
+    quadBatch.push_back(q);
+}
+
+void Renderer::DrawMarkTriangles(const MarkVertex* vertices, size_t count, unsigned texture, const Rect& clip) {
+    if (count < 3 || texture == 0) return;
+    const float c[4] = {clip.x0 * scale, clip.y0 * scale, clip.x1 * scale, clip.y1 * scale};
+    const auto first = static_cast<uint32_t>(markVertices.size());
+    const auto added = static_cast<uint32_t>(count / 3 * 3);
+    for (size_t i = 0; i < added; ++i) {
+        MarkVertex v = vertices[i];
+        v.x *= scale, v.y *= scale;
+        markVertices.push_back(v);
+    }
+    DrawRun* last = drawRuns.empty() ? nullptr : &drawRuns.back();
+    if (last && last->kind == DrawRun::Kind::Marks && last->texture == texture &&
+        std::equal(c, c + 4, last->clip) && last->markFirst + last->markCount == first) {
+        last->markCount += added;
+        return;
+    }
+    DrawRun run;
+    run.kind = DrawRun::Kind::Marks;
+    run.texture = texture;
+    run.markFirst = first;
+    run.markCount = added;
+    std::copy(c, c + 4, run.clip);
+    drawRuns.push_back(run);
+}
+
+void Renderer::UploadMarkVertices() {
+    if (markVertices.empty()) return;
+    const uint64_t bytes = markVertices.size() * sizeof(MarkVertex);
+    if (bytes > markBufferCapacity) {
+        const uint64_t capacity = std::max(bytes, 2 * markBufferCapacity);
+        glDeleteBuffers(1, &markBuffer);
+        glGenBuffers(1, &markBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        markBufferCapacity = capacity;
+        glBindVertexArray(markVertexArray);
+        glBindVertexBuffer(0, markBuffer, 0, sizeof(MarkVertex));
+        glBindVertexArray(0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), markVertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Renderer::DrawMarkRun(const DrawRun& run) {
+    const GLuint pr = markProgram;
+    glUseProgram(pr);
+    Set2f(pr, "uFb", static_cast<float>(fbWidth), static_cast<float>(fbHeight));
+    Set4f(pr, "uClip", run.clip[0], run.clip[1], run.clip[2], run.clip[3]);
+    Set1i(pr, "uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glBindSampler(0, 0);
+    for (GLenum plane = GL_CLIP_DISTANCE0; plane < GL_CLIP_DISTANCE0 + 4; ++plane) glEnable(plane);
+    glBindVertexArray(markVertexArray);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.markFirst), static_cast<GLsizei>(run.markCount));
+    for (GLenum plane = GL_CLIP_DISTANCE0; plane < GL_CLIP_DISTANCE0 + 4; ++plane) glDisable(plane);
+    glBindVertexArray(0);
 }
 
 void Renderer::DrawTexturedQuad(const GpuTexture& texture, const CardBox& box, UvRect4 uv, float alpha, float radius) {

@@ -56,7 +56,7 @@ flat in float vRadius;
 flat in float vAlpha;
 out vec4 oColor;
 void main() {
-    vec4 color = uUseTex != 0 ? texture(uTex, vUv) : mix(vTop, vBottom, vT);
+    vec4 color = uUseTex != 0 ? texture(uTex, vUv) * vTop : mix(vTop, vBottom, vT);
     float coverage = 1.0;
     if (vRadius > 0.0) {
         vec2 size = 2.0 * vHalf;
@@ -287,6 +287,38 @@ void main() {
     color = (color * (2.51 * color + 0.03)) / (color * (2.43 * color + 0.59) + 0.14);
     oColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), albedo.a);
     if (uGrey != 0) oColor.rgb = vec3(dot(oColor.rgb, vec3(0.2126, 0.7152, 0.0722)));
+}
+)"};
+
+const ShaderSource kMarkShader = {
+    R"(#version 460 core
+layout(location = 0) in vec2 aPos;  // framebuffer pixels, y down
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uFb;
+uniform vec4 uClip;
+out float gl_ClipDistance[4];
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos.x / uFb.x * 2.0 - 1.0, 1.0 - aPos.y / uFb.y * 2.0, 0.0, 1.0);
+    gl_ClipDistance[0] = aPos.x - uClip.x;
+    gl_ClipDistance[1] = aPos.y - uClip.y;
+    gl_ClipDistance[2] = uClip.z - aPos.x;
+    gl_ClipDistance[3] = uClip.w - aPos.y;
+    vUv = aUv;
+    vColor = aColor;
+}
+)",
+    R"(#version 460 core
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    vec4 color = texture(uTex, vUv) * vColor;
+    if (color.a <= 0.002) discard;
+    oColor = color;
 }
 )"};
 

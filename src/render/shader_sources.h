@@ -1,4 +1,4 @@
-// GLSL sources of the renderer's four programs. Each begins with "#version 460 core"; on a 4.5
+// GLSL sources of the renderer's programs. Each begins with "#version 460 core"; on a 4.5
 // context the version line is swapped for "#version 450 core" (WithGlslVersion).
 #pragma once
 
@@ -15,6 +15,7 @@ extern const ShaderSource kQuadShader;
 extern const ShaderSource kBackgroundShader;
 extern const ShaderSource kStrokeShader;
 extern const ShaderSource kModelShader;
+extern const ShaderSource kMarkShader;
 
 // The source with its first line replaced by versionLine.
 std::string WithGlslVersion(const char* source, const std::string& versionLine);

@@ -12,6 +12,8 @@
 #include "formats/settings.h"
 #include "ui/fonts.h"
 
+struct ImDrawList;
+
 namespace pinwall {
 
 struct OverlayInputs {
@@ -43,8 +45,26 @@ struct OverlayInputs {
     const std::vector<CommentMarker>* commentMarkers = nullptr;  // laid out for this frame
 };
 
+// What belongs to the interaction, over every item: the window frame, the hover outline, the model
+// label and controls hint, the selection with its handles, guides, the rubber band, the angle
+// label and the tool cursors.
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in);
-// Group titles, HEX codes on swatches, the swatch under the pointer and the table tool's rectangle.
+// The swatch under the pointer, the group just flown to and the table tool's rectangle.
 void DrawOrganiseOverlay(const Board& board, const OverlayInputs& in);
+
+// The item under the mouse (the overlay's hover), or null.
+const Item* OverlayHovered(const Board& board, const OverlayInputs& in);
+
+// The marks that belong to one item, drawn with it in its place: a note's text and its comment
+// chip, a model's comment pins, type badges with their pills and lock discs, pin buttons, a
+// video's bar and message, a group's outline and title, a palette's HEX codes. offscreen: a
+// render into a picture, which shows the board's own marks but nothing of the pointer (badges,
+// pins, video bars) or of the note being edited.
+void DrawItemMarks(ImDrawList* dl, const Board& board, const Item& item, const Camera& camera,
+                   const OverlayInputs& in, const Item* hovered, bool offscreen);
+void DrawGroupTitle(ImDrawList* dl, const Board& board, const Item& group, const Camera& camera,
+                    const OverlayInputs& in);
+void DrawHexLabels(ImDrawList* dl, const Board& board, const Item& palette, const Camera& camera,
+                   const OverlayInputs& in);
 
 }  // namespace pinwall

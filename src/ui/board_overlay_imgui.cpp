@@ -156,7 +156,84 @@ void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const Over
     }
 }
 
+// The pin button shows on pinned items and on the hovered one, when the box has room.
+bool PinShows(const Item& it, const Item* hovered, float s, float w, float h) {
+    const bool pinnable = it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Note ||
+                          it.kind == ItemKind::Video;
+    return pinnable && (&it == hovered || it.pinned) && w >= 90 * s && h >= 60 * s;
+}
+
+// The video's bar and message, and the pin button, on an unrotated item on screen.
+void DrawBarAndPin(ImDrawList* dl, const Item& it, const Camera& cam, const OverlayInputs& in, const Item* hovered) {
+    const float s = in.uiScale;
+    if (std::fabs(it.rotation) > 1e-4f) return;
+    const Vec2 c = CameraToWindow(cam, ItemCentre(it));
+    const float w = it.w * cam.zoom, h = it.h * cam.zoom;
+    const ImVec2 tl{c.x - w * 0.5f, c.y - h * 0.5f}, br{c.x + w * 0.5f, c.y + h * 0.5f};
+    if (br.x < 0 || br.y < 0 || tl.x > cam.viewW || tl.y > cam.viewH) return;
+    // Video bar: the position along the bottom edge, or the message when it cannot play.
+    if (it.kind == ItemKind::Video && it.video && w >= 80 * s) {
+        const VideoAsset& v = *it.video;
+        const float pos = v.decoder ? static_cast<float>(v.decoder->position.load()) : 0.0f;
+        const float f = std::clamp(pos / std::max(0.001f, static_cast<float>(v.duration)), 0.0f, 1.0f);
+        dl->AddRectFilled({tl.x, br.y - 3 * s}, {br.x, br.y}, IM_COL32(0, 0, 0, 90));
+        dl->AddRectFilled({tl.x, br.y - 3 * s}, {tl.x + f * w, br.y}, Col(0.3725f, 0.5804f, 1.0f, 0.9f));
+        if (v.decoder && v.decoder->failed.load()) {
+            ImFont* font = UiFont(*in.fonts, 13);
+            dl->AddText(font, font->FontSize, {tl.x + 10 * s, tl.y + 8 * s}, Col(1, 1, 1, 0.9f),
+                        "Cannot play this video");
+        }
+    }
+    if (PinShows(it, hovered, s, w, h)) {
+        const ImVec2 pc{tl.x + 10 * s + 14 * s, br.y - 10 * s - 14 * s};
+        dl->AddCircleFilled(pc, 14 * s,
+                            it.pinned ? Col(0.3725f, 0.5804f, 1.0f, 0.9f) : Col(0.06f, 0.065f, 0.075f, 0.75f), 24);
+        ImFont* icons = IconFont(*in.fonts, 14);
+        const char* glyph = it.pinned ? "\xEE\x89\x98" : "\xEE\x8A\xB5";  // pin / pin-off
+        const ImVec2 gs = icons->CalcTextSizeA(icons->FontSize, 1e9f, 0, glyph);
+        dl->AddText(icons, icons->FontSize, {std::round(pc.x - gs.x * 0.5f), std::round(pc.y - gs.y * 0.5f)},
+                    Col(1, 1, 1, 0.95f), glyph);
+    }
+}
+
 }  // namespace
+
+const Item* OverlayHovered(const Board& board, const OverlayInputs& in) {
+    if (!in.mouse) return nullptr;
+    const Vec2 b = CameraToBoard(board.camera, *in.mouse);
+    return const_cast<Board&>(board).Pick(b, 6 * in.uiScale / board.camera.zoom);
+}
+
+void DrawItemMarks(ImDrawList* dl, const Board& board, const Item& it, const Camera& cam, const OverlayInputs& in,
+                   const Item* hovered, bool offscreen) {
+    if (it.hidden || !in.fonts || !in.settings) return;
+    const float s = in.uiScale;
+    switch (it.kind) {
+        case ItemKind::Group: {
+            const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * s);
+            Outline(dl, it, cam, 0, radius, Col(1, 1, 1, 0.06f), 1);
+            if (!it.name.empty() && (offscreen || it.id != in.renamingGroup)) DrawGroupTitle(dl, board, it, cam, in);
+            return;
+        }
+        case ItemKind::Palette:
+            if (in.settings->paletteLabels) DrawHexLabels(dl, board, it, cam, in);
+            return;
+        case ItemKind::Note:
+            DrawNoteText(dl, it, cam,
+                         {in.fonts, in.settings->noteFont, offscreen ? 0 : in.editingNote, cam.viewW, cam.viewH});
+            if (!offscreen && in.commentMarkers) DrawNoteCommentMarkers(dl, *in.commentMarkers, it.id, *in.fonts, s);
+            break;
+        case ItemKind::Model:
+            if (!offscreen && in.commentMarkers) DrawModelCommentMarkers(dl, *in.commentMarkers, it.id, *in.fonts, s);
+            break;
+        default:
+            break;
+    }
+    if (offscreen) return;
+    const bool badged = it.kind == ItemKind::Picture || it.kind == ItemKind::Video || it.kind == ItemKind::Model;
+    if (badged && in.settings->typeBadges && ItemOnScreen(it, cam)) DrawTypeBadge(dl, it, cam, in, &it == hovered);
+    DrawBarAndPin(dl, it, cam, in, hovered);
+}
 
 void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
@@ -165,34 +242,10 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
 
     if (!in.maximised) dl->AddRect({0.5f, 0.5f}, {in.windowW - 0.5f, in.windowH - 0.5f}, Col(1, 1, 1, 0.09f), 0, 0, 1);
 
-    for (const auto& p : board.items) {
-        const Item& it = *p;
-        if (it.kind != ItemKind::Group || it.hidden) continue;
-        const float radius = std::min(it.fontSize * 0.5f * cam.zoom + 2, 14 * s);
-        Outline(dl, it, cam, 0, radius, Col(1, 1, 1, 0.06f), 1);
-    }
-
     DrawOrganiseOverlay(board, in);
 
-    DrawNoteTexts(dl, board, {in.fonts, in.settings->noteFont, in.editingNote, in.windowW, in.windowH});
-    if (in.commentMarkers && in.fonts) DrawCommentMarkers(dl, *in.commentMarkers, *in.fonts, s);
-
     // The item under the mouse.
-    const Item* hovered = nullptr;
-    if (in.mouse) {
-        const Vec2 b = CameraToBoard(cam, *in.mouse);
-        hovered = const_cast<Board&>(board).Pick(b, 6 * s / cam.zoom);
-    }
-
-    if (in.settings->typeBadges) {
-        for (const auto& p : board.items) {
-            const Item& it = *p;
-            if (it.hidden ||
-                !(it.kind == ItemKind::Picture || it.kind == ItemKind::Video || it.kind == ItemKind::Model))
-                continue;
-            DrawTypeBadge(dl, it, cam, in, &it == hovered);
-        }
-    }
+    const Item* hovered = OverlayHovered(board, in);
 
     if (board.items.empty() && !in.loading && !in.libraryOpen) DrawEmptyBoard(dl, in);
 
@@ -203,34 +256,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
         const float w = it.w * cam.zoom, h = it.h * cam.zoom;
         const ImVec2 tl{c.x - w * 0.5f, c.y - h * 0.5f}, br{c.x + w * 0.5f, c.y + h * 0.5f};
         if (br.x < 0 || br.y < 0 || tl.x > in.windowW || tl.y > in.windowH) continue;
-        // Video bar: the position along the bottom edge, or the message when it cannot play.
-        if (it.kind == ItemKind::Video && it.video && w >= 80 * s) {
-            const VideoAsset& v = *it.video;
-            const float pos = v.decoder ? static_cast<float>(v.decoder->position.load()) : 0.0f;
-            const float f = std::clamp(pos / std::max(0.001f, static_cast<float>(v.duration)), 0.0f, 1.0f);
-            dl->AddRectFilled({tl.x, br.y - 3 * s}, {br.x, br.y}, IM_COL32(0, 0, 0, 90));
-            dl->AddRectFilled({tl.x, br.y - 3 * s}, {tl.x + f * w, br.y}, Col(0.3725f, 0.5804f, 1.0f, 0.9f));
-            if (v.decoder && v.decoder->failed.load()) {
-                ImFont* font = UiFont(*in.fonts, 13);
-                dl->AddText(font, font->FontSize, {tl.x + 10 * s, tl.y + 8 * s}, Col(1, 1, 1, 0.9f),
-                            "Cannot play this video");
-            }
-        }
         const bool isSelected = Selected(in, it.id);
-        // Pin button of the hovered reference, bottom-left.
-        const bool pinnable = it.kind == ItemKind::Picture || it.kind == ItemKind::Model || it.kind == ItemKind::Note ||
-                              it.kind == ItemKind::Video;
-        const bool pinShows = pinnable && (&it == hovered || it.pinned) && w >= 90 * s && h >= 60 * s;
-        if (pinShows) {
-            const ImVec2 pc{tl.x + 10 * s + 14 * s, br.y - 10 * s - 14 * s};
-            dl->AddCircleFilled(pc, 14 * s,
-                                it.pinned ? Col(0.3725f, 0.5804f, 1.0f, 0.9f) : Col(0.06f, 0.065f, 0.075f, 0.75f), 24);
-            ImFont* icons = IconFont(*in.fonts, 14);
-            const char* glyph = it.pinned ? "\xEE\x89\x98" : "\xEE\x8A\xB5";  // pin / pin-off
-            const ImVec2 gs = icons->CalcTextSizeA(icons->FontSize, 1e9f, 0, glyph);
-            dl->AddText(icons, icons->FontSize, {std::round(pc.x - gs.x * 0.5f), std::round(pc.y - gs.y * 0.5f)},
-                        Col(1, 1, 1, 0.95f), glyph);
-        }
+        const bool pinShows = PinShows(it, hovered, s, w, h);
         // Model label: name and triangle count, bottom-left.
         if (it.kind == ItemKind::Model && it.model && (isSelected || &it == hovered) && w >= 140 * s && h >= 90 * s) {
             const size_t tris = it.model->data.indices.size() / 3;

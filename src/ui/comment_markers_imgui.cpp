@@ -24,13 +24,10 @@ void Number(ImDrawList* dl, const FontSet& fonts, Vec2 centre, float px, uint32_
 
 }  // namespace
 
-void DrawCommentMarkers(ImDrawList* dl, const std::vector<CommentMarker>& markers, const FontSet& fonts, float s) {
+void DrawModelCommentMarkers(ImDrawList* dl, const std::vector<CommentMarker>& markers, uint64_t modelId,
+                             const FontSet& fonts, float s) {
     for (const CommentMarker& m : markers) {
-        if (m.outlineAlpha > 0) {
-            const float g = m.outlineGrow;
-            dl->AddRect({m.note.x0 - g, m.note.y0 - g}, {m.note.x1 + g, m.note.y1 + g}, Col(m.colour, m.outlineAlpha),
-                        m.outlineRadius, 0, 1.5f * s);
-        }
+        if (m.modelId != modelId) continue;
         if (m.leader) {
             const ImVec2 line[3] = {P(m.leaderStart), P(m.leaderElbow), P(m.leaderEnd)};
             dl->AddPolyline(line, 3, Col(0, 0, 0, 0.35f * m.alpha), 0, 3.2f * s);
@@ -50,6 +47,18 @@ void DrawCommentMarkers(ImDrawList* dl, const std::vector<CommentMarker>& marker
             } else {
                 Number(dl, fonts, c, 1.15f * r, m.number, text);
             }
+        }
+    }
+}
+
+void DrawNoteCommentMarkers(ImDrawList* dl, const std::vector<CommentMarker>& markers, uint64_t noteId,
+                            const FontSet& fonts, float s) {
+    for (const CommentMarker& m : markers) {
+        if (m.commentId != noteId) continue;
+        if (m.outlineAlpha > 0) {
+            const float g = m.outlineGrow;
+            dl->AddRect({m.note.x0 - g, m.note.y0 - g}, {m.note.x1 + g, m.note.y1 + g}, Col(m.colour, m.outlineAlpha),
+                        m.outlineRadius, 0, 1.5f * s);
         }
         if (m.chip) {
             dl->AddCircleFilled(P(m.chipCentre), m.chipRadius, Col(m.colour, m.chipAlpha));

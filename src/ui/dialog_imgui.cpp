@@ -1,6 +1,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,8 +56,22 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
     const float e = 1 - (1 - t) * (1 - t) * (1 - t);
     const float width = 470 * s;
 
-    ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, {W, H},
+    // The dim is a window of its own over every other window (top bar, rail and open panels
+    // included), and the dialog lies above it.
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({W, H});
+    ImGui::SetNextWindowBgAlpha(0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    const ImGuiWindowFlags dimFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                      ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin("##dialog dim", nullptr, dimFlags)) {
+        ImGui::GetWindowDrawList()->AddRectFilled({0, 0}, {W, H},
                                                   ImGui::ColorConvertFloat4ToU32({0.031f, 0.035f, 0.043f, 0.62f * e}));
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
     ImGui::SetNextWindowPos({W * 0.5f, H * 0.5f + 6 * s + (1 - e) * 6 * s}, ImGuiCond_Always, {0.5f, 0.5f});
     ImGui::SetNextWindowSize({width, 0});
     ImGui::SetNextWindowBgAlpha(0);
@@ -69,6 +84,7 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("##dialog", nullptr, flags)) {
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         PaintWindowPanel(ui, PanelStyle::Popup, 3);
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const ImVec2 wp = ImGui::GetWindowPos();

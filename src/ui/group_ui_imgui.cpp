@@ -1,3 +1,6 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -57,6 +60,8 @@ uint64_t DrawGroupNavigator(const UiContext& ui, const std::vector<NavigatorRow>
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize;
     if (ImGui::Begin("##groupnavigator", nullptr, flags)) {
+        // It slides in over the library and settings windows, not behind them.
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         PaintWindowPanel(ui, PanelStyle::Bar, 2);
         ImDrawList* dl = ImGui::GetWindowDrawList();
         ImFont* bold = Font(ui, 13.5f, true);

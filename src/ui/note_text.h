@@ -1,5 +1,5 @@
 // Note text on the board: which font a note uses, how its text is measured for sizing, how its
-// lines are laid out in its on-screen box, and the drawing of every note's text in the overlay.
+// lines are laid out in its on-screen box, and the drawing of a note's text.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +61,7 @@ struct NoteTextInputs {
     const Camera* camera = nullptr;  // the view to draw for; the board's own camera when none
 };
 
-// The text of every visible note, over the cards the board drawing painted.
-void DrawNoteTexts(ImDrawList* drawList, const Board& board, const NoteTextInputs& in);
+// The note's text (or its placeholder) in its box as the camera shows it.
+void DrawNoteText(ImDrawList* drawList, const Item& note, const Camera& camera, const NoteTextInputs& in);
 
 }  // namespace pinwall

@@ -205,41 +205,37 @@ int NoteOffsetAt(const NoteLayout& layout, std::string_view text, Vec2 boxPoint)
     return line.end;
 }
 
-void DrawNoteTexts(ImDrawList* dl, const Board& board, const NoteTextInputs& in) {
-    const Camera& cam = in.camera ? *in.camera : board.camera;
-    for (const auto& p : board.items) {
-        const Item& note = *p;
-        if (note.kind != ItemKind::Note || note.hidden) continue;
-        if (!ItemOnScreen(note, cam)) continue;
-        const float f = cam.zoom * note.fontSize;
-        ImFont* font = NoteFont(*in.fonts, in.boardFont, note);
-        if (!font) continue;
-        const bool comment = IsCommentNote(note);
-        if (note.text.empty()) {
-            const bool editing = note.id == in.editingNote;
-            if (!editing && !comment) continue;
-            const char* placeholder = editing ? (comment ? "Type a comment" : "Type a note") : "No comment yet";
-            const float W = note.w * cam.zoom, H = note.h * cam.zoom;
-            float size = f;
-            const float width = TextWidth(font, size, placeholder, placeholder + std::strlen(placeholder));
-            const float room = W - 1.2f * f;
-            if (width > room && width > 0) size *= std::max(room, 0.0f) / width;
-            if (size < 1) continue;
-            const float shown = TextWidth(font, size, placeholder, placeholder + std::strlen(placeholder));
-            const std::vector<TextRun> run{{placeholder, placeholder + std::strlen(placeholder),
-                                            {(W - shown) * 0.5f, (H - size) * 0.5f}}};
-            AddNoteRuns(dl, note, cam, font, size, run, InkColour(note.ink, note.ink.a * 0.4f));
-            continue;
-        }
-        if (f < 3) continue;
-        const NoteLayout layout = LayoutNoteText(note, cam.zoom, font, note.text);
-        std::vector<TextRun> runs;
-        runs.reserve(layout.lines.size());
-        for (const NoteLine& line : layout.lines)
-            if (line.end > line.begin)
-                runs.push_back({note.text.data() + line.begin, note.text.data() + line.end, {line.x, line.y}});
-        AddNoteRuns(dl, note, cam, font, f, runs, InkColour(note.ink, note.ink.a * note.opacity));
+void DrawNoteText(ImDrawList* dl, const Item& note, const Camera& cam, const NoteTextInputs& in) {
+    if (note.kind != ItemKind::Note || note.hidden) return;
+    if (!ItemOnScreen(note, cam)) return;
+    const float f = cam.zoom * note.fontSize;
+    ImFont* font = NoteFont(*in.fonts, in.boardFont, note);
+    if (!font) return;
+    const bool comment = IsCommentNote(note);
+    if (note.text.empty()) {
+        const bool editing = note.id == in.editingNote;
+        if (!editing && !comment) return;
+        const char* placeholder = editing ? (comment ? "Type a comment" : "Type a note") : "No comment yet";
+        const float W = note.w * cam.zoom, H = note.h * cam.zoom;
+        float size = f;
+        const float width = TextWidth(font, size, placeholder, placeholder + std::strlen(placeholder));
+        const float room = W - 1.2f * f;
+        if (width > room && width > 0) size *= std::max(room, 0.0f) / width;
+        if (size < 1) return;
+        const float shown = TextWidth(font, size, placeholder, placeholder + std::strlen(placeholder));
+        const std::vector<TextRun> run{{placeholder, placeholder + std::strlen(placeholder),
+                                        {(W - shown) * 0.5f, (H - size) * 0.5f}}};
+        AddNoteRuns(dl, note, cam, font, size, run, InkColour(note.ink, note.ink.a * 0.4f));
+        return;
     }
+    if (f < 3) return;
+    const NoteLayout layout = LayoutNoteText(note, cam.zoom, font, note.text);
+    std::vector<TextRun> runs;
+    runs.reserve(layout.lines.size());
+    for (const NoteLine& line : layout.lines)
+        if (line.end > line.begin)
+            runs.push_back({note.text.data() + line.begin, note.text.data() + line.end, {line.x, line.y}});
+    AddNoteRuns(dl, note, cam, font, f, runs, InkColour(note.ink, note.ink.a * note.opacity));
 }
 
 }  // namespace pinwall

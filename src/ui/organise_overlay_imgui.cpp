@@ -1,5 +1,5 @@
-// Over the board for groups, tables and palettes: group titles, HEX codes on swatches, the
-// swatch under the pointer with its remove mark, and the rectangle the table tool is dragging.
+// Group titles and HEX codes on swatches, drawn with their items; over the board, the swatch
+// under the pointer with its remove mark and the rectangle the table tool is dragging.
 #include <imgui.h>
 
 #include <algorithm>
@@ -31,8 +31,9 @@ ImFont* BoardTextFont(const OverlayInputs& in) {
     return ImGui::GetFont();
 }
 
-void GroupTitle(ImDrawList* dl, const Board& board, const Item& g, const OverlayInputs& in) {
-    const Camera& cam = board.camera;
+}  // namespace
+
+void DrawGroupTitle(ImDrawList* dl, const Board& board, const Item& g, const Camera& cam, const OverlayInputs& in) {
     const float z = cam.zoom, s = in.uiScale, o = g.opacity;
     const float l = z * g.fontSize;
     if (l < 6) return;
@@ -77,16 +78,20 @@ void GroupTitle(ImDrawList* dl, const Board& board, const Item& g, const Overlay
                 Col(light ? Rgba{0.08f, 0.08f, 0.10f, 0.75f * o} : Rgba{1, 1, 1, 0.78f * o}), count.c_str());
 }
 
-Rect SwatchOnScreen(const Board& board, const Item& palette, int i) {
+namespace {
+
+Rect SwatchOnScreen(const Board& board, const Camera& cam, const Item& palette, int i) {
     const Rect r = PaletteSwatch(palette, i, board.paletteGap);
-    const Vec2 a = CameraToWindow(board.camera, {r.x0, r.y0}), b = CameraToWindow(board.camera, {r.x1, r.y1});
+    const Vec2 a = CameraToWindow(cam, {r.x0, r.y0}), b = CameraToWindow(cam, {r.x1, r.y1});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-void HexLabels(ImDrawList* dl, const Board& board, const Item& p, const OverlayInputs& in) {
+}  // namespace
+
+void DrawHexLabels(ImDrawList* dl, const Board& board, const Item& p, const Camera& cam, const OverlayInputs& in) {
     const float s = in.uiScale;
     for (int i = 0; i < static_cast<int>(p.colours.size()); ++i) {
-        const Rect r = SwatchOnScreen(board, p, i);
+        const Rect r = SwatchOnScreen(board, cam, p, i);
         const float w = r.Width();
         if (w < 44 * s || r.x1 < 0 || r.y1 < 0 || r.x0 > in.windowW || r.y0 > in.windowH) continue;
         const Rgba c = p.colours[static_cast<size_t>(i)];
@@ -103,11 +108,13 @@ void HexLabels(ImDrawList* dl, const Board& board, const Item& p, const OverlayI
     }
 }
 
+namespace {
+
 void SwatchHoverMark(ImDrawList* dl, const Board& board, const OverlayInputs& in) {
     const Item* p = board.Find(in.hoverPalette);
     if (!p || in.hoverSwatch < 0 || in.hoverSwatch >= static_cast<int>(p->colours.size())) return;
     const float s = in.uiScale;
-    const Rect r = SwatchOnScreen(board, *p, in.hoverSwatch);
+    const Rect r = SwatchOnScreen(board, board.camera, *p, in.hoverSwatch);
     const float rounding = in.settings && in.settings->paletteRound ? 0.18f * r.Width() : 0;
     dl->AddRect({r.x0 - 1.5f * s, r.y0 - 1.5f * s}, {r.x1 + 1.5f * s, r.y1 + 1.5f * s},
                 IM_COL32(255, 255, 255, 220), rounding + 1.5f * s, 0, 1.5f * s);
@@ -124,12 +131,6 @@ void SwatchHoverMark(ImDrawList* dl, const Board& board, const OverlayInputs& in
 
 void DrawOrganiseOverlay(const Board& board, const OverlayInputs& in) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    for (const auto& p : board.items) {
-        const Item& it = *p;
-        if (it.hidden) continue;
-        if (it.kind == ItemKind::Group && !it.name.empty() && it.id != in.renamingGroup) GroupTitle(dl, board, it, in);
-        if (it.kind == ItemKind::Palette && in.settings && in.settings->paletteLabels) HexLabels(dl, board, it, in);
-    }
     SwatchHoverMark(dl, board, in);
     if (const Item* flashed = in.flashItem ? board.Find(in.flashItem) : nullptr; flashed && in.flashStrength > 0) {
         const float s = in.uiScale;

@@ -258,7 +258,13 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
             const bool interfaceFont = name == "Segoe UI";
             const bool marked = name == shownFont;
             ImFont* own = BoardFontNamed(*ui.fonts, name);
-            if (own) ImGui::PushFont(own);
+            // Each entry in its own face at the list's size (board fonts are baked far larger).
+            if (own) {
+                const float keep = own->Scale;
+                own->Scale = ImGui::GetFontSize() / std::max(1.0f, own->FontSize);
+                ImGui::PushFont(own);
+                own->Scale = keep;
+            }
             if (ImGui::Selectable(name.c_str(), marked)) {
                 st.noteFont = interfaceFont ? std::string() : name;
                 out.noteFontChanged = true;

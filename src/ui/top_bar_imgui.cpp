@@ -1,4 +1,5 @@
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,8 @@ void DrawTabPreview(const UiContext& ui, const TopBarTab& t, float x) {
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin("##tabpreview", nullptr, flags)) {
+        // Over every panel, the library window included.
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         PaintWindowPanel(ui, PanelStyle::Popup, 3);
         if (t.thumbnail != 0 && t.thumbnailW > 0 && t.thumbnailH > 0) {
             const float w = 240 * s, h = w * static_cast<float>(t.thumbnailH) / static_cast<float>(std::max(t.thumbnailW, 1));

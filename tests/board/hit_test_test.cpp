@@ -132,7 +132,10 @@ protected:
 };
 
 TEST_F(PickTest, PassesDecideWhoWins) {
-    EXPECT_EQ(Picked({25, 50}), drawing);    // strokes win over the picture above them
+    EXPECT_EQ(Picked({25, 50}), picture);    // the picture above the strokes hides them
+    board.BringToFront(drawing);
+    EXPECT_EQ(Picked({25, 50}), drawing);    // strokes above the picture win, within the tolerance
+    EXPECT_EQ(Picked({25, 52}), drawing);
     EXPECT_EQ(Picked({75, 50}), picture);    // between strokes: the picture below
     EXPECT_EQ(Picked({101, 50}), group);     // pictures take no tolerance
     EXPECT_EQ(Picked({240, 40}), inCell);    // a picture in a cell wins over the table
@@ -142,12 +145,14 @@ TEST_F(PickTest, PassesDecideWhoWins) {
     EXPECT_EQ(Picked({1000, 1000}), 0u);
 }
 
-TEST_F(PickTest, PalettesWinOverPicturesAndHiddenItemsAreSkipped) {
+TEST_F(PickTest, PalettesAreHitInTheirPlaceAndHiddenItemsAreSkipped) {
     Item palette = Box(ItemKind::Palette, 50, 50, 20, 20);
     palette.colours = {{1, 0, 0, 1}};
     const uint64_t swatches = board.Add(palette)->id;
-    board.SendToBack(swatches);
     EXPECT_EQ(Picked({60, 60}), swatches);
+    board.SendToBack(swatches);
+    EXPECT_EQ(Picked({60, 60}), picture) << "the picture above the palette hides it";
+    board.BringToFront(swatches);
 
     board.Find(swatches)->hidden = true;
     EXPECT_EQ(Picked({60, 60}), picture);

@@ -6,6 +6,9 @@
 #include "board/model_mark.h"
 #include "e2e/e2e_support.h"
 #include "formats/board_file.h"
+#include "media/media_items.h"
+#include "media/picture/make_image_asset.h"
+#include "media/picture/png_encode.h"
 #include "platform/files.h"
 
 namespace pinwall::test {
@@ -106,6 +109,53 @@ TEST_F(CommentScenes, ZoomClosesInRightOfTheModelsCentre) {
     ASSERT_NE(model, nullptr);
     EXPECT_NEAR(zoomed.camera.x, model->x + 0.62f * model->w, 0.5f);
     EXPECT_NEAR(zoomed.camera.y, model->y + 0.5f * model->h, 0.5f);
+}
+
+TEST_F(CommentScenes, AModelsCommentsUnderAPictureAreHiddenAndShowAgainAbove) {
+    Shot("mark.png", {"--mark", "3", "--save", home / "mark.wall"});
+    const BoardLoad marked = ReadBoard(home / "mark.wall");
+    const Item* model = nullptr;
+    for (const Item& it : marked.items)
+        if (it.kind == ItemKind::Model) model = &it;
+    ASSERT_NE(model, nullptr);
+    // A green picture over the model's card, a margin of it showing all round.
+    const uint8_t pixel[4] = {0, 200, 0, 255};
+    std::string error;
+    Item cover = MakePictureItem(MakeImageAsset(EncodePng(pixel, 1, 1), error), "green.png");
+    ASSERT_TRUE(cover.image) << error;
+    cover.id = 900;
+    const float m = 0.15f * std::min(model->w, model->h);
+    cover.x = model->x - m, cover.y = model->y - m, cover.w = model->w + 2 * m, cover.h = model->h + 2 * m;
+    auto shot = [&](const std::string& name, bool modelOnTop) {
+        std::vector<const Item*> items;
+        for (const Item& it : marked.items)
+            if (!modelOnTop || &it != model) items.push_back(&it);
+        items.push_back(&cover);
+        if (modelOnTop) items.push_back(model);
+        const std::vector<uint8_t> bytes =
+            SerializeBoard(items, marked.camera, marked.views, marked.thumbnail, marked.header);
+        EXPECT_TRUE(WriteFileAtomic(home / (name + ".wall"), bytes));
+        const ProgramResult r = Pinwall({"--shot", home / (name + ".png"), "--grid", "0", home / (name + ".wall")});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return LoadPicture(home / (name + ".png"));
+    };
+    // The yellow of comment 2 (its strokes and pin) inside the green picture's bounds.
+    auto yellowOnTheCover = [&](const Picture& p) {
+        int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        for (int y = 45; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (ChannelDistance(p.At(x, y), 0, 200, 0) <= 12)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        int n = 0;
+        for (int y = y0 + 2; y < y1 - 2; ++y)
+            for (int x = x0 + 2; x < x1 - 2; ++x)
+                if (ChannelDistance(p.At(x, y), kYellow[0], kYellow[1], kYellow[2]) <= 60) ++n;
+        return x1 > x0 ? n : -1;
+    };
+    const Picture under = shot("under", false);
+    EXPECT_EQ(yellowOnTheCover(under), 0) << "the comment's strokes and pin under the picture";
+    const Picture above = shot("above", true);
+    EXPECT_GT(yellowOnTheCover(above), 30) << "brought to front, the model shows its comments again";
 }
 
 }  // namespace

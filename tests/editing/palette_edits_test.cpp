@@ -338,6 +338,13 @@ TEST(SwatchAtTest, FindsTheSwatchAndItsRemoveMark) {
         EXPECT_EQ(hit.index, c.index) << c.what;
         EXPECT_EQ(hit.onRemoveMark, c.onMark) << c.what;
     }
+    // A note laid over the palette hides the swatch under it.
+    Item note = MakeNote("over", {1000, 50}, 20);
+    note.w = note.h = 60;
+    const uint64_t over = f.board.Add(note)->id;
+    EXPECT_EQ(SwatchAt(f.board, {1024.8f, 69.6f}, 1, 1).paletteId, 0u);
+    EXPECT_EQ(SwatchAt(f.board, {1024.8f, 25}, 1, 1).paletteId, id) << "the swatch above the note";
+    f.board.Erase(over);
     f.board.Find(id)->hidden = true;
     EXPECT_EQ(SwatchAt(f.board, {1024.8f, 69.6f}, 1, 1).paletteId, 0u);
 }

@@ -13,8 +13,12 @@
 #include <tuple>
 #include <vector>
 
+#include "board/board.h"
+#include "board/stroke_data.h"
+#include "formats/settings.h"
 #include "media/model/model_data.h"
 #include "render/offscreen_target.h"
+#include "render/board_drawing.h"
 #include "render/renderer.h"
 
 namespace pinwall {
@@ -327,6 +331,66 @@ TEST(QuadBatch, EveryTwoPassStrokeBatchDrawsOverTheOnesBefore) {
     EXPECT_GT(at(210, 75)[0], under + 60) << "a stroke over a model card is drawn";
     EXPECT_GT(at(210, 50)[0], 100);
     ReleaseModel(model);
+    r.Destroy();
+}
+
+TEST(QuadBatch, MarksKeepTheirPlaceTheirClipAndAreHiddenByOpaquePicturesAbove) {
+    Target target;
+    if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
+    Renderer r;
+    ASSERT_TRUE(r.Init("#version 450 core"));
+    const GpuTexture white = Flat(255, 255, 255);
+    GpuTexture red = Flat(255, 0, 0);
+    red.opaque = true;
+    r.BeginFrame(240, 100, 1.0f);
+    r.ClearTarget({0, 0, 0, 1});
+    const Rect whole{-kUnclipped, -kUnclipped, kUnclipped, kUnclipped};
+    // A glyph-like quad tinted green, half covered by an opaque picture drawn after it.
+    r.DrawTintedQuad({40, 50, 40, 40, 0}, {0, 1, 0, 1}, white.name, {}, whole);
+    r.DrawTexturedQuad(red, {50, 50, 20, 40, 0}, {}, 1.0f, 0);
+    // A blue triangle cut at x 140, and a tinted quad cut at x 200.
+    const uint32_t blue = 0xFFFF0000u;  // RGBA8, red in the lowest byte
+    const MarkVertex tri[3] = {{110, 20, 0.5f, 0.5f, blue}, {170, 50, 0.5f, 0.5f, blue}, {110, 80, 0.5f, 0.5f, blue}};
+    r.DrawMarkTriangles(tri, 3, white.name, {0, 0, 140, 100});
+    r.DrawTintedQuad({200, 50, 30, 30, 0}, {1, 1, 0, 0.5f}, white.name, {}, {0, 0, 200, 100});
+    r.Flush();
+    EXPECT_EQ(target.At(30, 50), (std::vector<int>{0, 255, 0})) << "the tinted quad";
+    EXPECT_EQ(target.At(50, 50), (std::vector<int>{255, 0, 0})) << "the picture above hides it";
+    EXPECT_EQ(target.At(125, 50), (std::vector<int>{0, 0, 255})) << "the triangle";
+    EXPECT_EQ(target.At(150, 50), (std::vector<int>{0, 0, 0})) << "cut at its clip";
+    const std::vector<int> half = target.At(195, 50);
+    EXPECT_NEAR(half[0], 128, 2) << "a translucent tint blends";
+    EXPECT_NEAR(half[2], 0, 2);
+    EXPECT_EQ(target.At(205, 50), (std::vector<int>{0, 0, 0}));
+    r.Destroy();
+}
+
+TEST(QuadBatch, ATranslucentStrokeCrossingItselfIsDrawnOncePerPixel) {
+    Target target(true);
+    if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
+    Renderer r;
+    ASSERT_TRUE(r.Init("#version 450 core"));
+    Board board;
+    board.camera.viewW = 240, board.camera.viewH = 100;  // window (120, 50) shows board (0, 0)
+    Item drawing;
+    drawing.kind = ItemKind::Drawing;
+    drawing.x = drawing.y = -40;
+    drawing.w = drawing.h = 80;
+    auto stroke = std::make_shared<StrokeData>();
+    stroke->points = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};  // both diagonals, crossing in the middle
+    stroke->colour = {1, 1, 1, 0.5f};
+    stroke->width = 8;
+    stroke->refWidth = stroke->refHeight = 80;
+    drawing.strokes = stroke;
+    board.Add(drawing);
+    Settings settings;
+    settings.background = {0, 0, 0, 1};
+    settings.grid = 0;
+    settings.boardFrame = false;
+    r.BeginFrame(240, 100, 1.0f);
+    DrawBoard(r, board, {&settings, 1.0f, 0.0f});
+    EXPECT_NEAR(target.At(100, 30)[0], 128, 3) << "on one diagonal";
+    EXPECT_NEAR(target.At(120, 50)[0], 128, 3) << "where the diagonals cross";
     r.Destroy();
 }
 

@@ -326,5 +326,43 @@ TEST_F(Organising, DraggingTheToolbarsOpacitySliderSetsThePicturesOpacity) {
     EXPECT_FLOAT_EQ(opacityOfRed(Save()), 1) << "the drag is one undo step";
 }
 
+TEST_F(Organising, TheGroupNavigatorSlidesInOverTheLibraryWindow) {
+    for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/convert", "/usr/bin/import"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
+    board = home / "board.wall";
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#d04040", home / "a.png"}).exitCode, 0);
+    ASSERT_EQ(Pinwall({"--shot", home / "made.png", home / "a.png", "--group", "--save", board}).exitCode, 0);
+    const std::vector<std::string> args{"--library-dir", home / "lib", board};
+    program = std::make_unique<BackgroundProgram>(PinwallExe(), args, Env());
+    ASSERT_GT(program->pid, 0);
+    window = WindowOf(program->pid);
+    ASSERT_FALSE(window.empty());
+    at = GeometryOf(window);
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); })) << Title(window);
+    auto point = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)};
+    };
+    // The navigator once shown, then the library opened and clicked: its window comes to the front.
+    ASSERT_TRUE(SendAndSettle(window, point(at.w - 20, at.h / 2)));
+    ASSERT_TRUE(SendAndSettle(window, point(at.w / 2, at.h / 2)));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
+    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 150),
+                                       "click", "1"}));
+    const Picture closed = Screen(home / "closed.png");
+    // The panel's place, right of the middle, clear of the window's edge strip.
+    auto changed = [&](const Picture& p) {
+        int n = 0;
+        for (int y = at.y + 60; y < at.y + at.h - 60; ++y)
+            for (int x = at.x + at.w - 250; x < at.x + at.w - 30; ++x) {
+                const uint8_t* a = closed.At(x, y);
+                if (ChannelDistance(p.At(x, y), a[0], a[1], a[2]) > 10) ++n;
+            }
+        return n;
+    };
+    ASSERT_TRUE(SendAndDraw(window, point(at.w - 20, at.h / 2)));
+    EXPECT_TRUE(WaitFor([&] { return changed(Screen(home / "open.png")) > 1500; }, 20))
+        << "the navigator shows over the library window";
+}
+
 }  // namespace
 }  // namespace pinwall::test

@@ -3,6 +3,7 @@
 // them, and "Reset to defaults" brings back every default but the author name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +93,49 @@ TEST_F(SettingsWindow, ChangesAreSavedOnCloseKeptAcrossARestartAndResetToDefault
     EXPECT_EQ(reset.snap, Settings{}.snap);
     EXPECT_EQ(reset.noteFont, "JetBrains Mono");
     EXPECT_EQ(reset.authorName, "Mia") << "the author name is kept";
+}
+
+TEST_F(SettingsWindow, TheBoardFontListShowsItsEntriesAtListSize) {
+    for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
+    BackgroundProgram app(PinwallExe(), {}, Env());
+    ASSERT_GT(app.pid, 0);
+    const std::string window = WindowOf(app.pid);
+    ASSERT_FALSE(window.empty());
+    const Geometry at = GeometryOf(window);
+    if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 400)}));
+    ASSERT_TRUE(SendAndDraw(window, {"key", "ctrl+comma"}));
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
+    // The tallest band of rows holding light text in the settings column.
+    auto tallestText = [&](const Picture& p) {
+        int tallest = 0, run = 0;
+        for (int y = at.y + 45; y < at.y + at.h; ++y) {
+            bool light = false;
+            for (int x = at.x + 1030; x < at.x + 1230 && !light; ++x) {
+                const uint8_t* c = p.At(x, y);
+                light = c[0] > 150 && c[1] > 150 && c[2] > 150;
+            }
+            run = light ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+        return tallest;
+    };
+    const Picture before = Screen(home / "closed.png");
+    const int closed = tallestText(before);
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + 1130), std::to_string(at.y + 712)}));
+    ASSERT_TRUE(SendAndDraw(window, {"click", "1"}));
+    ASSERT_TRUE(WaitUntilQuiet(app.pid));
+    const Picture after = Screen(home / "open.png");
+    const int open = tallestText(after);
+    int changed = 0;
+    for (int y = at.y + 45; y < at.y + at.h; ++y)
+        for (int x = at.x + 1030; x < at.x + 1230; ++x) {
+            const uint8_t* a = before.At(x, y);
+            if (ChannelDistance(after.At(x, y), a[0], a[1], a[2]) > 30) ++changed;
+        }
+    EXPECT_GT(changed, 500) << "the list is open";
+    EXPECT_LE(open, std::max(closed, 18)) << "the entries' text is no taller than the rest of the window's";
 }
 
 }  // namespace

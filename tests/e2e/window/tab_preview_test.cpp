@@ -50,6 +50,15 @@ TEST_F(TabPreview, AHoveredTabShowsTheBoardsLibraryPicture) {
     Xdotool({"mousemove", std::to_string(at.x + 120), std::to_string(at.y + 20)});
     EXPECT_TRUE(WaitFor([&] { return redUnderTheTab(Screen(home / "hover.png")) > 5000; }, 20))
         << "the card shows the board's picture";
+
+    // With the library window open, the card still opens over it.
+    ASSERT_TRUE(SendAndDraw(window, {"mousemove", std::to_string(at.x + 640), std::to_string(at.y + 500)}));
+    ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
+    EXPECT_LT(redUnderTheTab(Screen(home / "library.png")), 50)
+        << "the library's side column is under the card's place";
+    Xdotool({"mousemove", std::to_string(at.x + 120), std::to_string(at.y + 20)});
+    EXPECT_TRUE(WaitFor([&] { return redUnderTheTab(Screen(home / "over.png")) > 5000; }, 20))
+        << "the card lies over the library window";
 }
 
 }  // namespace
