@@ -226,14 +226,25 @@ TEST(GroupSelectionTest, EachRowGroupedAfterArrangingKeepsItsTitleClickable) {
         overlapping |= lower.y < upper.y + upper.h;
     }
     EXPECT_TRUE(overlapping) << "the case this test is about: frames reach over the next row's title";
+    // Items are drawn over every group: where a picture of the row above lies on a title band, the
+    // picture shows and is picked. Everywhere else on its band, a title picks its own group, not the
+    // frame it reaches into.
     for (uint64_t id : groups) {
         const Item& g = *board.Find(id);
-        // The title's middle, and a point on its band at the right end.
-        for (Vec2 p : {Vec2{g.x + g.w * 0.5f, g.y + g.fontSize}, Vec2{g.x + g.w - 1, g.y + 1}}) {
-            const Item* hit = board.Pick(p, 0);
-            ASSERT_NE(hit, nullptr);
-            EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
-        }
+        int shown = 0;
+        for (int i = 0; i <= 40; ++i)
+            for (float dy : {1.0f, g.fontSize}) {
+                const Vec2 p{g.x + 1 + (g.w - 2) * i / 40.0f, g.y + dy};
+                bool covered = false;
+                for (const auto& it : board.items)
+                    covered |= it->kind == ItemKind::Picture && HitTest(*it, p, 0);
+                if (covered) continue;
+                ++shown;
+                const Item* hit = board.Pick(p, 0);
+                ASSERT_NE(hit, nullptr);
+                EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
+            }
+        EXPECT_GT(shown, 0) << g.name << ": its title band shows somewhere";
     }
 }
 
