@@ -119,11 +119,7 @@ struct App {
     std::string shortcutSearch;
     int shortcutCapture = -1;
     ToolbarState toolbar;
-    MenuState menu;
-    BoardInputState input;
     Tool tool = Tool::Select;
-    DrawingState drawing;  // the stroke being drawn and the smart pen's memory
-    NoteEditState notes;  // the note being edited, if any
     KeyTrickle keys;
     MouseTrickle mouse;
     std::vector<Vec2> leftDragMotion;  // this frame's pointer path with the left button down
@@ -140,12 +136,6 @@ struct App {
     std::map<unsigned, GpuTexture> libraryTextures;  // thumbnails of library cards, by GL name
     float matchThreshold = 0.45f;                    // the similar panel's slider, for all tabs
     GroupUiState groupUi;       // the navigator, the fly banner and renaming a group in place
-    SwatchHover swatch;         // the palette swatch under the pointer
-    SwatchHover swatchPress;    // the swatch the left button went down on
-    std::optional<Vec2> pendingPick;  // a colour to read from the drawn frame (models, notes)
-    uint64_t pendingPickTarget = 0;
-    std::optional<Vec2> tablePress;   // where the table tool's drag began (window units)
-    CropState crop;                   // the picture or video being cropped, if any
     ClipboardState clipboard;         // the last copy, shared by every tab of the window
 
     bool Init(int argc, char** argv);

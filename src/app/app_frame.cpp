@@ -141,32 +141,32 @@ void App::Frame(float dt) {
 
     // 20. The board, its overlay, then the panels.
     BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
-    if (drawing.drag == StrokeDrag::Pen || drawing.drag == StrokeDrag::Straight) {
-        drawInputs.live.points = &drawing.points;
+    if (tab.ui.drawing.drag == StrokeDrag::Pen || tab.ui.drawing.drag == StrokeDrag::Straight) {
+        drawInputs.live.points = &tab.ui.drawing.points;
         drawInputs.live.radius = std::max(0.5f, settings.penSize * 0.5f);
         drawInputs.live.colour = settings.penColor;
         drawInputs.live.style = static_cast<uint8_t>(std::clamp(settings.penStyle, 0, 2));
         drawInputs.live.arrows = ToolArrows(tool, Pen());
     }
-    if (Cropping(crop)) {
-        drawInputs.cropItem = crop.item;
-        drawInputs.cropRect = crop.rect;
+    if (Cropping(tab.ui.crop)) {
+        drawInputs.cropItem = tab.ui.crop.item;
+        drawInputs.cropRect = tab.ui.crop.rect;
     }
     drawInputs.comments = &tab.comments;
     drawInputs.greyscale = tab.greyscale;
     // The colour picker on a model or a note reads the pixel the board was just drawn with: in
     // colour, whatever is shown in grey; the board is drawn again as shown once it is read.
-    const bool pickNow = pendingPick && !ScreenshotMode();
+    const bool pickNow = tab.ui.pendingPick && !ScreenshotMode();
     if (pickNow) drawInputs.colourOnly = true;
     DrawBoard(renderer, tab.board, drawInputs);
     if (pickNow) {
         const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
         uint8_t pixel[4] = {};
-        if (ReadFramePixel(static_cast<int>(pendingPick->x * k), static_cast<int>(pendingPick->y * k), win.fbHeight,
+        if (ReadFramePixel(static_cast<int>(tab.ui.pendingPick->x * k), static_cast<int>(tab.ui.pendingPick->y * k), win.fbHeight,
                            pixel))
             FinishPendingPick(pixel);
         else
-            pendingPick.reset();
+            tab.ui.pendingPick.reset();
         drawInputs.colourOnly = false;
         DrawBoard(renderer, tab.board, drawInputs);
     }
@@ -180,30 +180,30 @@ void App::Frame(float dt) {
     overlay.maximised = Maximised();
     overlay.loading = load.loader.pending.load() > 0;
     overlay.selection = &tab.selection;
-    overlay.editingNote = notes.noteId;
+    overlay.editingNote = tab.ui.notes.noteId;
     overlay.drag = &tab.drag;
     overlay.renamingGroup = groupUi.renaming;
     // The group just flown to flashes with the banner that names it.
-    if (input.itemLabelTime >= 0) {
-        const float elapsed = static_cast<float>(glfwGetTime() - input.itemLabelTime);
+    if (tab.ui.input.itemLabelTime >= 0) {
+        const float elapsed = static_cast<float>(glfwGetTime() - tab.ui.input.itemLabelTime);
         if (elapsed >= 0 && elapsed < 1.6f) {
-            overlay.flashItem = input.lastGroupId;
+            overlay.flashItem = tab.ui.input.lastGroupId;
             overlay.flashStrength = std::max(0.0f, std::min({1.0f, 6 * elapsed, 3 * (1.6f - elapsed)}));
         }
     }
     const std::vector<CommentMarker> commentMarkers =
         LayoutCommentMarkers(tab.board, tab.comments, {tab.board.camera, win.uiScale, CommentClock()});
     overlay.commentMarkers = &commentMarkers;
-    overlay.hoverPalette = swatch.paletteId;
-    overlay.hoverSwatch = swatch.index;
-    overlay.hoverRemoveMark = swatch.onRemoveMark;
-    if (tablePress) {
+    overlay.hoverPalette = tab.ui.swatch.paletteId;
+    overlay.hoverSwatch = tab.ui.swatch.index;
+    overlay.hoverRemoveMark = tab.ui.swatch.onRemoveMark;
+    if (tab.ui.tablePress) {
         double mx = 0, my = 0;
         if (win.window) glfwGetCursorPos(win.window, &mx, &my);
-        const Vec2 a = *tablePress, b{static_cast<float>(mx), static_cast<float>(my)};
+        const Vec2 a = *tab.ui.tablePress, b{static_cast<float>(mx), static_cast<float>(my)};
         overlay.tableDrag = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
-    overlay.rotateCursor = input.rotateHover || tab.drag.kind == DragKind::Rotate;
+    overlay.rotateCursor = tab.ui.input.rotateHover || tab.drag.kind == DragKind::Rotate;
     if (tool == Tool::Pen || tool == Tool::Line || tool == Tool::Arrow) {
         overlay.toolCursor = 1;
         overlay.toolRadius = settings.penSize * 0.5f;
@@ -223,14 +223,14 @@ void App::Frame(float dt) {
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
     DrawBoardOverlay(tab.board, overlay);
-    if (Cropping(crop)) {
+    if (Cropping(tab.ui.crop)) {
         std::optional<Vec2> pointer;
         if (!ScreenshotMode() && win.window) {
             double mx = 0, my = 0;
             glfwGetCursorPos(win.window, &mx, &my);
             pointer = Vec2{static_cast<float>(mx), static_cast<float>(my)};
         }
-        DrawCropOverlay(tab.board, crop, pointer, win.uiScale);
+        DrawCropOverlay(tab.board, tab.ui.crop, pointer, win.uiScale);
     }
     UiContext ui{&fonts, win.uiScale, dt, glfwGetTime(), &loop.wakeAt};
     DrawChrome(ui);

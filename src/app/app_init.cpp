@@ -249,7 +249,7 @@ bool App::Init(int argc, char** argv) {
 
     if (options.logoMenu) {
         Selection none;
-        OpenContextMenu(menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
+        OpenContextMenu(tab.ui.menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
     }
     if (options.help) panels.helpOpen = true;
     if (options.about) panels.aboutOpen = true;

@@ -41,14 +41,14 @@ void CatchEndSignals() {
 
 bool App::Busy() const {
     if (!status.empty() || load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() ||
-        !keys.waiting.empty() || !mouse.waiting.empty() || input.panning || tab.drag.kind != DragKind::None ||
-        input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
+        !keys.waiting.empty() || !mouse.waiting.empty() || tab.ui.input.panning || tab.drag.kind != DragKind::None ||
+        tab.ui.input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
         libraryIndexing.display.showing || windowDrag.active)
         return true;
     for (const auto& p : tab.board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;
     const double now = glfwGetTime();
-    if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
+    if (tab.ui.input.itemLabelTime >= 0 && now - tab.ui.input.itemLabelTime < 1.6) return true;
     if (CommentsAnimating()) return true;
     if (groupUi.pendingRename) return true;  // a rename is about to open
     // The unsaved mark of a board that has just changed animates in.

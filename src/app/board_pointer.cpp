@@ -34,33 +34,33 @@ void App::FlyToNextGroup(int direction) {
         ShowStatus("No groups on this board yet: select references and press Ctrl+G");
         return;
     }
-    const int next = NextGroupIndex(order, input.lastGroupId, direction);
+    const int next = NextGroupIndex(order, tab.ui.input.lastGroupId, direction);
     const Item* group = tab.board.Find(order[next]);
     if (!group) return;
-    input.lastGroupId = group->id;
+    tab.ui.input.lastGroupId = group->id;
     const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale, ChromeInsets());
     StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
-    input.itemLabel = GroupLabel(group->name, next + 1, static_cast<int>(order.size()));
-    input.itemLabelTime = glfwGetTime();
+    tab.ui.input.itemLabel = GroupLabel(group->name, next + 1, static_cast<int>(order.size()));
+    tab.ui.input.itemLabelTime = glfwGetTime();
 }
 
 void App::HandleBoardPointer() {
     ImGuiIO& io = ImGui::GetIO();
     // Space: pressed and released without a pan and without Ctrl or Alt flies to the next group.
     const bool space = ImGui::IsKeyDown(GLFW_KEY_SPACE) && !io.WantTextInput;
-    if (space && !input.spaceHeld) input.spaceUsed = Ctrl() || Alt();
-    if (!space && input.spaceHeld && !input.spaceUsed && !input.panning) FlyToNextGroup(Shift() ? -1 : 1);
-    input.spaceHeld = space;
+    if (space && !tab.ui.input.spaceHeld) tab.ui.input.spaceUsed = Ctrl() || Alt();
+    if (!space && tab.ui.input.spaceHeld && !tab.ui.input.spaceUsed && !tab.ui.input.panning) FlyToNextGroup(Shift() ? -1 : 1);
+    tab.ui.input.spaceHeld = space;
     Camera& cam = tab.board.camera;
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
     const bool uiHasMouse = io.WantCaptureMouse;
-    input.rotateHover = false;
+    tab.ui.input.rotateHover = false;
     // A crop being edited takes the pointer before anything else.
     if (HandleCropPointer(mouse, uiHasMouse)) return;
 
     // The window's edges resize it; the board gives way there.
     const bool maximised = Maximised();
-    if (!maximised && win.window && tab.drag.kind == DragKind::None && !input.panning && !ImGui::IsAnyItemActive()) {
+    if (!maximised && win.window && tab.drag.kind == DragKind::None && !tab.ui.input.panning && !ImGui::IsAnyItemActive()) {
         const int edges =
             ResizeEdgesAt(mouse.x, mouse.y, static_cast<float>(win.width), static_cast<float>(win.height), win.uiScale);
         if (edges != 0) {
@@ -79,16 +79,16 @@ void App::HandleBoardPointer() {
     }
 
     // A model view drag acts on its model until its button is released, wherever the pointer goes.
-    if (input.modelDrag != DragKind::None) {
-        Item* m = tab.board.Find(input.modelDragId);
-        if (!ImGui::IsMouseDown(input.modelDragButton) || !m) {
-            input.modelDrag = DragKind::None;
+    if (tab.ui.input.modelDrag != DragKind::None) {
+        Item* m = tab.board.Find(tab.ui.input.modelDragId);
+        if (!ImGui::IsMouseDown(tab.ui.input.modelDragButton) || !m) {
+            tab.ui.input.modelDrag = DragKind::None;
         } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
             const float dx = io.MouseDelta.x, dy = io.MouseDelta.y;
-            if (input.modelDrag == DragKind::ModelOrbit) OrbitModel(*m, dx, dy);
-            if (input.modelDrag == DragKind::ModelPan)
+            if (tab.ui.input.modelDrag == DragKind::ModelOrbit) OrbitModel(*m, dx, dy);
+            if (tab.ui.input.modelDrag == DragKind::ModelPan)
                 PanModel(*m, dx, dy, m->rotation, std::min(std::fabs(m->w), std::fabs(m->h)) * cam.zoom);
-            if (input.modelDrag == DragKind::ModelZoom) ZoomModelByDrag(*m, dx, dy);
+            if (tab.ui.input.modelDrag == DragKind::ModelZoom) ZoomModelByDrag(*m, dx, dy);
         }
         return;
     }
@@ -100,9 +100,9 @@ void App::HandleBoardPointer() {
             const DragKind kinds[3] = {DragKind::ModelOrbit, DragKind::ModelPan, DragKind::ModelZoom};
             for (int i = 0; i < 3; ++i) {
                 if (!ImGui::IsMouseClicked(buttons[i])) continue;
-                input.modelDrag = kinds[i];
-                input.modelDragButton = buttons[i];
-                input.modelDragId = hit->id;
+                tab.ui.input.modelDrag = kinds[i];
+                tab.ui.input.modelDragButton = buttons[i];
+                tab.ui.input.modelDragId = hit->id;
                 return;
             }
             if (io.MouseWheel != 0) {
@@ -113,9 +113,9 @@ void App::HandleBoardPointer() {
     }
 
     // A running pan follows the pointer until its button is released.
-    if (input.panning) {
-        if (!ImGui::IsMouseDown(input.panButton)) {
-            input.panning = false;
+    if (tab.ui.input.panning) {
+        if (!ImGui::IsMouseDown(tab.ui.input.panButton)) {
+            tab.ui.input.panning = false;
         } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
             CancelFlight(tab.flight);
             Pan(cam, {io.MouseDelta.x, io.MouseDelta.y});
@@ -132,7 +132,7 @@ void App::HandleBoardPointer() {
                 break;
             case DragKind::Scale:
                 UpdateScale(tab.board, tab.drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale);
-                ImGui::SetMouseCursor(input.scaleCursor);
+                ImGui::SetMouseCursor(tab.ui.input.scaleCursor);
                 break;
             case DragKind::Rotate:
                 UpdateRotate(tab.board, tab.drag, mouse, Shift());
@@ -166,14 +166,14 @@ void App::HandleBoardPointer() {
                 groupUi.pendingRenameAt = glfwGetTime() + ImGui::GetIO().MouseDoubleClickTime + 0.1;
             }
             // A click on a swatch without moving anything copies its colour.
-            if (!end.moved && swatchPress.paletteId) {
-                const Item* p = tab.board.Find(swatchPress.paletteId);
-                if (p && swatchPress.index >= 0 && swatchPress.index < static_cast<int>(p->colours.size())) {
-                    const std::string hex = ColourHex(p->colours[static_cast<size_t>(swatchPress.index)]);
+            if (!end.moved && tab.ui.swatchPress.paletteId) {
+                const Item* p = tab.board.Find(tab.ui.swatchPress.paletteId);
+                if (p && tab.ui.swatchPress.index >= 0 && tab.ui.swatchPress.index < static_cast<int>(p->colours.size())) {
+                    const std::string hex = ColourHex(p->colours[static_cast<size_t>(tab.ui.swatchPress.index)]);
                     CopyTextWithStatus(hex, hex + " copied");
                 }
             }
-            swatchPress = {};
+            tab.ui.swatchPress = {};
         }
         return;
     }
@@ -181,7 +181,7 @@ void App::HandleBoardPointer() {
     // picker too.
     if (HandleDrawingPointer(mouse, uiHasMouse)) return;
     if (HandleTableToolPointer(mouse, uiHasMouse)) return;
-    if (tool == Tool::ColourPicker && !uiHasMouse && !input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    if (tool == Tool::ColourPicker && !uiHasMouse && !tab.ui.input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         PickColourAt(mouse);
         return;
     }
@@ -193,13 +193,13 @@ void App::HandleBoardPointer() {
     if (auto line = TableLineAt(tab.board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom)) {
         ImGui::SetMouseCursor(line->column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
     } else if (const HandleHover h = HoverHandle(tab.board, tab.selection, mouse, win.uiScale); h.handle >= 0) {
-        input.rotateHover = h.rotateZone;
-        input.scaleCursor = h.resizeNwSe ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;
-        ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : input.scaleCursor);
+        tab.ui.input.rotateHover = h.rotateZone;
+        tab.ui.input.scaleCursor = h.resizeNwSe ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;
+        ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : tab.ui.input.scaleCursor);
     }
 
     // A comment's pin: the hand, and a click goes to the comment.
-    if (tool == Tool::Select && !input.spaceHeld) {
+    if (tool == Tool::Select && !tab.ui.input.spaceHeld) {
         const uint64_t pin = PinAt(tab.comments, mouse);
         if (pin && HoverHandle(tab.board, tab.selection, mouse, win.uiScale).handle < 0) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -209,9 +209,9 @@ void App::HandleBoardPointer() {
             }
         }
     }
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !tab.ui.input.spaceHeld) {
         if (tool == Tool::Select && HandleSwatchPress(mouse)) return;
-        swatchPress = tool == Tool::Select ? swatch : SwatchHover{};
+        tab.ui.swatchPress = tool == Tool::Select ? tab.ui.swatch : SwatchHover{};
         HandleLeftPress(mouse);
         if (tab.drag.kind != DragKind::None) return;
     }
@@ -221,39 +221,39 @@ void App::HandleBoardPointer() {
         ZoomAt(cam, mouse, cam.zoom * std::pow(1.15f, io.MouseWheel));
     }
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
-        (input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
-        input.panning = true;
-        input.panButton =
+        (tab.ui.input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
+        tab.ui.input.panning = true;
+        tab.ui.input.panButton =
             ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ? ImGuiMouseButton_Middle : ImGuiMouseButton_Left;
-        input.spaceUsed = input.spaceUsed || input.spaceHeld;
+        tab.ui.input.spaceUsed = tab.ui.input.spaceUsed || tab.ui.input.spaceHeld;
         return;
     }
     // The right button moves the window once it travels more than 4 window units (it pans a
     // maximised window); a click without travel opens the context menu.
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
-        input.rightPressed = true;
-        input.rightPress = mouse;
+        tab.ui.input.rightPressed = true;
+        tab.ui.input.rightPress = mouse;
     }
-    if (input.rightPressed) {
+    if (tab.ui.input.rightPressed) {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
-            input.rightPressed = false;
+            tab.ui.input.rightPressed = false;
             const float s = win.uiScale;
             const Item* hit =
-                tab.board.Pick(CameraToBoard(tab.board.camera, input.rightPress), 6 * s / tab.board.camera.zoom);
-            OpenContextMenu(menu, tab.selection, input.rightPress, hit);
+                tab.board.Pick(CameraToBoard(tab.board.camera, tab.ui.input.rightPress), 6 * s / tab.board.camera.zoom);
+            OpenContextMenu(tab.ui.menu, tab.selection, tab.ui.input.rightPress, hit);
             // A swatch under the pointer makes its colour the menu's target.
-            const SwatchHit sw = SwatchAt(tab.board, CameraToBoard(tab.board.camera, input.rightPress),
+            const SwatchHit sw = SwatchAt(tab.board, CameraToBoard(tab.board.camera, tab.ui.input.rightPress),
                                           tab.board.camera.zoom, s);
-            menu.colourPalette = sw.paletteId;
-            menu.colourIndex = sw.paletteId ? sw.index : -1;
+            tab.ui.menu.colourPalette = sw.paletteId;
+            tab.ui.menu.colourIndex = sw.paletteId ? sw.index : -1;
             RequestRedraw();
-        } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
-            input.rightPressed = false;
+        } else if (std::fabs(mouse.x - tab.ui.input.rightPress.x) + std::fabs(mouse.y - tab.ui.input.rightPress.y) > 4) {
+            tab.ui.input.rightPressed = false;
             if (!maximised && !ScreenshotMode() && win.window) {
-                StartWindowDrag(0, 4, false, input.rightPress);
+                StartWindowDrag(0, 4, false, tab.ui.input.rightPress);
             } else {
-                input.panning = true;
-                input.panButton = ImGuiMouseButton_Right;
+                tab.ui.input.panning = true;
+                tab.ui.input.panButton = ImGuiMouseButton_Right;
             }
         }
     }

@@ -90,8 +90,8 @@ void App::SetPinned(bool on) {
         tab.drag = DragState{};
         // Clicks pass through from now on: whatever tool or pick was in hand is put down.
         SetTool(Tool::Select);
-        pendingPick.reset();
-        pendingPickTarget = 0;
+        tab.ui.pendingPick.reset();
+        tab.ui.pendingPickTarget = 0;
         panels.helpOpen = panels.settingsOpen = panels.libraryOpen = panels.viewsOpen = false;
         chrome.windowMode = 1;
         chrome.railFade = 0;
@@ -153,7 +153,7 @@ bool App::PinnedPollChanged() const {
 void App::DrawChrome(const UiContext& ui) {
     const float s = ui.s, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool boardDrag = tab.drag.kind != DragKind::None || drawing.drag != StrokeDrag::None;
+    const bool boardDrag = tab.drag.kind != DragKind::None || tab.ui.drawing.drag != StrokeDrag::None;
     const bool recentPassThrough = chrome.lastPassThrough >= 0 && ui.now - chrome.lastPassThrough < 2.5;
 
     // Auto-hide.
@@ -163,7 +163,7 @@ void App::DrawChrome(const UiContext& ui) {
     hide.boardHasItems = !tab.board.items.empty();
     hide.screenshot = ScreenshotMode();
     hide.panelOpen = panels.settingsOpen || panels.helpOpen || panels.libraryOpen || panels.viewsOpen ||
-                     panels.aboutOpen || !dialogs.queue.empty() || menu.open ||
+                     panels.aboutOpen || !dialogs.queue.empty() || tab.ui.menu.open ||
                      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
     hide.recentPassThrough = recentPassThrough;
     hide.tabDragged = chrome.draggedTab != 0;
@@ -216,7 +216,7 @@ void App::DrawChrome(const UiContext& ui) {
     for (auto [tip, id] : {std::pair{&in.pinTip, CommandId::TogglePin}, std::pair{&in.unpinTip, CommandId::TogglePin},
                            std::pair{&in.onTopTip, CommandId::ToggleOnTop}})
         if (const std::string keys = KeyText(id); !keys.empty()) *tip += "  (" + keys + ")";
-    in.boardMenuOpen = menu.open;
+    in.boardMenuOpen = tab.ui.menu.open;
     in.screenshot = ScreenshotMode();
     in.logoHover = options.logoHover;
     in.boardDragging = boardDrag;

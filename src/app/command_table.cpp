@@ -94,7 +94,7 @@ bool IsPaletteItem(const App& app, uint64_t t) { return IsKind(app, t, ItemKind:
 bool MenuPointInTable(const App& app, uint64_t t) {
     const Item* it = TargetItem(app, t);
     if (!it || it->kind != ItemKind::Table) return false;
-    const Vec2 uv = TableFractions(*it, CameraToBoard(app.tab.board.camera, app.menu.point));
+    const Vec2 uv = TableFractions(*it, CameraToBoard(app.tab.board.camera, app.tab.ui.menu.point));
     return uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1;
 }
 bool HasRowLines(const App& app, uint64_t t) {
@@ -128,13 +128,13 @@ bool TwoOrMoreInSelection(const App& app, uint64_t) {
 }
 // The palette and swatch the colour menu was opened on.
 const Item* MenuPalette(const App& app) {
-    const Item* p = app.menu.colourPalette ? app.tab.board.Find(app.menu.colourPalette) : nullptr;
+    const Item* p = app.tab.ui.menu.colourPalette ? app.tab.board.Find(app.tab.ui.menu.colourPalette) : nullptr;
     return p && p->kind == ItemKind::Palette ? p : nullptr;
 }
 std::optional<Rgba> MenuColour(const App& app) {
     const Item* p = MenuPalette(app);
-    if (!p || app.menu.colourIndex < 0 || app.menu.colourIndex >= static_cast<int>(p->colours.size())) return {};
-    return p->colours[static_cast<size_t>(app.menu.colourIndex)];
+    if (!p || app.tab.ui.menu.colourIndex < 0 || app.tab.ui.menu.colourIndex >= static_cast<int>(p->colours.size())) return {};
+    return p->colours[static_cast<size_t>(app.tab.ui.menu.colourIndex)];
 }
 bool HasMenuColour(const App& app, uint64_t) { return MenuColour(app).has_value(); }
 // The palette a palette command acts on: the colour menu's, else the target when it is one.
@@ -266,7 +266,7 @@ void MoveTabUnderPointer(App& app, uint64_t) {
 }
 
 void Escape(App& app, uint64_t) {
-    if (Cropping(app.crop)) {
+    if (Cropping(app.tab.ui.crop)) {
         app.FinishCrop(false);
     } else if (app.load.loader.pending.load() > 0) {
         app.load.loader.Cancel();
@@ -899,7 +899,7 @@ const Command kCommands[] = {
     {CommandId::UndoCrop, "undo-crop", "Undo crop (whole picture)", icon::kCrop, "", {}, OneCropped,
      [](App& a, uint64_t t) { ShowResult(a, UncropItem(a.tab.board, a.tab.history, TargetOrSelected(a, t))); }},
     {CommandId::ApplyCrop, "apply-crop", "Apply the crop", icon::kCheck, "Enter", {Key(GLFW_KEY_ENTER), Key(GLFW_KEY_KP_ENTER)},
-     [](const App& a, uint64_t) { return Cropping(a.crop); }, [](App& a, uint64_t) { a.FinishCrop(true); }},
+     [](const App& a, uint64_t) { return Cropping(a.tab.ui.crop); }, [](App& a, uint64_t) { a.FinishCrop(true); }},
     {CommandId::PickColour, "pick-colour", "Pick colour", icon::kPipette, "I", {Key(GLFW_KEY_I)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::ColourPicker); }},
     {CommandId::ExtractPalette, "extract-palette", "Extract palette", icon::kWand, "", {}, Always,
@@ -938,8 +938,8 @@ const Command kCommands[] = {
      }},
     {CommandId::RemoveColour, "remove-colour", "Remove colour", icon::kTrash, "", {}, HasMenuColour,
      [](App& a, uint64_t) {
-         ShowResult(a, RemovePaletteColour(a.tab.board, a.tab.history, a.tab.selection, a.menu.colourPalette,
-                                           a.menu.colourIndex));
+         ShowResult(a, RemovePaletteColour(a.tab.board, a.tab.history, a.tab.selection, a.tab.ui.menu.colourPalette,
+                                           a.tab.ui.menu.colourIndex));
      }},
     {CommandId::DeletePalette, "delete-palette", "Delete palette", icon::kTrash, "", {}, HasPaletteTarget,
      [](App& a, uint64_t t) { Changed(a, DeletePalette(a.tab.board, a.tab.history, a.tab.selection, PaletteTarget(a, t))); }},

@@ -20,10 +20,10 @@ void App::FinishCommentStroke(bool alt) {
     const Camera& cam = tab.board.camera;
     const PenSettings pen = Pen();
     ModelStroke stroke;
-    stroke.modelId = drawing.modelId;
-    stroke.points = drawing.points;
-    const bool straight = drawing.drag == StrokeDrag::Straight;
-    CancelStroke(drawing);
+    stroke.modelId = tab.ui.drawing.modelId;
+    stroke.points = tab.ui.drawing.points;
+    const bool straight = tab.ui.drawing.drag == StrokeDrag::Straight;
+    CancelStroke(tab.ui.drawing);
     // A straight stroke counts only when it is longer than 4 window units on screen.
     if (straight && (stroke.points.size() < 2 || Length(stroke.points.back() - stroke.points.front()) * cam.zoom <= 4))
         return;
@@ -35,23 +35,23 @@ void App::FinishCommentStroke(bool alt) {
     stroke.camera = cam;
     stroke.uiScale = win.uiScale;
     stroke.now = CommentClock();
-    stroke.editingNoteId = notes.noteId;
+    stroke.editingNoteId = tab.ui.notes.noteId;
     stroke.measure = NoteMeasureFor(Item{});  // a new comment has no font of its own
     const ModelStrokeOutcome out =
         FinishModelStroke(tab.board, tab.history, tab.selection, tab.comments, stroke);
     if (out.changed) MarkChanged();
     if (out.editNote) {
         EditNote(out.editNote, true);
-        if (notes.noteId == out.editNote) notes.afterCommentStroke = true;
+        if (tab.ui.notes.noteId == out.editNote) tab.ui.notes.afterCommentStroke = true;
     }
     RequestRedraw();
 }
 
 void App::EraseCommentsAt(Vec2 windowPoint) {
     const CommentErase out =
-        EraseCommentStrokes(tab.board, tab.history, tab.selection, tab.comments, drawing.erasedThisDrag,
-                            tab.board.camera, windowPoint, 8 * win.uiScale, notes.noteId);
-    if (out.editorGone) notes = NoteEditState{};
+        EraseCommentStrokes(tab.board, tab.history, tab.selection, tab.comments, tab.ui.drawing.erasedThisDrag,
+                            tab.board.camera, windowPoint, 8 * win.uiScale, tab.ui.notes.noteId);
+    if (out.editorGone) tab.ui.notes = NoteEditState{};
     if (out.erased) MarkChanged();
 }
 
@@ -64,11 +64,11 @@ void App::StepComments(float dt) {
         frame.window = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
         frame.zoom = cam.zoom;
         frame.uiScale = win.uiScale;
-        frame.editingNoteId = notes.noteId;
+        frame.editingNoteId = tab.ui.notes.noteId;
         frame.measureFor = [this](const Item& note) { return NoteMeasureFor(note); };
         StepCommentPlacement(tab.board, tab.comments, dt, frame);
     }
-    const bool dragged = input.modelDrag != DragKind::None && input.modelDragId == tab.comments.flight.modelId;
+    const bool dragged = tab.ui.input.modelDrag != DragKind::None && tab.ui.input.modelDragId == tab.comments.flight.modelId;
     if (StepModelFlight(tab.board, tab.comments, dt, dragged)) MarkChanged();
 }
 

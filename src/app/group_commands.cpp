@@ -30,11 +30,11 @@ void App::MoveSelectedToGroup(uint64_t groupId) {
 void App::FlyToGroup(uint64_t groupId) {
     const Item* group = tab.board.Find(groupId);
     if (!group) return;
-    input.lastGroupId = group->id;
+    tab.ui.input.lastGroupId = group->id;
     const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale, ChromeInsets());
     StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
-    input.itemLabel = ItemLabel(group->name);
-    input.itemLabelTime = glfwGetTime();
+    tab.ui.input.itemLabel = ItemLabel(group->name);
+    tab.ui.input.itemLabelTime = glfwGetTime();
 }
 
 void App::StartGroupRename(uint64_t groupId) {
@@ -75,7 +75,7 @@ const GroupDirectory& App::Groups() {
 void App::DrawGroupNavigator(const UiContext& ui) {
     const float s = win.uiScale, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     const bool available = !chrome.pinned && !panels.helpOpen && tab.drag.kind == DragKind::None &&
-                           tool == Tool::Select && dialogs.queue.empty() && !menu.open && !Groups().groups.empty();
+                           tool == Tool::Select && dialogs.queue.empty() && !tab.ui.menu.open && !Groups().groups.empty();
     const ImVec2 m = ImGui::GetIO().MousePos;
     const Vec2 mouse{m.x, m.y};
     const bool wantOpen = available && NavigatorWantsOpen(mouse, W, H, s, groupUi.navigatorHovered);
@@ -95,7 +95,7 @@ void App::DrawGroupNavigator(const UiContext& ui) {
     }
     bool hovered = false;
     const uint64_t clicked =
-        pinwall::DrawGroupNavigator(ui, rows, input.lastGroupId, groupUi.navigatorFade, mouse, W, H, hovered);
+        pinwall::DrawGroupNavigator(ui, rows, tab.ui.input.lastGroupId, groupUi.navigatorFade, mouse, W, H, hovered);
     groupUi.navigatorHovered = hovered;
     if (clicked) FlyToGroup(clicked);
 }
@@ -122,21 +122,21 @@ void App::NormalizeSelected(NormalizeMode mode) {
 void App::SplitTableAtMenuPoint(uint64_t tableId, TableAxis axis) {
     const Item* table = tab.board.Find(tableId);
     if (!table) return;
-    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, menu.point));
+    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, tab.ui.menu.point));
     if (AddTableSplit(tab.board, tab.history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y)) MarkChanged();
 }
 
 void App::RemoveTableLineNearMenuPoint(uint64_t tableId, TableAxis axis) {
     const Item* table = tab.board.Find(tableId);
     if (!table) return;
-    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, menu.point));
+    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, tab.ui.menu.point));
     if (RemoveNearestTableSplit(tab.board, tab.history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y))
         MarkChanged();
 }
 
 bool App::HandleTableToolPointer(Vec2 mouse, bool uiHasMouse) {
     if (tool != Tool::Table) return false;
-    if (tablePress) {
+    if (tab.ui.tablePress) {
         RequestRedraw();
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) return true;
         NewTableLook look;
@@ -147,15 +147,15 @@ bool App::HandleTableToolPointer(Vec2 mouse, bool uiHasMouse) {
         look.zoom = tab.board.camera.zoom;
         look.uiScale = win.uiScale;
         const Camera& cam = tab.board.camera;
-        if (CreateTable(tab.board, tab.history, tab.selection, CameraToBoard(cam, *tablePress),
+        if (CreateTable(tab.board, tab.history, tab.selection, CameraToBoard(cam, *tab.ui.tablePress),
                         CameraToBoard(cam, mouse), look))
             MarkChanged();
-        tablePress.reset();
+        tab.ui.tablePress.reset();
         SetTool(Tool::Select);
         return true;
     }
-    if (uiHasMouse || input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return false;
-    tablePress = mouse;
+    if (uiHasMouse || tab.ui.input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return false;
+    tab.ui.tablePress = mouse;
     return true;
 }
 

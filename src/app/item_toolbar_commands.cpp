@@ -66,11 +66,11 @@ void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const
 
 
 void App::DrawItemToolbar(const UiContext& ui) {
-    if (Cropping(crop)) {
+    if (Cropping(tab.ui.crop)) {
         DrawCropBar(ui);
         return;
     }
-    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(notes) ||
+    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(tab.ui.notes) ||
         groupUi.renaming != 0)
         return;
     ToolbarView view;

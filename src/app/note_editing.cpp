@@ -21,9 +21,9 @@ void App::AddNoteAt(Vec2 windowPoint) {
     EndNoteEditing();
     const float fontSize = 30 * win.uiScale / tab.board.camera.zoom;
     Item probe = MakeNote("", {0, 0}, fontSize);
-    AddNote(tab.board, tab.history, tab.selection, notes, CameraToBoard(tab.board.camera, windowPoint), fontSize,
+    AddNote(tab.board, tab.history, tab.selection, tab.ui.notes, CameraToBoard(tab.board.camera, windowPoint), fontSize,
             NoteMeasureFor(probe));
-    notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+    tab.ui.notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
     tool = Tool::Select;
     MarkChanged();
     RequestRedraw();
@@ -44,29 +44,29 @@ void App::AddNoteFromCommand() {
 }
 
 void App::EditNote(uint64_t id, bool keepTool) {
-    if (notes.noteId == id) return;
+    if (tab.ui.notes.noteId == id) return;
     EndNoteEditing();
-    if (!BeginNoteEdit(tab.board, tab.history, notes, id)) return;
-    notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+    if (!BeginNoteEdit(tab.board, tab.history, tab.ui.notes, id)) return;
+    tab.ui.notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
     // A comment's editor opens under the pen, which may draw more strokes before the text.
     if (!keepTool) tool = Tool::Select;
     RequestRedraw();
 }
 
 void App::EndNoteEditing(bool keepEmpty) {
-    if (!EditingNote(notes)) return;
-    const Item* note = tab.board.Find(notes.noteId);
+    if (!EditingNote(tab.ui.notes)) return;
+    const Item* note = tab.board.Find(tab.ui.notes.noteId);
     const MeasureLine measure = note ? NoteMeasureFor(*note) : nullptr;
-    if (EndNoteEdit(tab.board, tab.history, tab.selection, notes, measure, keepEmpty).changed) MarkChanged();
+    if (EndNoteEdit(tab.board, tab.history, tab.selection, tab.ui.notes, measure, keepEmpty).changed) MarkChanged();
     RequestRedraw();
 }
 
 void App::DrawNoteEditing(const UiContext& ui) {
-    if (!EditingNote(notes)) return;
-    const Item* note = tab.board.Find(notes.noteId);
+    if (!EditingNote(tab.ui.notes)) return;
+    const Item* note = tab.board.Find(tab.ui.notes.noteId);
     if (!note || note->kind != ItemKind::Note) {
         // The note went (undone, deleted): the editor goes with it.
-        notes = NoteEditState{};
+        tab.ui.notes = NoteEditState{};
         return;
     }
     NoteEditorInputs in;
@@ -74,8 +74,8 @@ void App::DrawNoteEditing(const UiContext& ui) {
     in.camera = &tab.board.camera;
     in.font = NoteFont(fonts, settings.noteFont, *note);
     in.frame = ImGui::GetFrameCount();
-    in.applyText = [this, note] { TakeNoteBuffer(tab.board, notes, NoteMeasureFor(*note)); };
-    const NoteEditorResult r = DrawNoteEditor(ui, notes, in);
+    in.applyText = [this, note] { TakeNoteBuffer(tab.board, tab.ui.notes, NoteMeasureFor(*note)); };
+    const NoteEditorResult r = DrawNoteEditor(ui, tab.ui.notes, in);
     if (r.textChanged) RequestRedraw();
     if (r.end) EndNoteEditing();
 }

@@ -42,8 +42,8 @@ void App::PickColourAt(Vec2 windowPoint) {
     Item* hit = tab.board.Pick(p, 0);
     if (!hit) return;
     if (hit->kind == ItemKind::Model || hit->kind == ItemKind::Note) {
-        pendingPick = windowPoint;
-        pendingPickTarget = hit->id;
+        tab.ui.pendingPick = windowPoint;
+        tab.ui.pendingPickTarget = hit->id;
         RequestRedraw();
         return;
     }
@@ -65,9 +65,9 @@ void App::PickColourAt(Vec2 windowPoint) {
 }
 
 void App::FinishPendingPick(const uint8_t rgba[4]) {
-    const uint64_t target = pendingPickTarget;
-    pendingPick.reset();
-    pendingPickTarget = 0;
+    const uint64_t target = tab.ui.pendingPickTarget;
+    tab.ui.pendingPick.reset();
+    tab.ui.pendingPickTarget = 0;
     if (!tab.board.Find(target)) return;
     // The frame may be premultiplied by a window alpha below 1: take that back out.
     const float alpha = std::max(0.001f, rgba[3] / 255.0f);
@@ -104,25 +104,25 @@ void App::ExtractPaletteOf(uint64_t targetId) {
 }
 
 void App::UpdateSwatchHover(Vec2 mouse, bool uiHasMouse) {
-    const SwatchHover before = swatch;
-    swatch = {};
+    const SwatchHover before = tab.ui.swatch;
+    tab.ui.swatch = {};
     if (!uiHasMouse && tool == Tool::Select && tab.drag.kind == DragKind::None) {
         const Camera& cam = tab.board.camera;
         const SwatchHit hit = SwatchAt(tab.board, CameraToBoard(cam, mouse), cam.zoom, win.uiScale);
-        swatch = {hit.paletteId, hit.index, hit.onRemoveMark};
+        tab.ui.swatch = {hit.paletteId, hit.index, hit.onRemoveMark};
     }
-    if (swatch.onRemoveMark) ImGui::SetTooltip("Remove this colour");
-    if (swatch.paletteId != before.paletteId || swatch.index != before.index ||
-        swatch.onRemoveMark != before.onRemoveMark)
+    if (tab.ui.swatch.onRemoveMark) ImGui::SetTooltip("Remove this colour");
+    if (tab.ui.swatch.paletteId != before.paletteId || tab.ui.swatch.index != before.index ||
+        tab.ui.swatch.onRemoveMark != before.onRemoveMark)
         RequestRedraw();
 }
 
 bool App::HandleSwatchPress(Vec2 mouse) {
-    if (!swatch.paletteId || !swatch.onRemoveMark) return false;
-    const EditResult r = RemovePaletteColour(tab.board, tab.history, tab.selection, swatch.paletteId, swatch.index);
+    if (!tab.ui.swatch.paletteId || !tab.ui.swatch.onRemoveMark) return false;
+    const EditResult r = RemovePaletteColour(tab.board, tab.history, tab.selection, tab.ui.swatch.paletteId, tab.ui.swatch.index);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
-    swatch = {};
+    tab.ui.swatch = {};
     (void)mouse;
     return true;
 }

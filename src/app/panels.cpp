@@ -33,7 +33,7 @@ void App::DrawPanels(const UiContext& ui) {
     DrawDrawingToolbar(ui);
     DrawGroupRename(ui);
     DrawGroupNavigator(ui);
-    DrawFlyBanner(ui, input.itemLabel, input.itemLabelTime, W);
+    DrawFlyBanner(ui, tab.ui.input.itemLabel, tab.ui.input.itemLabelTime, W);
     DrawContextMenu(ui);
     DrawNoteEditing(ui);
     DrawSettings(ui);

@@ -92,9 +92,9 @@ void App::ApplySceneOptions() {
         pen.smartShapes = true;
         std::string result = "none";
         for (const std::vector<Vec2>& stroke : RoughStrokes(options.shape, centre, 260 * s / cam.zoom)) {
-            drawing.drag = StrokeDrag::Pen;
-            drawing.points = stroke;
-            const StrokeOutcome out = FinishStroke(tab.board, tab.history, drawing, Tool::Pen, pen, cam.zoom, false, 0);
+            tab.ui.drawing.drag = StrokeDrag::Pen;
+            tab.ui.drawing.points = stroke;
+            const StrokeOutcome out = FinishStroke(tab.board, tab.history, tab.ui.drawing, Tool::Pen, pen, cam.zoom, false, 0);
             result = out.cross ? "Cross" : out.shape != kShapeNone ? ShapeKindName(out.shape) : "none";
         }
         std::printf("shape: %s\n", result.c_str());
@@ -234,7 +234,7 @@ void App::ApplySceneOptions() {
         for (const auto& p : tab.board.items) {
             if (p->kind != ItemKind::Picture && p->kind != ItemKind::Video) continue;
             StartCropping(p->id);
-            crop.rect = {0.15f, 0.1f, 0.8f, 0.85f};
+            tab.ui.crop.rect = {0.15f, 0.1f, 0.8f, 0.85f};
             break;
         }
     }
@@ -242,7 +242,7 @@ void App::ApplySceneOptions() {
         ExportItems(*this, UngroupedItems(tab.board), "the whole board", ExportFolder(options.exportFilesDir));
     if (options.context) {
         const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
-        OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},
+        OpenContextMenu(tab.ui.menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},
                         chosen.empty() ? nullptr : chosen.front());
     }
     if (options.settings) panels.settingsOpen = true;

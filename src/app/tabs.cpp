@@ -50,15 +50,15 @@ void App::EndBoardEdits() {
     // The rest names items or window points of this board only, and is dropped: a stroke being
     // drawn, the table tool's drag, a colour pick waiting for the next frame, the swatches under
     // the pointer, the context menu, a pan or model drag, and the smart pen's memory.
-    input = BoardInputState{};
-    menu = MenuState{};
+    tab.ui.input = BoardInputState{};
+    tab.ui.menu = MenuState{};
     SetTool(Tool::Select);
-    drawing = DrawingState{};
-    tablePress.reset();
-    pendingPick.reset();
-    pendingPickTarget = 0;
-    swatch = {};
-    swatchPress = {};
+    tab.ui.drawing = DrawingState{};
+    tab.ui.tablePress.reset();
+    tab.ui.pendingPick.reset();
+    tab.ui.pendingPickTarget = 0;
+    tab.ui.swatch = {};
+    tab.ui.swatchPress = {};
     RequestRedraw();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/board_ui_state.h"
 #include "board/board.h"
 #include "board/geometry.h"
 #include "editing/group_directory.h"
@@ -23,13 +24,6 @@ struct GroupUiState {
     uint64_t pendingRename = 0;      // a slow second click on this group's title renames it...
     double pendingRenameAt = 0;      // ...at this time, unless a double-click came first
     GroupDirectory directory;        // the groups listed, rebuilt when the board changes
-};
-
-// The palette swatch under the pointer and whether the pointer is on its remove mark.
-struct SwatchHover {
-    uint64_t paletteId = 0;
-    int index = -1;
-    bool onRemoveMark = false;
 };
 
 // Whether the navigator opens this frame: the pointer within 70 s of the right edge between

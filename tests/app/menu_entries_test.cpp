@@ -342,7 +342,7 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Extract palette (this frame)", nullptr, On::Video, {},
          [](Scene& s) { EXPECT_FALSE(s.app.tab.board.PalettesOf(s.video).empty()); }},
-        {"Crop", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.picture); }},
+        {"Crop", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.tab.ui.crop.item, s.picture); }},
         {"Undo crop (whole picture)", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).uv = {0.25f, 0, 1, 1}; },
          [](Scene& s) { EXPECT_EQ(s.It(s.picture).uv, UvRect{}); }},
         {"Restore original", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).image->optimised = true; },
@@ -402,7 +402,7 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.app.panels.libraryOpen);
              EXPECT_TRUE(s.app.libraryUi.mode) << "the library lists boards by likeness";
          }},
-        {"Edit text", nullptr, On::Note, {}, [](Scene& s) { EXPECT_EQ(s.app.notes.noteId, s.note); }},
+        {"Edit text", nullptr, On::Note, {}, [](Scene& s) { EXPECT_EQ(s.app.tab.ui.notes.noteId, s.note); }},
         {"Pulse", nullptr, On::Note, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
         {"Go to this comment", nullptr, On::Comment, [](Scene& s) { s.It(s.model).yaw = 2.5f; },
          [](Scene& s) { EXPECT_EQ(s.app.tab.comments.flight.modelId, s.model) << "the model turns to the comment"; }},
@@ -437,10 +437,10 @@ std::vector<MenuCase> MenuCases() {
          },
          [](Scene& s) { EXPECT_EQ(s.app.tab.history.undo.size(), 1u) << "one undo step moves the members"; }},
         {"Split row here", nullptr, On::Table,
-         [](Scene& s) { s.app.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
+         [](Scene& s) { s.app.tab.ui.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
          [](Scene& s) { EXPECT_EQ(s.It(s.table).rows.size(), 2u); }},
         {"Split column here", nullptr, On::Table,
-         [](Scene& s) { s.app.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
+         [](Scene& s) { s.app.tab.ui.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
          [](Scene& s) { EXPECT_EQ(s.It(s.table).columns.size(), 2u); }},
         {"Remove nearest row line", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.table).rows.empty()); }},
         {"Remove nearest column line", nullptr, On::Table, {},
@@ -562,7 +562,7 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Add note", nullptr, On::Board, {}, [](Scene& s) {
              EXPECT_EQ(s.Count(ItemKind::Note), 4u);
-             EXPECT_NE(s.app.notes.noteId, 0u);
+             EXPECT_NE(s.app.tab.ui.notes.noteId, 0u);
          }},
         {"Draw", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::Pen); }},
         {"Table", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::Table); }},
@@ -723,7 +723,7 @@ TEST(MenuEntries, EachEntryShowsForItsTargetAndDoesWhatItSays) {
         const uint64_t target = s.TargetOf(c.on);
         // What a right click on the target does to the selection.
         if (target && s.app.tab.selection.empty()) s.app.tab.selection = {target};
-        if (c.on == On::Colour) s.app.menu.colourPalette = s.palette, s.app.menu.colourIndex = 0;
+        if (c.on == On::Colour) s.app.tab.ui.menu.colourPalette = s.palette, s.app.tab.ui.menu.colourIndex = 0;
         if (needsVideo) ASSERT_TRUE(s.VideoShowsAFrame());
         std::remove(AnswerFile().c_str());
         if (c.prepare) c.prepare(s);
@@ -783,7 +783,7 @@ std::vector<ToolbarCase> ToolbarCases() {
          },
          [](Scene& s) { EXPECT_TRUE(s.It(s.picture).playing); }},
         {"Crop", On::Picture, [](ToolbarAction& a) { a.crop = true; }, {},
-         [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.picture); }},
+         [](Scene& s) { EXPECT_EQ(s.app.tab.ui.crop.item, s.picture); }},
         {"Pick colour", On::Picture, [](ToolbarAction& a) { a.pickColour = true; }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
         {"Extract palette", On::Picture, [](ToolbarAction& a) { a.extractPalette = true; },
@@ -899,7 +899,7 @@ std::vector<ToolbarCase> ToolbarCases() {
                  << s.It(s.video).video->decoder->position.load();
          }},
         {"Crop the video", On::Video, [](ToolbarAction& a) { a.crop = true; }, {},
-         [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.video); }},
+         [](Scene& s) { EXPECT_EQ(s.app.tab.ui.crop.item, s.video); }},
         {"Frame", On::Video, [](ToolbarAction& a) { a.grabFrame = true; }, {},
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 4u); }},
         {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { a.pickColour = true; }, {},
@@ -977,7 +977,7 @@ TEST(MenuEntries, EveryEntryTheMenusShowIsInTheTable) {
         Scene s;
         const uint64_t target = s.TargetOf(on);
         s.app.tab.selection = on == On::Pictures ? Selection{s.picture, s.second} : target ? Selection{target} : Selection{};
-        s.app.menu.colourPalette = s.palette, s.app.menu.colourIndex = 0;
+        s.app.tab.ui.menu.colourPalette = s.palette, s.app.tab.ui.menu.colourIndex = 0;
         const std::vector<CommandEntry> entries = on == On::Board    ? BoardMenuEntries(s.app)
                                                   : on == On::Colour ? ColourMenuEntries(s.app, s.It(s.palette))
                                                                      : ItemMenuEntries(s.app, s.It(target));

@@ -46,7 +46,7 @@ TEST(NoteCommands, AddingANoteTakesTheSelectingToolAndOpensTheEditor) {
     const Item& note = *app.tab.board.items.front();
     EXPECT_EQ(note.kind, ItemKind::Note);
     EXPECT_EQ(app.tool, Tool::Select);
-    EXPECT_EQ(app.notes.noteId, note.id);
+    EXPECT_EQ(app.tab.ui.notes.noteId, note.id);
     EXPECT_EQ(app.tab.selection, Selection{note.id});
     EXPECT_TRUE(app.tab.doc.dirty);
     // 30 window units high at the current zoom, centred in the window (the camera's centre).
@@ -63,13 +63,13 @@ TEST(NoteCommands, AddingANoteTakesTheSelectingToolAndOpensTheEditor) {
 TEST(NoteCommands, SwitchingTabsEndsTheEditWithWhatWasTyped) {
     App app;
     app.AddNoteAt({100, 100});
-    const uint64_t id = app.notes.noteId;
-    app.notes.buffer = "typed";
+    const uint64_t id = app.tab.ui.notes.noteId;
+    app.tab.ui.notes.buffer = "typed";
     const size_t steps = app.tab.history.undo.size();
     app.NewTab();
-    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_FALSE(EditingNote(app.tab.ui.notes));
     app.SwitchTab(0);
-    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_FALSE(EditingNote(app.tab.ui.notes));
     ASSERT_NE(app.tab.board.Find(id), nullptr) << "a note with text stays";
     EXPECT_EQ(app.tab.board.Find(id)->text, "typed");
     EXPECT_EQ(app.tab.history.undo.size(), steps - 1) << "the new note is undone in one step, text and all";

@@ -62,9 +62,9 @@ TEST_F(TwoTabs, ARenameInProgressIsCommittedOnTheTabItBeganOn) {
 
 TEST_F(TwoTabs, ANoteEditInProgressEndsWithItsTextOnTheTabItBeganOn) {
     app.EditNote(first.note);
-    app.notes.buffer = "typed on the first tab \n\n";
+    app.tab.ui.notes.buffer = "typed on the first tab \n\n";
     app.SwitchTab(1);
-    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_FALSE(EditingNote(app.tab.ui.notes));
     EXPECT_EQ(OnSecond(second.note).text, "second note");
     EXPECT_FALSE(app.tab.doc.dirty);
     // The edit ended as leaving the editor ends it: the text is trimmed and can be undone.
@@ -74,9 +74,9 @@ TEST_F(TwoTabs, ANoteEditInProgressEndsWithItsTextOnTheTabItBeganOn) {
 
     // A new note left empty goes, and leaves the history as it was.
     app.AddNoteAt({100, 100});
-    const uint64_t added = app.notes.noteId;
+    const uint64_t added = app.tab.ui.notes.noteId;
     app.SwitchTab(0);
-    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_FALSE(EditingNote(app.tab.ui.notes));
     EXPECT_EQ(app.TabAt(1).board.Find(added), nullptr);
     EXPECT_TRUE(app.TabAt(1).history.undo.empty());
 }
@@ -84,8 +84,8 @@ TEST_F(TwoTabs, ANoteEditInProgressEndsWithItsTextOnTheTabItBeganOn) {
 TEST_F(TwoTabs, CropsDragsAndPendingInputEndOnTheTabTheyBeganOn) {
     // A crop of the right half, being edited.
     app.StartCropping(first.picture);
-    ASSERT_TRUE(Cropping(app.crop));
-    app.crop.rect = {0.5f, 0, 1, 1};
+    ASSERT_TRUE(Cropping(app.tab.ui.crop));
+    app.tab.ui.crop.rect = {0.5f, 0, 1, 1};
     // A move of the note by 40 units, the button still down.
     Item& note = OnFirst(first.note);
     const float noteX = note.x;
@@ -96,19 +96,19 @@ TEST_F(TwoTabs, CropsDragsAndPendingInputEndOnTheTabTheyBeganOn) {
     app.tab.board.heldTables = DraggedIds(app.tab.drag);
     const size_t steps = app.tab.history.undo.size();
     // Input waiting for the next frame.
-    app.pendingPick = Vec2{10, 10};
-    app.pendingPickTarget = first.note;
-    app.tablePress = Vec2{5, 5};
-    app.swatchPress.paletteId = first.picture;
+    app.tab.ui.pendingPick = Vec2{10, 10};
+    app.tab.ui.pendingPickTarget = first.note;
+    app.tab.ui.tablePress = Vec2{5, 5};
+    app.tab.ui.swatchPress.paletteId = first.picture;
 
     app.NextTab(1);
     ASSERT_EQ(app.currentTab, 1);
-    EXPECT_FALSE(Cropping(app.crop));
+    EXPECT_FALSE(Cropping(app.tab.ui.crop));
     EXPECT_EQ(app.tab.drag.kind, DragKind::None);
-    EXPECT_FALSE(app.pendingPick);
-    EXPECT_EQ(app.pendingPickTarget, 0u);
-    EXPECT_FALSE(app.tablePress);
-    EXPECT_EQ(app.swatchPress.paletteId, 0u);
+    EXPECT_FALSE(app.tab.ui.pendingPick);
+    EXPECT_EQ(app.tab.ui.pendingPickTarget, 0u);
+    EXPECT_FALSE(app.tab.ui.tablePress);
+    EXPECT_EQ(app.tab.ui.swatchPress.paletteId, 0u);
     EXPECT_TRUE(OnSecond(second.picture).uv == UvRect{}) << "the other tab's picture is not cropped";
 
     const BoardTab& left = app.TabAt(0);
@@ -124,9 +124,9 @@ TEST_F(TwoTabs, ABoardLoadedIntoTheActiveTabEndsTheEditsOnTheBoardItReplaces) {
     ASSERT_EQ(app.currentTab, 2);
     const uint64_t batch = test::LastBatch(app);
     app.AddNoteAt({100, 100});  // typed on while the board loads
-    app.notes.buffer = "kept";
+    app.tab.ui.notes.buffer = "kept";
     test::Finish(app, test::OpenedBoard(batch, 1));
-    EXPECT_FALSE(EditingNote(app.notes)) << "the note's id now names one of the opened items";
+    EXPECT_FALSE(EditingNote(app.tab.ui.notes)) << "the note's id now names one of the opened items";
     bool kept = false;
     for (const auto& it : app.tab.board.items) kept = kept || it->text == "kept";
     EXPECT_TRUE(kept) << "what was typed stays, after the opened items";
