@@ -90,9 +90,8 @@ struct App {
     WindowState win;
     LoopState loop;
     DropState drops;
-    BoardTab tab;  // the active tab's board and everything that belongs to it
-    // Every tab in strip order. The active tab's own record is parked empty while its state lives
-    // in `tab`; switching swaps the two.
+    // Every tab in strip order, each with its board and everything that belongs to it; the active
+    // one is tabs[currentTab].
     std::vector<BoardTab> tabs = std::vector<BoardTab>(1);
     int currentTab = 0;
     uint64_t nextTabKey = 2;
@@ -212,8 +211,11 @@ struct App {
 
     // Tabs.
     int TabCount() const { return static_cast<int>(tabs.size()); }
-    BoardTab& TabAt(int i) { return i == currentTab ? tab : tabs[i]; }
-    const BoardTab& TabAt(int i) const { return i == currentTab ? tab : tabs[i]; }
+    // The active tab. A reference to it lasts until the next tab is added, closed or switched to.
+    BoardTab& Active() { return tabs[currentTab]; }
+    const BoardTab& Active() const { return tabs[currentTab]; }
+    BoardTab& TabAt(int i) { return tabs[i]; }
+    const BoardTab& TabAt(int i) const { return tabs[i]; }
     int TabIndexOf(uint64_t key) const;  // -1 when no tab has the key
     // Makes tab i the active one without stopping anything: for work that has to happen on a
     // tab for a moment (a load landing in the tab it was dropped on). The editing state of the

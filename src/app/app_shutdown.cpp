@@ -32,9 +32,9 @@ void App::Shutdown() {
     // 3. The loader.
     load.loader.Stop();
     // 4. History and boards.
-    tab.history = UndoHistory{};
-    tab.selection.clear();
-    tab.board.Clear();
+    Active().history = UndoHistory{};
+    Active().selection.clear();
+    Active().board.Clear();
     tabs.clear();
     // 5. The library.
     SaveIndex(library);

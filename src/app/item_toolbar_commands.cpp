@@ -12,14 +12,14 @@ namespace {
 
 // The answers of the selection, colour, group, table and palette controls.
 void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const std::string& groupName) {
-    Board& board = app.tab.board;
-    UndoHistory& history = app.tab.history;
+    Board& board = app.Active().board;
+    UndoHistory& history = app.Active().history;
     auto changed = [&](bool c) {
         if (c) app.MarkChanged();
     };
     if (act.group) RunCommand(app, CommandId::Group);
     if (act.arrange)
-        board.Find(id) && board.Find(id)->kind == ItemKind::Group && app.tab.selection.size() == 1
+        board.Find(id) && board.Find(id)->kind == ItemKind::Group && app.Active().selection.size() == 1
             ? app.ArrangeGroupContents(id)
             : app.ArrangeSelected();
     if (act.ungroup) RunCommand(app, CommandId::Ungroup);
@@ -66,20 +66,20 @@ void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const
 
 
 void App::DrawItemToolbar(const UiContext& ui) {
-    if (Cropping(tab.ui.crop)) {
+    if (Cropping(Active().ui.crop)) {
         DrawCropBar(ui);
         return;
     }
-    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(tab.ui.notes) ||
+    if (Active().drag.kind != DragKind::None || Active().selection.empty() || tool != Tool::Select || EditingNote(Active().ui.notes) ||
         groupUi.renaming != 0)
         return;
     ToolbarView view;
-    view.kind = ToolbarKindFor(tab.board, tab.selection);
+    view.kind = ToolbarKindFor(Active().board, Active().selection);
     if (view.kind == ToolbarKind::None) return;
-    const std::optional<Rect> box = SelectionOnScreen(tab.board, tab.selection);
+    const std::optional<Rect> box = SelectionOnScreen(Active().board, Active().selection);
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     if (!box || !BoxInWindow(*box, W, H)) return;
-    Item* item = SelectedItems(tab.board, tab.selection).front();
+    Item* item = SelectedItems(Active().board, Active().selection).front();
     view.item = item;
     if (item->kind == ItemKind::Picture) view.playing = item->playing;
     if (item->kind == ItemKind::Video) {
@@ -94,7 +94,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
     view.libraryHasBoards = !library.entries.empty();
     view.opacityTip = OpacityTip();
     view.note.opacityTip = view.opacityTip;
-    for (const Item* p : tab.board.PalettesOf(item->id)) {
+    for (const Item* p : Active().board.PalettesOf(item->id)) {
         view.palette = p;
         break;
     }
@@ -123,8 +123,8 @@ void App::ApplyItemToolbar(Item& item, const ToolbarAction& act, const std::stri
     const bool opacityStep = act.opacityStep || act.note.opacityStep;
     const bool setOpacity = act.setOpacity || act.note.setOpacity;
     if (setOpacity) {
-        if (opacityStep) PushUndo(tab.history, tab.board);
-        if (ApplyOpacity(tab.board, tab.selection, act.setOpacity ? act.opacity : act.note.opacity)) MarkChanged();
+        if (opacityStep) PushUndo(Active().history, Active().board);
+        if (ApplyOpacity(Active().board, Active().selection, act.setOpacity ? act.opacity : act.note.opacity)) MarkChanged();
     }
     ApplyOrganiseToolbar(*this, item.id, act, groupName);
 }

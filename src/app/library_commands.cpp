@@ -33,7 +33,7 @@ void App::LoadLibraryAtStart() {
 }
 
 BoardFacts App::FactsOfActiveBoard() const {
-    return FactsOfBoard(tab.board, [](const ImageAsset& asset) -> const PictureFeatures* {
+    return FactsOfBoard(Active().board, [](const ImageAsset& asset) -> const PictureFeatures* {
         return asset.features.valid ? &asset.features : nullptr;
     });
 }
@@ -46,8 +46,8 @@ void App::RecordInLibrary(const std::string& path, const std::string& title, con
 
 void App::RecordOpenedBoard(const std::string& path) {
     if (library.folder.empty() || path.empty()) return;
-    ActivateArrivals(tab.board);
-    const std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, tab.board, settings);
+    ActivateArrivals(Active().board);
+    const std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, Active().board, settings);
     RecordInLibrary(path, FileName(path), FactsOfActiveBoard(), thumbnail);
 }
 
@@ -142,7 +142,7 @@ void App::DrawLibrary(const UiContext& ui) {
     in.library = &library;
     in.view = &settings.libraryView;
     in.thumb = &settings.libraryThumb;
-    in.currentPath = tab.doc.path;
+    in.currentPath = Active().doc.path;
     in.now = static_cast<int64_t>(std::time(nullptr));
     in.windowW = static_cast<float>(win.width);
     in.windowH = static_cast<float>(win.height);
@@ -163,25 +163,25 @@ void App::DrawLibrary(const UiContext& ui) {
 }
 
 void App::FindSimilarOnBoard(uint64_t itemId) {
-    const Item* source = tab.board.Find(itemId);
+    const Item* source = Active().board.Find(itemId);
     if (!source || source->kind != ItemKind::Picture || !source->image || !source->image->features.valid) {
         ShowStatus("Similar search works on pictures");
         return;
     }
     std::vector<SimilarCandidate> candidates;
-    for (const auto& p : tab.board.items) {
+    for (const auto& p : Active().board.items) {
         const Item& it = *p;
         if (it.id == source->id || it.kind != ItemKind::Picture || !it.image) continue;
         candidates.push_back({it.id, it.image.get(), it.image->features.valid ? &it.image->features : nullptr});
     }
-    tab.similar.sourceId = source->id;
-    tab.similar.results = RankSimilar(source->image.get(), source->image->features, candidates);
-    if (tab.similar.results.empty()) ShowStatus("No other pictures on this board");
+    Active().similar.sourceId = source->id;
+    Active().similar.results = RankSimilar(source->image.get(), source->image->features, candidates);
+    if (Active().similar.results.empty()) ShowStatus("No other pictures on this board");
     RequestRedraw();
 }
 
 void App::FindSimilarInLibrary(uint64_t itemId) {
-    const Item* source = tab.board.Find(itemId);
+    const Item* source = Active().board.Find(itemId);
     if (!source || source->kind != ItemKind::Picture || !source->image || !source->image->features.valid) return;
     ScoreEntries(library, source->image->features);
     libraryUi.mode = true;
@@ -191,26 +191,26 @@ void App::FindSimilarInLibrary(uint64_t itemId) {
 }
 
 void App::DrawSimilar(const UiContext& ui) {
-    if (tab.similar.sourceId == 0) return;
-    if (!tab.board.Find(tab.similar.sourceId)) {
-        tab.similar = SimilarSearch{};
+    if (Active().similar.sourceId == 0) return;
+    if (!Active().board.Find(Active().similar.sourceId)) {
+        Active().similar = SimilarSearch{};
         return;
     }
     SimilarPanelInputs in;
-    in.board = &tab.board;
-    in.search = &tab.similar;
+    in.board = &Active().board;
+    in.search = &Active().similar;
     in.threshold = &matchThreshold;
-    in.selection = &tab.selection;
+    in.selection = &Active().selection;
     in.windowW = static_cast<float>(win.width);
     in.windowH = static_cast<float>(win.height);
     const SimilarPanelResult r = DrawSimilarPanel(ui, in);
-    if (r.close) tab.similar = SimilarSearch{};
-    if (r.selectMatches) tab.selection = MatchSelection(tab.similar, matchThreshold);
+    if (r.close) Active().similar = SimilarSearch{};
+    if (r.selectMatches) Active().selection = MatchSelection(Active().similar, matchThreshold);
     if (r.goTo) {
-        if (const Item* it = tab.board.Find(r.goTo)) {
-            tab.selection = {r.goTo};
-            CancelFlight(tab.flight);
-            FitRect(tab.board.camera, ItemBounds(*it), 24 * win.uiScale, ChromeInsets());
+        if (const Item* it = Active().board.Find(r.goTo)) {
+            Active().selection = {r.goTo};
+            CancelFlight(Active().flight);
+            FitRect(Active().board.camera, ItemBounds(*it), 24 * win.uiScale, ChromeInsets());
         }
     }
 }

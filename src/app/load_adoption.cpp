@@ -44,9 +44,9 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
     // Files are known by their absolute paths from here on (pictures keep theirs as their source).
     std::vector<std::string> paths;
     for (const std::string& p : typedPaths) paths.push_back(IsWebAddress(p) ? p : AbsolutePath(p));  // addresses stay
-    const float size = 420 * win.uiScale / tab.board.camera.zoom;
+    const float size = 420 * win.uiScale / Active().board.camera.zoom;
     const Vec2 anchor =
-        atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
+        atPoint ? CameraToBoard(Active().board.camera, windowPoint) : Vec2{Active().board.camera.x, Active().board.camera.y};
     if (paths.size() == 1 && !IsWebAddress(paths[0])) {  // a board from the web joins this one
         const FileType type = FileTypeOf(LoadExtension(paths[0]));
         if (type == FileType::Board || type == FileType::PureRef) {
@@ -55,7 +55,7 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
         }
     }
     const uint64_t batch = load.loader.AddFiles(paths, false, size);
-    load.batches[batch] = MakeBatchState(tab.board.camera, anchor, static_cast<int32_t>(paths.size()), tab.id);
+    load.batches[batch] = MakeBatchState(Active().board.camera, anchor, static_cast<int32_t>(paths.size()), Active().id);
 }
 
 void App::ForgetAdoption(uint64_t batch) {
@@ -78,7 +78,7 @@ void App::AdoptLoadResults() {
             if (found == load.batches.end())
                 found = load.batches
                             .emplace(r.batch,
-                                     MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
+                                     MakeBatchState(Active().board.camera, {Active().board.camera.x, Active().board.camera.y}, 1, Active().id))
                             .first;
             BatchState& batch = found->second;
             // A result lands in the tab it was meant for, even when another one is active now.
@@ -103,23 +103,23 @@ void App::AdoptLoadResults() {
                     // Edits in progress on what was added end first: the ids they name are about to
                     // change. On a board still empty nothing is being edited, and a menu opened on it
                     // stays open for the board that arrives.
-                    if (target == home && !tab.board.items.empty()) EndBoardEdits();
+                    if (target == home && !Active().board.items.empty()) EndBoardEdits();
                     OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
                     // What could not be read is still in the file.
-                    tab.doc.openedDamaged = !r.warning.empty();
+                    Active().doc.openedDamaged = !r.warning.empty();
                     if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
                     if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
                         // A tab moved in from another window keeps its name, its path and its unsaved mark.
                         const TabTransfer& t = moved->second;
-                        tab.doc.path = t.path;
-                        tab.doc.diskStamp = StampOf(t.path);
-                        tab.doc.title = t.title.empty() ? "Untitled" : t.title;
-                        tab.doc.libraryPath = t.libraryPath;
+                        Active().doc.path = t.path;
+                        Active().doc.diskStamp = StampOf(t.path);
+                        Active().doc.title = t.title.empty() ? "Untitled" : t.title;
+                        Active().doc.libraryPath = t.libraryPath;
                         if (t.dirty) MarkChanged();
                         if (auto recovered = recoveryLoads.find(r.batch); recovered != recoveryLoads.end()) {
                             // The copy it came from is this tab's copy now, and shows it as it is.
-                            tab.doc.copyEdits = tab.doc.editCounter;
-                            tab.doc.uncopiedSince = -1;
+                            Active().doc.copyEdits = Active().doc.editCounter;
+                            Active().doc.uncopiedSince = -1;
                             recoveryLoads.erase(recovered);
                         }
                         UpdateWindowTitle();
@@ -127,14 +127,14 @@ void App::AdoptLoadResults() {
                 } else if (r.kind == LoadKind::Board) {
                     // A board added to the current one (pasted items): its items join as one result.
                     if (!batch.undoRecorded) {
-                        PushUndo(tab.history, tab.board);
+                        PushUndo(Active().history, Active().board);
                         batch.undoRecorded = true;
                     }
                     // Pictures, videos and models already on the board are not held a second time.
-                    ShareAssets(tab.board.items, r.board.items);
-                    std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(r.board.items), false);
+                    ShareAssets(Active().board.items, r.board.items);
+                    std::vector<uint64_t> ids = Active().board.InsertBatch(std::move(r.board.items), false);
                     SizeArrivedNotes(ids);
-                    PlaceInBatchRow(tab.board, batch, ids);
+                    PlaceInBatchRow(Active().board, batch, ids);
                     batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
                     if (r.pagePictures) {
                         // A web page's pictures are packed like the files of a drop.
@@ -145,58 +145,58 @@ void App::AdoptLoadResults() {
                             batch.optimised += 1;
                         }
                     }
-                    tab.selection.clear();
+                    Active().selection.clear();
                     for (uint64_t id : batch.itemIds) {
-                        const Item* it = tab.board.Find(id);
-                        if (it && it->parent == 0) tab.selection.push_back(id);
+                        const Item* it = Active().board.Find(id);
+                        if (it && it->parent == 0) Active().selection.push_back(id);
                     }
                     MarkChanged();
-                    if (r.pagePictures && batch.itemIds.size() == tab.board.items.size())
-                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                    if (r.pagePictures && batch.itemIds.size() == Active().board.items.size())
+                        FitRect(Active().board.camera, Active().board.Bounds(), 60 * win.uiScale);
                 }
                 if (r.kind == LoadKind::Item) {
                     if (!batch.undoRecorded) {
-                        PushUndo(tab.history, tab.board);
+                        PushUndo(Active().history, Active().board);
                         batch.undoRecorded = true;
                     }
                     // A file imported again shows what the board already holds.
-                    ShareAssetFor(tab.board.items, r.item);
+                    ShareAssetFor(Active().board.items, r.item);
                     std::vector<Item> items;
                     items.push_back(std::move(r.item));
-                    std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(items), false);
-                    ActivateArrivals(tab.board);  // a single video starts playing below: its decoder first
+                    std::vector<uint64_t> ids = Active().board.InsertBatch(std::move(items), false);
+                    ActivateArrivals(Active().board);  // a single video starts playing below: its decoder first
                     if (r.bytesSaved > 0) {
                         batch.bytesSaved += r.bytesSaved;
                         batch.optimised += 1;
                     }
-                    PlaceInBatchRow(tab.board, batch, ids);
+                    PlaceInBatchRow(Active().board, batch, ids);
                     batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
                     batch.mediaIds.insert(batch.mediaIds.end(), ids.begin(), ids.end());
                     if (batch.expected == 1) {
                         for (uint64_t id : ids) {
-                            Item* it = tab.board.Find(id);
+                            Item* it = Active().board.Find(id);
                             if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
                                 it->playing = true;
                             if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
                                 it->video->decoder->SetPaused(false);
                         }
                     }
-                    tab.selection.clear();
+                    Active().selection.clear();
                     for (uint64_t id : batch.itemIds) {
-                        const Item* it = tab.board.Find(id);
-                        if (it && it->parent == 0) tab.selection.push_back(id);
+                        const Item* it = Active().board.Find(id);
+                        if (it && it->parent == 0) Active().selection.push_back(id);
                     }
                     MarkChanged();
-                    if (batch.itemIds.size() == tab.board.items.size())
-                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                    if (batch.itemIds.size() == Active().board.items.size())
+                        FitRect(Active().board.camera, Active().board.Bounds(), 60 * win.uiScale);
                 }
             }
             if (batch.arrange && batch.received >= batch.expected) {
                 if (batch.itemIds.size() >= 2) {
-                    PackRows(tab.board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
-                    tab.board.Normalize();
-                    if (batch.itemIds.size() == tab.board.items.size())
-                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                    PackRows(Active().board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
+                    Active().board.Normalize();
+                    if (batch.itemIds.size() == Active().board.items.size())
+                        FitRect(Active().board.camera, Active().board.Bounds(), 60 * win.uiScale);
                 }
                 batch.arrange = false;
             }

@@ -20,8 +20,8 @@ NoteToolbarView App::NoteToolbarViewFor() const {
 }
 
 void App::ApplyNoteToolbar(uint64_t noteId, const NoteToolbarAction& act) {
-    Board& board = tab.board;
-    UndoHistory& history = tab.history;
+    Board& board = Active().board;
+    UndoHistory& history = Active().history;
     auto measure = [&] {
         const Item* note = board.Find(noteId);
         return note ? NoteMeasureFor(*note) : MeasureLine{};

@@ -41,7 +41,7 @@ void App::FollowWindowDrag() {
         // A press on the logo that did not travel was a click: the board menu at the window centre.
         if (windowDrag.fromLogo && std::abs(x - windowDrag.pointerX) + std::abs(y - windowDrag.pointerY) < 4) {
             Selection none;
-            OpenContextMenu(tab.ui.menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
+            OpenContextMenu(Active().ui.menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
         }
         RequestRedraw();
         return;
