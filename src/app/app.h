@@ -157,8 +157,10 @@ struct App {
     // Queues a question; the callback gets the chosen button's index (-1 for Escape without Cancel).
     void ShowDialog(std::string title, std::string text, std::vector<std::string> buttons,
                     std::function<void(int)> onChosen, int defaultIndex = 0);
-    // After any change of saved board data: edit counter, unsaved mark, window title.
-    void MarkChanged();
+    // After any change of saved board data: edit counter, unsaved mark, window title; of the
+    // active board, or of the given one.
+    void MarkChanged() { MarkChanged(Active()); }
+    void MarkChanged(BoardTab& t);
     // Queues files as one batch anchored at a window point (or the view centre); a batch of
     // thousands of files is asked about first.
     void QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint);
@@ -191,7 +193,7 @@ struct App {
     void AddFilesDialog();
     // Replaces the tab's board with the opened one; of the items on the tab only those with ids
     // from keepFromId on (dropped while the board loaded) stay, after the opened ones.
-    void OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t keepFromId);
+    void OpenLoadedBoard(BoardTab& t, BoardLoad loaded, const std::string& path, uint64_t keepFromId);
     void HandleBoardPointer();
     void FlyToNextGroup(int direction);
     void HandleLeftPress(Vec2 mouse);
@@ -217,11 +219,6 @@ struct App {
     BoardTab& TabAt(int i) { return tabs[i]; }
     const BoardTab& TabAt(int i) const { return tabs[i]; }
     int TabIndexOf(uint64_t key) const;  // -1 when no tab has the key
-    // Makes tab i the active one without stopping anything: for work that has to happen on a
-    // tab for a moment (a load landing in the tab it was dropped on). The editing state of the
-    // `App` (notes, renames, crops, drags, tools) stays with the tab that was active: nothing done
-    // while another tab is swapped in may touch it.
-    void SwapInTab(int i);
     // Ends every edit in progress on the active board, against that board: called before another
     // tab takes its place, before it leaves for another window and before a loaded board replaces
     // it, so that nothing begun on one board lands on another (item ids are per board).
@@ -230,8 +227,10 @@ struct App {
     void NewTab();
     void NextTab(int direction);
     void CloseTab(int index, bool force);
-    // The active board has items, unsaved changes, a path or loads on their way.
-    bool ActiveBoardEmpty() const;
+    // The tab's board has no items, unsaved changes, path or loads on their way; of the active
+    // tab, or of the given one.
+    bool ActiveBoardEmpty() const { return BoardEmpty(Active()); }
+    bool BoardEmpty(const BoardTab& t) const;
     // Opens a board file in its own tab (the active one when that is empty), or switches to the
     // tab that already shows it.
     void OpenBoard(const std::string& path);
@@ -363,7 +362,7 @@ struct App {
     void DrawNoteEditing(const struct UiContext& ui);
     void SizeNotes(const std::vector<uint64_t>& ids);
     // The notes of an opened board or an added batch (SizeArrivedNote).
-    void SizeArrivedNotes(const std::vector<uint64_t>& ids);
+    void SizeArrivedNotes(Board& board, const std::vector<uint64_t>& ids);
     // The fonts were baked again with the characters of fonts.extraGlyphs, of which `before` were
     // baked already: notes on every tab whose text uses the others were measured with the missing
     // glyph's advance and are sized again with the glyphs they show (keeping their top-left corner).
@@ -393,7 +392,7 @@ struct App {
     void RecordInLibrary(const std::string& path, const std::string& title, const struct BoardFacts& facts,
                          const std::vector<uint8_t>& thumbnail);
     struct BoardFacts FactsOfActiveBoard() const;
-    void RecordOpenedBoard(const std::string& path);
+    void RecordOpenedBoard(Board& board, const std::string& path);
     void ToggleLibraryWindow();
     // "Add folder": adds the folder's boards, says how many, and queues them to be read in the
     // background.

@@ -85,14 +85,14 @@ void App::ShowStatus(const std::string& text, bool error) {
     RequestRedraw();
 }
 
-void App::MarkChanged() {
+void App::MarkChanged(BoardTab& t) {
     const double now = win.glfwReady ? glfwGetTime() : 0.0;
-    Active().doc.editCounter += 1;
-    Active().doc.changedAt = now;
-    if (Active().doc.uncopiedSince < 0) Active().doc.uncopiedSince = now;
-    if (!Active().doc.dirty) {
-        Active().doc.dirty = true;
-        Active().doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
+    t.doc.editCounter += 1;
+    t.doc.changedAt = now;
+    if (t.doc.uncopiedSince < 0) t.doc.uncopiedSince = now;
+    if (!t.doc.dirty) {
+        t.doc.dirty = true;
+        t.doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
         UpdateWindowTitle();
     }
 }

@@ -32,11 +32,18 @@ void App::LoadLibraryAtStart() {
     LoadLibrary(library, AppDataFolder());
 }
 
-BoardFacts App::FactsOfActiveBoard() const {
-    return FactsOfBoard(Active().board, [](const ImageAsset& asset) -> const PictureFeatures* {
+namespace {
+
+// What the library keeps of a board, with the features of the pictures that have them.
+BoardFacts FactsWithFeatures(const Board& board) {
+    return FactsOfBoard(board, [](const ImageAsset& asset) -> const PictureFeatures* {
         return asset.features.valid ? &asset.features : nullptr;
     });
 }
+
+}  // namespace
+
+BoardFacts App::FactsOfActiveBoard() const { return FactsWithFeatures(Active().board); }
 
 void App::RecordInLibrary(const std::string& path, const std::string& title, const BoardFacts& facts,
                           const std::vector<uint8_t>& thumbnail) {
@@ -44,11 +51,11 @@ void App::RecordInLibrary(const std::string& path, const std::string& title, con
     ReleaseLibraryTextures(false);
 }
 
-void App::RecordOpenedBoard(const std::string& path) {
+void App::RecordOpenedBoard(Board& board, const std::string& path) {
     if (library.folder.empty() || path.empty()) return;
-    ActivateArrivals(Active().board);
-    const std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, Active().board, settings);
-    RecordInLibrary(path, FileName(path), FactsOfActiveBoard(), thumbnail);
+    ActivateArrivals(board);
+    const std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, board, settings);
+    RecordInLibrary(path, FileName(path), FactsWithFeatures(board), thumbnail);
 }
 
 void App::ToggleLibraryWindow() {

@@ -88,10 +88,10 @@ void App::SizeNotes(const std::vector<uint64_t>& ids) {
     }
 }
 
-void App::SizeArrivedNotes(const std::vector<uint64_t>& ids) {
+void App::SizeArrivedNotes(Board& board, const std::vector<uint64_t>& ids) {
     if (fonts.boardFonts.empty()) return;
     for (uint64_t id : ids) {
-        Item* it = Active().board.Find(id);
+        Item* it = board.Find(id);
         if (it && it->kind == ItemKind::Note) SizeArrivedNote(*it, NoteMeasureFor(*it));
     }
 }

@@ -232,43 +232,43 @@ void App::AddFilesDialog() {
     if (!paths.empty()) QueueFiles(paths, {}, false);
 }
 
-void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t keepFromId) {
+void App::OpenLoadedBoard(BoardTab& t, BoardLoad loaded, const std::string& path, uint64_t keepFromId) {
     std::vector<Item> keep;
-    for (const auto& p : Active().board.items)
+    for (const auto& p : t.board.items)
         if (p->id >= keepFromId) keep.push_back(*p);
     const bool hadItems = !keep.empty();
 
-    Active().board.Clear();
-    Active().board.nextId = 1;
+    t.board.Clear();
+    t.board.nextId = 1;
     if (loaded.hasCamera) {
-        Active().board.camera.x = loaded.camera.x;
-        Active().board.camera.y = loaded.camera.y;
-        Active().board.camera.zoom = ClampZoom(loaded.camera.zoom);
+        t.board.camera.x = loaded.camera.x;
+        t.board.camera.y = loaded.camera.y;
+        t.board.camera.zoom = ClampZoom(loaded.camera.zoom);
     }
-    Active().board.views = std::move(loaded.views);
-    Active().board.header = loaded.header;
-    SizeArrivedNotes(Active().board.InsertBatch(std::move(loaded.items), false));
+    t.board.views = std::move(loaded.views);
+    t.board.header = loaded.header;
+    SizeArrivedNotes(t.board, t.board.InsertBatch(std::move(loaded.items), false));
     if (hadItems) {
-        ShareAssets(Active().board.items, keep);
-        Active().board.InsertBatch(std::move(keep), false);
+        ShareAssets(t.board.items, keep);
+        t.board.InsertBatch(std::move(keep), false);
     }
-    Active().selection.clear();
-    Active().history = UndoHistory{};
-    if (!loaded.hasCamera && !Active().board.items.empty()) FitRect(Active().board.camera, Active().board.Bounds(), 40 * win.uiScale);
-    Active().doc.path = path;
-    Active().doc.title = FileName(path);
-    Active().doc.diskStamp = StampOf(path);
-    Active().doc.openedDamaged = false;
-    Active().doc.dirty = false;
-    if (hadItems) MarkChanged();
+    t.selection.clear();
+    t.history = UndoHistory{};
+    if (!loaded.hasCamera && !t.board.items.empty()) FitRect(t.board.camera, t.board.Bounds(), 40 * win.uiScale);
+    t.doc.path = path;
+    t.doc.title = FileName(path);
+    t.doc.diskStamp = StampOf(path);
+    t.doc.openedDamaged = false;
+    t.doc.dirty = false;
+    if (hadItems) MarkChanged(t);
     if (FileTypeOf(LoadExtension(path)) == FileType::PureRef) {
         // An imported PureRef board is a new, unsaved board of this program.
         const std::string name = FileName(path);
-        Active().doc.path.clear();
-        Active().doc.diskStamp = {};
-        Active().doc.title = name.substr(0, name.rfind('.')) + " (PureRef)";
-        MarkChanged();
-        ShowStatus("Imported " + std::to_string(Active().board.items.size()) + " items from PureRef");
+        t.doc.path.clear();
+        t.doc.diskStamp = {};
+        t.doc.title = name.substr(0, name.rfind('.')) + " (PureRef)";
+        MarkChanged(t);
+        ShowStatus("Imported " + std::to_string(t.board.items.size()) + " items from PureRef");
     }
     UpdateWindowTitle();
 }

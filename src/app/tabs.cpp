@@ -19,13 +19,6 @@ int App::TabIndexOf(uint64_t key) const {
     return -1;
 }
 
-void App::SwapInTab(int i) {
-    if (i == currentTab || i < 0 || i >= TabCount()) return;
-    currentTab = i;
-    Active().board.camera.viewW = static_cast<float>(std::max(1, win.width));
-    Active().board.camera.viewH = static_cast<float>(std::max(1, win.height));
-}
-
 void App::EndBoardEdits() {
     // Edits that keep what the user did end as they would by a click elsewhere: the note keeps its
     // text (or goes when left empty), the group its new name, the crop is applied, a drag ends as
@@ -63,7 +56,9 @@ void App::EndBoardEdits() {
 void App::SwitchTab(int i) {
     if (i == currentTab || i < 0 || i >= TabCount()) return;
     EndBoardEdits();  // whatever was going on with the old board ends on it
-    SwapInTab(i);
+    currentTab = i;
+    Active().board.camera.viewW = static_cast<float>(std::max(1, win.width));
+    Active().board.camera.viewH = static_cast<float>(std::max(1, win.height));
     Active().board.paletteSize = settings.paletteSize;
     Active().board.paletteGap = settings.paletteGap;
     Active().board.paletteColumns = settings.paletteColumns;
@@ -119,10 +114,10 @@ void App::CloseTab(int index, bool force) {
     RequestRedraw();
 }
 
-bool App::ActiveBoardEmpty() const {
-    if (!Active().board.items.empty() || Active().doc.dirty || !Active().doc.path.empty()) return false;
+bool App::BoardEmpty(const BoardTab& t) const {
+    if (!t.board.items.empty() || t.doc.dirty || !t.doc.path.empty()) return false;
     for (const auto& [batch, state] : load.batches)
-        if (state.tabId == Active().id && state.received < state.expected) return false;
+        if (state.tabId == t.id && state.received < state.expected) return false;
     return true;
 }
 
@@ -161,11 +156,8 @@ void App::OpenBoard(const std::string& typedPath) {
 void App::DropTabOfFailedBoard(uint64_t key) {
     const int i = TabIndexOf(key);
     if (i < 0) return;
-    const int home = currentTab;
-    SwapInTab(i);
-    const bool unused = ActiveBoardEmpty();
-    if (!unused || TabCount() == 1) Active().doc.title = "Untitled";
-    SwapInTab(home);
+    const bool unused = BoardEmpty(TabAt(i));
+    if (!unused || TabCount() == 1) TabAt(i).doc.title = "Untitled";
     if (unused && TabCount() > 1) CloseTab(i, true);
     UpdateWindowTitle();
 }

@@ -119,6 +119,49 @@ TEST_F(TwoTabs, CropsDragsAndPendingInputEndOnTheTabTheyBeganOn) {
     EXPECT_TRUE(left.doc.dirty);
 }
 
+TEST_F(TwoTabs, ResultsForAnotherTabLeaveTheEditsOnTheActiveBoardAlone) {
+    // The second tab waits for a picture dropped on it, a third one for a board file.
+    app.SwitchTab(1);
+    app.QueueFiles({"/pictures/a.png"}, {}, false);
+    const uint64_t dropped = test::LastBatch(app);
+    const size_t onSecond = app.Active().board.items.size();
+    app.OpenBoard("/boards/opened.wall");
+    ASSERT_EQ(app.currentTab, 2);
+    const uint64_t opened = test::LastBatch(app);
+    app.SwitchTab(0);
+    // A note being typed on the first tab, with the context menu open on its picture.
+    app.EditNote(first.note);
+    app.Active().ui.notes.buffer = "typed on the first tab";
+    app.Active().ui.menu.open = true;
+    app.Active().ui.menu.target = first.picture;
+
+    LoadResult r;
+    r.kind = LoadKind::Item;
+    r.batch = dropped;
+    r.item = Box(ItemKind::Note, 0, 0);
+    r.item.text = "arrived";
+    test::Finish(app, std::move(r), 1);
+    test::Finish(app, test::OpenedBoard(opened, 2));
+    ASSERT_EQ(app.currentTab, 0);
+    const BoardUiState& ui = app.Active().ui;
+    EXPECT_EQ(ui.notes.noteId, first.note) << "the edit on the active board goes on";
+    EXPECT_EQ(ui.notes.buffer, "typed on the first tab");
+    EXPECT_TRUE(ui.menu.open);
+    EXPECT_EQ(ui.menu.target, first.picture);
+    EXPECT_EQ(OnFirst(first.note).text, "first note") << "nothing typed is taken before the edit ends";
+    EXPECT_EQ(app.TabAt(1).board.items.size(), onSecond + 1) << "the picture landed on the tab it was dropped on";
+    EXPECT_FALSE(EditingNote(app.TabAt(1).ui.notes));
+    EXPECT_EQ(OnSecond(second.note).text, "second note");
+    EXPECT_EQ(app.TabAt(2).board.items.size(), 2u) << "the board opened in its own tab";
+
+    // Leaving the tab ends the edit on its own board.
+    app.SwitchTab(1);
+    EXPECT_EQ(OnFirst(first.note).text, "typed on the first tab");
+    EXPECT_EQ(OnSecond(second.note).text, "second note");
+    EXPECT_FALSE(EditingNote(app.TabAt(0).ui.notes));
+    EXPECT_FALSE(app.TabAt(0).ui.menu.open);
+}
+
 TEST_F(TwoTabs, ABoardLoadedIntoTheActiveTabEndsTheEditsOnTheBoardItReplaces) {
     app.OpenBoard("/boards/opened.wall");  // the first tab is in use: the board gets a tab of its own
     ASSERT_EQ(app.currentTab, 2);
