@@ -20,29 +20,15 @@
 #include "app/core/mouse_trickle.h"
 #include "app/core/recovery_copies.h"
 #include "app/core/tab_transfer.h"
-#include "app/font_rebuild.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
-#include "board/board.h"
-#include "board/camera.h"
-#include "board/undo.h"
-#include "editing/arrange.h"
-#include "editing/board_input_state.h"
-#include "editing/crop.h"
-#include "editing/drawing_tools.h"
 #include "editing/grouping.h"
-#include "editing/move_glide.h"
-#include "editing/note_editing.h"
-#include "editing/nudge_burst.h"
-#include "editing/table_edits.h"
 #include "editing/tool_mode.h"
-#include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "import/load_state.h"
 #include "library/library.h"
 #include "render/renderer.h"
 #include "ui/chrome_state.h"
-#include "ui/context_menu.h"
 #include "ui/cursors.h"
 #include "ui/dialog_queue.h"
 #include "ui/fonts.h"
@@ -55,6 +41,10 @@
 #include "ui/window_drag.h"
 
 namespace pinwall {
+
+struct FontRebuild;
+enum class NormalizeMode;
+enum class TableAxis;
 
 // Paths dropped on the window, waiting for the next frame.
 struct DropState {
@@ -137,6 +127,8 @@ struct App {
     GroupUiState groupUi;       // the navigator, the fly banner and renaming a group in place
     ClipboardState clipboard;         // the last copy, shared by every tab of the window
 
+    App();
+    ~App();
     bool Init(int argc, char** argv);
     void Run();
     void Frame(float dt);

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/command_table.h"
+#include "ui/context_menu.h"
 #include "ui/widgets.h"
 #include "app/core/window_title.h"
 #include "app/window_callbacks.h"

@@ -12,6 +12,10 @@
 
 namespace pinwall {
 
+// Out of line, where the records App holds behind pointers are complete.
+App::App() = default;
+App::~App() = default;
+
 void App::Shutdown() {
     fontRebuild.reset();  // its thread ends before the interface library goes
     // No more tabs from other windows: the socket goes with the listener.

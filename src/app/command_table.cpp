@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/key_chords.h"
+#include "editing/arrange.h"
 #include "editing/comment_navigation.h"
 #include "app/item_exports.h"
 #include "app/core/file_exports.h"
@@ -18,6 +19,7 @@
 #include "editing/commands.h"
 #include "editing/look_edits.h"
 #include "editing/palette_edits.h"
+#include "editing/table_edits.h"
 #include "formats/palette_files.h"
 #include "platform/processes.h"
 #include "formats/settings.h"

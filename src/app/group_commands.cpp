@@ -5,6 +5,8 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "editing/arrange.h"
+#include "editing/table_edits.h"
 #include "ui/widgets.h"
 
 namespace pinwall {

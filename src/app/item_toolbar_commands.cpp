@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/item_exports.h"
 #include "editing/look_edits.h"
+#include "editing/table_edits.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "ui/item_toolbar.h"

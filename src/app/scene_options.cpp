@@ -13,6 +13,7 @@
 #include "editing/grouping.h"
 #include "formats/palette_files.h"
 #include "editing/rough_strokes.h"
+#include "ui/context_menu.h"
 
 namespace pinwall {
 namespace {

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "ui/context_menu.h"
 #include "ui/window_modes.h"
 
 #include <cstdlib>
