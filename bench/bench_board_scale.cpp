@@ -6,10 +6,13 @@
 //    run: linear growth keeps them near 1.
 //  - Strokes: one Drawing of 100,000 and of 1,000,000 points, opened the same way and drawn once
 //    (the thinned levels made on first sight and one frame's segments), against the smaller; once
-//    on a spiral and once as a zig-zag over the drawing's whole height (a scribble filling an area).
+//    on a spiral, once as a zig-zag over the drawing's whole height (a scribble filling an area)
+//    and once along a line, each point off it by less than a pixel at the largest zoom (the reader
+//    keeps the few points that show).
 // With --write-boards FOLDER the program writes grouped_200000.wall, grouped_100000.wall (10,000
 // groups), loose_100000.wall (the same notes without groups), stroke_100000.wall,
-// stroke_1000000.wall, stroke_3000000.wall (over the point cap), zigzag_1000000.wall and huge_coordinates.wall there
+// stroke_1000000.wall, stroke_3000000.wall (over the point cap), zigzag_1000000.wall,
+// line_1000000.wall and huge_coordinates.wall there
 // and exits, for opening in the program itself.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -29,6 +32,7 @@
 
 #include "bench_support.h"
 #include "board/board.h"
+#include "board/camera.h"
 #include "board/stroke_data.h"
 #include "editing/group_directory.h"
 #include "formats/board_file.h"
@@ -112,6 +116,25 @@ std::vector<uint8_t> ZigZagBoard(size_t n) {
     auto stroke = std::make_shared<pinwall::StrokeData>();
     stroke->points.reserve(n);
     for (size_t i = 0; i < n; ++i) stroke->points.push_back({float(i) / float(n), float(i % 2)});
+    pinwall::Item drawing;
+    drawing.kind = pinwall::ItemKind::Drawing;
+    drawing.name = "Drawing";
+    drawing.x = -1000, drawing.y = -1000, drawing.w = 2000, drawing.h = 2000;
+    stroke->refWidth = stroke->refHeight = 2000;
+    drawing.strokes = stroke;
+    return pinwall::SerializeBoard({&drawing}, pinwall::Camera{0, 0, 0.4f});
+}
+
+// One drawing of n points along its diagonal, 2000 units across, each point a little off the line
+// (a tenth of a window unit at the largest zoom), back and forth across it.
+std::vector<uint8_t> LineBoard(size_t n) {
+    auto stroke = std::make_shared<pinwall::StrokeData>();
+    stroke->points.reserve(n);
+    const float off = 0.1f / pinwall::kMaxZoom / 2000;
+    for (size_t i = 0; i < n; ++i) {
+        const float t = float(i) / float(n);
+        stroke->points.push_back({t, t + (i % 2 ? off : -off)});
+    }
     pinwall::Item drawing;
     drawing.kind = pinwall::ItemKind::Drawing;
     drawing.name = "Drawing";
@@ -280,6 +303,13 @@ void OpenZigZagBoard(benchmark::State& state) {
     Measure(state, "zig-zag points/" + std::to_string(n), bytes, double(n));
 }
 BENCHMARK(OpenZigZagBoard)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+void OpenLineBoard(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> bytes = LineBoard(n);
+    Measure(state, "line points/" + std::to_string(n), bytes, double(n));
+}
+BENCHMARK(OpenLineBoard)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 // 100,000 items in 10,000 groups against the same notes without groups: the open, and the work
 // one frame of a pan does over the whole board (the consistency pass, the group list the
 // navigator and the group titles read, the hit test under the pointer, the board's bounds).
@@ -337,6 +367,7 @@ public:
         Report("items", "items/1000", {"items/10000", "items/100000"});
         Report("points", "points/100000", {"points/1000000"});
         Report("zig-zag points", "zig-zag points/100000", {"zig-zag points/1000000"});
+        Report("line points", "line points/100000", {"line points/1000000"});
         if (g_groupCost.count(false) && g_groupCost.count(true)) {
             const GroupCost& loose = g_groupCost[false];
             const GroupCost& grouped = g_groupCost[true];
@@ -379,7 +410,8 @@ bool WriteBoards(const std::string& folder) {
         {"grouped_200000.wall", GroupedBoard(200000)},    {"grouped_100000.wall", GroupedBoard(100000)},
         {"loose_100000.wall", GroupedBoard(100000, false)}, {"stroke_100000.wall", StrokeBoard(100000)},
         {"stroke_1000000.wall", StrokeBoard(1000000)},    {"stroke_3000000.wall", StrokeBoard(3000000)},
-        {"zigzag_1000000.wall", ZigZagBoard(1000000)}, {"huge_coordinates.wall", HugeCoordinateBoard()},
+        {"zigzag_1000000.wall", ZigZagBoard(1000000)}, {"line_1000000.wall", LineBoard(1000000)},
+        {"huge_coordinates.wall", HugeCoordinateBoard()},
     };
     for (const auto& [name, bytes] : boards) {
         const std::string path = folder + "/" + name;

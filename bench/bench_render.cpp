@@ -3,7 +3,9 @@
 // show an opaque picture, as photos are; the same frame with a picture whose alpha varies is
 // measured too. The quads are drawn twice over: straight through the renderer after the board is
 // drawn, and as 2,000 picture items of a board, drawn with the board as the program draws it (also
-// over a table and a model, drawn between the background and the pictures).
+// over a table and a model, drawn between the background and the pictures). Boards of 1,000 and
+// 10,000 pictures, each with a texture of its own as a pasted folder of small files gives, are
+// drawn whole in the window, and the larger one's cost per picture is set against the smaller's.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -194,6 +196,45 @@ BENCHMARK(BoardOfPicturesFrame)->Unit(benchmark::kMillisecond);
 void BoardOfPicturesOverATableAndAModelFrame(benchmark::State& state) { BoardOfPictures(state, true); }
 BENCHMARK(BoardOfPicturesOverATableAndAModelFrame)->Unit(benchmark::kMillisecond);
 
+// n pictures of 64 x 48 units, each with a 16 x 16 texture of its own, in a grid that the camera
+// shows whole in the window: a board that a paste of thousands of small files has filled.
+double g_manyPicturesMs[2] = {0, 0};  // 1,000 and 10,000
+
+void BoardOfManyPicturesFrame(benchmark::State& state) {
+    GlContext* context = ContextOrSkip(state);
+    if (!context) return;
+    const int n = static_cast<int>(state.range(0));
+    EmptyBoard loaded;
+    const int columns = static_cast<int>(std::ceil(std::sqrt(n * 1.6)));
+    const int rows = (n + columns - 1) / columns;
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int i = 0; i < n; ++i) {
+        for (size_t k = 0; k < px.size(); ++k) px[k] = static_cast<uint8_t>(k % 4 == 3 ? 255 : (k * 13 + i * 7) & 255);
+        auto asset = std::make_shared<pinwall::ImageAsset>();
+        asset->width = asset->height = 16;
+        pinwall::UploadPicture(asset->texture, 16, 16, px.data());
+        asset->texture.opaque = true;
+        auto it = std::make_unique<pinwall::Item>();
+        it->id = static_cast<uint64_t>(i) + 1;
+        it->kind = pinwall::ItemKind::Picture;
+        it->w = 64, it->h = 48;
+        it->x = static_cast<float>(i % columns) * 80, it->y = static_cast<float>(i / columns) * 60;
+        it->image = asset;
+        loaded.board.items.push_back(std::move(it));
+    }
+    const float width = static_cast<float>(columns) * 80, height = static_cast<float>(rows) * 60;
+    loaded.board.camera.zoom = std::min(1280 / width, 800 / height);
+    loaded.board.camera.x = width / 2, loaded.board.camera.y = height / 2;
+    for (auto _ : state) {
+        context->renderer.BeginFrame(1280, 800, 1.0f);
+        pinwall::DrawBoard(context->renderer, loaded.board, loaded.in);
+        context->renderer.Flush();
+        glFinish();
+    }
+    for (const auto& it : loaded.board.items) pinwall::ReleaseTexture(it->image->texture);
+}
+BENCHMARK(BoardOfManyPicturesFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void QuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, true); }
 BENCHMARK(QuadsAndStrokesFrame)->Unit(benchmark::kMillisecond);
 void TranslucentQuadsAndStrokesFrame(benchmark::State& state) { QuadsAndStrokes(state, false); }
@@ -214,6 +255,8 @@ public:
             if (r.benchmark_name() == "TranslucentQuadsAndStrokesFrame") translucent_ = t;
             if (r.benchmark_name() == "BoardOfPicturesFrame") board_ = t;
             if (r.benchmark_name() == "BoardOfPicturesOverATableAndAModelFrame") table_ = t;
+            if (r.benchmark_name() == "BoardOfManyPicturesFrame/1000") g_manyPicturesMs[0] = t;
+            if (r.benchmark_name() == "BoardOfManyPicturesFrame/10000") g_manyPicturesMs[1] = t;
         }
     }
     void Finalize() override {
@@ -230,6 +273,12 @@ public:
         if (empty_ > 0 && translucent_ > 0)
             std::printf("ratio: the same frame with a translucent picture on the quads costs %.2f x\n",
                         translucent_ / empty_);
+        if (g_manyPicturesMs[0] > 0 && g_manyPicturesMs[1] > 0)
+            std::printf(
+                "ratio: a board of 10000 pictures, each its own texture, draws in %.2f ms (target < 50), "
+                "%.2f x the time per picture of a board of 1000 (%.2f ms)\n",
+                g_manyPicturesMs[1], (g_manyPicturesMs[1] / 10000) / (g_manyPicturesMs[0] / 1000),
+                g_manyPicturesMs[0]);
     }
 
 private:

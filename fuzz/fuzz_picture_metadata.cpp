@@ -1,5 +1,5 @@
-// libFuzzer target: the EXIF orientation reader and the JPEG and PNG metadata walk (EXIF, ICC
-// chunks, a zlib-packed profile) must never read outside the input and always give an
+// libFuzzer target: the EXIF orientation reader and the JPEG, PNG and WebP metadata walks (EXIF,
+// ICC chunks, a zlib-packed profile) must never read outside the input and always give an
 // orientation of 1 to 8. The input is tried as a bare TIFF structure, and as the file it is.
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // (fuzz_webp, fuzz_tiff, fuzz_avif, fuzz_heif, fuzz_exr, fuzz_svg): bytes of any shape must be
 // decoded or refused without crashing, leaking or printing, and a decoded picture must have as
 // many pixel bytes as its size needs and (but for HEIF, whose rotations may turn it) the size its
-// header declares. Inputs that do not start like the target's format are edits to a small valid
+// header declares (shown, possibly turned a quarter by its orientation). Inputs that do not start like the target's format are edits to a small valid
 // file of that format, made here by the library's own encoder, so the search starts deep inside
 // the format. MakeImageAsset runs on every input too: it must refuse or accept, never fail open.
 #pragma once
@@ -256,7 +256,13 @@ inline int FuzzPictureFormat(pinwall::PictureFormat target, const uint8_t* data,
     // business, and the fuzzer's memory is bounded.
     const std::optional<pinwall::PixelSize> declared = pinwall::PictureSize(bytes);
     if (declared && int64_t(declared->width) * declared->height > (int64_t(1) << 22)) return 0;
-    Check(pinwall::DecodePicture(bytes), declared, format);
+    // The pixels as stored have the declared size; shown, an orientation may swap the sides.
+    Check(pinwall::DecodePictureAsStored(bytes.data(), bytes.size()), declared, format);
+    if (const std::optional<pinwall::RgbaImage> shown = pinwall::DecodePicture(bytes); shown && declared) {
+        const bool same = shown->width == declared->width && shown->height == declared->height;
+        const bool swapped = shown->width == declared->height && shown->height == declared->width;
+        if (format != pinwall::PictureFormat::Heif && !same && !swapped) std::abort();
+    }
     std::string error;
     if (!pinwall::MakeImageAsset(bytes, error) && error.empty()) std::abort();
     return 0;

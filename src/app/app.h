@@ -66,9 +66,10 @@ struct LoopState {
     bool closeRequested = false;
     bool eventArrived = false;  // set by every window callback
     float frameTime = 0;        // seconds; frozen at 0 in screenshot mode
-    double wakeAt = -1;
-    uint64_t framesDrawn = 0;  // clock time of a frame asked for by the interface
+    double wakeAt = -1;        // clock time of a frame asked for by the interface
+    uint64_t framesDrawn = 0;
     double lastFrameAt = -1;                      // clock time the last frame started
+    double statusAgedAt = -1;                     // clock time the status messages were last aged
     double frameSeconds = kDefaultFrameSeconds;   // the display's refresh interval
     int exitCode = 0;
     bool started = false;  // Init finished
@@ -93,6 +94,7 @@ struct App {
     WindowDrag windowDrag;  // the window following the pointer (no window manager, or a right drag)
     ChromeState chrome;
     std::shared_ptr<struct BoardMessageListener> messages;
+    std::shared_ptr<struct DropTarget> dropTarget;  // drops in the forms browsers offer too
     ScreenshotState shot;
     Renderer renderer;
     FontSet fonts;
@@ -260,7 +262,8 @@ struct App {
     // What the top bar and the rail cover of the window now: fits of the user's asking keep clear.
     ViewInsets ChromeInsets() const;
     void PollPinned();
-    bool PinnedPollChanged() const;  // the pointer moved or the button changed since the last poll
+    bool PinnedPollChanged() const;  // the pointer moved or the button changed over the window
+    bool PinnedPointerMatters(Vec2 pointer, bool down) const;  // a change over (or leaving) the window
     // The pointer in window coordinates and the buttons held, as the X server sees them (also
     // outside the window); false when it cannot be read.
     bool PointerFromSystem(Vec2& pointer, unsigned& buttons) const;
@@ -282,8 +285,8 @@ struct App {
     // The floating panels of the frame, in their fixed order.
     void DrawPanels(const struct UiContext& ui);
     void DrawItemToolbar(const struct UiContext& ui);
-    // What the item toolbar's answer asks of the selection; groupName is the name field's text.
-    void ApplyItemToolbar(Item& item, const struct ToolbarAction& act, const std::string& groupName);
+    // Runs the commands the item toolbar asked for on the item it shows.
+    void ApplyItemToolbar(uint64_t item, const struct ToolbarAction& act);
     void DrawContextMenu(const struct UiContext& ui);
     // Undo (or redo) one step, with its message when there is none.
     void StepHistory(bool undo);
@@ -360,7 +363,6 @@ struct App {
     // glyph's advance and are sized again with the glyphs they show (keeping their top-left corner).
     void SizeNotesForNewGlyphs(const std::vector<uint32_t>& before);
     struct NoteToolbarView NoteToolbarViewFor() const;
-    void ApplyNoteToolbar(uint64_t noteId, const struct NoteToolbarAction& act);
 
     // Comments on models: a stroke finished on a model, the eraser on comment strokes, the model
     // camera's flight and the placement of new comments each frame, going to a comment, stepping

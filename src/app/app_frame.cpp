@@ -12,6 +12,7 @@
 #include "app/command_table.h"
 #include "editing/comment_navigation.h"
 #include "ui/crop_bar.h"
+#include "ui/drop_target.h"
 #include "app/frame_counter.h"
 #include "app/window_callbacks.h"
 #include "editing/model_view_controls.h"
@@ -62,6 +63,14 @@ void App::Frame(float dt) {
         AdoptIncomingTabs();
         glfwFocusWindow(win.window);
     }
+    if (dropTarget)
+        for (WindowDrop& drop : TakeWindowDrops(*dropTarget)) {
+            if (!drops.paths.empty()) OpenDroppedPaths();  // GLFW's drop came first
+            drops.paths = std::move(drop.paths);
+            drops.point = drop.point;
+            OpenDroppedPaths();
+            glfwFocusWindow(win.window);
+        }
     if (!drops.paths.empty()) {
         OpenDroppedPaths();
         glfwFocusWindow(win.window);
@@ -124,8 +133,15 @@ void App::Frame(float dt) {
     for (const auto& p : Active().board.items)
         if (p->kind == ItemKind::Model) AdvanceTurntable(*p, dt);
 
-    // 17. Status messages age.
-    AgeStatus(status, dt);
+    // 17. Status messages age: by the clock in the window, where no frame is drawn while they
+    // stand still (the frame's step is capped), by the frame's step for a screenshot.
+    if (ScreenshotMode()) {
+        AgeStatus(status, dt);
+    } else {
+        const double now = glfwGetTime();
+        AgeStatus(status, loop.statusAgedAt < 0 ? dt : static_cast<float>(now - loop.statusAgedAt));
+        loop.statusAgedAt = now;
+    }
 
     // Items that arrived through input, undo or the job: their textures before drawing.
     ActivateArrivals(Active().board);

@@ -28,6 +28,7 @@
 #include "render/asset_activation.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
+#include "ui/drop_target.h"
 #include "ui/theme.h"
 #include "ui/x_errors.h"
 
@@ -148,6 +149,8 @@ bool App::Init(int argc, char** argv) {
             return true;
         });
         if (messages) MarkBoardWindow(win.window, BoardMessageSocketPath(*messages));
+        // Drops of links and pictures from browsers, besides GLFW's file lists.
+        dropTarget = StartDropTarget(win.window, [] { WakeMainLoop(); });
     }
 
     // 11. Window position.

@@ -40,7 +40,7 @@ void CatchEndSignals() {
 }  // namespace
 
 bool App::Busy() const {
-    if (!status.empty() || load.loader.pending.load() > 0 || Active().flight.active || !Active().glides.empty() ||
+    if (load.loader.pending.load() > 0 || Active().flight.active || !Active().glides.empty() ||
         !keys.waiting.empty() || !mouse.waiting.empty() || Active().ui.input.panning || Active().drag.kind != DragKind::None ||
         Active().ui.input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
         libraryIndexing.display.showing || windowDrag.active)
@@ -67,6 +67,11 @@ double App::UntilNextChange(double now) const {
     // Animations and interactions step at most at the display's refresh.
     const double paced = UntilPacedFrame(now, loop.lastFrameAt, loop.frameSeconds);
     double until = Busy() ? paced : kNoChange;
+    // Status messages only fade in and out; while they stand, the next frame is due when the
+    // first begins to fade.
+    const double sinceAged = loop.statusAgedAt < 0 ? 0 : std::max(0.0, now - loop.statusAgedAt);
+    if (const double fade = StatusSecondsToNextChange(status, sinceAged); fade >= 0)
+        until = EarlierChange(until, std::max(paced, fade));
     // A playing GIF in view changes when its next frame is due. A playing video needs no timer:
     // its decoder wakes the loop when a new frame is ready and the video is in view.
     const Camera& cam = Active().board.camera;

@@ -20,6 +20,7 @@ void App::Shutdown() {
     fontRebuild.reset();  // its thread ends before the interface library goes
     // No more tabs from other windows: the socket goes with the listener.
     messages.reset();
+    dropTarget.reset();  // the window takes no more drops
     // What this window put on the clipboard is served no longer.
     StopClipboard();
     // 1. The background job. The library's reading stops after the board it is at, and what it

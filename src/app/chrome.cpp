@@ -49,7 +49,7 @@ const RailRow kRail[] = {
      3},
     {CommandId::AddNote, icon::kStickyNote, "Add a note  ({add-note})", 3},
     {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  ({pick-colour})", 3},
-    {CommandId::ToggleViews, icon::kBookmark, "Saved views  (Ctrl+1..9 jump, Ctrl+Shift+1..9 save)", 4},
+    {CommandId::ToggleViews, icon::kBookmark, "Saved views  ({go-to-view-1}..9 jump, {save-view} save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  ({fit-selection})", 4},
     {CommandId::ToggleGreyscale, icon::kEye, "Greyscale: check values without colour  ({greyscale-board})", 4},
 };
@@ -85,6 +85,7 @@ void App::SetPinned(bool on) {
     settings.clickThrough = on;
     if (on == chrome.pinned) return;
     chrome.pinned = on;
+    chrome.pinnedAt = win.glfwReady ? glfwGetTime() : 0.0;
     if (on) {
         SetWindowTopmost(win.window, true);
         Active().drag = DragState{};
@@ -96,7 +97,9 @@ void App::SetPinned(bool on) {
         chrome.windowMode = 1;
         chrome.railFade = 0;
         ApplyWindowOpacity();
-        ShowStatus("Pinned on top: clicks pass through to the app below.  Click the pin (or Ctrl+T) to edit again");
+        const std::string keys = KeyText(CommandId::TogglePin);
+        ShowStatus("Pinned on top: clicks pass through to the app below.  Click the pin" +
+                   (keys.empty() ? std::string() : " (or " + keys + ")") + " to edit again");
     } else {
         SetWindowTopmost(win.window, chrome.onTop);
         chrome.windowMode = 0;
@@ -128,8 +131,7 @@ void App::PollPinned() {
         ImGui::GetIO().MousePos = inside ? ImVec2{p.x, p.y} : ImVec2{-FLT_MAX, -FLT_MAX};
         if (down && !chrome.previousButton && inside) chrome.lastPassThrough = glfwGetTime();
     }
-    if (p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y || down != chrome.previousButton)
-        RequestRedraw();
+    if (PinnedPointerMatters(p, down)) RequestRedraw();
     chrome.polledPointer = p;
     chrome.previousButton = down;
 }
@@ -146,8 +148,14 @@ bool App::PinnedPollChanged() const {
     Vec2 p;
     unsigned buttons = 0;
     if (!PointerFromSystem(p, buttons)) return false;
-    return p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y ||
-           ((buttons & 1) != 0) != chrome.previousButton;
+    return PinnedPointerMatters(p, (buttons & 1) != 0);
+}
+
+bool App::PinnedPointerMatters(Vec2 p, bool down) const {
+    // The pointer at work in the program below, away from this window, changes nothing here.
+    auto inside = [this](Vec2 q) { return q.x >= 0 && q.y >= 0 && q.x < win.width && q.y < win.height; };
+    if (!inside(p) && !inside(chrome.polledPointer)) return false;
+    return p.x != chrome.polledPointer.x || p.y != chrome.polledPointer.y || down != chrome.previousButton;
 }
 
 void App::DrawChrome(const UiContext& ui) {
@@ -257,9 +265,9 @@ void App::DrawChrome(const UiContext& ui) {
         ImGui::GetIO().MouseDown[ImGuiMouseButton_Left] = false;
     }
     if (act.close >= 0) CloseTab(act.close, false);
-    if (act.newTab) NewTab();
-    if (act.togglePin) SetPinned(!chrome.pinned);
-    if (act.toggleOnTop) SetOnTop(!chrome.onTop);
+    if (act.newTab) RunCommand(*this, CommandId::NewTab);
+    if (act.togglePin) RunCommand(*this, CommandId::TogglePin);
+    if (act.toggleOnTop) RunCommand(*this, CommandId::ToggleOnTop);
     if (act.toggleSettings) ToggleSettingsWindow(true);
     if (act.opacityChanged) ApplyWindowOpacity();
     if (act.minimise) Minimise();
@@ -292,7 +300,12 @@ void App::DrawChrome(const UiContext& ui) {
         const int i = TabIndexOf(chrome.draggedTab);
         if (i >= 0) DrawTearOffCard(ui, TabAt(i).doc.title, in.pointer, TabCount() > 1);
     }
-    if (chrome.pinned) DrawPassThroughHint(ui, chrome, W);
+    if (chrome.pinned) {
+        const std::string keys = KeyText(CommandId::TogglePin);
+        DrawPassThroughHint(ui, chrome, W,
+                            keys.empty() ? "Click the pin here to edit the board"
+                                         : "Click the pin here (or " + keys + ") to edit the board");
+    }
 }
 
 void App::RunWindowDragRequest() {

@@ -14,6 +14,7 @@
 #include "editing/arrange.h"
 #include "editing/comment_navigation.h"
 #include "app/item_exports.h"
+#include "app/item_toolbar_commands.h"
 #include "app/core/file_exports.h"
 #include "board/views.h"
 #include "editing/commands.h"
@@ -985,6 +986,50 @@ const Command kCommands[] = {
      [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.Active().board), "the whole board"); }},
     {CommandId::ExportAllFiles, "export-all-files", "Export all files...", icon::kDownload, "", {}, HasUngroupedFiles,
      [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.Active().board), "the whole board"); }},
+    // The item toolbar's own controls, run on the item it shows.
+    {CommandId::Seek, "seek", "Seek", icon::kPlay, "", {}, IsVideoWithDecoder, nullptr, nullptr, SeekVideo},
+    {CommandId::SetOpacity, "set-opacity", "Opacity", icon::kLayers, "", {}, HasSelection, nullptr, nullptr,
+     SetOpacityOfSelection},
+    {CommandId::GroupName, "group-name", "Group name", icon::kPencil, "", {}, IsGroupTarget, nullptr, nullptr, NameGroup},
+    {CommandId::GroupColour, "group-colour", "Group colour", icon::kPaintBucket, "", {}, IsGroupTarget, nullptr, nullptr,
+     SetGroupPresetColour},
+    {CommandId::GroupCustomColour, "group-custom-colour", "Custom group colour", icon::kPaintBucket, "", {}, IsGroupTarget,
+     nullptr, nullptr, SetGroupPickedColour},
+    {CommandId::MoreColumns, "more-columns", "More columns", icon::kTable, "", {}, IsTableTarget, nullptr, nullptr,
+     AddTableColumn},
+    {CommandId::FewerColumns, "fewer-columns", "Fewer columns", icon::kTable, "", {}, IsTableTarget, nullptr, nullptr,
+     RemoveTableColumn},
+    {CommandId::MoreRows, "more-rows", "More rows", icon::kRows, "", {}, IsTableTarget, nullptr, nullptr, AddTableRow},
+    {CommandId::FewerRows, "fewer-rows", "Fewer rows", icon::kRows, "", {}, IsTableTarget, nullptr, nullptr,
+     RemoveTableRow},
+    {CommandId::RoundedCorners, "rounded-corners", "Rounded corners", icon::kCircle, "", {}, IsTableTarget, nullptr,
+     nullptr, ToggleRoundedCorners},
+    {CommandId::EvenCells, "even-cells", "Make rows and columns even", icon::kLayoutGrid, "", {}, IsTableTarget, nullptr,
+     nullptr, EvenTableCells},
+    {CommandId::ThinnerLines, "thinner-lines", "Thinner lines", icon::kMinus, "", {}, IsTableTarget, nullptr, nullptr,
+     ThinnerTableLines},
+    {CommandId::ThickerLines, "thicker-lines", "Thicker lines", icon::kPlus, "", {}, IsTableTarget, nullptr, nullptr,
+     ThickerTableLines},
+    {CommandId::TableLineColour, "table-line-colour", "Line colour", icon::kPaintBucket, "", {}, IsTableTarget, nullptr,
+     nullptr, SetTableLinePresetColour},
+    {CommandId::NoteFont, "note-font", "Font", icon::kType, "", {}, IsNoteTarget, nullptr, nullptr, SetNoteFontOf},
+    {CommandId::SmallerText, "smaller-text", "Smaller text", icon::kTextSmaller, "", {}, IsNoteTarget, nullptr, nullptr,
+     SmallerNoteText},
+    {CommandId::BiggerText, "bigger-text", "Bigger text", icon::kTextBigger, "", {}, IsNoteTarget, nullptr, nullptr,
+     BiggerNoteText},
+    {CommandId::NoteTextSize, "note-text-size", "Text size", icon::kType, "", {}, IsNoteTarget, nullptr, nullptr,
+     SetNoteTextSize},
+    {CommandId::AlignLeft, "align-left", "Left", icon::kAlignLeft, "", {}, IsNoteTarget, nullptr, nullptr, AlignNoteLeft},
+    {CommandId::AlignCentre, "align-centre", "Centre", icon::kAlignCentre, "", {}, IsNoteTarget, nullptr, nullptr,
+     AlignNoteCentre},
+    {CommandId::AlignRight, "align-right", "Right", icon::kAlignRight, "", {}, IsNoteTarget, nullptr, nullptr,
+     AlignNoteRight},
+    {CommandId::NoteInk, "text-colour", "Text colour", icon::kBaseline, "", {}, IsNoteTarget, nullptr, nullptr,
+     SetNoteInkColour},
+    {CommandId::NoteFill, "card-colour", "Card colour", icon::kPaintBucket, "", {}, IsNoteTarget, nullptr, nullptr,
+     SetNoteCardColour},
+    {CommandId::NoteFillPreset, "card-colour-preset", "Card colour preset", icon::kPaintBucket, "", {}, IsNoteTarget,
+     nullptr, nullptr, SetNoteCardPreset},
     {CommandId::Escape, "escape", "Cancel / close / deselect", 0, "Esc", {Key(GLFW_KEY_ESCAPE)}, Always, Escape},
     VIEW_SLOT(1),
     VIEW_SLOT(2),
@@ -1027,7 +1072,7 @@ const Command* CommandByName(std::string_view name) {
     return nullptr;
 }
 
-bool Rebindable(const Command& c) { return c.keys[0].key != 0 || !*c.keyText; }
+bool Rebindable(const Command& c) { return !c.runWith && (c.keys[0].key != 0 || !*c.keyText); }
 
 bool HasUserKeys(CommandId id) { return UserKeys()[PositionOf(CommandById(id))].has_value(); }
 
@@ -1112,13 +1157,16 @@ const Command& CommandById(CommandId id) {
     return kCommands[0];  // every id has a row (the table test checks it)
 }
 
-bool RunCommand(App& app, CommandId id, uint64_t target) {
+bool RunCommand(App& app, CommandId id, uint64_t target, const CommandValue& value) {
     const Command& c = CommandById(id);
     if (!c.enabled(app, target)) {
         if (c.whyNot) app.ShowStatus(c.whyNot);
         return false;
     }
-    c.run(app, target);
+    if (c.runWith)
+        c.runWith(app, target, value);
+    else
+        c.run(app, target);
     app.RequestRedraw();
     return true;
 }

@@ -8,179 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/command_ids.h"
+
 namespace pinwall {
 
 struct App;
 struct Settings;
-
-enum class CommandId {
-    // Model views.
-    Lit,
-    Clay,
-    Normals,
-    Wireframe,
-    Turntable,
-    ResetView,
-    LockView,
-    // Videos and animated pictures.
-    PlayPause,
-    GrabFrame,
-    PreviousFrame,
-    NextFrame,
-    // Items.
-    EditText,
-    Pulse,
-    Pin,
-    ItemGreyscale,
-    Opacity10,
-    Opacity20,
-    Opacity30,
-    Opacity40,
-    Opacity50,
-    Opacity60,
-    Opacity70,
-    Opacity80,
-    Opacity90,
-    Opacity100,
-    Copy,
-    Cut,
-    Paste,
-    PastePagePictures,
-    ShowSource,
-    Duplicate,
-    RotateLeft,
-    RotateRight,
-    RotateLeftQuarter,
-    RotateRightQuarter,
-    FlipHorizontal,
-    FlipVertical,
-    ResetRotationAndSize,
-    BringToFront,
-    SendToBack,
-    ZoomTo,
-    Delete,
-    NudgeLeft,
-    NudgeRight,
-    NudgeUp,
-    NudgeDown,
-    NudgeLeftFar,
-    NudgeRightFar,
-    NudgeUpFar,
-    NudgeDownFar,
-    // Files for other programs.
-    ExportPaletteAco,
-    ExportPaletteAse,
-    ExportPaletteGpl,
-    ExportModelGlb,
-    ExportSelected,
-    ExportGroup,
-    ExportAll,
-    ExportAllFiles,
-    // Groups, tables, arrange and normalize.
-    Group,
-    NewGroup,
-    Ungroup,
-    RemoveFromGroup,
-    RenameGroup,
-    ArrangeContents,
-    Arrange,
-    NormalizeHeight,
-    NormalizeWidth,
-    NormalizeSize,
-    SplitRowHere,
-    SplitColumnHere,
-    RemoveNearestRowLine,
-    RemoveNearestColumnLine,
-    DashedInnerLines,
-    TableTool,
-    // Lighter pictures.
-    OptimizeScene,
-    RestoreOriginal,
-    RestoreOriginalSources,
-    // Cropping.
-    Crop,
-    UndoCrop,
-    ApplyCrop,
-    // Colours and palettes.
-    PickColour,
-    ExtractPalette,
-    ExtractPaletteFrame,
-    TogglePalette,
-    CopyHex,
-    CopyRgb,
-    DrawWithColour,
-    DetachPalette,
-    AttachPalette,
-    HidePalette,
-    RemoveColour,
-    DeletePalette,
-    CopyAllHex,
-    // Comments on models.
-    GoToComment,
-    ToggleResolved,
-    UseCommentView,
-    NextComment,
-    PreviousComment,
-    ResolveAllComments,
-    // The library and similar pictures.
-    ToggleLibrary,
-    ToggleSettings,
-    FindSimilar,
-    FindSimilarInLibrary,
-    // Drawing tools.
-    DrawTool,
-    PenTool,
-    LineTool,
-    ArrowTool,
-    EraserTool,
-    // The board.
-    AddNote,
-    AddFiles,
-    Undo,
-    Redo,
-    SaveView,
-    OpenBoard,
-    NewTab,
-    CloseTab,
-    NextTab,
-    PreviousTab,
-    MoveTabOut,
-    TogglePin,
-    ToggleOnTop,
-    ToggleGreyscale,
-    ToggleViews,
-    Save,
-    SaveAs,
-    ExportPureRef,
-    ExportBoardPicture,
-    ExportSelectionPicture,
-    FitAll,
-    FitSelection,
-    FitEverything,
-    ActualSize,
-    SelectAll,
-    Shortcuts,
-    About,
-    Escape,
-    GoToView1,
-    GoToView2,
-    GoToView3,
-    GoToView4,
-    GoToView5,
-    GoToView6,
-    GoToView7,
-    GoToView8,
-    GoToView9,
-    SaveView1,
-    SaveView2,
-    SaveView3,
-    SaveView4,
-    SaveView5,
-    SaveView6,
-    SaveView7,
-    SaveView8,
-    SaveView9,
-};
 
 // Modifier keys a chord asks for, all of them and no others.
 inline constexpr uint8_t kCtrl = 1, kShift = 2, kAlt = 4;
@@ -203,14 +36,18 @@ struct Command {
     void (*run)(App& app, uint64_t target);
     // What a key or button that asks for the command says while it cannot run; none stays silent.
     const char* whyNot = nullptr;
+    // A control of the item toolbar runs by this instead of run: on the item the toolbar shows,
+    // with the control's value. Such a command has no keys of its own.
+    void (*runWith)(App& app, uint64_t target, const CommandValue& value) = nullptr;
 };
 
 std::span<const Command> CommandTable();
 const Command& CommandById(CommandId id);
 
 // Runs the command when it is enabled; true when it ran. A command that cannot run says why, when
-// it has something to say.
-bool RunCommand(App& app, CommandId id, uint64_t target = 0);
+// it has something to say. The value is what a toolbar control hands the command (a slider's
+// value, a colour); commands without one ignore it.
+bool RunCommand(App& app, CommandId id, uint64_t target = 0, const CommandValue& value = {});
 
 // The shortcut of a command as menus, tooltips and help show it ("" for none): the user's own
 // keys when set, else the table's.
@@ -224,7 +61,8 @@ std::span<const KeyChord> EffectiveKeys(const Command& c);
 const Command* CommandByName(std::string_view name);
 
 // Whether the user may change the command's keys: it has keys of its own, or no key text at all
-// (a key text without keys names a gesture or another command's keys).
+// (a key text without keys names a gesture or another command's keys), and is no control of the
+// item toolbar.
 bool Rebindable(const Command& c);
 
 // Whether the user's keys replace the table's for the command.

@@ -1,8 +1,12 @@
-// The item toolbar in the frame: shown for the selection when no drag runs, its answers applied.
+// The item toolbar in the frame: shown for the selection when no drag runs, the commands its
+// controls ask for run through the command table.
+#include "app/item_toolbar_commands.h"
+
 #include "app/app.h"
 #include "app/command_table.h"
-#include "app/item_exports.h"
+#include "editing/grouping.h"
 #include "editing/look_edits.h"
+#include "editing/note_style.h"
 #include "editing/table_edits.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
@@ -11,60 +15,128 @@
 namespace pinwall {
 namespace {
 
-// The answers of the selection, colour, group, table and palette controls.
-void ApplyOrganiseToolbar(App& app, uint64_t id, const ToolbarAction& act, const std::string& groupName) {
-    Board& board = app.Active().board;
-    UndoHistory& history = app.Active().history;
-    auto changed = [&](bool c) {
-        if (c) app.MarkChanged();
-    };
-    if (act.group) RunCommand(app, CommandId::Group);
-    if (act.arrange)
-        board.Find(id) && board.Find(id)->kind == ItemKind::Group && app.Active().selection.size() == 1
-            ? app.ArrangeGroupContents(id)
-            : app.ArrangeSelected();
-    if (act.ungroup) RunCommand(app, CommandId::Ungroup);
-    // The name field renames as it is typed; one undo step covers a visit to the field.
-    if (act.renameStarted) PushUndo(history, board);
-    if (act.renamed) {
-        if (Item* g = board.Find(id); g && g->kind == ItemKind::Group && g->name != groupName) {
-            g->name = groupName;
-            app.MarkChanged();
-        }
-    }
-    if (act.groupPreset >= 0 && act.groupPreset < 6) changed(SetGroupColour(board, history, id, kGroupColourPresets[act.groupPreset]));
-    if (act.groupPickerOpened) PushUndo(history, board);
-    if (act.groupPicked) {
-        SetGroupCustomColour(board, id, act.groupColour);
-        app.MarkChanged();
-    }
-    if (act.columnsStep > 0) changed(AddTableSplitInWidestSpan(board, history, id, TableAxis::Columns));
-    if (act.columnsStep < 0) changed(RemoveLastTableSplit(board, history, id, TableAxis::Columns));
-    if (act.rowsStep > 0) changed(AddTableSplitInWidestSpan(board, history, id, TableAxis::Rows));
-    if (act.rowsStep < 0) changed(RemoveLastTableSplit(board, history, id, TableAxis::Rows));
-    if (act.toggleDashes) changed(ToggleTableDashes(board, history, id));
-    if (act.toggleCorners) changed(ToggleTableCorners(board, history, id));
-    if (act.makeEven) changed(MakeTableEven(board, history, id));
-    if (act.lineFactor != 1) changed(ScaleTableLines(board, history, id, act.lineFactor));
-    if (act.linePreset >= 0 && act.linePreset < 6) {
-        changed(SetTableLineColour(board, history, id, kTableColourPresets[act.linePreset]));
-        app.settings.tableColor = kTableColourPresets[act.linePreset];
-    }
-    if (act.crop) app.StartCropping(id);
-    if (act.pickColour) app.SetTool(Tool::ColourPicker);
-    if (act.extractPalette) app.ExtractPaletteOf(id);
-    if (act.togglePalette) RunCommand(app, CommandId::TogglePalette, id);
-    if (act.exportPalette >= 0) ExportPaletteFile(app, id, act.exportPalette);
-    if (act.copyAllHex) RunCommand(app, CommandId::CopyAllHex, id);
-    if (act.detach) RunCommand(app, CommandId::DetachPalette, id);
-    if (act.attach) RunCommand(app, CommandId::AttachPalette, id);
-    if (act.deleteSelection) RunCommand(app, CommandId::Delete);
-    if (act.findSimilar) app.FindSimilarOnBoard(id);
-    if (act.findSimilarInLibrary) app.FindSimilarInLibrary(id);
+Item* Target(App& app, uint64_t target, uint8_t kind) {
+    Item* it = target ? app.Active().board.Find(target) : nullptr;
+    return it && it->kind == kind ? it : nullptr;
+}
+
+bool IsKind(const App& app, uint64_t target, uint8_t kind) {
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
+    return it && it->kind == kind;
+}
+
+void Changed(App& app, bool changed) {
+    if (changed) app.MarkChanged();
+}
+
+MeasureLine MeasureOf(const App& app, uint64_t note) {
+    const Item* it = app.Active().board.Find(note);
+    return it ? app.NoteMeasureFor(*it) : MeasureLine{};
+}
+
+void Align(App& app, uint64_t target, int align) {
+    Changed(app, SetNoteAlign(app.Active().board, app.Active().history, target, align));
 }
 
 }  // namespace
 
+bool IsVideoWithDecoder(const App& app, uint64_t target) {
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
+    return it && it->kind == ItemKind::Video && it->video && it->video->decoder;
+}
+bool IsNoteTarget(const App& app, uint64_t target) { return IsKind(app, target, ItemKind::Note); }
+bool IsGroupTarget(const App& app, uint64_t target) { return IsKind(app, target, ItemKind::Group); }
+bool IsTableTarget(const App& app, uint64_t target) { return IsKind(app, target, ItemKind::Table); }
+
+void SeekVideo(App& app, uint64_t target, const CommandValue& value) {
+    Item* it = Target(app, target, ItemKind::Video);
+    if (it && it->video && it->video->decoder && value.number >= 0) it->video->decoder->Seek(value.number);
+}
+
+void SetOpacityOfSelection(App& app, uint64_t, const CommandValue& value) {
+    if (value.firstChange) PushUndo(app.Active().history, app.Active().board);
+    Changed(app, ApplyOpacity(app.Active().board, app.Active().selection, value.number));
+}
+
+void NameGroup(App& app, uint64_t target, const CommandValue& value) {
+    if (value.firstChange) PushUndo(app.Active().history, app.Active().board);
+    if (Item* g = Target(app, target, ItemKind::Group); g && g->name != value.text) {
+        g->name = value.text;
+        app.MarkChanged();
+    }
+}
+
+void SetGroupPresetColour(App& app, uint64_t target, const CommandValue& value) {
+    Changed(app, SetGroupColour(app.Active().board, app.Active().history, target, value.colour));
+}
+
+void SetGroupPickedColour(App& app, uint64_t target, const CommandValue& value) {
+    if (value.startOnly) {
+        PushUndo(app.Active().history, app.Active().board);
+        return;
+    }
+    SetGroupCustomColour(app.Active().board, target, value.colour);
+    app.MarkChanged();
+}
+
+void AddTableColumn(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, AddTableSplitInWidestSpan(app.Active().board, app.Active().history, target, TableAxis::Columns));
+}
+void RemoveTableColumn(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, RemoveLastTableSplit(app.Active().board, app.Active().history, target, TableAxis::Columns));
+}
+void AddTableRow(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, AddTableSplitInWidestSpan(app.Active().board, app.Active().history, target, TableAxis::Rows));
+}
+void RemoveTableRow(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, RemoveLastTableSplit(app.Active().board, app.Active().history, target, TableAxis::Rows));
+}
+void ToggleRoundedCorners(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, ToggleTableCorners(app.Active().board, app.Active().history, target));
+}
+void EvenTableCells(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, MakeTableEven(app.Active().board, app.Active().history, target));
+}
+void ThinnerTableLines(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, ScaleTableLines(app.Active().board, app.Active().history, target, 1 / 1.4f));
+}
+void ThickerTableLines(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, ScaleTableLines(app.Active().board, app.Active().history, target, 1.4f));
+}
+void SetTableLinePresetColour(App& app, uint64_t target, const CommandValue& value) {
+    Changed(app, SetTableLineColour(app.Active().board, app.Active().history, target, value.colour));
+    app.settings.tableColor = value.colour;
+}
+
+void SetNoteFontOf(App& app, uint64_t target, const CommandValue& value) {
+    // Measured in the font it is about to have.
+    Item probe;
+    if (const Item* note = app.Active().board.Find(target)) probe = *note;
+    probe.font = value.text;
+    Changed(app, SetNoteFont(app.Active().board, app.Active().history, target, value.text, app.NoteMeasureFor(probe)));
+}
+void SmallerNoteText(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, ScaleNoteText(app.Active().board, app.Active().history, target, kNoteSmaller, MeasureOf(app, target)));
+}
+void BiggerNoteText(App& app, uint64_t target, const CommandValue&) {
+    Changed(app, ScaleNoteText(app.Active().board, app.Active().history, target, kNoteBigger, MeasureOf(app, target)));
+}
+void SetNoteTextSize(App& app, uint64_t target, const CommandValue& value) {
+    Changed(app, SetNoteFontSize(app.Active().board, app.Active().history, target, value.number, MeasureOf(app, target),
+                                 value.firstChange));
+}
+void AlignNoteLeft(App& app, uint64_t target, const CommandValue&) { Align(app, target, 0); }
+void AlignNoteCentre(App& app, uint64_t target, const CommandValue&) { Align(app, target, 1); }
+void AlignNoteRight(App& app, uint64_t target, const CommandValue&) { Align(app, target, 2); }
+void SetNoteInkColour(App& app, uint64_t target, const CommandValue& value) {
+    Changed(app, SetNoteInk(app.Active().board, app.Active().history, target, value.colour, value.firstChange));
+}
+void SetNoteCardColour(App& app, uint64_t target, const CommandValue& value) {
+    Changed(app, SetNoteFill(app.Active().board, app.Active().history, target, value.colour, false, value.firstChange));
+}
+void SetNoteCardPreset(App& app, uint64_t target, const CommandValue& value) {
+    Changed(app, SetNoteFill(app.Active().board, app.Active().history, target, value.colour, true, true));
+}
 
 void App::DrawItemToolbar(const UiContext& ui) {
     if (Cropping(Active().ui.crop)) {
@@ -99,35 +171,13 @@ void App::DrawItemToolbar(const UiContext& ui) {
         view.palette = p;
         break;
     }
-    std::string groupName;
-    if (item->kind == ItemKind::Group) {
-        groupName = item->name;
-        view.groupName = &groupName;
-    }
+    if (item->kind == ItemKind::Group) view.groupName = &item->name;
 
-    ApplyItemToolbar(*item, pinwall::DrawItemToolbar(ui, toolbar, view, *box, W, H), groupName);
+    ApplyItemToolbar(item->id, pinwall::DrawItemToolbar(ui, toolbar, view, *box, W, H));
 }
 
-void App::ApplyItemToolbar(Item& item, const ToolbarAction& act, const std::string& groupName) {
-    static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
-    if (act.shading >= 0 && act.shading < 3) RunCommand(*this, kShading[act.shading]);
-    if (act.toggleWireframe) RunCommand(*this, CommandId::Wireframe);
-    if (act.toggleTurntable) RunCommand(*this, CommandId::Turntable);
-    if (act.resetView) RunCommand(*this, CommandId::ResetView);
-    if (act.toggleLock) RunCommand(*this, CommandId::LockView);
-    if (act.togglePlay) RunCommand(*this, CommandId::PlayPause);
-    if (act.step != 0) RunCommand(*this, act.step < 0 ? CommandId::PreviousFrame : CommandId::NextFrame);
-    if (act.seek >= 0 && item.kind == ItemKind::Video && item.video && item.video->decoder) item.video->decoder->Seek(act.seek);
-    if (act.grabFrame) RunCommand(*this, CommandId::GrabFrame, item.id);
-    if (item.kind == ItemKind::Note) ApplyNoteToolbar(item.id, act.note);
-    // The opacity slider: one undo step per drag, taken at its first change.
-    const bool opacityStep = act.opacityStep || act.note.opacityStep;
-    const bool setOpacity = act.setOpacity || act.note.setOpacity;
-    if (setOpacity) {
-        if (opacityStep) PushUndo(Active().history, Active().board);
-        if (ApplyOpacity(Active().board, Active().selection, act.setOpacity ? act.opacity : act.note.opacity)) MarkChanged();
-    }
-    ApplyOrganiseToolbar(*this, item.id, act, groupName);
+void App::ApplyItemToolbar(uint64_t item, const ToolbarAction& act) {
+    for (const CommandRequest& request : act.requests) RunCommand(*this, request.id, item, request.value);
 }
 
 }  // namespace pinwall

@@ -2,6 +2,8 @@
 // in tiles at the scale chosen, then encoded and written by the background job.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,12 +20,41 @@
 #include "platform/files.h"
 #include "render/asset_activation.h"
 #include "render/board_thumbnail.h"
+#include "ui/note_text.h"
 
 namespace pinwall {
 namespace {
 
 std::string SizeText(const PictureExportPlan& plan) {
     return std::to_string(plan.width) + " \xC3\x97 " + std::to_string(plan.height);
+}
+
+// Draws the text of the notes in the camera's view into the bound target of width × height
+// pixels, over the board drawn there, with the interface's text drawing, as the window shows it.
+void DrawNoteTextsOver(const Board& board, const FontSet& fonts, const std::string& boardFont, const Camera& camera,
+                       int width, int height) {
+    // Only once the interface draws: its fonts are on the GPU and its renderer is set up.
+    if (!ImGui::GetCurrentContext() || !ImGui::GetIO().BackendRendererUserData || !ImGui::GetIO().Fonts->TexID)
+        return;
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    list.PushClipRect({0, 0}, {static_cast<float>(width), static_cast<float>(height)});
+    NoteTextInputs in{&fonts, boardFont, 0, static_cast<float>(width), static_cast<float>(height)};
+    in.camera = &camera;
+    DrawNoteTexts(&list, board, in);
+    if (list.VtxBuffer.empty()) return;
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalVtxCount = list.VtxBuffer.Size;
+    data.TotalIdxCount = list.IdxBuffer.Size;
+    data.DisplayPos = {0, 0};
+    data.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
+    data.FramebufferScale = {1, 1};
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
 }
 
 }  // namespace
@@ -96,8 +127,11 @@ void App::WritePicture(const PictureExportPlan& plan, const std::string& path) {
     AwaitFirstVideoFrames(Active().board, std::chrono::milliseconds(3000));
     // Drawn here (the board's textures live with this window's context), written by the job.
     std::vector<uint8_t> rgba;
+    const DrawOverBoard noteTexts = [this](const Camera& camera, int width, int height) {
+        DrawNoteTextsOver(Active().board, fonts, settings.noteFont, camera, width, height);
+    };
     if (!RenderBoardPicture(renderer, Active().board, settings, plan.region, plan.scale, plan.width, plan.height,
-                            PictureTileSize(), rgba, nullptr)) {
+                            PictureTileSize(), rgba, nullptr, noteTexts)) {
         refuse("Could not draw the picture (" + SizeText(plan) + ")");
         return;
     }

@@ -12,6 +12,7 @@
 #include "board/board_limits.h"
 #include "board/model_mark.h"
 #include "board/stroke_data.h"
+#include "board/stroke_simplification.h"
 #include "formats/board_file.h"
 #include "formats/byte_reader.h"
 #include "formats/legacy_comment_strokes.h"
@@ -198,7 +199,8 @@ struct Parser {
         return RepairCrop(uv);
     }
     std::shared_ptr<const ModelMark> ReadMark(std::optional<LegacyCommentStrokes>& legacy);
-    std::shared_ptr<const StrokeData> ReadStrokes();
+    // A drawing's stroke, its points simplified to what shows on the item of size w x h.
+    std::shared_ptr<const StrokeData> ReadStrokes(float w, float h);
     std::vector<float> ReadSplits();
     void AddLegacyPalettes();
     void ConvertLegacyComments();
@@ -303,7 +305,7 @@ void Parser::ReadVideos() {
     }
 }
 
-std::shared_ptr<const StrokeData> Parser::ReadStrokes() {
+std::shared_ptr<const StrokeData> Parser::ReadStrokes(float w, float h) {
     auto s = std::make_shared<StrokeData>();
     s->colour = r.Colour();
     s->width = ClampFinite(r.F32(), kBoardCoordinateLimit);
@@ -312,6 +314,7 @@ std::shared_ptr<const StrokeData> Parser::ReadStrokes() {
     if (version >= 3) s->arrows = r.U8() & 3;
     if (version >= 5) s->style = std::min<uint8_t>(r.U8(), 2);
     ReadPoints(r.U32(), s->points, nullptr);
+    SimplifyStroke(s->points, w, h);
     return s;
 }
 
@@ -491,7 +494,7 @@ Outcome Parser::ReadItem(Item& item, std::optional<LegacyCommentStrokes>& legacy
             return Outcome::Keep;
         }
         case ItemKind::Drawing:
-            item.strokes = ReadStrokes();
+            item.strokes = ReadStrokes(item.w, item.h);
             return Outcome::Keep;
         case ItemKind::Group:
             item.fill = r.Colour();

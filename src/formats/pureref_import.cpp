@@ -13,6 +13,7 @@
 
 #include "board/board_limits.h"
 #include "board/stroke_data.h"
+#include "board/stroke_simplification.h"
 #include "formats/pureref_values.h"
 #include "formats/pureref_wrapping.h"
 #include "formats/rich_text.h"
@@ -414,6 +415,7 @@ private:
         for (const PurPoint& p : line)
             data->points.push_back(
                 {static_cast<float>((p.x - x0) / (x1 - x0)), static_cast<float>((p.y - y0) / (y1 - y0))});
+        SimplifyStroke(data->points, item.w, item.h);
         data->colour = colour;
         data->width = static_cast<float>(width);
         data->refWidth = item.w;

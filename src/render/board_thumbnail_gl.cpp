@@ -16,9 +16,10 @@ namespace pinwall {
 namespace {
 
 // Draws the board through the camera into an off-screen target of the given size and reads it
-// back as RGBA rows, top row first; false when the target could not be made.
+// back as RGBA rows, top row first, with over (when given) drawn over the board; false when the
+// target could not be made.
 bool RenderToPixels(Renderer& r, const Board& board, const Settings& settings, Camera camera, int width, int height,
-                    bool opaque, std::vector<uint8_t>& upright) {
+                    bool opaque, std::vector<uint8_t>& upright, const DrawOverBoard& over = {}) {
     r.Flush();  // what is gathered for the target in use goes there, not into the thumbnail
     GLint previousFbo = 0;
     GLint viewport[4];
@@ -46,6 +47,12 @@ bool RenderToPixels(Renderer& r, const Board& board, const Settings& settings, C
         r.BeginFrame(width, height, 1.0f);
         BoardDrawInputs in{&plain, 1.0f, 0.0f, &camera};
         DrawBoard(r, board, in);
+        if (over) {
+            r.Flush();
+            over(camera, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, width, height);
+        }
 
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         upright.resize(pixels.size());
@@ -107,7 +114,7 @@ int PictureTileSize() {
 
 bool RenderBoardPicture(Renderer& r, const Board& board, const Settings& settings, const Rect& region, float scale,
                         int width, int height, int tile, std::vector<uint8_t>& rgba,
-                        const std::function<void(float)>& progress) {
+                        const std::function<void(float)>& progress, const DrawOverBoard& over) {
     if (width <= 0 || height <= 0 || !(scale > 0) || tile <= 0) return false;
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     const std::vector<PixelRect> tiles = ExportTiles(width, height, tile);
@@ -120,7 +127,7 @@ bool RenderBoardPicture(Renderer& r, const Board& board, const Settings& setting
         camera.viewH = static_cast<float>(t.h);
         camera.x = region.x0 + (t.x + 0.5f * t.w) / scale;
         camera.y = region.y0 + (t.y + 0.5f * t.h) / scale;
-        if (!RenderToPixels(r, board, settings, camera, t.w, t.h, true, piece)) return false;
+        if (!RenderToPixels(r, board, settings, camera, t.w, t.h, true, piece, over)) return false;
         const size_t row = static_cast<size_t>(t.w) * 4;
         for (int y = 0; y < t.h; ++y)
             std::memcpy(&rgba[(static_cast<size_t>(t.y + y) * width + t.x) * 4], &piece[row * y], row);

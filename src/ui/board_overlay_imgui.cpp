@@ -78,7 +78,9 @@ void DrawEmptyBoard(ImDrawList* dl, const OverlayInputs& in) {
     centred(regular, regular->FontSize, y0 + 32 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
             "PNG  JPG  GIF  PSD  WEBP  TIFF  AVIF  HEIC  EXR  SVG     MP4  MOV  WEBM     GLB  FBX  OBJ     WALL  PUR");
     centred(regular, regular->FontSize, y0 + 54 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
-            "Ctrl+V to paste   \xC2\xB7   Ctrl+L for your board library   \xC2\xB7   F1 for shortcuts");
+            ExpandTooltipKeys("{paste} to paste   \xC2\xB7   {toggle-library} for your board library   \xC2\xB7   {shortcuts} for "
+                              "shortcuts")
+                .c_str());
 }
 
 void DrawTypeBadge(ImDrawList* dl, const Item& it, const Camera& cam, const OverlayInputs& in, bool hovered) {

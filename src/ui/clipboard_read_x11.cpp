@@ -1,7 +1,6 @@
 // Reading the clipboard: a conversion request on the readers' own connection, answered by the
 // owner within a time-out, large data received in INCR chunks. When Pinwall itself owns the
 // selection, the answer comes from what it serves.
-#include <poll.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -12,27 +11,17 @@
 #include "platform/clipboard_uri_list.h"
 #include "ui/clipboard.h"
 #include "ui/clipboard_offer.h"
+#include "ui/selection_transfer_x11.h"
 
 namespace pinwall {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // How long the owner has to answer a request, and to put each INCR chunk.
 constexpr auto kReplyTimeout = std::chrono::milliseconds(1000);
 constexpr auto kChunkTimeout = std::chrono::milliseconds(2000);
 // The most that one read accepts; a larger offer is refused.
 constexpr size_t kMaxReadBytes = size_t{512} << 20;
-
-enum class Outcome { kData, kRefused, kNoAnswer };
-
-struct Received {
-    Outcome outcome = Outcome::kRefused;
-    Atom type = None;
-    int format = 0;
-    std::vector<uint8_t> bytes;  // for format 32, the items as the longs Xlib returns
-};
 
 class Reader {
 public:
@@ -45,7 +34,6 @@ public:
         XSelectInput(display_, window_, PropertyChangeMask);
         clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
         property_ = XInternAtom(display_, "PINWALL_CLIPBOARD_READ", False);
-        incr_ = XInternAtom(display_, "INCR", False);
         targets_ = XInternAtom(display_, "TARGETS", False);
         return true;
     }
@@ -71,9 +59,9 @@ public:
         }
         XSync(display_, True);  // forget events of earlier reads
         std::vector<std::string> candidates = preferred;
-        const Received list = Convert(targets_);
-        if (list.outcome == Outcome::kNoAnswer) return std::nullopt;
-        if (list.outcome == Outcome::kData && list.format == 32) {
+        const SelectionData list = Convert(targets_);
+        if (list.outcome == SelectionOutcome::kNoAnswer) return std::nullopt;
+        if (list.outcome == SelectionOutcome::kData && list.format == 32) {
             // Ask only for what the owner lists.
             std::vector<std::string> listed;
             const auto* atoms = reinterpret_cast<const long*>(list.bytes.data());
@@ -89,117 +77,30 @@ public:
             candidates = std::move(listed);
         }
         for (const auto& name : candidates) {
-            Received data = Convert(XInternAtom(display_, name.c_str(), False));
-            if (data.outcome == Outcome::kNoAnswer) return std::nullopt;
-            if (data.outcome == Outcome::kData && data.format == 8) return std::pair(name, std::move(data.bytes));
+            SelectionData data = Convert(XInternAtom(display_, name.c_str(), False));
+            if (data.outcome == SelectionOutcome::kNoAnswer) return std::nullopt;
+            if (data.outcome == SelectionOutcome::kData && data.format == 8)
+                return std::pair(name, std::move(data.bytes));
         }
         return std::nullopt;
     }
 
 private:
-    // Waits for an event the test accepts; false when the deadline passes first.
-    template <typename Test>
-    bool WaitFor(XEvent& event, Test test, Clock::time_point deadline) {
-        auto check = [](Display*, XEvent* e, XPointer arg) -> Bool { return (*reinterpret_cast<Test*>(arg))(*e); };
-        while (true) {
-            if (XCheckIfEvent(display_, &event, check, reinterpret_cast<XPointer>(&test))) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return false;
-            pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
-            poll(&fd, 1, static_cast<int>(left.count()) + 1);
-        }
-    }
-
-    // The whole property on the own window, deleted. Nothing when it is not there or too large.
-    std::optional<Received> TakeProperty() {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window_, property_, 0, 0, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data) != Success)
-            return std::nullopt;
-        if (data) XFree(data);
-        if (type == None) return std::nullopt;
-        Received received;
-        received.outcome = Outcome::kData;
-        received.type = type;
-        received.format = format;
-        if (after > kMaxReadBytes) {
-            XDeleteProperty(display_, window_, property_);
-            received.outcome = Outcome::kRefused;
-            return received;
-        }
-        data = nullptr;
-        if (XGetWindowProperty(display_, window_, property_, 0, static_cast<long>((after + 3) / 4), True,
-                               AnyPropertyType, &type, &format, &count, &after, &data) != Success)
-            return std::nullopt;
-        const size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
-        if (data) received.bytes.assign(data, data + count * unit);
-        if (data) XFree(data);
-        received.type = type;
-        received.format = format;
-        return received;
-    }
-
-    Received Convert(Atom target) {
-        Received result;
-        XDeleteProperty(display_, window_, property_);
-        XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
-        XFlush(display_);
-        XEvent event;
-        const Window window = window_;
-        const Atom clipboard = clipboard_;
-        auto isAnswer = [window, clipboard, target](const XEvent& e) {
-            return e.type == SelectionNotify && e.xselection.requestor == window &&
-                   e.xselection.selection == clipboard && e.xselection.target == target;
-        };
-        if (!WaitFor(event, isAnswer, Clock::now() + kReplyTimeout)) {
-            result.outcome = Outcome::kNoAnswer;
-            return result;
-        }
-        if (event.xselection.property == None) return result;
-        auto first = TakeProperty();
-        if (!first) return result;
-        if (first->type != incr_) return *first;
-
-        // INCR: the size announced (a lower bound), then chunks until an empty one.
-        if (first->bytes.size() >= sizeof(long) && *reinterpret_cast<const long*>(first->bytes.data()) < 0)
-            return result;
-        if (first->bytes.size() >= sizeof(long) &&
-            static_cast<unsigned long>(*reinterpret_cast<const long*>(first->bytes.data())) > kMaxReadBytes)
-            return result;
-        Received whole;
-        whole.outcome = Outcome::kData;
-        const Atom property = property_;
-        auto isChunk = [window, property](const XEvent& e) {
-            return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property &&
-                   e.xproperty.state == PropertyNewValue;
-        };
-        auto deadline = Clock::now() + kChunkTimeout;
-        while (true) {
-            if (!WaitFor(event, isChunk, deadline)) {
-                result.outcome = Outcome::kNoAnswer;
-                return result;
-            }
-            // A notice of a value already taken finds no property.
-            auto chunk = TakeProperty();
-            if (!chunk) continue;
-            if (chunk->outcome != Outcome::kData || chunk->format != 8) return result;
-            if (chunk->bytes.empty()) break;
-            if (chunk->bytes.size() > kMaxReadBytes - whole.bytes.size()) return result;
-            whole.bytes.insert(whole.bytes.end(), chunk->bytes.begin(), chunk->bytes.end());
-            whole.type = chunk->type;
-            whole.format = 8;
-            deadline = Clock::now() + kChunkTimeout;
-        }
-        whole.format = 8;
-        return whole;
+    SelectionData Convert(Atom target) {
+        SelectionQuery request;
+        request.display = display_;
+        request.requestor = window_;
+        request.selection = clipboard_;
+        request.property = property_;
+        request.maxBytes = kMaxReadBytes;
+        request.replyTimeout = kReplyTimeout;
+        request.chunkTimeout = kChunkTimeout;
+        return ReceiveSelection(request, target);
     }
 
     Display* display_ = nullptr;
     Window window_ = 0;
-    Atom clipboard_ = 0, property_ = 0, incr_ = 0, targets_ = 0;
+    Atom clipboard_ = 0, property_ = 0, targets_ = 0;
 };
 
 std::mutex gReaderMutex;

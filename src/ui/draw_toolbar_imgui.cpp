@@ -42,7 +42,7 @@ void DrawingControls(const UiContext& ui, Tool& tool, Settings& st, bool& change
     if (IconButton(ui, icon::kPen, "pen", pen)) tool = Tool::Pen;
     Tooltip(ui, st.penArrow ? "Pen with an arrow at the end  ({pen-tool})" : "Pen  ({pen-tool})");
     if (BeginHoverFlyout(ui, "penflyout", forced == "pen")) {
-        if (MenuRow(ui, icon::kPen, "Pen", "D", pen && !st.penArrow)) {
+        if (MenuRow(ui, icon::kPen, "Pen", ExpandTooltipKeys("{pen-tool}").c_str(), pen && !st.penArrow)) {
             tool = Tool::Pen, st.penArrow = false, changed = true;
             CloseHoverFlyout();
         }
@@ -57,11 +57,11 @@ void DrawingControls(const UiContext& ui, Tool& tool, Settings& st, bool& change
     if (IconButton(ui, arrow ? icon::kMoveUpRight : icon::kMinus, "line", line || arrow) && !arrow) tool = Tool::Line;
     Tooltip(ui, "Lines and arrows  ({line-tool} / {arrow-tool}, Shift snaps 15\xC2\xB0)");
     if (BeginHoverFlyout(ui, "lineflyout", forced == "line")) {
-        if (MenuRow(ui, icon::kMinus, "Line", "L", line)) {
+        if (MenuRow(ui, icon::kMinus, "Line", ExpandTooltipKeys("{line-tool}").c_str(), line)) {
             tool = Tool::Line;
             CloseHoverFlyout();
         }
-        if (MenuRow(ui, icon::kMoveUpRight, "Arrow", "A", arrow && !st.arrowBoth)) {
+        if (MenuRow(ui, icon::kMoveUpRight, "Arrow", ExpandTooltipKeys("{arrow-tool}").c_str(), arrow && !st.arrowBoth)) {
             tool = Tool::Arrow, st.arrowBoth = false, changed = true;
             CloseHoverFlyout();
         }

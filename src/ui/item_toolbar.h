@@ -10,6 +10,7 @@
 #include "board/geometry.h"
 #include "editing/selection.h"
 #include "ui/note_toolbar.h"
+#include "ui/toolbar_action.h"
 
 namespace pinwall {
 
@@ -62,55 +63,9 @@ struct ToolbarView {
     bool animated = false;          // a picture that plays
     const Item* palette = nullptr;  // the picture's or video's first palette
     int groupMembers = 0;
-    std::string* groupName = nullptr;  // the group toolbar's name field edits this
+    const std::string* groupName = nullptr;  // the group toolbar's name field shows this
     bool libraryHasBoards = false;     // the library search is offered
     std::string opacityTip;            // the opacity slider's tooltip, with its keys
-};
-
-// What the user asked for this frame.
-struct ToolbarAction {
-    int shading = -1;  // 0 lit, 1 clay, 2 normals
-    bool toggleWireframe = false;
-    bool toggleTurntable = false;
-    bool resetView = false;
-    bool toggleLock = false;
-    bool togglePlay = false;
-    int step = 0;      // -1 previous frame, +1 next frame
-    double seek = -1;  // seconds, while the slider is dragged
-    bool grabFrame = false;
-    NoteToolbarAction note;
-    // Groups, tables, colours.
-    bool group = false;
-    bool arrange = false;
-    bool ungroup = false;
-    bool renameStarted = false;  // the name field took the keyboard
-    bool renamed = false;        // the name field changed the name
-    int groupPreset = -1;
-    bool groupPickerOpened = false;
-    bool groupPicked = false;
-    Rgba groupColour;
-    int columnsStep = 0;  // -1 less, +1 more
-    int rowsStep = 0;
-    bool toggleDashes = false;
-    bool toggleCorners = false;
-    bool makeEven = false;
-    float lineFactor = 1;  // thinner (1 / 1.4) or thicker (1.4)
-    int linePreset = -1;
-    bool crop = false;
-    bool pickColour = false;
-    bool extractPalette = false;
-    bool togglePalette = false;
-    int exportPalette = -1;  // 0 .aco, 1 .ase, 2 .gpl
-    bool copyAllHex = false;
-    bool detach = false;
-    bool attach = false;
-    bool deleteSelection = false;
-    bool findSimilar = false;         // on this board
-    bool findSimilarInLibrary = false;
-    // The opacity slider: the value while it is dragged; the first change takes the undo step.
-    bool setOpacity = false;
-    float opacity = 1;
-    bool opacityStep = false;
 };
 
 // Draws the bar at its place and remembers its size.

@@ -58,6 +58,7 @@ struct NoteTextInputs {
     std::string boardFont;     // the noteFont setting
     uint64_t editingNote = 0;  // shows its placeholder while its text is empty
     float windowW = 0, windowH = 0;
+    const Camera* camera = nullptr;  // the view to draw for; the board's own camera when none
 };
 
 // The text of every visible note, over the cards the board drawing painted.

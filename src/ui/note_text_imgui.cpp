@@ -206,7 +206,7 @@ int NoteOffsetAt(const NoteLayout& layout, std::string_view text, Vec2 boxPoint)
 }
 
 void DrawNoteTexts(ImDrawList* dl, const Board& board, const NoteTextInputs& in) {
-    const Camera& cam = board.camera;
+    const Camera& cam = in.camera ? *in.camera : board.camera;
     for (const auto& p : board.items) {
         const Item& note = *p;
         if (note.kind != ItemKind::Note || note.hidden) continue;

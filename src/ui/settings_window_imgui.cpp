@@ -248,7 +248,7 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     static const Rgba kWires[5] = {{0, 0, 0, 0.65f}, {1, 1, 1, 0.65f}, {0.37f, 0.58f, 1.0f, 0.8f}, {1.0f, 0.36f, 0.32f, 0.8f},
                                    {0.3f, 0.84f, 0.42f, 0.8f}};
     if (const int wire = SwatchRow(ui, "wire", kWires, 5, st.wireColor); wire >= 0) st.wireColor = kWires[wire];
-    Tooltip(ui, "Colour of the wireframe over models (W)");
+    Tooltip(ui, "Colour of the wireframe over models  ({wireframe})");
     Label(ui, "Board font");
     ImGui::SetNextItemWidth(-1);
     // A stored font that is not loaded is not what the board uses: the interface font shows instead.
@@ -315,7 +315,7 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
         out.pinnedChanged = true;
         out.pinned = pinned;
     }
-    Tooltip(ui, "On top, and clicks go through to the window below (the pin or Ctrl+T ends it)");
+    Tooltip(ui, "On top, and clicks go through to the window below (the pin or {click-through} ends it)");
 
     SectionHeader(ui, icon::kFolder, "Files");
     float side = static_cast<float>(st.maxImageSide);
@@ -341,7 +341,7 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     Tooltip(ui,
             "Pictures bigger than the limit are scaled down, heavy PNG / BMP / PSD photos become JPG (92%).\nWorks on the "
             "selected pictures, or on the whole board when nothing is selected.\nThe board gets lighter and opens "
-            "faster.  Ctrl+Z or Restore original sources brings them back");
+            "faster.  {undo} or Restore original sources brings them back");
     if (SwitchRow(ui, "Optimize pictures as soon as they are dropped", st.autoOptimizeImages, colours::kAccent,
                   kLabelColumn))
         out.imageSideChanged = true;

@@ -28,9 +28,10 @@ void PaintTrack(const UiContext& ui, ImDrawList* dl, float a, float b, float cy,
     dl->AddCircleFilled({x, cy}, 7 * s, ToU32(White(1)));
 }
 
-// Dragging a track: the value under the pointer while the last item is held. Returns changed.
+// Dragging a track: the value under the pointer while the last item is held, and where it was let
+// go (the last moves may come with the release, within one frame). Returns changed.
 bool DragTrack(float& value, float minimum, float maximum, bool logarithmic, float a, float b) {
-    if (!ImGui::IsItemActive()) return false;
+    if (!ImGui::IsItemActive() && !ImGui::IsItemDeactivated()) return false;
     const float next = SliderValueAt(TrackPositionAt(ImGui::GetIO().MousePos.x, a, b), minimum, maximum, logarithmic);
     if (next == value) return false;
     value = next;

@@ -21,5 +21,9 @@ void PushStatus(std::vector<StatusMessage>& messages, std::string text, bool err
 void AgeStatus(std::vector<StatusMessage>& messages, float dt);
 // Fades in over 1/8 s and out over the last third of a second.
 float StatusAlpha(float age);
+// Seconds until the messages look different by themselves: 0 while one fades in or out, the time
+// until the first fade-out begins while they all stand still, negative when there is none.
+// `sinceAged`: seconds passed since the messages were last aged.
+double StatusSecondsToNextChange(const std::vector<StatusMessage>& messages, double sinceAged = 0);
 
 }  // namespace pinwall

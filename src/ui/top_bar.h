@@ -67,8 +67,9 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
 // The card that follows a torn-off tab.
 void DrawTearOffCard(const UiContext& ui, const std::string& title, Vec2 pointer, bool severalTabs);
 
-// The hint under the pin after a click went through to the window below.
-void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float windowW);
+// The hint under the pin after a click went through to the window below; howBack says how to
+// edit the board again.
+void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float windowW, const std::string& howBack);
 
 struct RailButton {
     uint16_t icon = 0;

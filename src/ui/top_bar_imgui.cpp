@@ -13,6 +13,8 @@ namespace pinwall {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Two breaths of the pin's glow, sin(3 t): it ends where it holds, at its middle.
+constexpr double kPinGlowBreathSeconds = 2 * 2 * 3.14159265358979 / 3;
 
 ImU32 Colour(int r, int g, int b, float a = 1) { return IM_COL32(r, g, b, static_cast<int>(std::lround(a * 255))); }
 ImU32 White(float a) { return Colour(255, 255, 255, a); }
@@ -301,14 +303,18 @@ TopBarActions DrawTopBar(const UiContext& ui, const TopBarInputs& in, ChromeStat
     // Pin, the two dials and settings.
     const float R = layout.rightX;
     if (chrome.pinned) {
-        const float d = in.screenshot ? 0.5f : 0.5f + 0.5f * std::sin(3 * static_cast<float>(ui.now));
+        // The glow breathes twice when the window is pinned, then holds its middle: a pinned window
+        // sits beside another program for hours and draws nothing while nothing changes.
+        const double since = ui.now - chrome.pinnedAt;
+        const bool breathing = !in.screenshot && chrome.pinnedAt >= 0 && since < kPinGlowBreathSeconds;
+        const float d = breathing ? 0.5f + 0.5f * std::sin(3 * static_cast<float>(since)) : 0.5f;
         const ImVec2 c{R + 14 * s, 20 * s};
         dl->AddCircleFilled(c, 16 * s,
                             ToU32({colours::kAccent.r, colours::kAccent.g, colours::kAccent.b, 0.1f + 0.1f * d}));
         dl->AddCircle(c, (15 + 2 * d) * s,
                       ToU32({colours::kAccent.r, colours::kAccent.g, colours::kAccent.b, 0.35f + 0.3f * d}), 0,
                       1.5f * s);
-        if (!in.screenshot) RequestFrameAt(ui, ui.now + 1.0 / 30);
+        if (breathing) RequestFrameAt(ui, std::min(ui.now + 1.0 / 30, chrome.pinnedAt + kPinGlowBreathSeconds));
     }
     // Always on top, left of the pin; click-through implies it.
     ImGui::SetCursorPos({R - kOnTopButtonWidth * s, 6 * s});
@@ -383,7 +389,7 @@ void DrawTearOffCard(const UiContext& ui, const std::string& title, Vec2 pointer
     dl->AddText(regular, 12 * s, {min.x + 14 * s, min.y + 29 * s}, ToU32(colours::kSecondaryText), line2);
 }
 
-void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float windowW) {
+void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float windowW, const std::string& howBack) {
     if (chrome.lastPassThrough < 0) return;
     const double elapsed = ui.now - chrome.lastPassThrough, remaining = 2.5 - elapsed;
     if (remaining <= 0) return;
@@ -391,7 +397,7 @@ void DrawPassThroughHint(const UiContext& ui, const ChromeState& chrome, float w
     const float s = ui.s;
     const float a = static_cast<float>(std::min({1.0, 8 * elapsed, 3 * remaining}));
     const char* line1 = "Pinned on top: clicks go to the app below";
-    const char* line2 = "Click the pin here (or Ctrl+T) to edit the board";
+    const char* line2 = howBack.c_str();
     ImFont* bold = UiFont(*ui.fonts, 13, true);
     ImFont* regular = UiFont(*ui.fonts, 12);
     const float w = std::max(bold->CalcTextSizeA(13 * s, FLT_MAX, 0, line1).x,

@@ -40,7 +40,7 @@ ViewsPanelAction DrawViewsPanel(const UiContext& ui, Board& board, float railWid
             if (IconButton(ui, icon::kEye, "##go")) act.goTo = static_cast<int>(i);
             char tip[48];
             if (slot <= 9)
-                std::snprintf(tip, sizeof tip, "Go  (Ctrl+%d)", slot);
+                std::snprintf(tip, sizeof tip, "Go  ({go-to-view-%d})", slot);
             else
                 std::snprintf(tip, sizeof tip, "Go");
             Tooltip(ui, tip);
@@ -48,12 +48,13 @@ ViewsPanelAction DrawViewsPanel(const UiContext& ui, Board& board, float railWid
             ImGui::SetNextItemWidth(130 * s);
             if (ImGui::InputText("##name", &board.views[i].name)) act.renamed = true;
             ImGui::SameLine();
-            char shortcut[24] = "";
-            if (slot <= 9) std::snprintf(shortcut, sizeof shortcut, "Ctrl+%d", slot);
+            char command[32] = "";
+            if (slot <= 9) std::snprintf(command, sizeof command, "{go-to-view-%d}", slot);
+            const std::string shortcut = ExpandTooltipKeys(command);
             ImGui::AlignTextToFramePadding();
             ImGui::PushStyleColor(ImGuiCol_Text,
                                   ImVec4{colours::kDimText.r, colours::kDimText.g, colours::kDimText.b, 1});
-            ImGui::TextUnformatted(shortcut[0] ? shortcut : "      ");
+            ImGui::TextUnformatted(shortcut.empty() ? "      " : shortcut.c_str());
             ImGui::PopStyleColor();
             ImGui::SameLine();
             if (IconButton(ui, icon::kRefresh, "##update")) act.save = static_cast<int>(i);
@@ -64,7 +65,7 @@ ViewsPanelAction DrawViewsPanel(const UiContext& ui, Board& board, float railWid
         }
         ImGui::Dummy({0, 4 * s});
         if (TextButton(ui, "Save current view", icon::kPlus)) act.save = -1;
-        Tooltip(ui, "Ctrl+Shift+1..9 saves into a slot");
+        Tooltip(ui, "{save-view} saves into a slot");
         ImGui::PopFont();
     }
     ImGui::End();

@@ -26,7 +26,7 @@ TEST(CommandTable, EveryCommandHasOneRowAndEveryChordOneCommand) {
     for (const Command& c : CommandTable()) {
         EXPECT_TRUE(ids.insert(c.id).second) << c.label << " is declared twice";
         EXPECT_NE(c.label, nullptr);
-        EXPECT_NE(c.run, nullptr) << c.label;
+        EXPECT_TRUE(c.run || c.runWith) << c.label << " does nothing";
         EXPECT_NE(c.enabled, nullptr) << c.label;
         for (const KeyChord& k : c.keys) {
             if (k.key == 0) continue;

@@ -3,6 +3,8 @@
 // files (a PNG, a video, a 3D model) with its effect checked. The file dialogs answer through a
 // stand-in for zenity on the PATH; the GL work (video frames) runs in a hidden window.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -37,7 +39,9 @@
 #include "support/item_fixtures.h"
 #include "support/run_program.h"
 #include "ui/clipboard.h"
+#include "ui/fonts.h"
 #include "ui/item_toolbar.h"
+#include "ui/widgets.h"
 
 namespace pinwall {
 namespace {
@@ -761,7 +765,6 @@ struct ToolbarCase {
     std::function<void(ToolbarAction&)> press;
     std::function<void(Scene&)> prepare;  // may be empty
     std::function<void(Scene&)> check;
-    std::string groupName = {};  // what the name field holds
 };
 
 std::vector<ToolbarCase> ToolbarCases() {
@@ -769,11 +772,11 @@ std::vector<ToolbarCase> ToolbarCases() {
     auto twoPictures = [](Scene& s) { s.app.Active().selection = {s.picture, s.second}; };
     auto cells = [](Scene& s) { return s.It(s.table).columns.size() * 10 + s.It(s.table).rows.size(); };
     return {
-        {"Group", On::Pictures, [](ToolbarAction& a) { a.group = true; }, twoPictures,
+        {"Group", On::Pictures, [](ToolbarAction& a) { Ask(a, CommandId::Group); }, twoPictures,
          [](Scene& s) { EXPECT_NE(s.It(s.picture).parent, 0u); }},
-        {"Arrange", On::Pictures, [](ToolbarAction& a) { a.arrange = true; }, twoPictures,
+        {"Arrange", On::Pictures, [](ToolbarAction& a) { Ask(a, CommandId::Arrange); }, twoPictures,
          [](Scene& s) { EXPECT_FLOAT_EQ(ItemCentre(s.It(s.picture)).y, ItemCentre(s.It(s.second)).y); }},
-        {"Play / pause the GIF", On::Picture, [](ToolbarAction& a) { a.togglePlay = true; },
+        {"Play / pause the GIF", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::PlayPause); },
          [](Scene& s) {
              Item gif = Loaded(g_dir / "anim.gif");
              gif.x = 300, gif.y = 0;
@@ -782,142 +785,135 @@ std::vector<ToolbarCase> ToolbarCases() {
              s.app.Active().selection = {s.picture};
          },
          [](Scene& s) { EXPECT_TRUE(s.It(s.picture).playing); }},
-        {"Crop", On::Picture, [](ToolbarAction& a) { a.crop = true; }, {},
+        {"Crop", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.picture); }},
-        {"Pick colour", On::Picture, [](ToolbarAction& a) { a.pickColour = true; }, {},
+        {"Pick colour", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
-        {"Extract palette", On::Picture, [](ToolbarAction& a) { a.extractPalette = true; },
+        {"Extract palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPalette); },
          [](Scene& s) { s.app.Active().board.Erase(s.palette); },
          [](Scene& s) { EXPECT_EQ(s.app.Active().board.PalettesOf(s.picture).size(), 1u); }},
-        {"Hide the palette", On::Picture, [](ToolbarAction& a) { a.togglePalette = true; }, {},
+        {"Hide the palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
-        {"Export the palette (.gpl)", On::Picture, [](ToolbarAction& a) { a.exportPalette = 2; },
+        {"Export the palette (.gpl)", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExportPaletteGpl); },
          [out](Scene&) { Answer(out / "bar.gpl"); },
          [out](Scene&) { EXPECT_EQ(Head(out / "bar.gpl", 12), "GIMP Palette"); }},
-        {"Similar", On::Picture, [](ToolbarAction& a) { a.findSimilar = true; }, {},
+        {"Similar", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::FindSimilar); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().similar.sourceId, s.picture); }},
         {"Find boards in your library with similar pictures", On::Picture,
-         [](ToolbarAction& a) { a.findSimilarInLibrary = true; }, [](Scene& s) { s.app.library.entries.emplace_back(); },
+         [](ToolbarAction& a) { Ask(a, CommandId::FindSimilarInLibrary); }, [](Scene& s) { s.app.library.entries.emplace_back(); },
          [](Scene& s) { EXPECT_TRUE(s.app.libraryUi.mode); }},
-        {"Lit", On::Model, [](ToolbarAction& a) { a.shading = 0; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
-        {"Clay", On::Model, [](ToolbarAction& a) { a.shading = 1; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
-        {"Normals", On::Model, [](ToolbarAction& a) { a.shading = 2; }, {},
+        {"Lit", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Lit); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
+        {"Clay", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Clay); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
+        {"Normals", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Normals); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 2); }},
-        {"Wireframe", On::Model, [](ToolbarAction& a) { a.toggleWireframe = true; }, {},
+        {"Wireframe", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Wireframe); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).wireframe); }},
-        {"Turntable", On::Model, [](ToolbarAction& a) { a.toggleTurntable = true; }, {},
+        {"Turntable", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Turntable); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).turntable); }},
-        {"Reset view", On::Model, [](ToolbarAction& a) { a.resetView = true; }, [](Scene& s) { s.It(s.model).yaw = 2; },
+        {"Reset view", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::ResetView); }, [](Scene& s) { s.It(s.model).yaw = 2; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.model).yaw, 0.6f); }},
-        {"Lock the 3D view", On::Model, [](ToolbarAction& a) { a.toggleLock = true; }, {},
+        {"Lock the 3D view", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::LockView); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).viewLocked); }},
-        {"Smaller", On::Note, [](ToolbarAction& a) { a.note.scaleText = kNoteSmaller; }, {},
+        {"Smaller", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::SmallerText); }, {},
          [](Scene& s) { EXPECT_LT(s.It(s.note).fontSize, 18); }},
-        {"Bigger", On::Note, [](ToolbarAction& a) { a.note.scaleText = kNoteBigger; }, {},
+        {"Bigger", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::BiggerText); }, {},
          [](Scene& s) { EXPECT_GT(s.It(s.note).fontSize, 18); }},
         {"Size field", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setSize = true, a.note.size = 40, a.note.sizeStep = true;
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteTextSize, {.number = 40, .firstChange = true}); },
          {}, [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.note).fontSize, 40); }},
         {"Font", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setFont = true, a.note.font = "Serif";
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteFont, {.text = "Serif"}); },
          {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).font, "Serif"); }},
-        {"Centre", On::Note, [](ToolbarAction& a) { a.note.align = 1; }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).align, 1); }},
+        {"Centre", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::AlignCentre); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).align, 1); }},
         {"Text colour", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setInk = true, a.note.ink = {1, 0, 0, 1}, a.note.inkStep = true;
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteInk, {.colour = {1, 0, 0, 1}, .firstChange = true}); },
          {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).ink, (Rgba{1, 0, 0, 1})); }},
         {"Card colour", On::Note,
-         [](ToolbarAction& a) {
-             a.note.setFill = true, a.note.fill = {0, 0, 1, 1}, a.note.fillPreset = true, a.note.fillStep = true;
-         },
+         [](ToolbarAction& a) { Ask(a, CommandId::NoteFillPreset, {.colour = {0, 0, 1, 1}}); },
          {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).fill.b, 1); }},
-        {"Pulse", On::Note, [](ToolbarAction& a) { a.note.togglePulse = true; }, {},
+        {"Pulse", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::Pulse); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
         {"Group name", On::Group,
          [](ToolbarAction& a) {
-             a.renameStarted = true, a.renamed = true;
+             Ask(a, CommandId::GroupName, {.text = "Faces", .firstChange = true});
+             Ask(a, CommandId::GroupName, {.text = "Heads"});
          },
          {},
          [](Scene& s) {
              EXPECT_EQ(s.It(s.group).name, "Heads");
              EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
-         },
-         "Heads"},
-        {"Group colour swatch", On::Group, [](ToolbarAction& a) { a.groupPreset = 3; }, {},
+         }},
+        {"Group colour swatch", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::GroupColour, {.colour = kGroupColourPresets[3]}); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.group).fill, kGroupColourPresets[3]); }},
         {"Group colour: a calm one is picked at random, change it here", On::Group,
          [](ToolbarAction& a) {
-             a.groupPickerOpened = true, a.groupPicked = true, a.groupColour = {0.2f, 0.8f, 0.4f, 1};
+             Ask(a, CommandId::GroupCustomColour, {.startOnly = true});
+             Ask(a, CommandId::GroupCustomColour, {.colour = {0.2f, 0.8f, 0.4f, 1}});
          },
          {}, [](Scene& s) {
              EXPECT_NE(s.It(s.group).fill, (Rgba{0.16f, 0.17f, 0.19f, 0.96f}));
              EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
-        {"Ungroup", On::Group, [](ToolbarAction& a) { a.ungroup = true; }, {},
+        {"Ungroup", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::Ungroup); }, {},
          [](Scene& s) { EXPECT_FALSE(s.Has(s.group)); }},
-        {"Lay out the references of this group as tidy rows", On::Group, [](ToolbarAction& a) { a.arrange = true; },
+        {"Lay out the references of this group as tidy rows", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::ArrangeContents); },
          [](Scene& s) {
              Item member = Loaded(g_dir / "red.png");
              member.parent = s.group, member.x = 1000, member.y = 150;
              s.app.Active().board.Add(member);
          },
          [](Scene& s) { EXPECT_EQ(s.app.Active().history.undo.size(), 1u); }},
-        {"Columns more", On::Table, [](ToolbarAction& a) { a.columnsStep = 1; }, {},
+        {"Columns more", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::MoreColumns); }, {},
          [cells](Scene& s) { EXPECT_EQ(cells(s), 21u); }},
-        {"Columns less", On::Table, [](ToolbarAction& a) { a.columnsStep = -1; }, {},
+        {"Columns less", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::FewerColumns); }, {},
          [cells](Scene& s) { EXPECT_EQ(cells(s), 1u); }},
-        {"Rows more", On::Table, [](ToolbarAction& a) { a.rowsStep = 1; }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 12u); }},
-        {"Rows less", On::Table, [](ToolbarAction& a) { a.rowsStep = -1; }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 10u); }},
-        {"Dashed inner lines", On::Table, [](ToolbarAction& a) { a.toggleDashes = true; }, {},
+        {"Rows more", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::MoreRows); }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 12u); }},
+        {"Rows less", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::FewerRows); }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 10u); }},
+        {"Dashed inner lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::DashedInnerLines); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.table).dashedInner); }},
-        {"Rounded corners", On::Table, [](ToolbarAction& a) { a.toggleCorners = true; }, {},
+        {"Rounded corners", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::RoundedCorners); }, {},
          [](Scene& s) { EXPECT_GT(s.It(s.table).cornerRadius, 0); }},
-        {"Make rows and columns even", On::Table, [](ToolbarAction& a) { a.makeEven = true; },
+        {"Make rows and columns even", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::EvenCells); },
          [](Scene& s) { s.It(s.table).columns = {0.2f}; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.table).columns.at(0), 0.5f); }},
-        {"Thinner lines", On::Table, [](ToolbarAction& a) { a.lineFactor = 1 / 1.4f; }, {},
+        {"Thinner lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::ThinnerLines); }, {},
          [](Scene& s) { EXPECT_LT(s.It(s.table).lineWidth, 3); }},
-        {"Thicker lines", On::Table, [](ToolbarAction& a) { a.lineFactor = 1.4f; }, {},
+        {"Thicker lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::ThickerLines); }, {},
          [](Scene& s) { EXPECT_GT(s.It(s.table).lineWidth, 3); }},
-        {"Line colour", On::Table, [](ToolbarAction& a) { a.linePreset = 2; }, {},
+        {"Line colour", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::TableLineColour, {.colour = kTableColourPresets[2]}); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.table).lineColour, kTableColourPresets[2]); }},
-        {"Previous frame", On::Video, [](ToolbarAction& a) { a.step = -1; }, {},
+        {"Previous frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PreviousFrame); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()) << "stepping pauses"; }},
-        {"Play / pause", On::Video, [](ToolbarAction& a) { a.togglePlay = true; },
+        {"Play / pause", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PlayPause); },
          [](Scene& s) { s.It(s.video).video->decoder->paused = true; },
          [](Scene& s) { EXPECT_FALSE(s.It(s.video).video->decoder->paused.load()); }},
-        {"Next frame", On::Video, [](ToolbarAction& a) { a.step = 1; }, {},
+        {"Next frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::NextFrame); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()); }},
-        {"Seek slider", On::Video, [](ToolbarAction& a) { a.seek = 1.5; }, {},
+        {"Seek slider", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::Seek, {.number = 1.5f}); }, {},
          [](Scene& s) {
              EXPECT_TRUE(Waited([&] { return std::abs(s.It(s.video).video->decoder->position.load() - 1.5) < 0.3; }))
                  << s.It(s.video).video->decoder->position.load();
          }},
-        {"Crop the video", On::Video, [](ToolbarAction& a) { a.crop = true; }, {},
+        {"Crop the video", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.video); }},
-        {"Frame", On::Video, [](ToolbarAction& a) { a.grabFrame = true; }, {},
+        {"Frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::GrabFrame); }, {},
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 4u); }},
-        {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { a.pickColour = true; }, {},
+        {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
-        {"Extract the main colours of the current frame", On::Video, [](ToolbarAction& a) { a.extractPalette = true; }, {},
+        {"Extract the main colours of the current frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPaletteFrame); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().board.PalettesOf(s.video).size(), 1u); }},
-        {"Copy all HEX codes", On::Palette, [](ToolbarAction& a) { a.copyAllHex = true; }, {},
+        {"Copy all HEX codes", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::CopyAllHex); }, {},
          [](Scene&) { EXPECT_EQ(ClipboardReadText(), "#FF0000\n#00FF00\n#0000FF\n"); }},
-        {"Hide this palette", On::Palette, [](ToolbarAction& a) { a.togglePalette = true; }, {},
+        {"Hide this palette", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
-        {"Detach", On::Palette, [](ToolbarAction& a) { a.detach = true; }, {},
+        {"Detach", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::DetachPalette); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.palette).attachedTo, 0u); }},
-        {"Attach", On::Palette, [](ToolbarAction& a) { a.attach = true; },
+        {"Attach", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::AttachPalette); },
          [](Scene& s) { s.It(s.palette).attachedTo = 0; },
          [](Scene& s) { EXPECT_NE(s.It(s.palette).attachedTo, 0u); }},
-        {"Export the palette (.aco)", On::Palette, [](ToolbarAction& a) { a.exportPalette = 0; },
+        {"Export the palette (.aco)", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::ExportPaletteAco); },
          [out](Scene&) { Answer(out / "own.aco"); }, [out](Scene&) { EXPECT_TRUE(fs::exists(out / "own.aco")); }},
-        {"Delete", On::Palette, [](ToolbarAction& a) { a.deleteSelection = true; }, {},
+        {"Delete", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::Delete); }, {},
          [](Scene& s) { EXPECT_FALSE(s.Has(s.palette)); }},
     };
 }
@@ -953,12 +949,189 @@ TEST(ToolbarButtons, EachButtonShowsForItsSelectionAndDoesWhatItSays) {
         EXPECT_EQ(ToolbarKindFor(s.app.Active().board, s.app.Active().selection), KindFor(c.on));
         ToolbarAction act;
         c.press(act);
-        Item& first = s.It(s.app.Active().selection.front());
-        s.app.ApplyItemToolbar(first, act, c.groupName);
+        s.app.ApplyItemToolbar(s.app.Active().selection.front(), act);
         c.check(s);
         if (::testing::Test::HasFatalFailure()) return;
         s.JobDone();
     }
+}
+
+// A button of the bar runs its row as keys and menus do, through the row's enabled test: the
+// library search waits for boards in the library, and crop is refused while clicks pass through.
+TEST(ToolbarButtons, RunTheirRowsOnlyWhenTheRowsAreEnabled) {
+    Scene s;
+    s.app.Active().selection = {s.picture};
+    s.app.chrome.pinned = true;
+    ToolbarAction act;
+    Ask(act, CommandId::Crop);
+    Ask(act, CommandId::FindSimilarInLibrary);
+    s.app.ApplyItemToolbar(s.picture, act);
+    EXPECT_FALSE(Cropping(s.app.Active().ui.crop)) << "no crop while clicks pass through";
+    EXPECT_FALSE(s.app.libraryUi.mode) << "no library search without boards";
+    s.app.chrome.pinned = false;
+    s.app.ApplyItemToolbar(s.picture, act);
+    EXPECT_TRUE(Cropping(s.app.Active().ui.crop));
+}
+
+// The bars drawn for real, each control under the pointer in turn pressed and dragged a little:
+// every control either asks for commands that have rows of the table, enabled for the item the
+// bar shows, or opens a menu or flyout whose rows do the same. A button added without a command
+// fails here.
+struct DrawnBar {
+    ImGuiContext* before;
+    ImGuiContext* context;
+    const FontSet* fonts;
+    ToolbarState state;
+    double now = 1;
+
+    DrawnBar(ImFontAtlas* atlas, const FontSet* f)
+        : before(ImGui::GetCurrentContext()), context(ImGui::CreateContext(atlas)), fonts(f) {
+        ImGui::SetCurrentContext(context);
+        ImGui::GetIO().IniFilename = nullptr;
+    }
+    ~DrawnBar() {
+        ImGui::DestroyContext(context);
+        ImGui::SetCurrentContext(before);
+    }
+
+    ToolbarAction Frame(Scene& s, ImVec2 mouse, bool down, float dt = 1 / 60.0f) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = {1600, 900};
+        io.DeltaTime = dt;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        now += dt;
+        ImGui::NewFrame();
+        UiContext ui;
+        ui.fonts = fonts, ui.s = 1, ui.dt = dt, ui.now = now;
+        Item* item = SelectedItems(s.app.Active().board, s.app.Active().selection).front();
+        ToolbarView view;
+        view.kind = ToolbarKindFor(s.app.Active().board, s.app.Active().selection);
+        view.item = item;
+        if (item->kind == ItemKind::Video) {
+            view.canPlay = true;
+            view.duration = item->video->duration;
+            view.position = 0.5 * view.duration;  // a press at either end of the slider moves it
+        }
+        for (const Item* p : s.app.Active().board.PalettesOf(item->id)) {
+            view.palette = p;
+            break;
+        }
+        if (item->kind == ItemKind::Group) view.groupName = &item->name;
+        view.note.boardFontName = "Board";
+        const Rect box = *SelectionOnScreen(s.app.Active().board, s.app.Active().selection);
+        ToolbarAction act = DrawItemToolbar(ui, state, view, box, 1600, 900);
+        ImGui::EndFrame();
+        return act;
+    }
+    // Whatever is open closes: a click away, then time for a flyout to go.
+    void Close(Scene& s, ImVec2 away) {
+        Frame(s, away, true);
+        Frame(s, away, false);
+        Frame(s, away, false, 1);
+        Frame(s, away, false);
+    }
+    // The popup or flyout open, or none.
+    ImGuiWindow* Opened() const {
+        if (context->OpenPopupStack.Size > 0) return context->OpenPopupStack.back().Window;
+        for (ImGuiWindow* w : context->Windows)
+            if (w->WasActive && std::string_view(w->Name).starts_with("##flyout_")) return w;
+        return nullptr;
+    }
+};
+
+// What the controls under the pointer asked for, checked against the table for the bar's item.
+void ExpectRows(const ToolbarAction& asked, Scene& s, uint64_t target, const std::string& where) {
+    for (const CommandRequest& r : asked.requests) {
+        const Command& row = CommandById(r.id);
+        EXPECT_EQ(row.id, r.id) << where << " asks for a command without a row";
+        EXPECT_TRUE(row.enabled(s.app, target)) << row.label << " asked for by " << where << " where it cannot run";
+    }
+}
+
+TEST(ToolbarButtons, EveryControlOnTheBarsAsksForACommandOfTheTable) {
+    ImGuiContext* builder = ImGui::CreateContext();
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    FontSet fonts;
+    ASSERT_TRUE(BuildFonts(fonts, 1));
+    struct BarCase {
+        On on;
+        size_t fewestControls;  // what the bar shows at least, so that the scan cannot miss them all
+    } cases[] = {{On::Pictures, 2}, {On::Picture, 7}, {On::Model, 8},  {On::Video, 9},
+                 {On::Note, 9},     {On::Group, 10},  {On::Table, 15}, {On::Palette, 5}};
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.on));
+        if (c.on == On::Video && !g_video) {
+            ADD_FAILURE() << "ffmpeg made no test video";
+            continue;
+        }
+        Scene s;
+        const uint64_t target = s.TargetOf(c.on);
+        s.app.Active().selection = c.on == On::Pictures ? Selection{s.picture, s.second} : Selection{target};
+        if (c.on == On::Video) ASSERT_TRUE(s.VideoShowsAFrame());
+        DrawnBar bar(atlas, &fonts);
+        const ImVec2 away{5, 895};
+        for (int frame = 0; frame < 4; ++frame) bar.Frame(s, away, false);  // measured, then placed
+        ImGuiWindow* window = ImGui::FindWindowByName("##itemtoolbar");
+        ASSERT_TRUE(window);
+        const ImVec2 at = window->Pos, size = window->Size;
+        const float y = at.y + 0.5f * size.y;
+        std::set<ImGuiID> controls;
+        for (float x = at.x + 1; x < at.x + size.x - 1; x += 2) {
+            ToolbarAction asked = bar.Frame(s, {x, y}, false);
+            const ImGuiID control = bar.context->HoveredId;
+            if (control == 0 || bar.context->HoveredIdDisabled || !controls.insert(control).second) continue;
+            // A flyout that the way here opened goes first; resting on this control opens its own.
+            if (bar.Opened()) {
+                bar.Close(s, away);
+                asked = bar.Frame(s, {x, y}, false);
+            }
+            // Pressed, dragged by 4 (a drag field changes only when dragged) and let go.
+            for (const ToolbarAction& a : {bar.Frame(s, {x, y}, true), bar.Frame(s, {x + 4, y}, true),
+                                           bar.Frame(s, {x + 4, y}, false)})
+                asked.requests.insert(asked.requests.end(), a.requests.begin(), a.requests.end());
+            const std::string where = "the control at " + std::to_string(static_cast<int>(x - at.x));
+            ImGuiWindow* opened = bar.Opened();
+            EXPECT_TRUE(!asked.requests.empty() || opened) << where << " asks for nothing";
+            ExpectRows(asked, s, target, where);
+            // The rows of the menu or flyout it opened, top to bottom through the middle, each pressed
+            // with the menu opened again as the bar's control opens it.
+            if (opened) {
+                // Measured once it has been laid out.
+                bar.Frame(s, {x, y}, false);
+                bar.Frame(s, {x, y}, false);
+                opened = bar.Opened();
+                ASSERT_TRUE(opened);
+                const ImVec2 menuAt = opened->Pos, menuSize = opened->Size;
+                const float mx = menuAt.x + 0.5f * menuSize.x;
+                std::set<ImGuiID> rows;
+                for (float my = menuAt.y + 1; my < menuAt.y + menuSize.y - 1; my += 2) {
+                    if (!bar.Opened()) {
+                        bar.Frame(s, {x, y}, false);
+                        if (!bar.Opened()) bar.Frame(s, {x, y}, true), bar.Frame(s, {x, y}, false);
+                    }
+                    ImGuiWindow* menu = bar.Opened();
+                    if (!menu) break;
+                    ToolbarAction chose = bar.Frame(s, {mx, my}, false);
+                    const ImGuiID row = bar.context->HoveredId;
+                    if (row == 0 || bar.context->HoveredIdDisabled || !rows.insert(row).second) continue;
+                    const float heightBefore = menu->Size.y;
+                    for (const ToolbarAction& a :
+                         {bar.Frame(s, {mx, my}, true), bar.Frame(s, {mx, my}, false), bar.Frame(s, {mx, my}, false)})
+                        chose.requests.insert(chose.requests.end(), a.requests.begin(), a.requests.end());
+                    // A row may show or hide more of its flyout (the custom picker) instead of asking.
+                    const bool resized = bar.Opened() == menu && menu->Size.y != heightBefore;
+                    const std::string inMenu = where + "'s row at " + std::to_string(static_cast<int>(my - menuAt.y));
+                    EXPECT_TRUE(!chose.requests.empty() || resized) << inMenu << " asks for nothing";
+                    ExpectRows(chose, s, target, inMenu);
+                }
+                EXPECT_FALSE(rows.empty()) << where << " opened an empty menu";
+            }
+            bar.Close(s, away);
+        }
+        EXPECT_GE(controls.size(), c.fewestControls);
+    }
+    ImGui::DestroyContext(builder);
 }
 
 TEST(ToolbarButtons, ADrawingHasNone) {

@@ -154,11 +154,16 @@ TEST_F(UserKeys, AConflictIsRefusedWithAMessageAndResetBringsTheKeysBack) {
 TEST_F(UserKeys, HelpAndTooltipsShowTheUsersKeys) {
     ASSERT_EQ(SetUserKeys(settings, CommandId::ToggleGreyscale, {GLFW_KEY_G, kCtrl | kAlt}), "");
     ASSERT_EQ(SetUserKeys(settings, CommandId::Opacity10, {GLFW_KEY_F5, 0}), "");
+    // Rows that name several commands' keys in their own words follow them too.
+    ASSERT_EQ(SetUserKeys(settings, CommandId::Arrange, {GLFW_KEY_J, kCtrl}), "");
+    ASSERT_EQ(SetUserKeys(settings, CommandId::EraserTool, {GLFW_KEY_X, 0}), "");
     std::string help;
     for (const HelpSection& section : HelpSections())
         for (const auto& row : section.rows) help += row.keys + " | " + row.meaning + "\n";
     EXPECT_NE(help.find("Ctrl+Alt+G | Greyscale"), std::string::npos) << help;
     EXPECT_EQ(help.find("\nAlt+G | "), std::string::npos) << "the old key is not shown";
+    EXPECT_NE(help.find("\nCtrl+J | Arrange as tidy rows"), std::string::npos) << help;
+    EXPECT_NE(help.find("\nD  L  A  X | Pen, line, arrow, eraser"), std::string::npos) << help;
     EXPECT_NE(OpacityTip().find("F5"), std::string::npos);
 
     // Tooltips name commands; a command without keys loses its parenthesis.
@@ -173,6 +178,33 @@ TEST_F(UserKeys, HelpAndTooltipsShowTheUsersKeys) {
     EXPECT_EQ(ExpandTooltipKeys("Save  ({save})\nSave as  ({save-as})"), "Save  (Ctrl+S)\nSave as  (Ctrl+Shift+S)");
     EXPECT_EQ(ExpandTooltipKeys("odd {unclosed"), "odd {unclosed");
     SetTooltipKeys(nullptr);
+}
+
+// The overlay's rows that name several commands in short read their keys from the table too: a
+// rebound key shows in them and the old one is gone.
+TEST_F(UserKeys, HelpRowsInShortShowTheUsersKeys) {
+    struct Case {
+        CommandId id;
+        KeyChord chord;
+        const char* row;  // the row's keys as the overlay writes them
+    };
+    const Case cases[] = {
+        {CommandId::Cut, {GLFW_KEY_K, kCtrl}, "Ctrl+C  K  V  D | Copy, cut, paste, duplicate"},
+        {CommandId::LineTool, {GLFW_KEY_F6, 0}, "D  F6  A  E | Pen, line, arrow, eraser"},
+        {CommandId::Arrange, {GLFW_KEY_F7, kShift}, "Shift+F7 | Arrange"},
+        {CommandId::AddNote, {GLFW_KEY_J, kCtrl}, "Ctrl+J  /  double-click | New note"},
+        {CommandId::PreviousComment, {GLFW_KEY_F8, 0}, "Tab / F8 | Next / previous comment"},
+        {CommandId::GoToView9, {GLFW_KEY_F9, kCtrl}, "Ctrl+1..F9 | Jump to a saved view"},
+        {CommandId::Ungroup, {GLFW_KEY_U, kCtrl | kShift}, "Ctrl+G  /  Ctrl+Shift+U | Group"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SetUserKeys(settings, c.id, c.chord), "") << c.row;
+        std::string help;
+        for (const HelpSection& section : HelpSections())
+            for (const auto& row : section.rows) help += "\n" + row.keys + " | " + row.meaning;
+        EXPECT_NE(help.find("\n" + std::string(c.row)), std::string::npos) << c.row << help;
+        ResetAllUserKeys(settings);
+    }
 }
 
 }  // namespace

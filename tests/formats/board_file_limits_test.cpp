@@ -10,11 +10,14 @@
 #include <string>
 
 #include "board/board_limits.h"
+#include "board/stroke_data.h"
+#include "board/stroke_simplification.h"
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
 #include "formats/byte_writer.h"
 #include "formats/model_record.h"
 #include "media/media_items.h"
+#include "support/stroke_checks.h"
 
 namespace pinwall {
 namespace {
@@ -323,6 +326,35 @@ TEST(BoardFileLimitsTest, APackedModelClaimingMoreThanABakedModelIsRefusedUninfl
         EXPECT_EQ(load.items[0].text, "after the model");
         EXPECT_GT(reports, 0);
     }
+}
+
+// A drawing of a million points along a line, each off it by a little less than a pixel at the
+// largest zoom, reads back as the few points that show, while a drawing's turns are kept.
+TEST(BoardFileLimitsTest, AMillionPointsOnALineReadBackAsFew) {
+    constexpr size_t n = 1000000;
+    auto stroke = std::make_shared<StrokeData>();
+    for (size_t i = 0; i < n; ++i) {
+        const float t = float(i) / float(n - 1);
+        const float wobble = (i % 2 ? 0.3f : -0.3f) * kStrokeTolerance / 500;
+        stroke->points.push_back({t, i < n / 2 ? 2 * t + wobble : 2 - 2 * t + wobble});
+    }
+    stroke->refWidth = 1000, stroke->refHeight = 500;
+    Item drawing;
+    drawing.kind = ItemKind::Drawing;
+    drawing.x = -500, drawing.y = -250, drawing.w = 1000, drawing.h = 500;
+    drawing.strokes = stroke;
+    const std::vector<uint8_t> bytes = SerializeBoard({&drawing});
+
+    BoardLoad load;
+    std::string message;
+    ASSERT_TRUE(ParseBoard(bytes, load, message)) << message;
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(load.items.size(), 1u);
+    const std::vector<Vec2>& points = load.items[0].strokes->points;
+    EXPECT_LE(points.size(), 4u);
+    EXPECT_GE(points.size(), 3u) << "the turn at the top stays";
+    EXPECT_TRUE(test::IsOrderedSubset(points, stroke->points));
+    EXPECT_LE(test::FarthestFromPolyline(stroke->points, points, 1000, 500), kStrokeTolerance);
 }
 
 }  // namespace

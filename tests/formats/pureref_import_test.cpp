@@ -6,10 +6,12 @@
 #include <fstream>
 
 #include "board/stroke_data.h"
+#include "board/stroke_simplification.h"
 #include "formats/big_endian.h"
 #include "formats/pureref_fixtures.h"
 #include "formats/pureref_import.h"
 #include "media/picture/image_asset.h"
+#include "support/stroke_checks.h"
 
 namespace pinwall {
 namespace {
@@ -164,6 +166,35 @@ TEST(PureRefImport, AStrokeOfManySubPathsIsCutWithAMessage) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.load.items.size(), kMaxPureRefDrawings);
     EXPECT_EQ(r.warning, "30000" + std::string(kDrawingsLeftOutSuffix));
+}
+
+// A pen stroke of a million line-to elements along a circle's edge and then a straight run
+// becomes a drawing of the points that show: the circle keeps its roundness, the run its ends.
+TEST(PureRefImport, AStrokeOfAMillionPointsIsSimplifiedToWhatShows) {
+    PurBoard b;
+    b.Item(1, std::nullopt, Turn(1, 0, 0, 0), 0);
+    PurStroke s;
+    s.colourModel = 1;
+    s.width = 2;
+    constexpr size_t n = 1000000, around = 2000;
+    for (size_t i = 0; i < around; ++i) {
+        const double a = 2 * kPi * double(i) / around;
+        s.path.push_back({i == 0 ? 0 : 1, 100 * std::cos(a), 100 * std::sin(a)});
+    }
+    for (size_t i = 0; i < n - around; ++i) s.path.push_back({1, 100 + 300 * double(i) / (n - around), 0});
+    b.Drawing(1, {s});
+    const Imported r = Import(b.File());
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.load.items.size(), 1u);
+    const Item& drawing = r.load.items[0];
+    const std::vector<Vec2>& points = drawing.strokes->points;
+    EXPECT_LE(points.size(), around / 2);
+    EXPECT_GE(points.size(), 200u) << "the circle keeps its roundness";
+    std::vector<Vec2> stored;
+    for (const PurPathElement& e : s.path)
+        stored.push_back({float((e.x - drawing.x) / drawing.w), float((e.y - drawing.y) / drawing.h)});
+    EXPECT_LE(test::FarthestFromPolyline(stored, points, drawing.w, drawing.h), kStrokeTolerance + 1e-4);
+    EXPECT_NEAR(drawing.x + points.back().x * drawing.w, 400, 1e-3);
 }
 
 TEST(PureRefImport, ZOrderFollowsTheZPaths) {

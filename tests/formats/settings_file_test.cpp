@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 
 #include "platform/files.h"
@@ -222,7 +223,16 @@ TEST(SettingsFile, NumbersIgnoreTheLocale) {
             switched = true;
             break;
         }
-    if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    // Without an installed one, a German locale is compiled for this test from the locale sources.
+    ScratchFolder compiled;
+    if (!switched && !compiled.path.empty() &&
+        std::system(("localedef -i de_DE -f UTF-8 " + compiled.path + "de_DE.UTF-8 >/dev/null 2>&1").c_str()) == 0) {
+        setenv("LOCPATH", compiled.path.c_str(), 1);
+        switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        unsetenv("LOCPATH");
+    }
+    if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed, and none could be compiled";
+    ASSERT_EQ(std::localeconv()->decimal_point, std::string(",")) << "the locale writes numbers with a comma";
 
     Settings out;
     out.gridOpacity = 0.25f;

@@ -27,6 +27,23 @@ TEST(StatusMessages, AgeAndFade) {
     EXPECT_NEAR(StatusAlpha(2.8f - 1.0f / 6), 0.5f, 1e-4f);
 }
 
+TEST(StatusMessages, StandingMessagesNeedNoFramesUntilTheirFadeOut) {
+    std::vector<StatusMessage> m;
+    EXPECT_LT(StatusSecondsToNextChange(m), 0) << "no message, nothing to draw";
+    PushStatus(m, "a", false);
+    EXPECT_EQ(StatusSecondsToNextChange(m), 0) << "fading in";
+    AgeStatus(m, 1.0f);
+    EXPECT_NEAR(StatusSecondsToNextChange(m), 2.8 - 1.0 / 3 - 1.0, 1e-5);
+    PushStatus(m, "b", false);
+    EXPECT_EQ(StatusSecondsToNextChange(m), 0) << "the new one fades in";
+    AgeStatus(m, 0.5f);  // a at 1.5 s, b at 0.5 s: a fades out first
+    EXPECT_NEAR(StatusSecondsToNextChange(m), 2.8 - 1.0 / 3 - 1.5, 1e-5);
+    EXPECT_NEAR(StatusSecondsToNextChange(m, 0.75), 2.8 - 1.0 / 3 - 2.25, 1e-5) << "time passed unaged";
+    EXPECT_EQ(StatusSecondsToNextChange(m, 1.0), 0) << "a is fading out by now";
+    AgeStatus(m, 1.0f);  // a at 2.5 s is fading out
+    EXPECT_EQ(StatusSecondsToNextChange(m), 0);
+}
+
 }  // namespace
 }  // namespace pinwall
 

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "media/picture/picture_formats.h"
+#include "media/picture/picture_metadata.h"
+#include "media/picture/picture_orientation.h"
 
 namespace pinwall {
 
@@ -34,14 +36,31 @@ Decoder Parse(const uint8_t* data, size_t size) {
     return decoder;
 }
 
+// The rotation (a quarter turn anticlockwise times the angle) and then the mirroring (mode 0: top
+// and bottom exchanged, 1: left and right) as one EXIF orientation.
+int Orientation(const avifImage* image) {
+    const int angle = image->transformFlags & AVIF_TRANSFORM_IROT ? image->irot.angle & 3 : 0;
+    const int mirror = image->transformFlags & AVIF_TRANSFORM_IMIR ? 1 + (image->imir.mode & 1) : 0;
+    static const int kOrientation[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
+    return kOrientation[angle][mirror];
+}
+
 }  // namespace
+
+std::vector<uint8_t> AvifIccProfile(const uint8_t* data, size_t size) {
+    Decoder decoder = Parse(data, size);
+    if (!decoder || decoder->image->icc.size == 0 || decoder->image->icc.size > kMaxIccProfileBytes) return {};
+    return std::vector<uint8_t>(decoder->image->icc.data, decoder->image->icc.data + decoder->image->icc.size);
+}
 
 std::optional<PixelSize> AvifSize(const uint8_t* data, size_t size) {
     Decoder decoder = Parse(data, size);
     if (!decoder || decoder->image->width == 0 || decoder->image->height == 0 || decoder->image->width > INT32_MAX ||
         decoder->image->height > INT32_MAX)
         return std::nullopt;
-    return PixelSize{int(decoder->image->width), int(decoder->image->height)};
+    const PixelSize coded{int(decoder->image->width), int(decoder->image->height)};
+    if (OrientationSwapsSides(Orientation(decoder->image))) return PixelSize{coded.height, coded.width};
+    return coded;
 }
 
 std::optional<RgbaImage> DecodeAvif(const uint8_t* data, size_t size) {
@@ -71,6 +90,7 @@ std::optional<RgbaImage> DecodeAvif(const uint8_t* data, size_t size) {
     image.width = int(frame->width);
     image.height = int(frame->height);
     image.pixels = PixelBuffer::Adopt(rgb.pixels, bytes);
+    if (!ApplyOrientation(image, Orientation(frame))) return std::nullopt;
     return image;
 }
 

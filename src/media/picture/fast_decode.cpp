@@ -107,8 +107,10 @@ std::optional<PixelSize> FastJpegSize(const uint8_t* data, size_t size) {
     TurboHandle turbo;
     if (!turbo.handle) return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                            &colourspace) != 0 ||
+    // A warning (stray bytes before a marker) still gives the frame's size.
+    if ((tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                             &colourspace) != 0 &&
+         tjGetErrorCode(turbo.handle) != TJERR_WARNING) ||
         width <= 0 || height <= 0)
         return std::nullopt;
     return PixelSize{width, height};
@@ -123,12 +125,17 @@ struct JpegHeader {
 };
 
 // The frame's size and colour space, when the decoder reads them and the RGBA pixels would fit.
-std::optional<JpegHeader> ReadJpegHeader(const TurboHandle& turbo, const uint8_t* data, size_t size) {
+// Unless strict, a header read with warnings (stray bytes before a marker) is read.
+std::optional<JpegHeader> ReadJpegHeader(const TurboHandle& turbo, const uint8_t* data, size_t size,
+                                         bool strict = true) {
     JpegHeader h;
     int subsampling = 0;
-    if (!turbo.handle || tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &h.width, &h.height,
-                                             &subsampling, &h.colourspace) != 0)
+    if (!turbo.handle) return std::nullopt;
+    if (tjDecompressHeader3(turbo.handle, data, static_cast<unsigned long>(size), &h.width, &h.height, &subsampling,
+                            &h.colourspace) != 0 &&
+        (strict || tjGetErrorCode(turbo.handle) != TJERR_WARNING))
         return std::nullopt;
+    if (h.width <= 0 || h.height <= 0) return std::nullopt;
     if (!RgbaFits(uint64_t(h.width), uint64_t(h.height))) return std::nullopt;
     return h;
 }
@@ -144,7 +151,7 @@ std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReadin
         marks = *read;
     }
     TurboHandle turbo;
-    const std::optional<JpegHeader> header = ReadJpegHeader(turbo, data, size);
+    const std::optional<JpegHeader> header = ReadJpegHeader(turbo, data, size, strict);
     if (!header) return std::nullopt;
     const int width = header->width, height = header->height, colourspace = header->colourspace;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "media/picture/picture_formats.h"
+#include "media/picture/picture_metadata.h"
 
 namespace pinwall {
 
@@ -47,6 +48,18 @@ std::optional<Primary> Open(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> HeifIccProfile(const uint8_t* data, size_t size) {
+    std::optional<Primary> p = Open(data, size);
+    if (!p) return {};
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(p->handle.get());
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
+    const size_t length = heif_image_handle_get_raw_color_profile_size(p->handle.get());
+    if (length == 0 || length > kMaxIccProfileBytes) return {};
+    std::vector<uint8_t> icc(length);
+    if (heif_image_handle_get_raw_color_profile(p->handle.get(), icc.data()).code != heif_error_Ok) return {};
+    return icc;
+}
 
 std::optional<PixelSize> HeifSize(const uint8_t* data, size_t size) {
     std::optional<Primary> p = Open(data, size);

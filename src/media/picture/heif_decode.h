@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "media/picture/picture_decode.h"
 #include "media/picture/rgba_image.h"
@@ -13,5 +14,9 @@ namespace pinwall {
 
 std::optional<PixelSize> HeifSize(const uint8_t* data, size_t size);
 std::optional<RgbaImage> DecodeHeif(const uint8_t* data, size_t size);
+
+// The primary image's embedded ICC profile, or empty (none, a colour description that is no ICC
+// profile, one past kMaxIccProfileBytes, or a file libheif cannot read).
+std::vector<uint8_t> HeifIccProfile(const uint8_t* data, size_t size);
 
 }  // namespace pinwall

@@ -19,17 +19,18 @@ struct JpegSegment {
 inline bool IsJpegFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 // How a walk ended: at the first start of scan, at the end of the bytes between two segments,
-// because the visitor asked to stop, or at bytes that are no marker sequence (an end of image
-// included).
+// because the visitor asked to stop, or at bytes that are no marker sequence (an end of image, a
+// length that runs past the bytes, stray bytes up to the end).
 enum class JpegWalk { Scan, Ended, Stopped, Broken };
 
 // Visits each segment with a length from offset at (just past the start of image) up to and
 // including the first start of scan. Fill bytes before a marker and markers without a length
-// (restart markers, TEM, a repeated start of image) are passed over. visit returns false to stop.
+// (restart markers, TEM, a repeated start of image) are passed over, and so are stray bytes before
+// a marker, as libjpeg passes over them with a warning. visit returns false to stop.
 template <typename Visit>
 JpegWalk WalkJpegSegments(const uint8_t* data, size_t size, size_t at, Visit&& visit) {
     while (at < size) {
-        if (data[at] != 0xFF) return JpegWalk::Broken;
+        while (at < size && data[at] != 0xFF) ++at;  // stray bytes
         while (at < size && data[at] == 0xFF) ++at;  // fill bytes
         if (at >= size) return JpegWalk::Broken;
         const uint8_t m = data[at++];

@@ -77,7 +77,8 @@ std::shared_ptr<ImageAsset> MakeImageAsset(std::vector<uint8_t> bytes, std::stri
             *notice = "showing the first of " + std::to_string(pages) + " pages";
     }
     if (asset->decoded.Empty() && !DecodeForBoard(bytes, asset->decoded, asset->decodedGrey)) {
-        error = kBrokenImageMessage;
+        error = UnsupportedPictureReason(bytes);
+        if (error.empty()) error = kBrokenImageMessage;
         return nullptr;
     }
     const bool grey = !asset->decodedGrey.Empty();

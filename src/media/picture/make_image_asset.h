@@ -21,7 +21,8 @@ inline constexpr const char* kAnimationShownStillNotice = "Animation too large t
 // Decodes the bytes (all frames of an animated GIF, the first frame of anything else) and fills
 // the asset: bytes, size, decoded first frame, GIF frames, delays and duration, and the content
 // hash. The source path is left to the caller and the similarity features to the similar-picture
-// search. On failure returns null and sets error to kBrokenImageMessage or kImageTooLargeMessage.
+// search. On failure returns null and sets error to kBrokenImageMessage, kImageTooLargeMessage or,
+// for a kind of a known format that is not read, what is not supported (UnsupportedPictureReason).
 // A header declaring more than kMaxPictureSide pixels is refused before any pixel is decoded.
 // An animated GIF beyond the frame budgets (gif_decode.h) becomes a still picture of its first
 // frame; notice, when given, is then set to kAnimationShownStillNotice (it is cleared otherwise).

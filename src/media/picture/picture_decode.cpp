@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "media/picture/bmp_decode.h"
 #include "media/picture/colour_profile.h"
 #include "media/picture/fast_decode.h"
 #include "media/picture/picture_metadata.h"
@@ -16,8 +17,10 @@
 #include "media/picture/picture_kind.h"
 #include "media/picture/plain_pnm.h"
 #include "media/picture/png_stream.h"
-#include "media/picture/psd_rle16.h"
+#include "media/picture/psd_decode.h"
+#include "media/picture/psd_layout.h"
 #include "media/picture/raster_check.h"
+#include "media/picture/tga_decode.h"
 
 namespace pinwall {
 
@@ -129,6 +132,8 @@ bool StartsLikeJpeg(const uint8_t* data, size_t size) {
     return at < size && data[at] == 0xD8;
 }
 
+int Le16Of(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
 bool IsSixteenBitPnm(const uint8_t* data, size_t size) {
     return size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
            stbi_is_16_bit_from_memory(data, static_cast<int>(size));
@@ -144,6 +149,17 @@ std::optional<PixelSize> PictureSize(const uint8_t* data, size_t size) {
         const auto declared = PlainPnmSize(data, size);
         if (!declared) return std::nullopt;
         return PixelSize{declared->first, declared->second};
+    }
+    // Photoshop files, bitmaps and Targas are read by their own readers, which size them too.
+    if (LooksLikePsd(data, size)) {
+        const std::optional<PsdLayout> l = ReadPsdLayout(data, size);
+        if (!l || l->width == 0 || l->height == 0 || l->width > INT_MAX || l->height > INT_MAX) return std::nullopt;
+        return PixelSize{static_cast<int>(l->width), static_cast<int>(l->height)};
+    }
+    if (LooksLikeBmp(data, size)) return BmpSize(data, size);
+    if (PictureKindOf(data, size) == ".tga") {
+        if (size < 18 || Le16Of(data + 12) == 0 || Le16Of(data + 14) == 0) return std::nullopt;
+        return PixelSize{static_cast<int>(Le16Of(data + 12)), static_cast<int>(Le16Of(data + 14))};
     }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
@@ -221,22 +237,6 @@ RgbaImage GreyToRgba(const GreyImage& grey) {
     return image;
 }
 
-namespace {
-
-// A Targa whose image descriptor says its pixels run right to left (bit 4): the general decoder
-// reads every row left to right.
-bool StoredRightToLeft(const uint8_t* data, size_t size) {
-    return size >= 18 && PictureKindOf(data, size) == ".tga" && (data[17] & 0x10) != 0;
-}
-
-void MirrorRows(RgbaImage& image) {
-    uint32_t* px = reinterpret_cast<uint32_t*>(image.pixels.data());
-    const size_t w = static_cast<size_t>(image.width);
-    for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) std::reverse(px + y * w, px + (y + 1) * w);
-}
-
-}  // namespace
-
 std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size) {
     // WebP, TIFF, AVIF, HEIC, OpenEXR and SVG go to their own libraries, which check their input.
     if (const PictureFormat format = PictureFormatOf(data, size); format != PictureFormat::None)
@@ -254,7 +254,9 @@ std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size)
     } else if (LooksLikePng(data, size)) {
         if (std::optional<RgbaImage> image = FastDecodePng(data, size)) return image;
     }
-    if (IsSixteenBitRlePsd(data, size)) return DecodeSixteenBitRlePsd(data, size);
+    if (LooksLikePsd(data, size)) return DecodePsd(data, size);
+    if (LooksLikeBmp(data, size)) return DecodeBmp(data, size);
+    if (PictureKindOf(data, size) == ".tga") return DecodeTga(data, size);
     const bool pnm16 = IsSixteenBitPnm(data, size);
     // The decoder's own channels are widened to RGBA in its block, grown in place: its conversion
     // would hold the picture twice at once.
@@ -279,8 +281,15 @@ std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size)
     image.height = height;
     // The decoder's own block becomes the picture's pixels (it allocates with malloc).
     image.pixels = PixelBuffer::Adopt(pixels, 4 * static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (StoredRightToLeft(data, size)) MirrorRows(image);
     return image;
+}
+
+std::string UnsupportedPictureReason(const uint8_t* data, size_t size) {
+    if (!data || !LengthAccepted(size)) return "";
+    if (LooksLikePsd(data, size)) return PsdUnsupportedReason(data, size);
+    if (LooksLikeBmp(data, size)) return BmpUnsupportedReason(data, size);
+    if (PictureKindOf(data, size) == ".tga") return TgaUnsupportedReason(data, size);
+    return "";
 }
 
 std::optional<RgbaImage> DecodePicture(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "media/picture/rgba_image.h"
@@ -37,6 +38,13 @@ inline std::optional<RgbaImage> DecodePicture(const std::vector<uint8_t>& bytes)
 // The same pixels as stored in the file: no orientation applied, no colour profile converted. For
 // the textures of 3D models, whose formats ask for the stored pixels.
 std::optional<RgbaImage> DecodePictureAsStored(const uint8_t* data, size_t size);
+
+// Why a picture of this kind is not shown, when its kind is one a reader knows and does not read
+// ("16-bit multichannel PSD is not supported"); empty for every other picture, readable or not.
+std::string UnsupportedPictureReason(const uint8_t* data, size_t size);
+inline std::string UnsupportedPictureReason(const std::vector<uint8_t>& bytes) {
+    return UnsupportedPictureReason(bytes.data(), bytes.size());
+}
 
 // A PNG of 8-bit (or fewer) grey samples without transparency, or a grey JPEG that decodes
 // cleanly, decoded as grey after the same checks as DecodePicture, with its EXIF orientation

@@ -5,9 +5,14 @@
 #include <array>
 #include <cstring>
 
+#include "media/picture/avif_decode.h"
 #include "media/picture/exif_orientation.h"
 #include "media/picture/fast_decode.h"
+#include "media/picture/heif_decode.h"
 #include "media/picture/jpeg_segments.h"
+#include "media/picture/picture_formats.h"
+#include "media/picture/psd_decode.h"
+#include "media/picture/tiff_decode.h"
 
 namespace pinwall {
 
@@ -111,6 +116,32 @@ void ReadPng(const uint8_t* data, size_t size, PictureMetadata& out) {
     out.icc = Inflate(iccp + nameEnd + 2, iccpSize - nameEnd - 2);
 }
 
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// A WebP's RIFF chunks: ICCP holds the profile as it is, EXIF a TIFF structure (some writers put
+// JPEG's "Exif\0\0" before it).
+void ReadWebp(const uint8_t* data, size_t size, PictureMetadata& out) {
+    size_t at = 12;
+    bool sawExif = false, sawIcc = false;
+    while (size - at >= 8) {
+        const uint32_t length = Le32(data + at + 4);
+        if (length > size - at - 8) break;
+        const uint8_t* body = data + at + 8;
+        if (std::memcmp(data + at, "EXIF", 4) == 0 && !sawExif) {
+            sawExif = true;
+            const size_t skip = length >= 6 && std::memcmp(body, kExifMark, 6) == 0 ? 6 : 0;
+            out.orientation = ReadExifOrientation(body + skip, length - skip);
+        } else if (std::memcmp(data + at, "ICCP", 4) == 0 && !sawIcc) {
+            sawIcc = true;
+            if (length > 0 && length <= kMaxIccProfileBytes) out.icc.assign(body, body + length);
+        }
+        at += 8 + size_t(length) + (length & 1u);
+        if (at > size) break;
+    }
+}
+
 }  // namespace
 
 PictureMetadata ReadPictureMetadata(const uint8_t* data, size_t size) {
@@ -120,6 +151,26 @@ PictureMetadata ReadPictureMetadata(const uint8_t* data, size_t size) {
         ReadJpeg(data, size, out);
     else if (LooksLikePng(data, size))
         ReadPng(data, size, out);
+    else if (LooksLikePsd(data, size))
+        out.icc = PsdIccProfile(data, size);
+    else
+        switch (PictureFormatOf(data, size)) {
+            case PictureFormat::Tiff:
+                return ReadTiffMetadata(data, size);
+            case PictureFormat::Webp:
+                ReadWebp(data, size, out);
+                break;
+            // The rotation and mirroring of these are their containers' properties, applied as they
+            // are decoded; an EXIF orientation inside repeats them and is not applied again.
+            case PictureFormat::Avif:
+                out.icc = AvifIccProfile(data, size);
+                break;
+            case PictureFormat::Heif:
+                out.icc = HeifIccProfile(data, size);
+                break;
+            default:
+                break;
+        }
     return out;
 }
 

@@ -1,5 +1,5 @@
-// What a JPEG or PNG file says about how to show its pixels: the EXIF orientation and the
-// embedded colour profile.
+// What a picture file says about how to show its pixels: the EXIF orientation and the embedded
+// colour profile.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,11 @@ struct PictureMetadata {
 // The largest profile that is read; larger ones are ignored.
 constexpr size_t kMaxIccProfileBytes = size_t(16) << 20;
 
-// Reads the metadata of a JPEG (APP1 "Exif" segment, APP2 "ICC_PROFILE" chunks in any order) or a
-// PNG (eXIf and iCCP chunks; an sRGB chunk wins over a profile). Other formats, and damaged
-// metadata, give the defaults: such a picture is shown as stored.
+// Reads the metadata of a JPEG (APP1 "Exif" segment, APP2 "ICC_PROFILE" chunks in any order), a
+// PNG (eXIf and iCCP chunks; an sRGB chunk wins over a profile), a TIFF (its orientation tag and
+// profile), a WebP (EXIF and ICCP chunks), a Photoshop file (its profile resource), and the profile of an AVIF or HEIF (whose rotation and
+// mirroring their decoders apply). Other formats, and damaged metadata, give the defaults: such a
+// picture is shown as stored.
 PictureMetadata ReadPictureMetadata(const uint8_t* data, size_t size);
 
 }  // namespace pinwall

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "media/picture/bmp_decode.h"
 #include "media/picture/byte_order.h"
 #include "media/picture/jpeg_segments.h"
 #include "media/picture/picture_kind.h"
@@ -58,7 +59,8 @@ bool BmpPresent(const uint8_t* data, size_t size) {
     } else {
         return true;
     }
-    if (compression != 0 && compression != 3) return true;  // run-length and other codings
+    if (compression == 1 || compression == 2) return BmpRunsPresent(data, size);
+    if (compression != 0 && compression != 3) return true;  // other codings
     if (width < 0) width = -width;
     if (height < 0) height = -height;
     const uint64_t rowBytes = (static_cast<uint64_t>(width) * bitsPerPixel + 31) / 32 * 4;
@@ -83,20 +85,23 @@ bool TgaPresent(const uint8_t* data, size_t size) {
 }
 
 // Photoshop: a 26-byte header, three sections that each start with their length, the compression,
-// then up to four channels are read: raw samples, or PackBits (2 bytes for at most 128 samples)
-// after a table of 2 bytes per row and channel.
+// then the colour channels (and the transparency, when there is one) are read: raw rows of samples,
+// or PackBits (2 bytes for at most 128 bytes of a row) after a table of 2 bytes (4 in a large
+// document) per row and channel.
 bool PsdPresent(const uint8_t* data, size_t size) {
     if (size < 26) return true;
     const std::optional<PsdLayout> layout = ReadPsdLayout(data, size);
     if (!layout) return false;
     const uint64_t channels = layout->channels, height = layout->height, width = layout->width;
-    const uint64_t sampleBytes = layout->depth == 16 ? 2 : 1;
+    const uint64_t rowBytes = CeilDiv(width * std::max<uint32_t>(layout->depth, 1), 8);
     const uint32_t compression = layout->compression;
     const uint64_t present = size - layout->pixelData;
-    const uint64_t read = channels < 4 ? channels : 4;
-    const uint64_t samples = width * height;
-    if (compression == 0) return read * samples * sampleBytes <= present;
-    return height * channels * 2 + read * CeilDiv(samples, 128) * 2 <= present;
+    const uint64_t colours = std::max<uint32_t>(PsdColourChannels(layout->colourMode), 1);
+    const uint64_t read = std::min(channels, colours + (layout->mergedTransparency ? 1 : 0));
+    if (compression == 0) return read * height * rowBytes <= present;
+    if (compression != 1) return true;  // left to the reader, which refuses it
+    const uint64_t countBytes = layout->version == 2 ? 4 : 2;
+    return height * channels * countBytes + read * height * CeilDiv(rowBytes, 128) * 2 <= present;
 }
 
 // Radiance: text lines up to an empty one, the resolution line "-Y h +X w", then per row either

@@ -140,6 +140,25 @@ int TiffPageCount(const uint8_t* data, size_t size) {
     return pages;
 }
 
+PictureMetadata ReadTiffMetadata(const uint8_t* data, size_t size) {
+    PictureMetadata out;
+    MemoryFile file{data, size};
+    TiffHandle tiff = Open(file);
+    if (!tiff) return out;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    if (TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation) && orientation >= ORIENTATION_TOPLEFT &&
+        orientation <= ORIENTATION_LEFTBOT)
+        out.orientation = orientation;
+    uint32_t length = 0;
+    void* icc = nullptr;
+    if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &length, &icc) && icc && length > 0 &&
+        length <= kMaxIccProfileBytes) {
+        const auto* bytes = static_cast<const uint8_t*>(icc);
+        out.icc.assign(bytes, bytes + length);
+    }
+    return out;
+}
+
 std::optional<RgbaImage> DecodeTiff(const uint8_t* data, size_t size) {
     MemoryFile file{data, size};
     TiffHandle tiff = Open(file);
@@ -151,9 +170,12 @@ std::optional<RgbaImage> DecodeTiff(const uint8_t* data, size_t size) {
     const size_t count = size_t(page->width) * size_t(page->height);
     auto* pixels = static_cast<uint32_t*>(malloc(count * 4));
     if (!pixels) return std::nullopt;
-    // Rows top first; each pixel's bytes in memory are R, G, B, A.
-    if (!TIFFReadRGBAImageOriented(tiff.get(), uint32_t(page->width), uint32_t(page->height), pixels,
-                                   ORIENTATION_TOPLEFT, 1)) {
+    // Rows in their stored order, asked for in the page's own orientation (libtiff would flip them
+    // towards another, but never turn them); each pixel's bytes in memory are R, G, B, A.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) orientation = ORIENTATION_TOPLEFT;
+    if (!TIFFReadRGBAImageOriented(tiff.get(), uint32_t(page->width), uint32_t(page->height), pixels, orientation, 1)) {
         free(pixels);
         return std::nullopt;
     }

@@ -185,6 +185,40 @@ TEST_F(Chrome, PinnedClicksReachTheWindowBelowAndThePinTakesItsOwn) {
     EXPECT_EQ(below.Presses(), 0) << "unpinned, the board takes the click";
 }
 
+// Frames drawn over a whole second.
+long FramesOverASecond(const std::string& window) {
+    const long before = Frames(window);
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return Frames(window) - before;
+}
+
+TEST_F(Chrome, APinnedWindowDrawsNothingWhileThePointerWorksInAnotherProgram) {
+    BackgroundProgram app(PinwallExe(), {"--window-pos", "160", "18"}, Env());
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g = GeometryOf(w);
+    Xdotool({"mousemove", std::to_string(g.x + g.w / 2), std::to_string(g.y + g.h / 2)});
+    ASSERT_TRUE(WindowQuiet(w));
+    ASSERT_TRUE(SendAndDraw(w, {"key", "ctrl+t"}));
+    // The pin's glow breathes for a few seconds (drawn on the interface's timer, which a settled
+    // window may still have set), then the window draws nothing although it is pinned.
+    ASSERT_TRUE(WaitFor([&] { return FramesOverASecond(w) == 0; }, 20)) << "a pinned window keeps drawing";
+
+    // The pointer leaves for the program beside it and works there: no frame for its moves.
+    Xdotool({"mousemove", std::to_string(g.x + g.w + 40), std::to_string(g.y + g.h + 40)});
+    ASSERT_TRUE(WaitFor([&] { return FramesOverASecond(w) == 0; }, 10)) << "the pointer's leaving settles";
+    const long before = Frames(w);
+    for (int i = 0; i < 20; ++i)
+        Xdotool({"mousemove", std::to_string(g.x + g.w + 40 + 8 * i), std::to_string(g.y + g.h + 40 + 4 * (i % 5))});
+    FramesOverASecond(w);  // the window polls the pointer many times meanwhile
+    EXPECT_EQ(Frames(w), before) << "the pointer's moves in another program drew frames here";
+
+    // Back over the window, the pointer's moves are drawn again (hover follows the polled pointer).
+    Xdotool({"mousemove", std::to_string(g.x + g.w / 2), std::to_string(g.y + g.h / 2)});
+    EXPECT_TRUE(WaitFor([&] { return Frames(w) > before; }, 10));
+}
+
 }  // namespace
 }  // namespace pinwall::test
 

@@ -237,5 +237,94 @@ TEST_F(Organising, ThePickerPutsAPicturesColourInAPaletteAndOnTheClipboardAndSwa
     EXPECT_EQ(OnlyOf(Save(), ItemKind::Palette), nullptr) << "the last colour took its palette along";
 }
 
+// With the whole board in greyscale the picker still reads the picture's colour, not the grey
+// the window shows.
+TEST_F(Organising, ThePickerReadsColourOnAGreyscaleBoard) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    OpenTwoPictures();
+    if (HasFatalFailure()) return;
+    const BoardLoad start = Save();
+    const Item* red = nullptr;
+    for (const Item& it : start.items)
+        if (it.kind == ItemKind::Picture && it.name == "a.png") red = &it;
+    ASSERT_NE(red, nullptr);
+    const auto middle = OnScreen(start, {red->x + red->w * 0.5f, red->y + red->h * 0.5f});
+
+    ASSERT_TRUE(SendAndSettle(window, {"key", "alt+g"}));
+    const Picture grey = Screen(home / "grey.png");
+    ASSERT_FALSE(grey.Empty());
+    const uint8_t* shown = grey.At(middle.first, middle.second);
+    EXPECT_LE(std::abs(shown[0] - shown[1]) + std::abs(shown[1] - shown[2]), 6)
+        << "the picture shows grey: " << int(shown[0]) << "," << int(shown[1]) << "," << int(shown[2]);
+
+    ASSERT_TRUE(SendAndSettle(window, {"key", "i"}));
+    Xdotool({"mousemove", std::to_string(middle.first), std::to_string(middle.second), "click", "1"});
+    WaitUnsaved();
+    Xdotool({"key", "Escape"});
+    const BoardLoad picked = Save();
+    const Item* palette = OnlyOf(picked, ItemKind::Palette);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->colours.size(), 1u);
+    EXPECT_NEAR(palette->colours[0].r * 255, 0xD0, 0.6);
+    EXPECT_NEAR(palette->colours[0].g * 255, 0x40, 0.6);
+    EXPECT_NEAR(palette->colours[0].b * 255, 0x40, 0.6);
+}
+
+// The opacity slider of a picture's toolbar, dragged with the pointer from 100 % to two fifths of
+// its track, sets the picture's opacity, saved in the board; one Ctrl+Z takes the whole drag back.
+// A release in the same frame as the last move once left the value where the frame before had it.
+TEST_F(Organising, DraggingTheToolbarsOpacitySliderSetsThePicturesOpacity) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    OpenTwoPictures();
+    if (HasFatalFailure()) return;
+    const BoardLoad start = Save();
+    const Item* red = nullptr;
+    for (const Item& it : start.items)
+        if (it.kind == ItemKind::Picture && it.name == "a.png") red = &it;
+    ASSERT_NE(red, nullptr);
+    ASSERT_FLOAT_EQ(red->opacity, 1);
+    const auto middle = OnScreen(start, {red->x + red->w * 0.5f, red->y + red->h * 0.5f});
+    const int bottom = OnScreen(start, {red->x, red->y + red->h}).second;
+    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(middle.first), std::to_string(middle.second),
+                                       "click", "1"}));
+    // Away from the picture and its toolbar, so that no hover mark or tooltip covers the track.
+    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(at.x + 20), std::to_string(at.y + at.h - 20)}));
+
+    // The track below the picture: the longest run of accent-coloured pixels on one row, full
+    // at 100 %, with the knob's centre 7 pixels past its end.
+    const Picture bar = Screen(home / "bar.png");
+    ASSERT_FALSE(bar.Empty());
+    int trackY = -1, trackX0 = 0, trackX1 = 0;
+    for (int y = bottom; y < std::min(bar.height, bottom + 120); ++y) {
+        int run = 0;
+        for (int x = at.x; x < std::min(bar.width, at.x + at.w); ++x) {
+            run = ChannelDistance(bar.At(x, y), 95, 148, 255) <= 30 ? run + 1 : 0;
+            if (run > trackX1 - trackX0 + 1) trackY = y, trackX0 = x - run + 1, trackX1 = x;
+        }
+    }
+    ASSERT_GE(trackY, 0) << "no slider track below the picture";
+    ASSERT_GE(trackX1 - trackX0, 50) << "the track at 100 % is about 78 pixels long";
+    const int knob = trackX1 + 7, target = trackX0 + (knob - trackX0) * 2 / 5;
+    // Pressed on the knob, moved and let go quickly: the press draws a frame of its own, the
+    // moves and the release may reach the program within the next one, and the value is still
+    // the one under the pointer when it was let go.
+    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(knob), std::to_string(trackY)}));
+    std::vector<std::string> drag = {"mousedown", "1"};
+    for (int i = 1; i <= 8; ++i)
+        drag.insert(drag.end(), {"mousemove", std::to_string(knob + (target - knob) * i / 8), std::to_string(trackY)});
+    drag.insert(drag.end(), {"mouseup", "1"});
+    ASSERT_TRUE(SendAndSettle(window, drag));
+    WaitUnsaved();
+    auto opacityOfRed = [](const BoardLoad& load) {
+        for (const Item& it : load.items)
+            if (it.kind == ItemKind::Picture && it.name == "a.png") return it.opacity;
+        return -1.0f;
+    };
+    EXPECT_NEAR(opacityOfRed(Save()), 0.1f + 0.9f * 0.4f, 0.05f);
+    ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+z"}));
+    WaitUnsaved();
+    EXPECT_FLOAT_EQ(opacityOfRed(Save()), 1) << "the drag is one undo step";
+}
+
 }  // namespace
 }  // namespace pinwall::test

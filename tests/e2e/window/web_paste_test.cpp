@@ -147,5 +147,84 @@ TEST_F(WebPaste, ADroppedAddressLandsAsItsPictureAtTheDropPoint) {
     EXPECT_NEAR((dropped.y + dropped.h * 0.5f - cam.y) * cam.zoom + at.h * 0.5f, 300, 2);
 }
 
+// Browsers drag a link as text/x-moz-url (UTF-16, "address\ntitle") or a picture as text/html
+// holding its <img>, often without a text/uri-list: each lands as its picture at the drop point,
+// as a local file dropped in a uri-list still does; a text that holds no address is refused.
+TEST_F(WebPaste, ALinkOrPictureDraggedFromABrowserLandsAtTheDropPoint) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool missing";
+    TestHttpServer server(Serve);
+    ASSERT_TRUE(server.Running());
+    const std::string red = home / "red.png", green = home / "green leaf.png";
+    ASSERT_TRUE(WriteBytes(red, SolidPng(50, 40, 230, 20, 20)));
+    ASSERT_TRUE(WriteBytes(green, SolidPng(20, 30, 20, 230, 20)));
+    const std::string boardPath = home / "browser.wall";
+    ASSERT_EQ(Pinwall({"--shot", home / "start.png", red, "--save", boardPath}).exitCode, 0);
+    const std::string title = "browser.wall  \xE2\x80\x94  Pinwall";
+    BackgroundProgram program(PinwallExe(), {boardPath}, Env());
+    const std::string window = WindowOf(program.pid);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
+    const Geometry at = GeometryOf(window);
+    const auto utf16 = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii) out += {c, '\0'};
+        return out;
+    };
+    // Drops the offers at the window point and returns the item that landed on the saved board.
+    const auto dropAndSave = [&](int x, int y, const std::vector<DragOffer>& offers, size_t pictures) {
+        EXPECT_TRUE(DropOffers(window, at.x + x, at.y + y, offers)) << offers.front().type;
+        EXPECT_TRUE(WaitFor([&] { return Title(window) != title; })) << offers.front().type;
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return Title(window) == title; })) << Title(window);
+        const BoardLoad board = SavedBoard(boardPath);
+        EXPECT_EQ(Pictures(board), static_cast<int>(pictures));
+        return board;
+    };
+    const auto expectCentredAt = [&](const BoardLoad& board, const Item& it, int x, int y) {
+        const Camera& cam = board.camera;
+        EXPECT_NEAR((it.x + it.w * 0.5f - cam.x) * cam.zoom + at.w * 0.5f, x, 2) << it.name;
+        EXPECT_NEAR((it.y + it.h * 0.5f - cam.y) * cam.zoom + at.h * 0.5f, y, 2) << it.name;
+    };
+
+    // A link dragged out of a tab: UTF-16 without a byte-order mark, the address and its title.
+    BoardLoad board = dropAndSave(300, 250, {{"text/x-moz-url", utf16(server.Url("/blue.png") + "\nBlue sky")}}, 2);
+    ASSERT_EQ(board.items.size(), 2u);
+    EXPECT_EQ(board.items.back().name, "blue.png");
+    ASSERT_TRUE(board.items.back().image);
+    EXPECT_EQ(board.items.back().image->width, 90);
+    EXPECT_EQ(board.items.back().image->sourcePath, server.Url("/blue.png"));
+    expectCentredAt(board, board.items.back(), 300, 250);
+
+    // A picture dragged out of a page: its <img src>, since the link offered first leads nowhere.
+    // More than three types come as a list on the source window.
+    const std::string html = "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><img src=\"" +
+                             server.Url("/b.png") + "\" alt=\"\">";
+    board = dropAndSave(700, 420,
+                        {{"text/x-moz-url", utf16("javascript:void(0)\nclick")},
+                         {"text/_moz_htmlcontext", ""},
+                         {"application/x-moz-nativeimage", ""},
+                         {"text/html", html}},
+                        3);
+    ASSERT_EQ(board.items.size(), 3u);
+    EXPECT_EQ(board.items.back().name, "b.png");
+    ASSERT_TRUE(board.items.back().image);
+    EXPECT_EQ(board.items.back().image->width, 30);
+    expectCentredAt(board, board.items.back(), 700, 420);
+
+    // A source that never hands over its data is given up, and the next drop is taken.
+    EXPECT_FALSE(
+        DropOffers(window, at.x + 400, at.y + 300, {{"text/x-moz-url", utf16(server.Url("/a.png") + "\na"), false}}));
+
+    // A local file in a uri-list, through the same target.
+    board = dropAndSave(200, 500, {{"text/uri-list", "file://" + home.path + "/green%20leaf.png\r\n"}}, 4);
+    ASSERT_EQ(board.items.size(), 4u);
+    EXPECT_EQ(board.items.back().name, "green leaf.png");
+    expectCentredAt(board, board.items.back(), 200, 500);
+
+    // Words are no address: the drop is refused.
+    EXPECT_FALSE(DropOffers(window, at.x + 400, at.y + 300, {{"UTF8_STRING", "just some words"}}));
+}
+
 }  // namespace
 }  // namespace pinwall::test

@@ -1,5 +1,5 @@
 // Pictures with an embedded colour profile show in sRGB: an Adobe RGB JPEG (its profile split over
-// several APP2 segments) and PNG (iCCP) against the conversion worked out by hand, sRGB profiles
+// several APP2 segments), PNG (iCCP), TIFF, WebP, Photoshop, AVIF and HEIC against the conversion worked out by hand, sRGB profiles
 // and pictures without one left as decoded.
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -94,9 +94,27 @@ TEST(ColourProfileTest, AdobeRgbPicturesShowInSrgb) {
         std::string name;
         std::vector<uint8_t> profile;
     };
-    for (const Case& c : {Case{"adobe.jpg", big}, Case{"adobe.png", AdobeRgbProfile()}}) {
+    std::vector<Case> cases = {{"adobe.jpg", big}, {"adobe.png", AdobeRgbProfile()}, {"adobe.tif", AdobeRgbProfile()},
+                               {"adobe.webp", AdobeRgbProfile()}, {"adobe.psd", AdobeRgbProfile()}};
+    // AVIF and HEIC take the profile of the PNG they are made from.
+    if (access("/usr/bin/avifenc", X_OK) == 0) cases.push_back({"adobe.avif", AdobeRgbProfile()});
+    if (access("/usr/bin/heif-enc", X_OK) == 0) cases.push_back({"adobe.heic", AdobeRgbProfile()});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = ProfiledPicture(dir, c.profile, c.name);
+        std::vector<uint8_t> bytes;
+        if (c.name.ends_with(".avif") || c.name.ends_with(".heic")) {
+            // In true colour: heif-enc misreads a palette PNG's colours.
+            ProfiledPicture(dir, c.profile, "palette.png");
+            ASSERT_EQ(test::RunProgram(kConvert, {dir / "palette.png", "PNG24:" + dir / "source.png"}).exitCode, 0);
+            const bool avif = c.name.ends_with(".avif");
+            const test::ProgramResult made =
+                avif ? test::RunProgram("/usr/bin/avifenc", {"-l", dir / "source.png", dir / c.name})
+                     : test::RunProgram("/usr/bin/heif-enc", {"-q", "95", "-o", dir / c.name, dir / "source.png"});
+            ASSERT_EQ(made.exitCode, 0) << made.err;
+            bytes = test::Bytes(test::ReadBytes(dir / c.name));
+        } else {
+            bytes = ProfiledPicture(dir, c.profile, c.name);
+        }
         ASSERT_EQ(ReadPictureMetadata(bytes.data(), bytes.size()).icc, c.profile);
         const std::optional<RgbaImage> stored = DecodePictureAsStored(bytes.data(), bytes.size());
         const std::optional<RgbaImage> shown = DecodePicture(bytes);

@@ -97,6 +97,30 @@ TEST(DecodePictureTest, JpegKeepsColoursCloseAndIsOpaque) {
     EXPECT_EQ(centre.a, 255);
 }
 
+// A few stray bytes before a marker are passed over, as libjpeg does with a warning: before the
+// first table, before the frame header and before the first scan.
+TEST(DecodePictureTest, JpegWithStrayBytesBeforeAMarkerIsRead) {
+    const std::vector<uint8_t> jpeg = test::WriteJpeg(test::SolidImage(16, 16, {200, 40, 30, 255}));
+    for (const uint8_t marker : {0xDB, 0xC0, 0xDA}) {
+        SCOPED_TRACE(int(marker));
+        std::vector<uint8_t> stray = jpeg;
+        size_t at = 2;
+        while (at + 1 < stray.size() && !(stray[at] == 0xFF && stray[at + 1] == marker)) ++at;
+        ASSERT_LT(at + 1, stray.size());
+        stray.insert(stray.begin() + at, {0x00, 0x11, 0x22});
+        const std::optional<PixelSize> size = PictureSize(stray);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(size->width, 16);
+        const std::optional<RgbaImage> image = DecodePicture(stray);
+        ASSERT_TRUE(image.has_value());
+        const Rgba8 centre = test::PixelAt(*image, 8, 8);
+        EXPECT_NEAR(centre.r, 200, 4);
+        EXPECT_NEAR(centre.g, 40, 4);
+        std::string error;
+        EXPECT_NE(MakeImageAsset(stray, error), nullptr) << error;
+    }
+}
+
 TEST(DecodePictureTest, RefusesEmptyAndUnreadableBytes) {
     const std::vector<uint8_t> png = EncodePng(test::SolidImage(4, 4, kRed));
     const std::vector<std::vector<uint8_t>> unreadable = {

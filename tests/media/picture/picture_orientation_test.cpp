@@ -1,4 +1,5 @@
-// Pictures carrying an EXIF orientation (JPEG APP1, PNG eXIf) decode upright, compared with the
+// Pictures carrying an EXIF orientation (JPEG APP1, PNG eXIf, the TIFF tag, a WebP's EXIF chunk)
+// or an AVIF's rotation and mirroring decode upright, compared with the
 // picture ImageMagick turns upright on its own; damaged EXIF structures are shown as stored.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,12 +83,14 @@ TEST(PictureOrientationTest, EveryOrientationDecodesUprightAsImageMagickTurnsIt)
     const std::string stored = dir / "stored.png";
     ASSERT_TRUE(Write(stored, EncodePng(Quadrants())));
     RunTool(kConvert, {stored, "-quality", "95", dir / "stored.jpg"});
+    RunTool(kConvert, {stored, dir / "stored.tif"});
+    RunTool(kConvert, {stored, "-define", "webp:lossless=true", dir / "stored.webp"});
     for (int orientation = 1; orientation <= 8; ++orientation) {
         SCOPED_TRACE("orientation " + std::to_string(orientation));
         const RgbaImage expected = Upright(dir, stored, orientation);
         ASSERT_FALSE(expected.Empty());
         ASSERT_EQ(expected.width, orientation >= 5 ? 24 : 40);
-        for (const char* ext : {".png", ".jpg"}) {
+        for (const char* ext : {".png", ".jpg", ".tif", ".webp"}) {
             SCOPED_TRACE(ext);
             const std::string tagged = dir / ("o" + std::to_string(orientation) + ext);
             RunTool("/bin/cp", {dir / (std::string("stored") + ext), tagged});
@@ -99,7 +102,7 @@ TEST(PictureOrientationTest, EveryOrientationDecodesUprightAsImageMagickTurnsIt)
             ASSERT_TRUE(decoded);
             ASSERT_EQ(decoded->width, expected.width);
             ASSERT_EQ(decoded->height, expected.height);
-            if (std::string(ext) == ".png") {
+            if (std::string(ext) != ".jpg") {
                 EXPECT_EQ(Difference(*decoded, expected), 0);
             } else {
                 const auto got = QuadrantCentres(*decoded), want = QuadrantCentres(expected);
@@ -120,6 +123,42 @@ TEST(PictureOrientationTest, EveryOrientationDecodesUprightAsImageMagickTurnsIt)
             std::optional<RgbaImage> raw = DecodePictureAsStored(bytes.data(), bytes.size());
             ASSERT_TRUE(raw);
             EXPECT_EQ(raw->width, 40);
+        }
+    }
+}
+
+// An AVIF's rotation (quarter turns anticlockwise) and mirroring (0: top and bottom exchanged, 1:
+// left and right) turn it as the EXIF orientation of the same turn does.
+TEST(PictureOrientationTest, AvifRotationAndMirroringTurnItUpright) {
+    if (!ToolsPresent() || access("/usr/bin/avifenc", X_OK) != 0) GTEST_SKIP() << "ImageMagick or avifenc is missing";
+    test::TempDir dir;
+    const std::string stored = dir / "stored.png";
+    ASSERT_TRUE(Write(stored, EncodePng(Quadrants())));
+    struct Case {
+        int angle, mirror, orientation;  // mirror -1: none
+    };
+    for (const Case c : {Case{1, -1, 8}, Case{2, -1, 3}, Case{3, -1, 6}, Case{0, 0, 4}, Case{0, 1, 2}, Case{1, 0, 5},
+                         Case{3, 0, 7}}) {
+        SCOPED_TRACE("irot " + std::to_string(c.angle) + " imir " + std::to_string(c.mirror));
+        const std::string avif = dir / "turned.avif";
+        std::vector<std::string> args = {"-l", "--irot", std::to_string(c.angle)};
+        if (c.mirror >= 0) args.insert(args.end(), {"--imir", std::to_string(c.mirror)});
+        args.insert(args.end(), {stored, avif});
+        RunTool("/usr/bin/avifenc", args);
+        const std::vector<uint8_t> bytes = test::Bytes(test::ReadBytes(avif));
+        const RgbaImage expected = Upright(dir, stored, c.orientation);
+        const std::optional<RgbaImage> decoded = DecodePicture(bytes);
+        ASSERT_TRUE(decoded);
+        const std::optional<PixelSize> size = PictureSize(bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, expected.width);
+        EXPECT_EQ(size->height, expected.height);
+        ASSERT_EQ(decoded->width, expected.width);
+        const auto got = QuadrantCentres(*decoded), want = QuadrantCentres(expected);
+        for (size_t q = 0; q < 4; ++q) {
+            EXPECT_NEAR(got[q].r, want[q].r, 8) << "quadrant " << q;
+            EXPECT_NEAR(got[q].g, want[q].g, 8) << "quadrant " << q;
+            EXPECT_NEAR(got[q].b, want[q].b, 8) << "quadrant " << q;
         }
     }
 }
