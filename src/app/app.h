@@ -126,7 +126,7 @@ struct App {
     LibraryWindowState libraryUi;
     std::map<unsigned, GpuTexture> libraryTextures;  // thumbnails of library cards, by GL name
     float matchThreshold = 0.45f;                    // the similar panel's slider, for all tabs
-    GroupUiState groupUi;       // the navigator, the fly banner and renaming a group in place
+    GroupUiState groupUi;       // the navigator and the fly banner
     ClipboardState clipboard;         // the last copy, shared by every tab of the window
 
     App();

@@ -121,8 +121,8 @@ void App::Frame(float dt) {
     Active().board.Normalize();
 
     // 15. A slow second click on a selected group's title opens its rename field once its time has come.
-    if (groupUi.pendingRename && glfwGetTime() >= groupUi.pendingRenameAt) {
-        const uint64_t id = std::exchange(groupUi.pendingRename, 0);
+    if (Active().ui.rename.pendingRename && glfwGetTime() >= Active().ui.rename.pendingRenameAt) {
+        const uint64_t id = std::exchange(Active().ui.rename.pendingRename, 0);
         if (Active().selection == Selection{id} && Active().board.Find(id)) StartGroupRename(id);
     }
 
@@ -198,7 +198,7 @@ void App::Frame(float dt) {
     overlay.selection = &Active().selection;
     overlay.editingNote = Active().ui.notes.noteId;
     overlay.drag = &Active().drag;
-    overlay.renamingGroup = groupUi.renaming;
+    overlay.renamingGroup = Active().ui.rename.renaming;
     // The group just flown to flashes with the banner that names it.
     if (Active().ui.input.itemLabelTime >= 0) {
         const float elapsed = static_cast<float>(glfwGetTime() - Active().ui.input.itemLabelTime);

@@ -50,7 +50,7 @@ bool App::Busy() const {
     const double now = glfwGetTime();
     if (Active().ui.input.itemLabelTime >= 0 && now - Active().ui.input.itemLabelTime < 1.6) return true;
     if (CommentsAnimating()) return true;
-    if (groupUi.pendingRename) return true;  // a rename is about to open
+    if (Active().ui.rename.pendingRename) return true;  // a rename is about to open
     // The unsaved mark of a board that has just changed animates in.
     auto freshlyChanged = [now](const BoardTab& t) { return t.doc.dirty && now - t.doc.dirtySince < 1.4; };
     for (const BoardTab& t : tabs)

@@ -162,8 +162,8 @@ void App::HandleBoardPointer() {
             if (const Item* pressed = end.moved ? nullptr : Active().board.Find(end.pressedId);
                 pressed && pressed->kind == ItemKind::Group && end.pressedWasOnlySelected &&
                 InGroupTitleBand(*pressed, CameraToBoard(cam, mouse))) {
-                groupUi.pendingRename = pressed->id;
-                groupUi.pendingRenameAt = glfwGetTime() + ImGui::GetIO().MouseDoubleClickTime + 0.1;
+                Active().ui.rename.pendingRename = pressed->id;
+                Active().ui.rename.pendingRenameAt = glfwGetTime() + ImGui::GetIO().MouseDoubleClickTime + 0.1;
             }
             // A click on a swatch without moving anything copies its colour.
             if (!end.moved && Active().ui.swatchPress.paletteId) {
@@ -280,7 +280,7 @@ void App::HandleLeftPress(Vec2 mouse) {
     }
     // A double-click on a group's title band renames the group in place (and a slow second click
     // waiting to rename it has come too late).
-    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) groupUi.pendingRename = 0;
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Active().ui.rename.pendingRename = 0;
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && tool == Tool::Select) {
         const Vec2 p = CameraToBoard(Active().board.camera, mouse);
         for (auto it = Active().board.items.rbegin(); it != Active().board.items.rend(); ++it) {

@@ -42,30 +42,30 @@ void App::FlyToGroup(uint64_t groupId) {
 void App::StartGroupRename(uint64_t groupId) {
     const Item* group = Active().board.Find(groupId);
     if (!group || group->kind != ItemKind::Group) return;
-    groupUi.renaming = groupId;
-    groupUi.renameBuffer = group->name;
-    groupUi.renameFocus = true;
+    Active().ui.rename.renaming = groupId;
+    Active().ui.rename.renameBuffer = group->name;
+    Active().ui.rename.renameFocus = true;
     RequestRedraw();
 }
 
 void App::DrawGroupRename(const UiContext& ui) {
-    if (groupUi.renaming == 0) return;
-    const Item* group = Active().board.Find(groupUi.renaming);
+    if (Active().ui.rename.renaming == 0) return;
+    const Item* group = Active().board.Find(Active().ui.rename.renaming);
     if (!group) {
-        groupUi.renaming = 0;
+        Active().ui.rename.renaming = 0;
         return;
     }
     const Camera& cam = Active().board.camera;
     const Vec2 topLeft = CameraToWindow(cam, {group->x, group->y});
     const int answer =
-        DrawGroupRenameField(ui, groupUi, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w, settings.noteFont);
+        DrawGroupRenameField(ui, Active().ui.rename, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w, settings.noteFont);
     if (answer != 0) EndGroupRename(answer > 0);
 }
 
 void App::EndGroupRename(bool commit) {
-    if (groupUi.renaming == 0) return;
-    if (commit && RenameGroup(Active().board, Active().history, groupUi.renaming, groupUi.renameBuffer)) MarkChanged();
-    groupUi.renaming = 0;
+    if (Active().ui.rename.renaming == 0) return;
+    if (commit && RenameGroup(Active().board, Active().history, Active().ui.rename.renaming, Active().ui.rename.renameBuffer)) MarkChanged();
+    Active().ui.rename.renaming = 0;
     RequestRedraw();
 }
 

@@ -144,7 +144,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
         return;
     }
     if (Active().drag.kind != DragKind::None || Active().selection.empty() || tool != Tool::Select || EditingNote(Active().ui.notes) ||
-        groupUi.renaming != 0)
+        Active().ui.rename.renaming != 0)
         return;
     ToolbarView view;
     view.kind = ToolbarKindFor(Active().board, Active().selection);

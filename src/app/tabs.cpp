@@ -25,7 +25,7 @@ void App::EndBoardEdits() {
     // on release.
     EndNoteEditing();
     EndGroupRename(true);
-    groupUi.pendingRename = 0;
+    Active().ui.rename.pendingRename = 0;
     FinishCrop(true);
     FinishGlides(Active().glides, Active().board);
     if (Active().drag.kind != DragKind::None) {

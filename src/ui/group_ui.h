@@ -18,11 +18,6 @@ struct UiContext;
 struct GroupUiState {
     float navigatorFade = 0;         // 0 closed .. 1 open
     bool navigatorHovered = false;   // the panel had the pointer in the previous frame
-    uint64_t renaming = 0;           // the group whose title is being edited
-    std::string renameBuffer;
-    bool renameFocus = false;        // focus the field on its first frame
-    uint64_t pendingRename = 0;      // a slow second click on this group's title renames it...
-    double pendingRenameAt = 0;      // ...at this time, unless a double-click came first
     GroupDirectory directory;        // the groups listed, rebuilt when the board changes
 };
 
@@ -47,7 +42,7 @@ uint64_t DrawGroupNavigator(const UiContext& ui, const std::vector<NavigatorRow>
 void DrawFlyBanner(const UiContext& ui, const std::string& text, double since, float windowW);
 
 // The rename field on a group's title. Returns 1 to commit, -1 to cancel, 0 while editing.
-int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTopLeft, float titleHeight,
+int DrawGroupRenameField(const UiContext& ui, GroupRenameState& state, Vec2 titleTopLeft, float titleHeight,
                          float groupWidthOnScreen, const std::string& boardFont);
 
 }  // namespace pinwall

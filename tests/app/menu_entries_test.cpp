@@ -285,7 +285,7 @@ std::vector<MenuCase> MenuCases() {
              const uint64_t g = s.It(s.picture).parent;
              ASSERT_NE(g, 0u);
              EXPECT_NE(g, s.group);
-             EXPECT_EQ(s.app.groupUi.renaming, g) << "the new group's name is being typed";
+             EXPECT_EQ(s.app.Active().ui.rename.renaming, g) << "the new group's name is being typed";
          }},
         {"Export", "Export this", On::Picture, folder("this"), [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
@@ -428,7 +428,7 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.It(s.comment).mark->resolved);
              EXPECT_TRUE(s.It(s.comment2).mark->resolved);
          }},
-        {"Rename group", nullptr, On::Group, {}, [](Scene& s) { EXPECT_EQ(s.app.groupUi.renaming, s.group); }},
+        {"Rename group", nullptr, On::Group, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().ui.rename.renaming, s.group); }},
         {"Ungroup", nullptr, On::Group, {}, [](Scene& s) {
              EXPECT_FALSE(s.Has(s.group));
              EXPECT_EQ(s.It(s.grouped).parent, 0u);

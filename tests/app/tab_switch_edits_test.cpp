@@ -47,9 +47,10 @@ struct TwoTabs : ::testing::Test {
 
 TEST_F(TwoTabs, ARenameInProgressIsCommittedOnTheTabItBeganOn) {
     app.StartGroupRename(first.group);
-    app.groupUi.renameBuffer = "Moodboard";
+    app.Active().ui.rename.renameBuffer = "Moodboard";
     app.SwitchTab(1);
-    EXPECT_EQ(app.groupUi.renaming, 0u) << "the field does not stay open over the other board";
+    EXPECT_EQ(app.Active().ui.rename.renaming, 0u) << "the field does not stay open over the other board";
+    EXPECT_EQ(app.TabAt(0).ui.rename.renaming, 0u) << "nor waits on the board it began on";
     // Enter in a field that stayed open would now rename the second tab's group.
     app.EndGroupRename(true);
     EXPECT_EQ(OnSecond(second.group).name, "second");

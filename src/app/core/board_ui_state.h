@@ -1,11 +1,12 @@
-// What the user is doing on one board between frames: a note being typed, a picture being
-// cropped, a stroke being drawn, the context menu, the pointer's pan and model drags, and input
+// What the user is doing on one board between frames: a note being typed, a group being renamed,
+// a picture being cropped, a stroke being drawn, the context menu, the pointer's pan and model drags, and input
 // waiting for the next frame. All of it names items or window points of that board alone, so it
 // lives in the board's tab and goes wherever the tab goes.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "board/geometry.h"
 #include "editing/board_input_state.h"
@@ -32,12 +33,22 @@ struct SwatchHover {
     bool onRemoveMark = false;
 };
 
+// A group's title being renamed in place, or about to be.
+struct GroupRenameState {
+    uint64_t renaming = 0;       // the group whose title is being edited
+    std::string renameBuffer;
+    bool renameFocus = false;    // focus the field on its first frame
+    uint64_t pendingRename = 0;  // a slow second click on this group's title renames it...
+    double pendingRenameAt = 0;  // ...at this time, unless a double-click came first
+};
+
 struct BoardUiState {
     BoardInputState input;
     MenuState menu;
     DrawingState drawing;     // the stroke being drawn and the smart pen's memory
     NoteEditState notes;      // the note being edited, if any
     CropState crop;           // the picture or video being cropped, if any
+    GroupRenameState rename;  // a group's title being renamed
     SwatchHover swatch;       // the palette swatch under the pointer
     SwatchHover swatchPress;  // the swatch the left button went down on
     std::optional<Vec2> pendingPick;  // a colour to read from the drawn frame (models, notes)
