@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps test-deps build run test bench fuzz install uninstall deb clean
+.PHONY: all deps test-deps build run test tidy bench fuzz install uninstall deb clean
 
 all: build
 
@@ -25,6 +25,11 @@ run: deps
 test: test-deps
 	@bash scripts/build $(BUILD)
 	@bash scripts/test $(BUILD)
+
+# clang-tidy over every file of src/ (make test checks only the files a branch changes).
+tidy: test-deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@python3 scripts/check-tidy $(BUILD) --jobs $(JOBS)
 
 fuzz: test-deps
 	@bash scripts/build $(BUILD)

@@ -22,6 +22,7 @@
 #include "media/picture/image_asset.h"
 #include "formats/settings.h"
 #include "render/board_drawing.h"
+#include "render/offscreen_target.h"
 #include "render/renderer.h"
 
 namespace {
@@ -31,28 +32,14 @@ struct GlContext {
     pinwall::Renderer renderer;
     pinwall::GpuTexture texture;      // opaque, like a photo
     pinwall::GpuTexture translucent;  // the same colours with alpha varying from texel to texel
-    unsigned fbo = 0, colour = 0, depth = 0;
+    pinwall::OffscreenTarget target;
     bool ok = false;
 
     GlContext() {
         if (!glfwInit()) return;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        window = glfwCreateWindow(1280, 800, "bench", nullptr, nullptr);
+        window = pinwall::CreateHiddenGlWindow(1280, 800, "bench");
         if (!window) return;
-        glfwMakeContextCurrent(window);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 1280, 800);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, 1280, 800);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (!pinwall::CreateOffscreenTarget(target, 1280, 800, 4, true)) return;
         if (!renderer.Init("#version 450 core")) return;
         std::vector<uint8_t> px(64 * 64 * 4);
         for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7);

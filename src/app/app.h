@@ -13,6 +13,7 @@
 #include "app/core/board_tab.h"
 #include "app/core/clipboard_copy.h"
 #include "app/core/command_line.h"
+#include "app/core/file_dialog_wait.h"
 #include "app/core/frame_loop.h"
 #include "app/core/incoming_tabs.h"
 #include "app/core/job.h"
@@ -115,6 +116,7 @@ struct App {
     MouseTrickle mouse;
     std::vector<Vec2> leftDragMotion;  // this frame's pointer path with the left button down
     DialogState dialogs;
+    FileDialogWait fileDialog;  // the open or save dialog on screen, if any
     JobState jobs;
     // Reading boards added from a folder into the library. It runs beside the one job above, so
     // that a save never waits for a folder of boards to be read; its card shows when no other
@@ -166,7 +168,7 @@ struct App {
     std::string EffectiveAuthor() const;
     struct AboutInputs AboutWindowInputs(double now) const;
     // The one entry for saving: asks for a path when the board has none; then runs after the save
-    // with its outcome. Returns whether a save started.
+    // with its outcome. Returns whether a save started (or the save dialog for its path is open).
     bool SaveThen(std::function<void(bool)> then);
     // Saving over the board's own file asks first when another program changed that file since
     // it was opened or saved here, unless overwrite is set.
@@ -183,6 +185,13 @@ struct App {
     void ExportPicture(bool selectionOnly, const std::string& path = {}, float scale = 0);
     void WritePicture(const struct PictureExportPlan& plan, const std::string& path);
     void AskToSave(std::function<void(int)> answer);
+    // Shows a file dialog; its answer (the chosen paths, none when cancelled) goes to then, on the
+    // tab that asked. Without a frame loop (screenshot mode, tests) it is waited for; otherwise the
+    // window draws on and the board takes no input until a later frame hands the answer on. A
+    // second dialog while one is open is answered as cancelled. True when the answer comes later.
+    bool AskForFiles(FileDialogRequest request, std::function<void(std::vector<std::string>)> then);
+    bool FileDialogOpen() const { return fileDialog.run != nullptr; }
+    void PollFileDialog();
     void OpenBoardDialog();
     void AddFilesDialog();
     // Replaces the tab's board with the opened one; of the items on the tab only those with ids
@@ -247,6 +256,7 @@ struct App {
     // `from` is where the press began, in window coordinates.
     void StartWindowDrag(int edges, unsigned button, bool preferSystem, Vec2 from);
     void FollowWindowDrag();
+    void FollowPointerTo(int screenX, int screenY);  // the window as the drag puts it for that pointer
     // Maximising and minimising through the window manager; without one the window fills its
     // monitor itself (and gets its old place back), or hides.
     bool Maximised() const;

@@ -52,6 +52,8 @@ void App::Frame(float dt) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ApplyTrickledMouse(*this);
+    // 9. Pin-on-top hover, polled before the interface's frame starts: while the window lets
+    // clicks through it sees no pointer events, and the interface hovers with the polled pointer.
     PollPinned();
     ImGui::NewFrame();
 
@@ -90,8 +92,7 @@ void App::Frame(float dt) {
             RequestQuit();
         }
     }
-
-    // 9. Pin-on-top hover joins here with the window chrome.
+    PollFileDialog();
 
     // 10. Loading time, for the loading card.
     load.loadingTime = load.loader.pending.load() > 0 ? load.loadingTime + dt : 0.0f;
@@ -147,7 +148,7 @@ void App::Frame(float dt) {
     ActivateArrivals(Active().board);
 
     // 18-19. Target and frame start.
-    if (ScreenshotMode() && shot.msaaFbo)
+    if (ScreenshotMode() && shot.samples.fbo)
         BindScreenshotTarget(shot);
     else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -16,6 +16,7 @@
 #include "app/command_table.h"
 #include "ui/context_menu.h"
 #include "ui/widgets.h"
+#include "app/core/picture_optimisation.h"
 #include "app/core/window_title.h"
 #include "app/window_callbacks.h"
 #include "formats/settings_file.h"
@@ -26,6 +27,7 @@
 #include "platform/paths.h"
 #include "platform/web_address.h"
 #include "render/asset_activation.h"
+#include "render/offscreen_target.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
 #include "ui/drop_target.h"
@@ -40,29 +42,23 @@ constexpr int kWindowHeight = 800;
 
 // Tries the context versions from newest to oldest, each first with a transparent framebuffer.
 GLFWwindow* CreateMainWindow(bool hidden, int& major, int& minor) {
-    struct Attempt {
-        int major, minor;
-        bool transparent;
-    };
-    const Attempt attempts[] = {{4, 6, true}, {4, 6, false}, {4, 5, true}, {4, 5, false}};
     SetGlfwErrorsQuiet(true);
-    for (const Attempt& a : attempts) {
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, a.major);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, a.minor);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-        glfwWindowHint(GLFW_SAMPLES, 4);
-        glfwWindowHint(GLFW_STENCIL_BITS, 8);
-        glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-        glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, a.transparent ? GLFW_TRUE : GLFW_FALSE);
-        if (hidden) glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        if (GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "Pinwall", nullptr, nullptr)) {
-            SetGlfwErrorsQuiet(false);
-            major = a.major;
-            minor = a.minor;
-            return w;
+    for (const GlVersion& version : kGlContextVersions) {
+        for (const bool transparent : {true, false}) {
+            glfwDefaultWindowHints();
+            HintGlContext(version);
+            glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+            glfwWindowHint(GLFW_SAMPLES, 4);
+            glfwWindowHint(GLFW_STENCIL_BITS, 8);
+            glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+            glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, transparent ? GLFW_TRUE : GLFW_FALSE);
+            if (hidden) glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+            if (GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "Pinwall", nullptr, nullptr)) {
+                SetGlfwErrorsQuiet(false);
+                major = version.major;
+                minor = version.minor;
+                return w;
+            }
         }
     }
     PrintHeldGlfwErrors();
@@ -184,12 +180,12 @@ bool App::Init(int argc, char** argv) {
     if (!BuildFonts()) return false;
     ImGui_ImplGlfw_InitForOpenGL(win.window, true);
     InstallKeyTrickle(win.window);
-    ImGui_ImplOpenGL3_Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core");
+    ImGui_ImplOpenGL3_Init(GlslVersionLine({win.glMajor, win.glMinor}));
     win.imguiReady = true;
     CreateCursors(cursors, win.uiScale);
 
     // 16. The renderer.
-    if (!renderer.Init(win.glMinor >= 6 ? "#version 460 core" : "#version 450 core")) {
+    if (!renderer.Init(GlslVersionLine({win.glMajor, win.glMinor}))) {
         WarningBox("Failed to initialise the renderer.");
         return false;
     }
@@ -210,9 +206,13 @@ bool App::Init(int argc, char** argv) {
         status.erase(status.begin() + static_cast<std::ptrdiff_t>(std::min(shown, status.size())), status.end());
     }
 
-    // 19-21. Optimisation limit and logos join with their features. The .wall file type is
-    // registered for this user when the setting asks for it and it is missing or names another
-    // copy of the program.
+    // 19. The largest side the loader scales new pictures to.
+    PublishOptimiseSide(load.loader, settings);
+
+    // 20. There are no logo pictures to upload: the logo is drawn from shapes.
+
+    // 21. The .wall file type is registered for this user when the setting asks for it and it is
+    // missing or names another copy of the program.
     if (!ScreenshotMode() && !options.selftest && settings.associateVela && !IsFileTypeRegistered()) RegisterFileType();
 
     // 22. Camera viewport.

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/frame_counter.h"
+#include "app/core/frame_delay.h"
 #include "app/core/self_test.h"
 #include "app/window_callbacks.h"
 #include "media/picture/image_asset.h"
@@ -181,6 +182,8 @@ void App::Run() {
         loop.lastFrameAt = now;
         Frame(FrameDelta(now, prev));
         prev = now;
+        if (const double delay = FrameDelaySeconds(); delay > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     }
 }
 

@@ -313,10 +313,10 @@ constexpr KeyChord Key(int key, uint8_t mods = 0, bool repeat = false) { return 
 
 #define VIEW_SLOT(n)                                                                            \
     {CommandId::GoToView##n,     "go-to-view-" #n, "Go to view " #n, icon::kBookmark, "Ctrl+" #n,                 \
-     {Key(GLFW_KEY_##n, kCtrl)}, Always,           GoToView<n - 1>},                            \
+     {Key(GLFW_KEY_##n, kCtrl)}, Always,           GoToView<(n)-1>},                            \
     {                                                                                           \
         CommandId::SaveView##n, "save-view-" #n, "Save the view in slot " #n, icon::kBookmark, "Ctrl+Shift+" #n, \
-            {Key(GLFW_KEY_##n, kCtrl | kShift)}, Always, SaveViewIn<n - 1>                      \
+            {Key(GLFW_KEY_##n, kCtrl | kShift)}, Always, SaveViewIn<(n)-1>                      \
     }
 
 const Command kCommands[] = {

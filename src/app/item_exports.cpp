@@ -22,6 +22,10 @@ namespace {
 
 constexpr const char* kGlbFilter = "Binary glTF (*.glb)";
 
+void WritePaletteFile(App& app, const std::vector<Rgba>& colours, int format, const std::string& name,
+                      const std::string& path);
+void WriteModelGlb(App& app, std::shared_ptr<ModelAsset> model, const std::string& name, const std::string& path);
+
 }  // namespace
 
 uint64_t PaletteForExport(const App& app, uint64_t target) {
@@ -41,8 +45,17 @@ void ExportPaletteFile(App& app, uint64_t target, int format) {
     const std::vector<Rgba> colours = palette->colours;
     const std::string name = PaletteExportName(app.Active().board, *palette);
     const PaletteFormat& f = kPaletteFormats[format];
-    const std::string path = SaveFileDialog(f.description, f.pattern, f.extension, SuggestedSaveName("", name, kFreePaletteName, std::string(".") + f.extension));
-    if (path.empty()) return;
+    app.AskForFiles(SaveFileRequest(f.description, f.pattern, f.extension,
+                                    SuggestedSaveName("", name, kFreePaletteName, std::string(".") + f.extension)),
+                    [&app, colours, format, name](std::vector<std::string> paths) {
+                        if (!paths.empty()) WritePaletteFile(app, colours, format, name, paths.front());
+                    });
+}
+
+namespace {
+
+void WritePaletteFile(App& app, const std::vector<Rgba>& colours, int format, const std::string& name,
+                      const std::string& path) {
     const auto bytes = EncodePalette(colours, format, name);
     const WriteResult result = bytes ? WriteFileAtomic(path, std::span<const uint8_t>(*bytes)) : WriteResult{};
     if (bytes && result)
@@ -51,6 +64,8 @@ void ExportPaletteFile(App& app, uint64_t target, int format) {
         app.ShowStatus("Could not save the palette" + (result ? std::string() : ": " + WriteErrorText(result.error)),
                        true);
 }
+
+}  // namespace
 
 bool CanExportModel(const App& app, uint64_t target) {
     const Item* it = target ? app.Active().board.Find(target) : nullptr;
@@ -67,8 +82,19 @@ void ExportModelGlb(App& app, uint64_t target) {
     // The model data is shared and never changed, so the job may read it while the board goes on.
     std::shared_ptr<ModelAsset> model = it->model;
     const std::string name = ExportBaseName(WithoutExtension(it->name), "Model");
-    const std::string path = SaveFileDialog(kGlbFilter, "*.glb", "glb", SuggestedSaveName("", name, "Model", ".glb"));
-    if (path.empty()) return;
+    app.AskForFiles(SaveFileRequest(kGlbFilter, "*.glb", "glb", SuggestedSaveName("", name, "Model", ".glb")),
+                    [&app, model, name](std::vector<std::string> paths) {
+                        if (!paths.empty()) WriteModelGlb(app, model, name, paths.front());
+                    });
+}
+
+namespace {
+
+void WriteModelGlb(App& app, std::shared_ptr<ModelAsset> model, const std::string& name, const std::string& path) {
+    if (JobRunning(app.jobs)) {
+        app.ShowStatus(JobWaitMessage(app.jobs));
+        return;
+    }
     const std::string file = FileName(path);
     auto job = std::make_unique<Job>();
     job->kind = JobKind::Export;
@@ -96,6 +122,8 @@ void ExportModelGlb(App& app, uint64_t target) {
     if (app.ScreenshotMode()) PollJob(app.jobs, glfwGetTime());
 }
 
+}  // namespace
+
 std::vector<uint64_t> UngroupedItems(const Board& board) {
     std::vector<uint64_t> ids;
     for (const auto& p : board.items)
@@ -113,8 +141,13 @@ void ExportItems(App& app, const std::vector<uint64_t>& ids, const std::string& 
         app.ShowStatus(JobWaitMessage(app.jobs));
         return;
     }
-    if (folder.empty()) folder = PickFolderDialog("Export " + description + " to a folder");
-    if (folder.empty()) return;
+    if (folder.empty()) {
+        app.AskForFiles(PickFolderRequest("Export " + description + " to a folder"),
+                        [&app, ids, description](std::vector<std::string> paths) {
+                            if (!paths.empty()) ExportItems(app, ids, description, paths.front());
+                        });
+        return;
+    }
     if (folder.back() != '/') folder += '/';
     std::vector<ExportEntry> entries = PlanExport(exportable, folder, [](const std::string& path) { return FileExists(path); });
     std::string folderName = folder.substr(0, folder.size() - 1);

@@ -158,8 +158,9 @@ void App::DrawLibrary(const UiContext& ui) {
     if (!r.status.empty()) ShowStatus(r.status);
     if (r.close) panels.libraryOpen = false;
     if (r.addFolder) {
-        const std::string folder = PickFolderDialog("Add boards from a folder");
-        if (!folder.empty()) AddFolderToLibrary(folder);
+        AskForFiles(PickFolderRequest("Add boards from a folder"), [this](std::vector<std::string> paths) {
+            if (!paths.empty()) AddFolderToLibrary(paths.front());
+        });
     }
     if (r.openFile) OpenBoardDialog();
     if (!r.showInFolder.empty()) ShowInExplorer(r.showInFolder);

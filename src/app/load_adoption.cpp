@@ -43,6 +43,7 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
     if (typedPaths.empty()) return;
     // Files are known by their absolute paths from here on (pictures keep theirs as their source).
     std::vector<std::string> paths;
+    paths.reserve(typedPaths.size());
     for (const std::string& p : typedPaths) paths.push_back(IsWebAddress(p) ? p : AbsolutePath(p));  // addresses stay
     const float size = 420 * win.uiScale / Active().board.camera.zoom;
     const Vec2 anchor =

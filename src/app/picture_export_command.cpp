@@ -72,8 +72,10 @@ void App::ExportPicture(bool selectionOnly, const std::string& path, float scale
     auto pickFile = [this, selectionOnly](const PictureExportPlan& plan) {
         const std::string suggested =
             SuggestedSaveName("", Active().doc.title, "Untitled", selectionOnly ? " (selection).png" : ".png");
-        const std::string file = SaveFileDialog("Pictures (*.png, *.jpg)", "*.png;*.jpg;*.jpeg", "png", suggested);
-        if (!file.empty()) WritePicture(plan, file);
+        AskForFiles(SaveFileRequest("Pictures (*.png, *.jpg)", "*.png;*.jpg;*.jpeg", "png", suggested),
+                    [this, plan](std::vector<std::string> paths) {
+                        if (!paths.empty()) WritePicture(plan, paths.front());
+                    });
     };
     if (scale > 0) {
         const PictureExportPlan plan = PlanPictureExport(region, scale);

@@ -22,8 +22,15 @@ void App::ExportPureRef(const std::string& requested) {
         ShowStatus("The board is empty");
         return;
     }
-    const std::string path = requested.empty() ? SaveFileDialog("PureRef board (*.pur)", "*.pur", "pur", SuggestedSaveName("", Active().doc.title, "Untitled", ".pur")) : requested;
-    if (path.empty()) return;
+    if (requested.empty()) {
+        AskForFiles(SaveFileRequest("PureRef board (*.pur)", "*.pur", "pur",
+                                    SuggestedSaveName("", Active().doc.title, "Untitled", ".pur")),
+                    [this](std::vector<std::string> paths) {
+                        if (!paths.empty()) ExportPureRef(paths.front());
+                    });
+        return;
+    }
+    const std::string& path = requested;
     FinishGlides(Active().glides, Active().board);
     Active().board.Normalize();
     ActivateArrivals(Active().board);

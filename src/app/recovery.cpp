@@ -101,7 +101,7 @@ void App::WriteRecoveryCopiesNow() {
         due.push_back(RequestFor(t));
         recoveryTabs.insert(t.id);
     }
-    recovery.WriteNow(std::move(due));
+    recovery.WriteNow(due);
 }
 
 void App::KeepOrRemoveRecoveryCopiesAtExit() {

@@ -40,12 +40,16 @@ bool App::SaveThen(std::function<void(bool)> then) {
         return false;
     }
     if (Active().doc.path.empty()) {
-        const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall", SuggestedBoardName());
-        if (path.empty()) {
-            if (then) then(false);
-            return false;
-        }
-        return SaveToPath(path, std::move(then));
+        auto started = std::make_shared<bool>(false);
+        const bool asking = AskForFiles(SaveFileRequest(kBoardFilter, "*.wall", "wall", SuggestedBoardName()),
+                                        [this, then, started](std::vector<std::string> paths) {
+                                            if (paths.empty()) {
+                                                if (then) then(false);
+                                                return;
+                                            }
+                                            *started = SaveToPath(paths.front(), then);
+                                        });
+        return asking || *started;
     }
     return SaveToPath(Active().doc.path, std::move(then));
 }
@@ -156,7 +160,7 @@ void App::AskBeforeOverwriting(const std::string& path, const std::string& title
     const uint64_t asking = Active().id;
     ShowDialog(
         title, text, {"Overwrite", "Save as\xE2\x80\xA6", "Cancel"},
-        [this, asking, path, then](int choice) {
+        [this, asking, path, then = std::move(then)](int choice) {
             const int index = TabIndexOf(asking);
             if (index < 0 || (choice != 0 && choice != 1)) {
                 if (then) then(false);
@@ -167,21 +171,25 @@ void App::AskBeforeOverwriting(const std::string& path, const std::string& title
                 SaveToPath(path, then, true);
                 return;
             }
-            const std::string other = SaveFileDialog(kBoardFilter, "*.wall", "wall", SuggestedBoardName());
-            if (other.empty()) {
-                if (then) then(false);
-                return;
-            }
-            SaveToPath(other, then, true);  // the user chose that file
+            AskForFiles(SaveFileRequest(kBoardFilter, "*.wall", "wall", SuggestedBoardName()),
+                        [this, then](std::vector<std::string> paths) {
+                            if (paths.empty()) {
+                                if (then) then(false);
+                                return;
+                            }
+                            SaveToPath(paths.front(), then, true);  // the user chose that file
+                        });
         },
         1);
 }
 
 void App::SaveAs() {
-    const std::string path = SaveFileDialog(kBoardFilter, "*.wall", "wall", SuggestedBoardName());
-    if (path.empty()) return;
-    // The board takes the new path only once the write has succeeded (in the save's completion).
-    SaveToPath(path, nullptr);
+    AskForFiles(SaveFileRequest(kBoardFilter, "*.wall", "wall", SuggestedBoardName()),
+                [this](std::vector<std::string> paths) {
+                    // The board takes the new path only once the write has succeeded (in the save's
+                    // completion).
+                    if (!paths.empty()) SaveToPath(paths.front(), nullptr);
+                });
 }
 
 void App::AskToSave(std::function<void(int)> answer) {
@@ -222,14 +230,17 @@ void App::RequestQuit() {
 }
 
 void App::OpenBoardDialog() {
-    const std::string path = OpenFileDialog("Boards (*.wall, *.pur)", "*.wall;*.pur");
-    if (!path.empty()) OpenBoard(path);
+    AskForFiles(OpenFileRequest("Boards (*.wall, *.pur)", "*.wall;*.pur"), [this](std::vector<std::string> paths) {
+        if (!paths.empty()) OpenBoard(paths.front());
+    });
 }
 
 void App::AddFilesDialog() {
-    const std::vector<std::string> paths = OpenFilesDialog(
-        "Images, videos, 3D models, boards (*.png, *.jpg, *.mp4, *.fbx, *.glb, *.wall ...)", LoadableFilesPattern());
-    if (!paths.empty()) QueueFiles(paths, {}, false);
+    AskForFiles(OpenFilesRequest("Images, videos, 3D models, boards (*.png, *.jpg, *.mp4, *.fbx, *.glb, *.wall ...)",
+                                 LoadableFilesPattern()),
+                [this](std::vector<std::string> paths) {
+                    if (!paths.empty()) QueueFiles(paths, {}, false);
+                });
 }
 
 void App::OpenLoadedBoard(BoardTab& t, BoardLoad loaded, const std::string& path, uint64_t keepFromId) {

@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "render/offscreen_target.h"
+
 namespace pinwall {
 
+// The board is drawn with four samples a pixel into `samples` and resolved into `resolved`, which
+// is read back.
 struct ScreenshotState {
-    unsigned msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
-    unsigned resolveFbo = 0, resolveColour = 0;
-    int width = 0, height = 0;
+    OffscreenTarget samples, resolved;
 };
 
 bool CreateScreenshotTarget(ScreenshotState& s, int width, int height);

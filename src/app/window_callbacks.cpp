@@ -78,6 +78,11 @@ void InstallWindowCallbacks(GLFWwindow* window) {
     glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
         App* app = AppOf(w);
         if (!app) return;
+        // While a file dialog is open the window takes no clicks; a button let go still counts.
+        if (app->FileDialogOpen() && action == GLFW_PRESS) {
+            app->loop.eventArrived = true;
+            return;
+        }
         AdmitMouseEvent(app->mouse, {button, action == GLFW_PRESS, app->mouse.pointer});
         app->loop.eventArrived = true;
     });
@@ -95,6 +100,12 @@ void InstallWindowCallbacks(GLFWwindow* window) {
 void InstallKeyTrickle(GLFWwindow* window) {
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
         App* app = AppOf(w);
+        // Keys typed while a file dialog is open were meant for the dialog (without a window
+        // manager they come here): only the release of a key already down is seen.
+        if (app && app->FileDialogOpen() && action != GLFW_RELEASE) {
+            MarkEvent(w);
+            return;
+        }
         if (!app || AdmitKeyEvent(app->keys, {key, scancode, action, mods, app->mouse.nextSeq++},
                                   !app->mouse.waiting.empty()))
             ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
@@ -103,6 +114,10 @@ void InstallKeyTrickle(GLFWwindow* window) {
     });
     glfwSetCharCallback(window, [](GLFWwindow* w, unsigned c) {
         App* app = AppOf(w);
+        if (app && app->FileDialogOpen()) {
+            MarkEvent(w);
+            return;
+        }
         if (!app || AdmitKeyEvent(app->keys, {static_cast<int>(c), 0, kKeyCharacter, 0, app->mouse.nextSeq++},
                                   !app->mouse.waiting.empty()))
             ImGui_ImplGlfw_CharCallback(w, c);
@@ -118,6 +133,7 @@ void ApplyTrickledMouse(App& app) {
         TakeMouseFrame(app.mouse, app.keys.waiting.empty() ? UINT64_MAX : app.keys.waiting.front().seq);
     for (int b = 0; b < kTrickledButtons; ++b) io.MouseDown[b] = frame.down[b];
     if (frame.moved) io.MousePos = {frame.position.x, frame.position.y};
+    if (app.FileDialogOpen()) io.MouseWheel = io.MouseWheelH = 0;  // the wheel too waits for the dialog
     app.leftDragMotion = frame.leftDragMotion;
 }
 

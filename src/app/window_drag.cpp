@@ -37,16 +37,28 @@ void App::FollowWindowDrag() {
     int x = 0, y = 0;
     unsigned held = 0;
     // Screen coordinates: the window moves under the pointer, so its own coordinates would not do.
-    if (!PointerOnScreen(x, y, held) || !(held & windowDrag.button)) {
+    const bool pointerKnown = PointerOnScreen(x, y, held);
+    if (!pointerKnown || !(held & windowDrag.button)) {
         windowDrag.active = false;
         // A press on the logo that did not travel was a click: the board menu at the window centre.
-        if (windowDrag.fromLogo && std::abs(x - windowDrag.pointerX) + std::abs(y - windowDrag.pointerY) < 4) {
+        const bool click =
+            windowDrag.fromLogo && std::abs(x - windowDrag.pointerX) + std::abs(y - windowDrag.pointerY) < 4;
+        if (click) {
             Selection none;
             OpenContextMenu(Active().ui.menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
         }
+        // The button came up before this frame: press, travel and release may all have come
+        // between two frames, and the window still goes the whole way to where it was let go.
+        if (pointerKnown && !click) FollowPointerTo(x, y);
         RequestRedraw();
         return;
     }
+    FollowPointerTo(x, y);
+    ImGui::SetMouseCursor(windowDrag.edges == 0 ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Arrow);
+    RequestRedraw();
+}
+
+void App::FollowPointerTo(int x, int y) {
     const WindowRect r =
         DraggedWindow(windowDrag, x - windowDrag.pointerX, y - windowDrag.pointerY, kMinWindowW, kMinWindowH);
     int cx = 0, cy = 0, cw = 0, ch = 0;
@@ -54,8 +66,6 @@ void App::FollowWindowDrag() {
     glfwGetWindowSize(win.window, &cw, &ch);
     if (r.x != cx || r.y != cy) glfwSetWindowPos(win.window, r.x, r.y);
     if (r.w != cw || r.h != ch) glfwSetWindowSize(win.window, r.w, r.h);
-    ImGui::SetMouseCursor(windowDrag.edges == 0 ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Arrow);
-    RequestRedraw();
 }
 
 }  // namespace pinwall

@@ -1,4 +1,5 @@
 // Which item a click touches: the hit test of one item and the pick order of the board.
+#include <algorithm>
 #include <cmath>
 
 #include "board/board.h"
@@ -61,7 +62,7 @@ bool HitTest(const Item& item, Vec2 p, float tolerance) {
 }
 
 Item* Board::Pick(Vec2 p, float tolerance) {
-    // Each pass searches from the top down: strokes first, a group frame last.
+    // Each pass searches from the top down: group titles first, then strokes, a group frame last.
     auto pass = [&](auto wanted, float t) -> Item* {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             Item& item = **it;
@@ -69,6 +70,15 @@ Item* Board::Pick(Vec2 p, float tolerance) {
         }
         return nullptr;
     };
+    // A group's title band is drawn over the items and every frame: where it lies on something
+    // else (a row grouped under a row grouped before it reaches over that row's bottom), a click
+    // on it picks its own group. An unnamed group shows no title.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        Item& g = **it;
+        if (g.kind == ItemKind::Group && !g.hidden && !g.name.empty() && p.x >= g.x && p.x <= g.x + g.w &&
+            p.y >= g.y && p.y <= g.y + std::min(g.h, 2.05f * g.fontSize))
+            return &g;
+    }
     if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Drawing; }, tolerance)) return hit;
     if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Palette; }, 0)) return hit;
     if (Item* hit = pass(

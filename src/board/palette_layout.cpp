@@ -13,8 +13,9 @@ Rect PaletteSwatch(const Item& palette, int index, float gapFraction) {
     const float e = std::max(0.001f, palette.swatchSize);
     const float f = e * gapFraction;
     const int rows = std::max(1, palette.paletteRows);
-    const float x = palette.x + f + static_cast<float>(index / rows) * (e + f);
-    const float y = palette.y + f + static_cast<float>(index % rows) * (e + f);
+    const int column = index / rows, row = index % rows;  // swatches fill a column, then the next
+    const float x = palette.x + f + static_cast<float>(column) * (e + f);
+    const float y = palette.y + f + static_cast<float>(row) * (e + f);
     return {x, y, x + e, y + e};
 }
 

@@ -57,6 +57,7 @@ void PackRows(Board& board, const std::vector<uint64_t>& ids, Vec2 centre, bool 
     if (items.empty()) return;
 
     std::vector<float> heights;
+    heights.reserve(items.size());
     for (Item* it : items) heights.push_back(ItemBounds(*it).Height());
     std::sort(heights.begin(), heights.end());
     const float H = std::max(0.001f, heights[heights.size() / 2]);
@@ -166,6 +167,7 @@ EditResult NormalizeSelection(Board& board, UndoHistory& history, const Selectio
         }
     };
     std::vector<float> measures;
+    measures.reserve(ids.size());
     for (uint64_t id : ids) measures.push_back(measure(*board.Find(id)));
     std::sort(measures.begin(), measures.end());
     const float target = measures[measures.size() / 2];

@@ -60,6 +60,7 @@ bool DuplicateSelection(Board& board, UndoHistory& history, Selection& selection
     if (items.empty()) return false;
     PushUndo(history, board);
     std::vector<Item> copies;
+    copies.reserve(items.size());
     for (const Item* item : items) copies.push_back(*item);
     for (const Item* item : SelectedItems(board, selection))
         if (item->kind == ItemKind::Group) copies.push_back(*item);
@@ -148,6 +149,7 @@ bool BringSelectionToFront(Board& board, UndoHistory& history, const Selection& 
     if (items.empty()) return false;
     PushUndo(history, board);
     std::vector<uint64_t> ids;
+    ids.reserve(items.size());
     for (const Item* item : items) ids.push_back(item->id);
     for (uint64_t id : ids) board.BringToFront(id);
     return true;
@@ -158,6 +160,7 @@ bool SendSelectionToBack(Board& board, UndoHistory& history, const Selection& se
     if (items.empty()) return false;
     PushUndo(history, board);
     std::vector<uint64_t> ids;
+    ids.reserve(items.size());
     for (const Item* item : items) ids.push_back(item->id);
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) board.SendToBack(*it);
     return true;

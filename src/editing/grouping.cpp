@@ -158,7 +158,25 @@ EditResult MoveSelectionToGroup(Board& board, UndoHistory& history, const Select
     float limit = box.Width();
     for (const Item* item : candidates) limit = std::max(limit, ItemBounds(*item).Width());
 
-    // Where each candidate's x, y goes: its bounding box's top-left at the cursor.
+    // What the moved items must not land on: the other visible items below the box, within the
+    // width the rows may take (the group's members, the candidates and what travels with them
+    // move or stay inside).
+    std::vector<Rect> obstacles;
+    for (const auto& p : board.items) {
+        const Item& other = *p;
+        if (other.hidden || other.kind == ItemKind::Group || other.id == groupId || other.parent == groupId) continue;
+        if (candidateIds.count(other.id) || candidateIds.count(other.attachedTo)) continue;
+        const Rect r = ItemBounds(other);
+        if (r.y1 > box.y1 && r.x1 > box.x0 && r.x0 < box.x0 + limit) obstacles.push_back(r);
+    }
+    auto blocking = [&](const Rect& r) -> const Rect* {
+        for (const Rect& o : obstacles)
+            if (r.x0 < o.x1 + gap && o.x0 < r.x1 + gap && r.y0 < o.y1 + gap && o.y0 < r.y1 + gap) return &o;
+        return nullptr;
+    };
+
+    // Where each candidate's x, y goes: its bounding box's top-left at the cursor, passing over
+    // the spots already taken.
     std::vector<Vec2> targets;
     float x = box.x0, y = box.y1 + gap, rowHeight = 0;
     bool rowStarted = false;
@@ -168,6 +186,20 @@ EditResult MoveSelectionToGroup(Board& board, UndoHistory& history, const Select
             x = box.x0;
             y += rowHeight + gap;
             rowHeight = 0;
+            rowStarted = false;
+        }
+        // Each step moves the cursor right past what is in the way, or down to a new row below it.
+        for (size_t step = 0; step <= 8 * obstacles.size(); ++step) {
+            const Rect* o = blocking({x, y, x + b.Width(), y + b.Height()});
+            if (!o) break;
+            if (o->x1 + gap + b.Width() <= box.x0 + limit) {
+                x = o->x1 + gap;
+            } else {
+                x = box.x0;
+                y = rowStarted ? y + rowHeight + gap : o->y1 + gap;
+                rowHeight = 0;
+                rowStarted = false;
+            }
         }
         targets.push_back({item->x + (x - b.x0), item->y + (y - b.y0)});
         rowHeight = std::max(rowHeight, b.Height());

@@ -42,7 +42,8 @@ bool UngroupSelection(Board& board, UndoHistory& history, Selection& selection);
 
 // Moves the selected items (not groups, tables, comments or attached palettes, not already in the
 // group) into the group: laid out in rows under its other members with a gap of
-// max(12 / zoom, 0.03 × the box's larger side); each gets there by a glide started in `glides`
+// max(12 / zoom, 0.03 × the box's larger side), passing over the spots other items already take
+// there (the cursor goes right past them, or to a row below); each gets there by a glide started in `glides`
 // (the item itself stays where it is until the glides advance). Attached palettes and comments
 // join the group with their item. The message is "Moved to NAME" or "N items moved to NAME"
 // ("the group" for an unnamed group). Nothing to move: unchanged, no undo step, no message.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "editing/table_room.h"
+
 namespace pinwall {
 
 namespace {
@@ -24,6 +26,7 @@ bool HasUnmovedMember(const Board& board, uint64_t groupId, const std::unordered
 std::vector<std::string> UpdateMembershipAfterMove(Board& board, const std::vector<uint64_t>& movedIds) {
     std::vector<std::string> messages;
     const std::unordered_set<uint64_t> moved(movedIds.begin(), movedIds.end());
+    const std::vector<std::pair<uint64_t, Rect>> tablesBefore = TableRects(board);
     for (uint64_t id : movedIds) {
         Item* item = board.Find(id);
         if (!item) continue;
@@ -95,6 +98,8 @@ std::vector<std::string> UpdateMembershipAfterMove(Board& board, const std::vect
         }
     }
     board.Normalize();
+    // A table that grew to take what was dropped in pushes its neighbours out of its way.
+    if (MakeRoomForGrownTables(board, tablesBefore, moved)) board.Normalize();
     return messages;
 }
 

@@ -482,7 +482,8 @@ bool Bend(const std::vector<P>& points, double zoom, double diagonal, std::vecto
         const int i0 = keys[s], i1 = keys[s + 1];
         if (i1 - i0 - 1 <= 2) continue;
         const int trim = (i1 - i0 + 1) / 5;
-        const Moments m = SecondMoments(points, static_cast<size_t>(i0 + trim), static_cast<size_t>(i1 - trim + 1));
+        const int from = i0 + trim, to = i1 - trim + 1;
+        const Moments m = SecondMoments(points, static_cast<size_t>(from), static_cast<size_t>(to));
         const double direction = PrincipalDirection(m);
         const P along{std::cos(direction), std::sin(direction)};
         const auto off = [&](int k) { return std::abs(Cross(along, points[k] - m.centre)); };
@@ -540,8 +541,8 @@ const char* ShapeKindName(int kind) {
 }
 
 int RecogniseShape(const std::vector<Vec2>& stroke, float zoom, std::vector<Vec2>& out) {
-    if (&stroke == &out) {  // cleaning a stroke in place
-        const std::vector<Vec2> drawn = stroke;
+    if (&stroke == &out) {  // cleaning a stroke in place: the copy outlives out.clear()
+        const std::vector<Vec2> drawn = stroke;  // NOLINT(performance-unnecessary-copy-initialization)
         return RecogniseShape(drawn, zoom, out);
     }
     out.clear();

@@ -25,6 +25,7 @@ bool Spawn(const std::string& file, bool searchPath, const std::vector<std::stri
     if (args.empty()) return false;
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
 

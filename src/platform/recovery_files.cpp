@@ -44,7 +44,7 @@ std::string RecoveryFolder(bool create) {
         return "";
     }
     while (state.size() > 1 && state.back() == '/') state.pop_back();
-    const std::string folder = state + "/Pinwall/recovery/";
+    std::string folder = state + "/Pinwall/recovery/";
     if (create && !MakeFolders(folder.substr(0, folder.size() - 1))) return "";
     return folder;
 }

@@ -10,6 +10,7 @@
 #include "media/picture/png_encode.h"
 #include "render/board_drawing.h"
 #include "render/board_thumbnail.h"
+#include "render/offscreen_target.h"
 
 namespace pinwall {
 
@@ -26,20 +27,9 @@ bool RenderToPixels(Renderer& r, const Board& board, const Settings& settings, C
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-
+    OffscreenTarget target;
     bool ok = false;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    if (CreateOffscreenTarget(target, width, height, 0, true)) {
         Settings plain = settings;
         plain.grid = 0;
         plain.boardFrame = false;
@@ -50,25 +40,18 @@ bool RenderToPixels(Renderer& r, const Board& board, const Settings& settings, C
         if (over) {
             r.Flush();
             over(camera, width, height);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
             glViewport(0, 0, width, height);
         }
 
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        upright.resize(pixels.size());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        const size_t row = static_cast<size_t>(width) * 4;
-        for (int y = 0; y < height; ++y) std::memcpy(&upright[row * y], &pixels[row * (height - 1 - y)], row);
+        ReadOffscreenTarget(target, upright);
         if (opaque)
             for (size_t i = 3; i < upright.size(); i += 4) upright[i] = 255;
         ok = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
+    DestroyOffscreenTarget(target);
     return ok;
 }
 

@@ -152,7 +152,7 @@ void BuildStrokeSegments(const std::vector<Vec2>& points, float r, Rgba colour, 
 }
 
 size_t StrokeDetail::Bytes() const {
-    size_t bytes = tolerances.capacity() * sizeof(float) + levels.capacity() * sizeof(levels[0]);
+    size_t bytes = tolerances.capacity() * sizeof(float) + levels.capacity() * sizeof(std::vector<Vec2>);
     for (const auto& level : levels) bytes += level.capacity() * sizeof(Vec2);
     return bytes;
 }

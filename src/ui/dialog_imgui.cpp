@@ -74,7 +74,7 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
         const ImVec2 wp = ImGui::GetWindowPos();
 
         // Title, with an amber dot when a button would discard something.
-        ImFont* titleFont = ui.fonts->labelFont ? UiFont(*ui.fonts, 15, true) : UiFont(*ui.fonts, 15, true);
+        ImFont* titleFont = LabelFont(*ui.fonts, 15);
         const ImVec2 ts = titleFont->CalcTextSizeA(titleFont->FontSize, 1e9f, 0, d.title.c_str());
         const bool dot = std::any_of(d.buttons.begin(), d.buttons.end(), IsDontLabel);
         const float groupW = ts.x + (dot ? 14 * s : 0);
@@ -88,7 +88,7 @@ int DrawDialog(const UiContext& ui, DialogState& state, double now, bool screens
                     d.title.c_str());
 
         // Text, centred line by line.
-        ImFont* textFont = UiFont(*ui.fonts, 12.5f);
+        ImFont* textFont = DialogTextFont(*ui.fonts, 12.5f);
         float y = 55 * s;
         if (!d.text.empty()) {
             const Rgba sec = colours::kSecondaryText;

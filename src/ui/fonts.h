@@ -39,6 +39,8 @@ struct FontSet {
     // Family of the file behind the regular interface face ("Open Sans", or "DejaVu Sans" when that
     // is missing; empty without either). The face is listed as "Segoe UI", the name boards store.
     std::string regularFamily;
+    std::vector<BakedFont> label;       // "JetBrains Mono Bold" at the sizes of dialog titles and big buttons
+    std::vector<BakedFont> dialogText;  // "JetBrains Mono" at the size of dialog text
     ImFont* labelFont = nullptr;                                        // "JetBrains Mono Bold" when present
     ImFont* dialogFont = nullptr;                                       // "JetBrains Mono" when present
     std::vector<std::unique_ptr<std::vector<unsigned char>>> fileData;  // font files the atlas reads
@@ -61,6 +63,10 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale);
 // The interface font nearest to px (window units, multiplied by the UI scale inside).
 ImFont* UiFont(const FontSet& fonts, float px, bool bold = false);
 ImFont* IconFont(const FontSet& fonts, float px);
+// The label font (titles of dialogs, big buttons) and the dialog text font nearest to px, or the
+// bold and the regular interface font when those faces are not there.
+ImFont* LabelFont(const FontSet& fonts, float px);
+ImFont* DialogTextFont(const FontSet& fonts, float px);
 
 // The board font listed under name, or the regular interface face when name is that face's own
 // family ("Open Sans", the font of notes from PureRef boards); null when there is none.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/file_limits.h"
 #include "platform/files.h"
@@ -160,15 +161,33 @@ bool Listed(const FontSet& fonts, const std::string& name) {
                        [&](const BoardFont& b) { return b.name == name; });
 }
 
-void AddBoardFontFile(ImFontAtlas& atlas, FontSet& fonts, const std::string& path, const std::string& name) {
-    if (Listed(fonts, name)) return;
+// The file's data as kept for the atlas, for baking the face at more sizes; null when it was not added.
+const unsigned char* AddBoardFontFile(ImFontAtlas& atlas, FontSet& fonts, const std::string& path,
+                                      const std::string& name, int& size) {
+    if (Listed(fonts, name)) return nullptr;
     FileBytes f = ReadWholeFile(path, kMaxFontFileBytes);
-    if (!f.ok || f.bytes.size() < 64) return;
-    int size = 0;
+    if (!f.ok || f.bytes.size() < 64) return nullptr;
     const unsigned char* data = Keep(fonts, std::move(f.bytes), size);
     if (ImFont* font = AddFont(atlas, data, size, kBoardFontBakePx, kTextRanges, name)) {
         MergeExtras(atlas, fonts, kBoardFontBakePx);
         fonts.boardFonts.push_back({name, font});
+        return data;
+    }
+    return nullptr;
+}
+
+// The dialog's and big buttons' faces, baked at the sizes they are drawn at so that they stay sharp.
+constexpr float kLabelSizes[] = {12.5f, 14.5f, 15};
+constexpr float kDialogTextSizes[] = {12.5f};
+
+void BakeSizes(ImFontAtlas& atlas, const FontSet& fonts, const unsigned char* data, int size, const std::string& name,
+               std::span<const float> sizes, std::vector<BakedFont>& into) {
+    for (float px : sizes) {
+        const float baked = std::round(px * fonts.uiScale * 2) / 2;
+        if (ImFont* font = AddFont(atlas, data, size, baked, kTextRanges, name)) {
+            MergeExtras(atlas, fonts, baked);
+            into.push_back({px, font});
+        }
     }
 }
 
@@ -195,6 +214,8 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
     // A rebuild (more characters to bake) starts from nothing: the old fonts are gone with the atlas.
     fonts.regular.clear();
     fonts.bold.clear();
+    fonts.label.clear();
+    fonts.dialogText.clear();
     fonts.icons.clear();
     fonts.boardFonts.clear();
     fonts.fileData.clear();
@@ -268,8 +289,14 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
     if (!appData.empty()) folders.push_back(appData + "fonts/");
     for (const std::string& folder : folders) {
         if (folder == "fonts/") continue;
-        for (const std::string& path : FindFiles(folder, {".ttf", ".otf"}, false))
-            AddBoardFontFile(atlas, fonts, path, FontDisplayName(FontFileStem(FileName(path))));
+        for (const std::string& path : FindFiles(folder, {".ttf", ".otf"}, false)) {
+            const std::string name = FontDisplayName(FontFileStem(FileName(path)));
+            int size = 0;
+            const unsigned char* data = AddBoardFontFile(atlas, fonts, path, name, size);
+            if (data && name == "JetBrains Mono Bold") BakeSizes(atlas, fonts, data, size, name, kLabelSizes, fonts.label);
+            if (data && name == "JetBrains Mono")
+                BakeSizes(atlas, fonts, data, size, name, kDialogTextSizes, fonts.dialogText);
+        }
     }
     const std::pair<const char*, const char*> systemFonts[] = {
         {"Segoe Print", "Segoe Print"}, {"Segoe Script", "Segoe Script"},
@@ -279,7 +306,8 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
         for (const auto& [family, name] : systemFonts) {
             if (Listed(fonts, name)) continue;
             const std::string file = SystemFontFile(family);
-            if (!file.empty()) AddBoardFontFile(atlas, fonts, file, name);
+            int size = 0;
+            if (!file.empty()) AddBoardFontFile(atlas, fonts, file, name, size);
         }
     }
 
@@ -299,6 +327,14 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
 }
 
 ImFont* UiFont(const FontSet& fonts, float px, bool bold) { return Nearest(bold ? fonts.bold : fonts.regular, px); }
+
+ImFont* LabelFont(const FontSet& fonts, float px) {
+    return fonts.label.empty() ? UiFont(fonts, px, true) : Nearest(fonts.label, px);
+}
+
+ImFont* DialogTextFont(const FontSet& fonts, float px) {
+    return fonts.dialogText.empty() ? UiFont(fonts, px) : Nearest(fonts.dialogText, px);
+}
 
 ImFont* IconFont(const FontSet& fonts, float px) { return Nearest(fonts.icons, px); }
 

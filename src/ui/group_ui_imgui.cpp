@@ -21,7 +21,7 @@ std::string Fitted(ImFont* font, const std::string& name, float width) {
         cut.pop_back();
         while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
         if (!cut.empty()) cut.pop_back();  // the lead byte of a cut character, or one more byte
-        const std::string tried = cut + "...";
+        std::string tried = cut + "...";
         if (TextWidth(font, tried.c_str()) <= width) return tried;
     }
     return "...";

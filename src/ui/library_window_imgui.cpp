@@ -234,7 +234,8 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
     for (size_t i = onScreen.first; i < onScreen.last; ++i) {
         LibraryEntry& e = *entries[i];
         const int column = static_cast<int>(i % columns);
-        const float y = origin.y + static_cast<float>(i / columns) * pitch;
+        const size_t row = i / columns;
+        const float y = origin.y + static_cast<float>(row) * pitch;
         const ImVec2 c{origin.x + column * (grid.width + grid.gap), y};
         ImGui::PushID(e.key.c_str());
         ImVec2 p0{c.x + 6 * s, c.y + 6 * s};
@@ -337,9 +338,10 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         }
         ImGui::PopID();
     }
-    if (!entries.empty())
-        ImGui::SetCursorScreenPos(
-            {origin.x, origin.y + static_cast<float>((entries.size() - 1) / columns) * pitch + grid.height + grid.gap});
+    if (!entries.empty()) {
+        const size_t lastRow = (entries.size() - 1) / columns;
+        ImGui::SetCursorScreenPos({origin.x, origin.y + static_cast<float>(lastRow) * pitch + grid.height + grid.gap});
+    }
     ImGui::Dummy({1, 1});
     ImGui::EndChild();
     ImGui::PopFont();

@@ -99,9 +99,9 @@ bool TextButton(const UiContext& ui, const char* label, ImWchar icon, bool activ
 namespace {
 
 ImFont* BigButtonFont(const UiContext& ui, bool compact) {
-    // The label font is only baked large for the board; the bold interface font is baked at these
-    // sizes, so the labels stay sharp.
-    return Font(ui, compact ? 12.5f : 14.5f, true);
+    // The label font, baked at both sizes; the bold interface font without it.
+    ImFont* f = ui.fonts ? LabelFont(*ui.fonts, compact ? 12.5f : 14.5f) : nullptr;
+    return f ? f : ImGui::GetFont();
 }
 
 struct BigButtonLook {

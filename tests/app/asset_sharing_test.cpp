@@ -16,6 +16,7 @@
 #include "media/picture/make_image_asset.h"
 #include "media/picture/png_encode.h"
 #include "platform/files.h"
+#include "render/offscreen_target.h"
 #include "support/run_program.h"
 
 namespace pinwall {
@@ -29,12 +30,7 @@ struct AssetSharing : ::testing::Test {
     static inline GLFWwindow* own = nullptr;
     static void SetUpTestSuite() {
         if (glfwGetCurrentContext() || !glfwInit()) return;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        own = glfwCreateWindow(64, 64, "sharing tests", nullptr, nullptr);
-        if (own) glfwMakeContextCurrent(own);
+        own = CreateHiddenGlWindow(64, 64, "sharing tests");
     }
     static void TearDownTestSuite() {
         if (own) glfwDestroyWindow(own);

@@ -36,6 +36,7 @@
 #include "media/video/video_watch.h"
 #include "platform/files.h"
 #include "render/asset_activation.h"
+#include "render/offscreen_target.h"
 #include "support/item_fixtures.h"
 #include "support/run_program.h"
 #include "ui/clipboard.h"
@@ -110,12 +111,7 @@ public:
         const std::string path = (g_dir / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
         if (glfwInit()) {
-            glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-            glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-            glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-            glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-            g_gl = glfwCreateWindow(64, 64, "menu tests", nullptr, nullptr);
-            if (g_gl) glfwMakeContextCurrent(g_gl);
+            g_gl = CreateHiddenGlWindow(64, 64, "menu tests");
         }
     }
     void TearDown() override {

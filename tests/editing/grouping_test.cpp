@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
+#include "editing/arrange.h"
 #include "support/item_fixtures.h"
 
 namespace pinwall {
@@ -198,6 +200,43 @@ void AddTargetGroup(MoveBoard& b, std::string name) {
     b.board.Normalize();
 }
 
+// Pictures arranged into rows, then each row grouped: the title band of a lower row's group lies
+// on the frame of the group above it, and a click on each title picks its own group.
+TEST(GroupSelectionTest, EachRowGroupedAfterArrangingKeepsItsTitleClickable) {
+    Board board;
+    UndoHistory history;
+    GroupColours colours;
+    Selection all;
+    for (int i = 0; i < 9; ++i) all.push_back(board.Add(Box(ItemKind::Picture, 300.0f * i, 0, 240, 160))->id);
+    ASSERT_TRUE(ArrangeSelection(board, history, all).changed);
+    std::map<float, Selection> rows;
+    for (uint64_t id : all) rows[board.Find(id)->y].push_back(id);
+    ASSERT_GE(rows.size(), 2u);
+    std::vector<uint64_t> groups;
+    for (auto& [y, row] : rows) {
+        Selection selection = row;
+        groups.push_back(GroupSelection(board, history, selection, colours));
+        ASSERT_NE(groups.back(), 0u);
+    }
+    board.Normalize();
+    bool overlapping = false;
+    for (size_t i = 0; i + 1 < groups.size(); ++i) {
+        const Item& upper = *board.Find(groups[i]);
+        const Item& lower = *board.Find(groups[i + 1]);
+        overlapping |= lower.y < upper.y + upper.h;
+    }
+    EXPECT_TRUE(overlapping) << "the case this test is about: frames reach over the next row's title";
+    for (uint64_t id : groups) {
+        const Item& g = *board.Find(id);
+        // The title's middle, and a point on its band at the right end.
+        for (Vec2 p : {Vec2{g.x + g.w * 0.5f, g.y + g.fontSize}, Vec2{g.x + g.w - 1, g.y + 1}}) {
+            const Item* hit = board.Pick(p, 0);
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
+        }
+    }
+}
+
 TEST(MoveSelectionToGroupTest, LaysCandidatesOutInRowsUnderTheGroupAndGlidesThemThere) {
     MoveBoard b;
     AddTargetGroup(b, "Refs");
@@ -232,6 +271,43 @@ TEST(MoveSelectionToGroupTest, LaysCandidatesOutInRowsUnderTheGroupAndGlidesThem
     EXPECT_FLOAT_EQ(at(p2).y, 112);
     EXPECT_FLOAT_EQ(at(p3).x, 0);
     EXPECT_FLOAT_EQ(at(p3).y, 112 + 60 + 12);
+}
+
+// The spots under the group already hold pictures: the moved items go past them and land on
+// nothing.
+TEST(MoveSelectionToGroupTest, MovedItemsLandWhereNothingLiesAlready) {
+    MoveBoard b;
+    AddTargetGroup(b, "Refs");
+    Board& board = b.board;
+    // Gap 12, rows from (0, 112), 200 wide: the first spot is taken, and so is the whole of the
+    // row after the first picture's place.
+    const uint64_t taken = board.Add(Box(ItemKind::Picture, 0, 112, 80, 40))->id;
+    const uint64_t wide = board.Add(Box(ItemKind::Note, 100, 180, 100, 50))->id;
+    const uint64_t p1 = board.Add(Box(ItemKind::Picture, 1000, 1000, 80, 40))->id;
+    const uint64_t p2 = board.Add(Box(ItemKind::Picture, 2000, 1000, 80, 60))->id;
+    const uint64_t p3 = board.Add(Box(ItemKind::Picture, 3000, 1000, 150, 30))->id;
+    board.Normalize();
+    UndoHistory history;
+    MoveGlides glides;
+    ASSERT_TRUE(MoveSelectionToGroup(board, history, {p1, p2, p3}, b.group, 1.0f, glides).changed);
+    FinishGlides(glides, board);
+    auto bounds = [&](uint64_t id) { return ItemBounds(*board.Find(id)); };
+    auto overlap = [](const Rect& a, const Rect& c) {
+        return a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1;
+    };
+    for (uint64_t moved : {p1, p2, p3}) {
+        const Rect r = bounds(moved);
+        for (uint64_t other : {taken, wide, b.member}) EXPECT_FALSE(overlap(r, bounds(other))) << moved << " on " << other;
+        EXPECT_GE(r.y0, 112.0f) << "under the group";
+        EXPECT_GE(r.x0, 0.0f);
+        EXPECT_LE(r.x1, 200.0f) << "within the group's width";
+    }
+    for (uint64_t a : {p1, p2, p3})
+        for (uint64_t c : {p1, p2, p3})
+            if (a < c) EXPECT_FALSE(overlap(bounds(a), bounds(c)));
+    // The first goes just past the picture in the way.
+    EXPECT_FLOAT_EQ(bounds(p1).x0, 92);
+    EXPECT_FLOAT_EQ(bounds(p1).y0, 112);
 }
 
 TEST(MoveSelectionToGroupTest, MessagesNameTheGroupOrSayTheGroup) {

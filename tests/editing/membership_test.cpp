@@ -84,6 +84,48 @@ TEST(MembershipTest, TablesTakeAndReleaseItemsByTheirCentre) {
     }
 }
 
+// A picture dropped into a small table makes it grow over what lies beside it: those neighbours
+// move out of its way (a table with its members), and what it does not reach stays.
+TEST(MembershipTest, ATableGrowingForADroppedPictureMovesItsNeighboursClear) {
+    Board board;
+    Item t = Box(ItemKind::Table, 0, 0, 100, 100);
+    t.lineWidth = 1;
+    const uint64_t table = board.Add(t)->id;
+    const uint64_t right = board.Add(Box(ItemKind::Picture, 110, 20, 40, 40))->id;
+    const uint64_t below = board.Add(Box(ItemKind::Note, 20, 110, 40, 30))->id;
+    Item other = Box(ItemKind::Table, 160, 200, 60, 60);
+    other.lineWidth = 1;
+    const uint64_t otherTable = board.Add(other)->id;
+    const uint64_t otherMember = board.Add(Box(ItemKind::Picture, 170, 210, 40, 40, otherTable))->id;
+    board.Find(otherMember)->cellColumn = board.Find(otherMember)->cellRow = 0;
+    const uint64_t far = board.Add(Box(ItemKind::Picture, 2000, 0, 40, 40))->id;
+    board.Normalize();
+    const Item farBefore = *board.Find(far);
+    const Vec2 memberOffset{board.Find(otherMember)->x - board.Find(otherTable)->x,
+                            board.Find(otherMember)->y - board.Find(otherTable)->y};
+
+    Item big = Box(ItemKind::Picture, 0, 0, 300, 300);
+    CentreAt(big, {50, 50});
+    const uint64_t dropped = board.Add(big)->id;
+    EXPECT_EQ(UpdateMembershipAfterMove(board, {dropped}), Messages{"Put into the table"});
+
+    const Item& grown = *board.Find(table);
+    ASSERT_GT(grown.w, 300.0f) << "the table fits the picture";
+    const Rect tableRect{grown.x, grown.y, grown.x + grown.w, grown.y + grown.h};
+    for (uint64_t id : {right, below, otherTable, otherMember}) {
+        const Rect b = ItemBounds(*board.Find(id));
+        EXPECT_FALSE(b.x0 < tableRect.x1 && tableRect.x0 < b.x1 && b.y0 < tableRect.y1 && tableRect.y0 < b.y1)
+            << id << " is covered by the grown table";
+    }
+    EXPECT_FLOAT_EQ(board.Find(right)->y, 20) << "moved sideways only";
+    EXPECT_FLOAT_EQ(board.Find(below)->x, 20) << "moved down only";
+    EXPECT_EQ(board.Find(otherMember)->parent, otherTable);
+    EXPECT_FLOAT_EQ(board.Find(otherMember)->x - board.Find(otherTable)->x, memberOffset.x) << "moved with its table";
+    EXPECT_FLOAT_EQ(board.Find(otherMember)->y - board.Find(otherTable)->y, memberOffset.y);
+    EXPECT_FLOAT_EQ(board.Find(far)->x, farBefore.x) << "out of reach: stays";
+    EXPECT_EQ(board.Find(dropped)->parent, table);
+}
+
 TEST(MembershipTest, AttachedPalettesAreLeftToTheirPicture) {
     Board board;
     const uint64_t table = board.Add(MakeTable({0, 0, 300, 200}, 1, 1, Rgba{}, 3))->id;

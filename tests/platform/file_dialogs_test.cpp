@@ -1,11 +1,16 @@
 #include "platform/file_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace pinwall {
 namespace {
@@ -77,6 +82,67 @@ TEST(FileDialogs, MultipleSelectionAndCancel) {
         EXPECT_TRUE(OpenFilesDialog("Images", "*.png").empty());
         EXPECT_EQ(SaveFileDialog("B", "*.wall", "wall"), "");
     }
+}
+
+// A stand-in dialog that stays open until the file named `release` appears, then answers.
+struct WaitingZenity : FakeZenity {
+    explicit WaitingZenity(const std::string& answer) : FakeZenity("") {
+        std::ofstream f(dir + "/zenity", std::ios::trunc);
+        f << "#!/bin/sh\necho $$ > '" << dir << "/pid'\nwhile [ ! -f '" << dir << "/release' ]; do sleep 0.02; done\n"
+          << "printf '%s' '" << answer << "'\n";
+    }
+    void Release() const { std::ofstream(dir + "/release") << "1"; }
+    // The dialog's process id once it has started, or 0.
+    int Pid() const {
+        std::ifstream f(dir + "/pid");
+        int pid = 0;
+        f >> pid;
+        return pid;
+    }
+};
+
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(FileDialogs, ARunDoesNotWaitForTheDialogAndTellsWhenItsAnswerIsIn) {
+    WaitingZenity z("/tmp/chosen");
+    std::atomic<int> wakes{0};
+    const std::shared_ptr<FileDialogRun> run =
+        StartFileDialog(SaveFileRequest("Boards", "*.wall", "wall"), [&wakes] { wakes.fetch_add(1); });
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return z.Pid() > 0; })) << "the dialog is shown";
+    EXPECT_FALSE(FileDialogFinished(*run)) << "still open";
+    EXPECT_EQ(wakes.load(), 0);
+    z.Release();
+    ASSERT_TRUE(WaitUntil([&] { return FileDialogFinished(*run); }));
+    EXPECT_EQ(FileDialogAnswer(*run), std::vector<std::string>{"/tmp/chosen.wall"});
+    EXPECT_EQ(wakes.load(), 1) << "one wake-up once the answer is in";
+}
+
+TEST(FileDialogs, EndingARunClosesTheDialogStillOpen) {
+    WaitingZenity z("/never");
+    std::atomic<int> wakes{0};
+    std::shared_ptr<FileDialogRun> run = StartFileDialog(OpenFileRequest("Boards", "*.wall"), [&wakes] { ++wakes; });
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return z.Pid() > 0; }));
+    const int pid = z.Pid();
+    run.reset();  // returns once the dialog's process is gone
+    EXPECT_NE(kill(pid, 0), 0) << "the dialog was closed and collected";
+    EXPECT_EQ(wakes.load(), 0) << "no answer to hand on";
+}
+
+TEST(FileDialogs, AMissingDialogProgramAnswersNothing) {
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(StartFileDialog(OpenFileRequest("Boards", "*.wall"), nullptr), nullptr);
+    EXPECT_TRUE(RunFileDialog(OpenFileRequest("Boards", "*.wall")).empty());
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/model/model_data.h"
+#include "render/offscreen_target.h"
 #include "render/renderer.h"
 
 namespace pinwall {
@@ -21,33 +22,18 @@ namespace {
 
 struct Target {
     GLFWwindow* window = nullptr;
-    GLuint fbo = 0, colour = 0, depthStencil = 0;
+    OffscreenTarget offscreen;
     bool ok = false;
     explicit Target(bool withStencil = false) {
         if (!glfwInit()) return;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        window = glfwCreateWindow(64, 64, "quads", nullptr, nullptr);
-        if (!window) return;
-        glfwMakeContextCurrent(window);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 240, 100);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        if (withStencil) {
-            glGenRenderbuffers(1, &depthStencil);
-            glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 240, 100);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        }
-        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        window = CreateHiddenGlWindow(64, 64, "quads");
+        ok = window && CreateOffscreenTarget(offscreen, 240, 100, 0, withStencil);
     }
     ~Target() {
-        if (window) glfwDestroyWindow(window);
+        if (window) {
+            DestroyOffscreenTarget(offscreen);
+            glfwDestroyWindow(window);
+        }
         glfwTerminate();
     }
     // The pixel at (x, y) from the top.
@@ -214,18 +200,8 @@ TEST(QuadBatch, OpaquePicturesReplaceWhatIsUnderThemAndTheRestStillBlends) {
 TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
     Target target;
     if (!target.ok) GTEST_SKIP() << "no OpenGL 4.5 context";
-    GLuint samples = 0, depthStencil = 0, fbo = 0;
-    glGenRenderbuffers(1, &samples);
-    glBindRenderbuffer(GL_RENDERBUFFER, samples);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 240, 100);
-    glGenRenderbuffers(1, &depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, 240, 100);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samples);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    OffscreenTarget samples;
+    ASSERT_TRUE(CreateOffscreenTarget(samples, 240, 100, 4, true));
     Renderer r;
     ASSERT_TRUE(r.Init("#version 450 core"));
     // A picture with texels of many colours, so that a shifted texture read would show.
@@ -268,13 +244,10 @@ TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
             if (oneByOne) r.Flush();
         }
         r.Flush();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
-        glBlitFramebuffer(0, 0, 240, 100, 0, 0, 240, 100, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-        std::vector<uint8_t> out(240 * 100 * 4);
-        glReadPixels(0, 0, 240, 100, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        ResolveOffscreenTarget(samples, target.offscreen);
+        std::vector<uint8_t> out;
+        ReadOffscreenTarget(target.offscreen, out);
+        glBindFramebuffer(GL_FRAMEBUFFER, samples.fbo);
         return out;
     };
     // Whether the pixel at (x, y) from the top straddles the edge of a picture.
@@ -292,7 +265,7 @@ TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
     int differing = 0, inside = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 240; ++x) {
-            const size_t at = 4 * (static_cast<size_t>(99 - y) * 240 + x);
+            const size_t at = 4 * (static_cast<size_t>(y) * 240 + x);
             int d = 0;
             for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(cut[at + k] - whole[at + k]));
             if (d <= 1) continue;
@@ -306,9 +279,7 @@ TEST(QuadBatch, LeavingOutWhatOpaquePicturesHideChangesNothingThatShows) {
     ReleaseTexture(veil);
     ReleaseModel(model);
     r.Destroy();
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &samples);
-    glDeleteRenderbuffers(1, &depthStencil);
+    DestroyOffscreenTarget(samples);
 }
 
 // A translucent stroke batch covers each pixel once however its segments overlap, and every batch

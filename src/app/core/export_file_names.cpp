@@ -22,7 +22,7 @@ std::string UniqueExportPath(const std::string& folder, const std::string& base,
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (int k = 1;; ++k) {
         const std::string suffix = (k == 1 ? std::string() : " (" + std::to_string(k) + ")") + extension;
-        const std::string path = dir + FitFileName(base, suffix);
+        std::string path = dir + FitFileName(base, suffix);
         if (!taken(path)) return path;
     }
 }

@@ -75,9 +75,9 @@ void RecoveryWriter::Remove(uint64_t tab) {
     wake.notify_all();
 }
 
-void RecoveryWriter::WriteNow(std::vector<RecoveryRequest> requests) {
+void RecoveryWriter::WriteNow(const std::vector<RecoveryRequest>& requests) {
     std::lock_guard write(writing);
-    for (RecoveryRequest& r : requests) {
+    for (const RecoveryRequest& r : requests) {
         {
             std::lock_guard lock(mutex);
             pending.erase(r.tab);

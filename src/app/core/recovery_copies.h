@@ -63,7 +63,7 @@ struct RecoveryWriter {
     void Remove(uint64_t tab);
     // Writes on this thread at once (the requests still queued for the same tabs are dropped),
     // after the copy being written, if any. For the end of the program.
-    void WriteNow(std::vector<RecoveryRequest> requests);
+    void WriteNow(const std::vector<RecoveryRequest>& requests);
     // Waits until nothing is queued, written or removed (at most the time given). True when idle.
     bool WaitIdle(int milliseconds);
     // The edits of the tab's copy on disk; none (UINT64_MAX) when it has none.

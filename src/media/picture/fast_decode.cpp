@@ -167,14 +167,12 @@ std::optional<RgbaImage> DecodeJpeg(const uint8_t* data, size_t size, JpegReadin
                 break;
             }
             case 4:
-                // Only Adobe's two transforms are read the same way by both decoders.
-                if (marks.adobeTransform == 0 && colourspace == TJCS_CMYK) {
-                    inks = true;
-                } else if (marks.adobeTransform == 2 && colourspace == TJCS_YCCK) {
-                    inks = true;  // libjpeg-turbo turns YCCK into the same inverted inks
-                } else {
+                // Only Adobe's two transforms are read the same way by both decoders (libjpeg-turbo
+                // turns YCCK into the same inverted inks as CMYK).
+                if (!(marks.adobeTransform == 0 && colourspace == TJCS_CMYK) &&
+                    !(marks.adobeTransform == 2 && colourspace == TJCS_YCCK))
                     return std::nullopt;
-                }
+                inks = true;
                 break;
             default:
                 return std::nullopt;

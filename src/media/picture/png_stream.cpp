@@ -146,9 +146,8 @@ PngStreamCheck CheckPngStream(const uint8_t* data, size_t size, std::vector<uint
 
     switch (Inflate(parts, raw, *rowBytes, nullptr)) {
         case Outcome::Ended:
+        case Outcome::Failed:  // the decoder reports its own error
             return PngStreamCheck::Fits;
-        case Outcome::Failed:
-            return PngStreamCheck::Fits;  // the decoder reports its own error
         case Outcome::Short:
             return PngStreamCheck::Broken;
         case Outcome::Longer:

@@ -60,6 +60,28 @@ TEST_F(Chrome, TheBarMovesTheWindowAndAnEdgeResizesIt) {
     EXPECT_EQ(resized.h, moved.h);
 }
 
+// On a machine too busy to keep up (every frame comes 300 ms late), a quick drag of the bar
+// arrives whole between two frames: press, travel and release. The window still goes the whole
+// way.
+TEST_F(Chrome, AQuickDragOfTheBarBetweenLateFramesMovesTheWindowTheWholeWay) {
+    auto env = Env();
+    env.push_back({"PINWALL_FRAME_DELAY_MS", "300"});
+    BackgroundProgram app(PinwallExe(), {"--window-pos", "260", "118"}, env);  // at (100, 100)
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g0 = GeometryOf(w);
+    ASSERT_EQ(g0.x, 100);
+    Xdotool({"mousemove", std::to_string(g0.x + 600), std::to_string(g0.y + 20)});
+    ASSERT_TRUE(WindowQuiet(w));
+    Xdotool({"mousedown", "1", "mousemove", std::to_string(g0.x + 650), std::to_string(g0.y + 45), "mousemove",
+             std::to_string(g0.x + 700), std::to_string(g0.y + 70), "mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return GeometryOf(w).x == g0.x + 100 && GeometryOf(w).y == g0.y + 50; }, 20))
+        << "at " << GeometryOf(w).x << ", " << GeometryOf(w).y;
+    ASSERT_TRUE(WindowQuiet(w));
+    EXPECT_EQ(GeometryOf(w).x, g0.x + 100) << "and stays there";
+    EXPECT_EQ(GeometryOf(w).w, g0.w);
+}
+
 TEST_F(Chrome, WindowButtonsAndTheNewTabButton) {
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x100", "xc:#2080ff", home / "blue.png"}).exitCode, 0);
     BackgroundProgram app(PinwallExe(), {home / "blue.png", "--window-pos", "160", "18"}, Env());
