@@ -21,29 +21,15 @@
 #include "app/core/mouse_trickle.h"
 #include "app/core/recovery_copies.h"
 #include "app/core/tab_transfer.h"
-#include "app/font_rebuild.h"
 #include "app/screenshot.h"
 #include "app/window_state.h"
-#include "board/board.h"
-#include "board/camera.h"
-#include "board/undo.h"
-#include "editing/arrange.h"
-#include "editing/board_input_state.h"
-#include "editing/crop.h"
-#include "editing/drawing_tools.h"
 #include "editing/grouping.h"
-#include "editing/move_glide.h"
-#include "editing/note_editing.h"
-#include "editing/nudge_burst.h"
-#include "editing/table_edits.h"
 #include "editing/tool_mode.h"
-#include "editing/transform_drag.h"
 #include "formats/settings.h"
 #include "import/load_state.h"
 #include "library/library.h"
 #include "render/renderer.h"
 #include "ui/chrome_state.h"
-#include "ui/context_menu.h"
 #include "ui/cursors.h"
 #include "ui/dialog_queue.h"
 #include "ui/fonts.h"
@@ -57,6 +43,10 @@
 #include "ui/window_drag.h"
 
 namespace pinwall {
+
+struct FontRebuild;
+enum class NormalizeMode;
+enum class TableAxis;
 
 // Paths dropped on the window, waiting for the next frame.
 struct DropState {
@@ -93,9 +83,8 @@ struct App {
     WindowState win;
     LoopState loop;
     DropState drops;
-    BoardTab tab;  // the active tab's board and everything that belongs to it
-    // Every tab in strip order. The active tab's own record is parked empty while its state lives
-    // in `tab`; switching swaps the two.
+    // Every tab in strip order, each with its board and everything that belongs to it; the active
+    // one is tabs[currentTab].
     std::vector<BoardTab> tabs = std::vector<BoardTab>(1);
     int currentTab = 0;
     uint64_t nextTabKey = 2;
@@ -124,11 +113,7 @@ struct App {
     std::string shortcutSearch;
     int shortcutCapture = -1;
     ToolbarState toolbar;
-    MenuState menu;
-    BoardInputState input;
     Tool tool = Tool::Select;
-    DrawingState drawing;  // the stroke being drawn and the smart pen's memory
-    NoteEditState notes;  // the note being edited, if any
     KeyTrickle keys;
     MouseTrickle mouse;
     std::vector<Vec2> leftDragMotion;  // this frame's pointer path with the left button down
@@ -145,15 +130,11 @@ struct App {
     LibraryWindowState libraryUi;
     std::map<unsigned, GpuTexture> libraryTextures;  // thumbnails of library cards, by GL name
     float matchThreshold = 0.45f;                    // the similar panel's slider, for all tabs
-    GroupUiState groupUi;       // the navigator, the fly banner and renaming a group in place
-    SwatchHover swatch;         // the palette swatch under the pointer
-    SwatchHover swatchPress;    // the swatch the left button went down on
-    std::optional<Vec2> pendingPick;  // a colour to read from the drawn frame (models, notes)
-    uint64_t pendingPickTarget = 0;
-    std::optional<Vec2> tablePress;   // where the table tool's drag began (window units)
-    CropState crop;                   // the picture or video being cropped, if any
+    GroupUiState groupUi;       // the navigator and the fly banner
     ClipboardState clipboard;         // the last copy, shared by every tab of the window
 
+    App();
+    ~App();
     bool Init(int argc, char** argv);
     void Run();
     void Frame(float dt);
@@ -174,8 +155,10 @@ struct App {
     // Queues a question; the callback gets the chosen button's index (-1 for Escape without Cancel).
     void ShowDialog(std::string title, std::string text, std::vector<std::string> buttons,
                     std::function<void(int)> onChosen, int defaultIndex = 0);
-    // After any change of saved board data: edit counter, unsaved mark, window title.
-    void MarkChanged();
+    // After any change of saved board data: edit counter, unsaved mark, window title; of the
+    // active board, or of the given one.
+    void MarkChanged() { MarkChanged(Active()); }
+    void MarkChanged(BoardTab& t);
     // Queues files as one batch anchored at a window point (or the view centre); a batch of
     // thousands of files is asked about first.
     void QueueFiles(const std::vector<std::string>& paths, Vec2 windowPoint, bool atPoint);
@@ -215,7 +198,7 @@ struct App {
     void AddFilesDialog();
     // Replaces the tab's board with the opened one; of the items on the tab only those with ids
     // from keepFromId on (dropped while the board loaded) stay, after the opened ones.
-    void OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t keepFromId);
+    void OpenLoadedBoard(BoardTab& t, BoardLoad loaded, const std::string& path, uint64_t keepFromId);
     void HandleBoardPointer();
     void FlyToNextGroup(int direction);
     void HandleLeftPress(Vec2 mouse);
@@ -235,14 +218,12 @@ struct App {
 
     // Tabs.
     int TabCount() const { return static_cast<int>(tabs.size()); }
-    BoardTab& TabAt(int i) { return i == currentTab ? tab : tabs[i]; }
-    const BoardTab& TabAt(int i) const { return i == currentTab ? tab : tabs[i]; }
+    // The active tab. A reference to it lasts until the next tab is added, closed or switched to.
+    BoardTab& Active() { return tabs[currentTab]; }
+    const BoardTab& Active() const { return tabs[currentTab]; }
+    BoardTab& TabAt(int i) { return tabs[i]; }
+    const BoardTab& TabAt(int i) const { return tabs[i]; }
     int TabIndexOf(uint64_t key) const;  // -1 when no tab has the key
-    // Makes tab i the active one without stopping anything: for work that has to happen on a
-    // tab for a moment (a load landing in the tab it was dropped on). The editing state of the
-    // `App` (notes, renames, crops, drags, tools) stays with the tab that was active: nothing done
-    // while another tab is swapped in may touch it.
-    void SwapInTab(int i);
     // Ends every edit in progress on the active board, against that board: called before another
     // tab takes its place, before it leaves for another window and before a loaded board replaces
     // it, so that nothing begun on one board lands on another (item ids are per board).
@@ -251,8 +232,10 @@ struct App {
     void NewTab();
     void NextTab(int direction);
     void CloseTab(int index, bool force);
-    // The active board has items, unsaved changes, a path or loads on their way.
-    bool ActiveBoardEmpty() const;
+    // The tab's board has no items, unsaved changes, path or loads on their way; of the active
+    // tab, or of the given one.
+    bool ActiveBoardEmpty() const { return BoardEmpty(Active()); }
+    bool BoardEmpty(const BoardTab& t) const;
     // Opens a board file in its own tab (the active one when that is empty), or switches to the
     // tab that already shows it.
     void OpenBoard(const std::string& path);
@@ -386,7 +369,7 @@ struct App {
     void DrawNoteEditing(const struct UiContext& ui);
     void SizeNotes(const std::vector<uint64_t>& ids);
     // The notes of an opened board or an added batch (SizeArrivedNote).
-    void SizeArrivedNotes(const std::vector<uint64_t>& ids);
+    void SizeArrivedNotes(Board& board, const std::vector<uint64_t>& ids);
     // The fonts were baked again with the characters of fonts.extraGlyphs, of which `before` were
     // baked already: notes on every tab whose text uses the others were measured with the missing
     // glyph's advance and are sized again with the glyphs they show (keeping their top-left corner).
@@ -415,7 +398,7 @@ struct App {
     void RecordInLibrary(const std::string& path, const std::string& title, const struct BoardFacts& facts,
                          const std::vector<uint8_t>& thumbnail);
     struct BoardFacts FactsOfActiveBoard() const;
-    void RecordOpenedBoard(const std::string& path);
+    void RecordOpenedBoard(Board& board, const std::string& path);
     void ToggleLibraryWindow();
     // "Add folder": adds the folder's boards, says how many, and queues them to be read in the
     // background.

@@ -37,11 +37,11 @@ void App::Frame(float dt) {
     }
 
     // 2. Camera viewport and the palette settings the board lays out with.
-    tab.board.camera.viewW = static_cast<float>(win.width);
-    tab.board.camera.viewH = static_cast<float>(win.height);
-    tab.board.paletteSize = settings.paletteSize;
-    tab.board.paletteGap = settings.paletteGap;
-    tab.board.paletteColumns = settings.paletteColumns;
+    Active().board.camera.viewW = static_cast<float>(win.width);
+    Active().board.camera.viewH = static_cast<float>(win.height);
+    Active().board.paletteSize = settings.paletteSize;
+    Active().board.paletteGap = settings.paletteGap;
+    Active().board.paletteColumns = settings.paletteColumns;
 
     // 3. Frame time, frozen in screenshot mode so animations hold still.
     loop.frameTime = ScreenshotMode() ? 0.0f : static_cast<float>(glfwGetTime());
@@ -80,9 +80,9 @@ void App::Frame(float dt) {
 
     // 7. Finished loads.
     AdoptLoadResults();
-    ActivateArrivals(tab.board);
-    UpdateVideoWatchers(tab.board);
-    RefreshVideoTextures(tab.board);
+    ActivateArrivals(Active().board);
+    UpdateVideoWatchers(Active().board);
+    RefreshVideoTextures(Active().board);
 
     // 8. The background job.
     if (PollJob(jobs, glfwGetTime())) {
@@ -113,25 +113,25 @@ void App::Frame(float dt) {
     }
 
     // A drag or a save reads positions: items still gliding land first.
-    if (tab.drag.kind != DragKind::None) FinishGlides(tab.glides, tab.board);
+    if (Active().drag.kind != DragKind::None) FinishGlides(Active().glides, Active().board);
 
     // 13. Items taking part in a drag are left alone by the table layout.
-    tab.board.heldTables = DraggedIds(tab.drag);
+    Active().board.heldTables = DraggedIds(Active().drag);
 
     // 14. Consistency pass.
-    tab.board.Normalize();
+    Active().board.Normalize();
 
     // 15. A slow second click on a selected group's title opens its rename field once its time has come.
-    if (groupUi.pendingRename && glfwGetTime() >= groupUi.pendingRenameAt) {
-        const uint64_t id = std::exchange(groupUi.pendingRename, 0);
-        if (tab.selection == Selection{id} && tab.board.Find(id)) StartGroupRename(id);
+    if (Active().ui.rename.pendingRename && glfwGetTime() >= Active().ui.rename.pendingRenameAt) {
+        const uint64_t id = std::exchange(Active().ui.rename.pendingRename, 0);
+        if (Active().selection == Selection{id} && Active().board.Find(id)) StartGroupRename(id);
     }
 
     // 16. Animations.
-    if (tab.flight.active) AdvanceFlight(tab.flight, tab.board.camera, dt);
-    AdvanceGlides(tab.glides, tab.board, dt);
+    if (Active().flight.active) AdvanceFlight(Active().flight, Active().board.camera, dt);
+    AdvanceGlides(Active().glides, Active().board, dt);
     StepComments(dt);
-    for (const auto& p : tab.board.items)
+    for (const auto& p : Active().board.items)
         if (p->kind == ItemKind::Model) AdvanceTurntable(*p, dt);
 
     // 17. Status messages age: by the clock in the window, where no frame is drawn while they
@@ -145,7 +145,7 @@ void App::Frame(float dt) {
     }
 
     // Items that arrived through input, undo or the job: their textures before drawing.
-    ActivateArrivals(tab.board);
+    ActivateArrivals(Active().board);
 
     // 18-19. Target and frame start.
     if (ScreenshotMode() && shot.samples.fbo)
@@ -167,31 +167,31 @@ void App::Frame(float dt) {
     overlay.windowH = static_cast<float>(win.height);
     overlay.maximised = Maximised();
     overlay.loading = load.loader.pending.load() > 0;
-    overlay.selection = &tab.selection;
-    overlay.editingNote = notes.noteId;
-    overlay.drag = &tab.drag;
-    overlay.renamingGroup = groupUi.renaming;
+    overlay.selection = &Active().selection;
+    overlay.editingNote = Active().ui.notes.noteId;
+    overlay.drag = &Active().drag;
+    overlay.renamingGroup = Active().ui.rename.renaming;
     // The group just flown to flashes with the banner that names it.
-    if (input.itemLabelTime >= 0) {
-        const float elapsed = static_cast<float>(glfwGetTime() - input.itemLabelTime);
+    if (Active().ui.input.itemLabelTime >= 0) {
+        const float elapsed = static_cast<float>(glfwGetTime() - Active().ui.input.itemLabelTime);
         if (elapsed >= 0 && elapsed < 1.6f) {
-            overlay.flashItem = input.lastGroupId;
+            overlay.flashItem = Active().ui.input.lastGroupId;
             overlay.flashStrength = std::max(0.0f, std::min({1.0f, 6 * elapsed, 3 * (1.6f - elapsed)}));
         }
     }
     const std::vector<CommentMarker> commentMarkers =
-        LayoutCommentMarkers(tab.board, tab.comments, {tab.board.camera, win.uiScale, CommentClock()});
+        LayoutCommentMarkers(Active().board, Active().comments, {Active().board.camera, win.uiScale, CommentClock()});
     overlay.commentMarkers = &commentMarkers;
-    overlay.hoverPalette = swatch.paletteId;
-    overlay.hoverSwatch = swatch.index;
-    overlay.hoverRemoveMark = swatch.onRemoveMark;
-    if (tablePress) {
+    overlay.hoverPalette = Active().ui.swatch.paletteId;
+    overlay.hoverSwatch = Active().ui.swatch.index;
+    overlay.hoverRemoveMark = Active().ui.swatch.onRemoveMark;
+    if (Active().ui.tablePress) {
         double mx = 0, my = 0;
         if (win.window) glfwGetCursorPos(win.window, &mx, &my);
-        const Vec2 a = *tablePress, b{static_cast<float>(mx), static_cast<float>(my)};
+        const Vec2 a = *Active().ui.tablePress, b{static_cast<float>(mx), static_cast<float>(my)};
         overlay.tableDrag = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
-    overlay.rotateCursor = input.rotateHover || tab.drag.kind == DragKind::Rotate;
+    overlay.rotateCursor = Active().ui.input.rotateHover || Active().drag.kind == DragKind::Rotate;
     if (tool == Tool::Pen || tool == Tool::Line || tool == Tool::Arrow) {
         overlay.toolCursor = 1;
         overlay.toolRadius = settings.penSize * 0.5f;
@@ -211,46 +211,46 @@ void App::Frame(float dt) {
         overlay.mouse = Vec2{static_cast<float>(mx), static_cast<float>(my)};
     }
     BoardDrawInputs drawInputs{&settings, win.uiScale, loop.frameTime};
-    if (drawing.drag == StrokeDrag::Pen || drawing.drag == StrokeDrag::Straight) {
-        drawInputs.live.points = &drawing.points;
+    if (Active().ui.drawing.drag == StrokeDrag::Pen || Active().ui.drawing.drag == StrokeDrag::Straight) {
+        drawInputs.live.points = &Active().ui.drawing.points;
         drawInputs.live.radius = std::max(0.5f, settings.penSize * 0.5f);
         drawInputs.live.colour = settings.penColor;
         drawInputs.live.style = static_cast<uint8_t>(std::clamp(settings.penStyle, 0, 2));
         drawInputs.live.arrows = ToolArrows(tool, Pen());
     }
-    if (Cropping(crop)) {
-        drawInputs.cropItem = crop.item;
-        drawInputs.cropRect = crop.rect;
+    if (Cropping(Active().ui.crop)) {
+        drawInputs.cropItem = Active().ui.crop.item;
+        drawInputs.cropRect = Active().ui.crop.rect;
     }
-    drawInputs.comments = &tab.comments;
-    drawInputs.greyscale = tab.greyscale;
+    drawInputs.comments = &Active().comments;
+    drawInputs.greyscale = Active().greyscale;
     // The colour picker on a model or a note reads the pixel the board was just drawn with: in
     // colour, whatever is shown in grey; the board is drawn again as shown once it is read.
-    const bool pickNow = pendingPick && !ScreenshotMode();
+    const bool pickNow = Active().ui.pendingPick && !ScreenshotMode();
     if (pickNow) drawInputs.colourOnly = true;
-    itemMarks.BeginWindowFrame(tab.board, overlay);
-    DrawBoard(renderer, tab.board, drawInputs);
+    itemMarks.BeginWindowFrame(Active().board, overlay);
+    DrawBoard(renderer, Active().board, drawInputs);
     if (pickNow) {
         const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
         uint8_t pixel[4] = {};
-        if (ReadFramePixel(static_cast<int>(pendingPick->x * k), static_cast<int>(pendingPick->y * k), win.fbHeight,
+        if (ReadFramePixel(static_cast<int>(Active().ui.pendingPick->x * k), static_cast<int>(Active().ui.pendingPick->y * k), win.fbHeight,
                            pixel))
             FinishPendingPick(pixel);
         else
-            pendingPick.reset();
+            Active().ui.pendingPick.reset();
         drawInputs.colourOnly = false;
-        DrawBoard(renderer, tab.board, drawInputs);
+        DrawBoard(renderer, Active().board, drawInputs);
     }
     itemMarks.EndWindowFrame();
-    DrawBoardOverlay(tab.board, overlay);
-    if (Cropping(crop)) {
+    DrawBoardOverlay(Active().board, overlay);
+    if (Cropping(Active().ui.crop)) {
         std::optional<Vec2> pointer;
         if (!ScreenshotMode() && win.window) {
             double mx = 0, my = 0;
             glfwGetCursorPos(win.window, &mx, &my);
             pointer = Vec2{static_cast<float>(mx), static_cast<float>(my)};
         }
-        DrawCropOverlay(tab.board, crop, pointer, win.uiScale);
+        DrawCropOverlay(Active().board, Active().ui.crop, pointer, win.uiScale);
     }
     UiContext ui{&fonts, win.uiScale, dt, glfwGetTime(), &loop.wakeAt};
     DrawChrome(ui);

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/command_table.h"
+#include "ui/context_menu.h"
 #include "ui/widgets.h"
 #include "app/core/picture_optimisation.h"
 #include "app/core/window_title.h"
@@ -219,8 +220,8 @@ bool App::Init(int argc, char** argv) {
 
     // 22. Camera viewport.
     glfwGetWindowSize(win.window, &win.width, &win.height);
-    tab.board.camera.viewW = static_cast<float>(std::max(1, win.width));
-    tab.board.camera.viewH = static_cast<float>(std::max(1, win.height));
+    Active().board.camera.viewW = static_cast<float>(std::max(1, win.width));
+    Active().board.camera.viewH = static_cast<float>(std::max(1, win.height));
 
     // 23. Files named on the command line, as if dropped at the window centre.
     if (!options.files.empty()) OpenFilesAtCentre(options.files);
@@ -244,7 +245,7 @@ bool App::Init(int argc, char** argv) {
         // The characters the loaded boards use are baked before the scene is set up and saved, so
         // that their notes are sized with them.
         CoverTexts();
-        tab.selection.clear();
+        Active().selection.clear();
         ApplySceneOptions();
         glfwGetFramebufferSize(win.window, &win.fbWidth, &win.fbHeight);
         if (!CreateScreenshotTarget(shot, win.fbWidth, win.fbHeight)) {
@@ -255,7 +256,7 @@ bool App::Init(int argc, char** argv) {
 
     if (options.logoMenu) {
         Selection none;
-        OpenContextMenu(menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
+        OpenContextMenu(Active().ui.menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
     }
     if (options.help) panels.helpOpen = true;
     if (options.about) panels.aboutOpen = true;
@@ -271,7 +272,6 @@ bool App::Init(int argc, char** argv) {
 }
 
 void App::CreateFirstTab() {
-    tab = BoardTab{};
     tabs.clear();
     tabs.emplace_back();
     currentTab = 0;
@@ -294,7 +294,7 @@ void App::OpenDroppedPaths() {
 }
 
 void App::UpdateWindowTitle() {
-    if (win.window) glfwSetWindowTitle(win.window, WindowTitle(tab.doc.title, tab.doc.dirty).c_str());
+    if (win.window) glfwSetWindowTitle(win.window, WindowTitle(Active().doc.title, Active().doc.dirty).c_str());
 }
 
 }  // namespace pinwall

@@ -41,20 +41,19 @@ void CatchEndSignals() {
 }  // namespace
 
 bool App::Busy() const {
-    if (load.loader.pending.load() > 0 || tab.flight.active || !tab.glides.empty() ||
-        !keys.waiting.empty() || !mouse.waiting.empty() || input.panning || tab.drag.kind != DragKind::None ||
-        input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
+    if (load.loader.pending.load() > 0 || Active().flight.active || !Active().glides.empty() ||
+        !keys.waiting.empty() || !mouse.waiting.empty() || Active().ui.input.panning || Active().drag.kind != DragKind::None ||
+        Active().ui.input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
         libraryIndexing.display.showing || windowDrag.active)
         return true;
-    for (const auto& p : tab.board.items)
+    for (const auto& p : Active().board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;
     const double now = glfwGetTime();
-    if (input.itemLabelTime >= 0 && now - input.itemLabelTime < 1.6) return true;
+    if (Active().ui.input.itemLabelTime >= 0 && now - Active().ui.input.itemLabelTime < 1.6) return true;
     if (CommentsAnimating()) return true;
-    if (groupUi.pendingRename) return true;  // a rename is about to open
+    if (Active().ui.rename.pendingRename) return true;  // a rename is about to open
     // The unsaved mark of a board that has just changed animates in.
     auto freshlyChanged = [now](const BoardTab& t) { return t.doc.dirty && now - t.doc.dirtySince < 1.4; };
-    if (freshlyChanged(tab)) return true;
     for (const BoardTab& t : tabs)
         if (freshlyChanged(t)) return true;
     // Opening animations of the dialog and the about window.
@@ -76,8 +75,8 @@ double App::UntilNextChange(double now) const {
         until = EarlierChange(until, std::max(paced, fade));
     // A playing GIF in view changes when its next frame is due. A playing video needs no timer:
     // its decoder wakes the loop when a new frame is ready and the video is in view.
-    const Camera& cam = tab.board.camera;
-    for (const auto& p : tab.board.items) {
+    const Camera& cam = Active().board.camera;
+    for (const auto& p : Active().board.items) {
         const Item& it = *p;
         if (it.kind != ItemKind::Picture || !it.playing || !it.image || !it.image->IsAnimated() || it.hidden) continue;
         if (!ItemOnScreen(it, cam)) continue;
@@ -92,14 +91,14 @@ void App::ShowStatus(const std::string& text, bool error) {
     RequestRedraw();
 }
 
-void App::MarkChanged() {
+void App::MarkChanged(BoardTab& t) {
     const double now = win.glfwReady ? glfwGetTime() : 0.0;
-    tab.doc.editCounter += 1;
-    tab.doc.changedAt = now;
-    if (tab.doc.uncopiedSince < 0) tab.doc.uncopiedSince = now;
-    if (!tab.doc.dirty) {
-        tab.doc.dirty = true;
-        tab.doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
+    t.doc.editCounter += 1;
+    t.doc.changedAt = now;
+    if (t.doc.uncopiedSince < 0) t.doc.uncopiedSince = now;
+    if (!t.doc.dirty) {
+        t.doc.dirty = true;
+        t.doc.dirtySince = win.glfwReady ? glfwGetTime() : 0.0;
         UpdateWindowTitle();
     }
 }
@@ -107,11 +106,11 @@ void App::MarkChanged() {
 void App::Run() {
     if (ScreenshotMode()) {
         // Every video shows a decoded frame (3 s at most).
-        UpdateVideoWatchers(tab.board);
+        UpdateVideoWatchers(Active().board);
         for (int i = 0; i < 300; ++i) {
-            RefreshVideoTextures(tab.board);
+            RefreshVideoTextures(Active().board);
             bool waiting = false;
-            for (const auto& p : tab.board.items)
+            for (const auto& p : Active().board.items)
                 if (p->kind == ItemKind::Video && p->video && p->video->decoder && !p->video->texture.name &&
                     !p->video->decoder->failed.load() && p->video->decoder->watched.load())
                     waiting = true;

@@ -12,6 +12,10 @@
 
 namespace pinwall {
 
+// Out of line, where the records App holds behind pointers are complete.
+App::App() = default;
+App::~App() = default;
+
 void App::Shutdown() {
     fileDialog = {};  // a dialog still open closes
     fontRebuild.reset();  // its thread ends before the interface library goes
@@ -34,9 +38,9 @@ void App::Shutdown() {
     // 3. The loader.
     load.loader.Stop();
     // 4. History and boards.
-    tab.history = UndoHistory{};
-    tab.selection.clear();
-    tab.board.Clear();
+    Active().history = UndoHistory{};
+    Active().selection.clear();
+    Active().board.Clear();
     tabs.clear();
     // 5. The library.
     SaveIndex(library);

@@ -29,38 +29,38 @@ bool Alt() { return ImGui::GetIO().KeyAlt; }
 }  // namespace
 
 void App::FlyToNextGroup(int direction) {
-    const std::vector<uint64_t> order = GroupReadingOrder(tab.board);
+    const std::vector<uint64_t> order = GroupReadingOrder(Active().board);
     if (order.empty()) {
         ShowStatus("No groups on this board yet: select references and press Ctrl+G");
         return;
     }
-    const int next = NextGroupIndex(order, input.lastGroupId, direction);
-    const Item* group = tab.board.Find(order[next]);
+    const int next = NextGroupIndex(order, Active().ui.input.lastGroupId, direction);
+    const Item* group = Active().board.Find(order[next]);
     if (!group) return;
-    input.lastGroupId = group->id;
-    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale, ChromeInsets());
-    StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
-    input.itemLabel = GroupLabel(group->name, next + 1, static_cast<int>(order.size()));
-    input.itemLabelTime = glfwGetTime();
+    Active().ui.input.lastGroupId = group->id;
+    const Camera target = FlyToItemTarget(Active().board.camera, *group, win.uiScale, ChromeInsets());
+    StartFlight(Active().flight, Active().board.camera, target.x, target.y, target.zoom);
+    Active().ui.input.itemLabel = GroupLabel(group->name, next + 1, static_cast<int>(order.size()));
+    Active().ui.input.itemLabelTime = glfwGetTime();
 }
 
 void App::HandleBoardPointer() {
     ImGuiIO& io = ImGui::GetIO();
     // Space: pressed and released without a pan and without Ctrl or Alt flies to the next group.
     const bool space = ImGui::IsKeyDown(GLFW_KEY_SPACE) && !io.WantTextInput;
-    if (space && !input.spaceHeld) input.spaceUsed = Ctrl() || Alt();
-    if (!space && input.spaceHeld && !input.spaceUsed && !input.panning) FlyToNextGroup(Shift() ? -1 : 1);
-    input.spaceHeld = space;
-    Camera& cam = tab.board.camera;
+    if (space && !Active().ui.input.spaceHeld) Active().ui.input.spaceUsed = Ctrl() || Alt();
+    if (!space && Active().ui.input.spaceHeld && !Active().ui.input.spaceUsed && !Active().ui.input.panning) FlyToNextGroup(Shift() ? -1 : 1);
+    Active().ui.input.spaceHeld = space;
+    Camera& cam = Active().board.camera;
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
     const bool uiHasMouse = io.WantCaptureMouse;
-    input.rotateHover = false;
+    Active().ui.input.rotateHover = false;
     // A crop being edited takes the pointer before anything else.
     if (HandleCropPointer(mouse, uiHasMouse)) return;
 
     // The window's edges resize it; the board gives way there.
     const bool maximised = Maximised();
-    if (!maximised && win.window && tab.drag.kind == DragKind::None && !input.panning && !ImGui::IsAnyItemActive()) {
+    if (!maximised && win.window && Active().drag.kind == DragKind::None && !Active().ui.input.panning && !ImGui::IsAnyItemActive()) {
         const int edges =
             ResizeEdgesAt(mouse.x, mouse.y, static_cast<float>(win.width), static_cast<float>(win.height), win.uiScale);
         if (edges != 0) {
@@ -79,30 +79,30 @@ void App::HandleBoardPointer() {
     }
 
     // A model view drag acts on its model until its button is released, wherever the pointer goes.
-    if (input.modelDrag != DragKind::None) {
-        Item* m = tab.board.Find(input.modelDragId);
-        if (!ImGui::IsMouseDown(input.modelDragButton) || !m) {
-            input.modelDrag = DragKind::None;
+    if (Active().ui.input.modelDrag != DragKind::None) {
+        Item* m = Active().board.Find(Active().ui.input.modelDragId);
+        if (!ImGui::IsMouseDown(Active().ui.input.modelDragButton) || !m) {
+            Active().ui.input.modelDrag = DragKind::None;
         } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
             const float dx = io.MouseDelta.x, dy = io.MouseDelta.y;
-            if (input.modelDrag == DragKind::ModelOrbit) OrbitModel(*m, dx, dy);
-            if (input.modelDrag == DragKind::ModelPan)
+            if (Active().ui.input.modelDrag == DragKind::ModelOrbit) OrbitModel(*m, dx, dy);
+            if (Active().ui.input.modelDrag == DragKind::ModelPan)
                 PanModel(*m, dx, dy, m->rotation, std::min(std::fabs(m->w), std::fabs(m->h)) * cam.zoom);
-            if (input.modelDrag == DragKind::ModelZoom) ZoomModelByDrag(*m, dx, dy);
+            if (Active().ui.input.modelDrag == DragKind::ModelZoom) ZoomModelByDrag(*m, dx, dy);
         }
         return;
     }
     // With Alt, a press or the wheel over a model works its own view.
     if (Alt() && !uiHasMouse) {
-        Item* hit = tab.board.Pick(CameraToBoard(cam, mouse), 6 * win.uiScale / cam.zoom);
+        Item* hit = Active().board.Pick(CameraToBoard(cam, mouse), 6 * win.uiScale / cam.zoom);
         if (hit && hit->kind == ItemKind::Model && !hit->viewLocked) {
             const int buttons[3] = {ImGuiMouseButton_Left, ImGuiMouseButton_Middle, ImGuiMouseButton_Right};
             const DragKind kinds[3] = {DragKind::ModelOrbit, DragKind::ModelPan, DragKind::ModelZoom};
             for (int i = 0; i < 3; ++i) {
                 if (!ImGui::IsMouseClicked(buttons[i])) continue;
-                input.modelDrag = kinds[i];
-                input.modelDragButton = buttons[i];
-                input.modelDragId = hit->id;
+                Active().ui.input.modelDrag = kinds[i];
+                Active().ui.input.modelDragButton = buttons[i];
+                Active().ui.input.modelDragId = hit->id;
                 return;
             }
             if (io.MouseWheel != 0) {
@@ -113,67 +113,67 @@ void App::HandleBoardPointer() {
     }
 
     // A running pan follows the pointer until its button is released.
-    if (input.panning) {
-        if (!ImGui::IsMouseDown(input.panButton)) {
-            input.panning = false;
+    if (Active().ui.input.panning) {
+        if (!ImGui::IsMouseDown(Active().ui.input.panButton)) {
+            Active().ui.input.panning = false;
         } else if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
-            CancelFlight(tab.flight);
+            CancelFlight(Active().flight);
             Pan(cam, {io.MouseDelta.x, io.MouseDelta.y});
         }
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
         return;
     }
     // A running drag of items continues wherever the pointer goes, even over panels.
-    if (tab.drag.kind != DragKind::None) {
+    if (Active().drag.kind != DragKind::None) {
         const bool snapOn = settings.snap;
-        switch (tab.drag.kind) {
+        switch (Active().drag.kind) {
             case DragKind::Move:
-                UpdateMove(tab.board, tab.drag, mouse, snapOn, Alt(), win.uiScale);
+                UpdateMove(Active().board, Active().drag, mouse, snapOn, Alt(), win.uiScale);
                 break;
             case DragKind::Scale:
-                UpdateScale(tab.board, tab.drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale);
-                ImGui::SetMouseCursor(input.scaleCursor);
+                UpdateScale(Active().board, Active().drag, mouse, Shift(), Ctrl(), snapOn, Alt(), win.uiScale);
+                ImGui::SetMouseCursor(Active().ui.input.scaleCursor);
                 break;
             case DragKind::Rotate:
-                UpdateRotate(tab.board, tab.drag, mouse, Shift());
+                UpdateRotate(Active().board, Active().drag, mouse, Shift());
                 ImGui::SetMouseCursor(ImGuiMouseCursor_None);
                 break;
             case DragKind::RubberBand:
-                UpdateRubberBand(tab.board, tab.selection, tab.drag, mouse, Shift());
+                UpdateRubberBand(Active().board, Active().selection, Active().drag, mouse, Shift());
                 break;
             case DragKind::TableLine:
-                if (DragTableLine(tab.board, tab.drag.tableLine, CameraToBoard(cam, mouse))) tab.drag.moved = true;
-                ImGui::SetMouseCursor(tab.drag.tableLine.column ? ImGuiMouseCursor_ResizeEW
+                if (DragTableLine(Active().board, Active().drag.tableLine, CameraToBoard(cam, mouse))) Active().drag.moved = true;
+                ImGui::SetMouseCursor(Active().drag.tableLine.column ? ImGuiMouseCursor_ResizeEW
                                                                 : ImGuiMouseCursor_ResizeNS);
                 break;
             default:
                 break;
         }
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-            DragEnd end = EndDrag(tab.board, tab.history, tab.drag);
+            DragEnd end = EndDrag(Active().board, Active().history, Active().drag);
             if (end.moved) MarkChanged();
             // A click on a comment without moving it goes to the comment.
-            if (const Item* pressed = end.moved ? nullptr : tab.board.Find(end.pressedId);
+            if (const Item* pressed = end.moved ? nullptr : Active().board.Find(end.pressedId);
                 pressed && IsCommentNote(*pressed))
                 GoToCommentNote(pressed->id);
             for (const std::string& m : end.messages) ShowStatus(m);
             // A click on the title of a group that was already the only one selected renames it,
             // once it is clear that no double-click follows.
-            if (const Item* pressed = end.moved ? nullptr : tab.board.Find(end.pressedId);
+            if (const Item* pressed = end.moved ? nullptr : Active().board.Find(end.pressedId);
                 pressed && pressed->kind == ItemKind::Group && end.pressedWasOnlySelected &&
                 InGroupTitleBand(*pressed, CameraToBoard(cam, mouse))) {
-                groupUi.pendingRename = pressed->id;
-                groupUi.pendingRenameAt = glfwGetTime() + ImGui::GetIO().MouseDoubleClickTime + 0.1;
+                Active().ui.rename.pendingRename = pressed->id;
+                Active().ui.rename.pendingRenameAt = glfwGetTime() + ImGui::GetIO().MouseDoubleClickTime + 0.1;
             }
             // A click on a swatch without moving anything copies its colour.
-            if (!end.moved && swatchPress.paletteId) {
-                const Item* p = tab.board.Find(swatchPress.paletteId);
-                if (p && swatchPress.index >= 0 && swatchPress.index < static_cast<int>(p->colours.size())) {
-                    const std::string hex = ColourHex(p->colours[static_cast<size_t>(swatchPress.index)]);
+            if (!end.moved && Active().ui.swatchPress.paletteId) {
+                const Item* p = Active().board.Find(Active().ui.swatchPress.paletteId);
+                if (p && Active().ui.swatchPress.index >= 0 && Active().ui.swatchPress.index < static_cast<int>(p->colours.size())) {
+                    const std::string hex = ColourHex(p->colours[static_cast<size_t>(Active().ui.swatchPress.index)]);
                     CopyTextWithStatus(hex, hex + " copied");
                 }
             }
-            swatchPress = {};
+            Active().ui.swatchPress = {};
         }
         return;
     }
@@ -181,7 +181,7 @@ void App::HandleBoardPointer() {
     // picker too.
     if (HandleDrawingPointer(mouse, uiHasMouse)) return;
     if (HandleTableToolPointer(mouse, uiHasMouse)) return;
-    if (tool == Tool::ColourPicker && !uiHasMouse && !input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    if (tool == Tool::ColourPicker && !uiHasMouse && !Active().ui.input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         PickColourAt(mouse);
         return;
     }
@@ -190,24 +190,24 @@ void App::HandleBoardPointer() {
 
     // Over an inner table line the cursor shows which way it can be dragged; over a corner handle,
     // the diagonal it scales along; in a rotate zone the board draws its own rotate cursor.
-    if (auto line = TableLineAt(tab.board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom)) {
+    if (auto line = TableLineAt(Active().board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom)) {
         ImGui::SetMouseCursor(line->column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
-    } else if (const HandleHover h = HoverHandle(tab.board, tab.selection, mouse, win.uiScale); h.handle >= 0) {
-        input.rotateHover = h.rotateZone;
-        input.scaleCursor = h.resizeNwSe ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;
-        ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : input.scaleCursor);
+    } else if (const HandleHover h = HoverHandle(Active().board, Active().selection, mouse, win.uiScale); h.handle >= 0) {
+        Active().ui.input.rotateHover = h.rotateZone;
+        Active().ui.input.scaleCursor = h.resizeNwSe ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;
+        ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : Active().ui.input.scaleCursor);
     }
 
     // A comment's pin: the hand, and a click goes to the comment.
-    if (tool == Tool::Select && !input.spaceHeld) {
-        uint64_t pin = PinAt(tab.comments, mouse);
+    if (tool == Tool::Select && !Active().ui.input.spaceHeld) {
+        uint64_t pin = PinAt(Active().comments, mouse);
         // A pin is drawn with its model: where something lies over the model, it hides the pin.
         if (pin) {
-            const Item* comment = tab.board.Find(pin);
-            const Item* top = tab.board.Pick(CameraToBoard(cam, mouse), 0);
+            const Item* comment = Active().board.Find(pin);
+            const Item* top = Active().board.Pick(CameraToBoard(cam, mouse), 0);
             if (!comment || !top || top->id != comment->attachedTo) pin = 0;
         }
-        if (pin && HoverHandle(tab.board, tab.selection, mouse, win.uiScale).handle < 0) {
+        if (pin && HoverHandle(Active().board, Active().selection, mouse, win.uiScale).handle < 0) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
                 GoToCommentNote(pin);
@@ -215,70 +215,70 @@ void App::HandleBoardPointer() {
             }
         }
     }
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !input.spaceHeld) {
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !Active().ui.input.spaceHeld) {
         if (tool == Tool::Select && HandleSwatchPress(mouse)) return;
-        swatchPress = tool == Tool::Select ? swatch : SwatchHover{};
+        Active().ui.swatchPress = tool == Tool::Select ? Active().ui.swatch : SwatchHover{};
         HandleLeftPress(mouse);
-        if (tab.drag.kind != DragKind::None) return;
+        if (Active().drag.kind != DragKind::None) return;
     }
 
     if (io.MouseWheel != 0) {
-        CancelFlight(tab.flight);
+        CancelFlight(Active().flight);
         ZoomAt(cam, mouse, cam.zoom * std::pow(1.15f, io.MouseWheel));
     }
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
-        (input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
-        input.panning = true;
-        input.panButton =
+        (Active().ui.input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
+        Active().ui.input.panning = true;
+        Active().ui.input.panButton =
             ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ? ImGuiMouseButton_Middle : ImGuiMouseButton_Left;
-        input.spaceUsed = input.spaceUsed || input.spaceHeld;
+        Active().ui.input.spaceUsed = Active().ui.input.spaceUsed || Active().ui.input.spaceHeld;
         return;
     }
     // The right button moves the window once it travels more than 4 window units (it pans a
     // maximised window); a click without travel opens the context menu.
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
-        input.rightPressed = true;
-        input.rightPress = mouse;
+        Active().ui.input.rightPressed = true;
+        Active().ui.input.rightPress = mouse;
     }
-    if (input.rightPressed) {
+    if (Active().ui.input.rightPressed) {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
-            input.rightPressed = false;
+            Active().ui.input.rightPressed = false;
             const float s = win.uiScale;
             const Item* hit =
-                tab.board.Pick(CameraToBoard(tab.board.camera, input.rightPress), 6 * s / tab.board.camera.zoom);
-            OpenContextMenu(menu, tab.selection, input.rightPress, hit);
+                Active().board.Pick(CameraToBoard(Active().board.camera, Active().ui.input.rightPress), 6 * s / Active().board.camera.zoom);
+            OpenContextMenu(Active().ui.menu, Active().selection, Active().ui.input.rightPress, hit);
             // A swatch under the pointer makes its colour the menu's target.
-            const SwatchHit sw = SwatchAt(tab.board, CameraToBoard(tab.board.camera, input.rightPress),
-                                          tab.board.camera.zoom, s);
-            menu.colourPalette = sw.paletteId;
-            menu.colourIndex = sw.paletteId ? sw.index : -1;
+            const SwatchHit sw = SwatchAt(Active().board, CameraToBoard(Active().board.camera, Active().ui.input.rightPress),
+                                          Active().board.camera.zoom, s);
+            Active().ui.menu.colourPalette = sw.paletteId;
+            Active().ui.menu.colourIndex = sw.paletteId ? sw.index : -1;
             RequestRedraw();
-        } else if (std::fabs(mouse.x - input.rightPress.x) + std::fabs(mouse.y - input.rightPress.y) > 4) {
-            input.rightPressed = false;
+        } else if (std::fabs(mouse.x - Active().ui.input.rightPress.x) + std::fabs(mouse.y - Active().ui.input.rightPress.y) > 4) {
+            Active().ui.input.rightPressed = false;
             if (!maximised && !ScreenshotMode() && win.window) {
-                StartWindowDrag(0, 4, false, input.rightPress);
+                StartWindowDrag(0, 4, false, Active().ui.input.rightPress);
             } else {
-                input.panning = true;
-                input.panButton = ImGuiMouseButton_Right;
+                Active().ui.input.panning = true;
+                Active().ui.input.panButton = ImGuiMouseButton_Right;
             }
         }
     }
 }
 
 void App::StepHistory(bool undo) {
-    const UndoResult r = undo ? Undo(tab.history, tab.board) : Redo(tab.history, tab.board);
+    const UndoResult r = undo ? Undo(Active().history, Active().board) : Redo(Active().history, Active().board);
     if (!r.changed) {
         ShowStatus(r.message);
         return;
     }
-    tab.glides.clear();
-    std::erase_if(tab.selection, [&](uint64_t id) { return tab.board.Find(id) == nullptr; });
+    Active().glides.clear();
+    std::erase_if(Active().selection, [&](uint64_t id) { return Active().board.Find(id) == nullptr; });
     MarkChanged();
 }
 
 void App::HandleLeftPress(Vec2 mouse) {
     const float s = win.uiScale;
-    Item* hit = tab.board.Pick(CameraToBoard(tab.board.camera, mouse), 6 * s / tab.board.camera.zoom);
+    Item* hit = Active().board.Pick(CameraToBoard(Active().board.camera, mouse), 6 * s / Active().board.camera.zoom);
     // A double-click on empty board adds a note there.
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !hit && tool == Tool::Select) {
         AddNoteAt(mouse);
@@ -286,14 +286,14 @@ void App::HandleLeftPress(Vec2 mouse) {
     }
     // A double-click on a group's title band renames the group in place (and a slow second click
     // waiting to rename it has come too late).
-    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) groupUi.pendingRename = 0;
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Active().ui.rename.pendingRename = 0;
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && tool == Tool::Select) {
-        const Vec2 p = CameraToBoard(tab.board.camera, mouse);
-        for (auto it = tab.board.items.rbegin(); it != tab.board.items.rend(); ++it) {
+        const Vec2 p = CameraToBoard(Active().board.camera, mouse);
+        for (auto it = Active().board.items.rbegin(); it != Active().board.items.rend(); ++it) {
             const Item& g = **it;
             if (g.kind != ItemKind::Group || g.hidden) continue;
             if (InGroupTitleBand(g, p)) {
-                tab.selection = {g.id};
+                Active().selection = {g.id};
                 StartGroupRename(g.id);
                 return;
             }
@@ -328,8 +328,8 @@ void App::HandleLeftPress(Vec2 mouse) {
             return;
         }
         if (hit->kind != ItemKind::Note && hit->kind != ItemKind::Video) {
-            CancelFlight(tab.flight);
-            FitRect(tab.board.camera, ItemBounds(*hit), 24 * s, ChromeInsets());
+            CancelFlight(Active().flight);
+            FitRect(Active().board.camera, ItemBounds(*hit), 24 * s, ChromeInsets());
             return;
         }
     }
@@ -337,11 +337,11 @@ void App::HandleLeftPress(Vec2 mouse) {
     if (hit && std::fabs(hit->rotation) <= 1e-4f && !hit->hidden &&
         (hit->kind == ItemKind::Picture || hit->kind == ItemKind::Model || hit->kind == ItemKind::Note ||
          hit->kind == ItemKind::Video)) {
-        const float w = hit->w * tab.board.camera.zoom, h = hit->h * tab.board.camera.zoom;
-        const Vec2 bottomLeft = CameraToWindow(tab.board.camera, {hit->x, hit->y + hit->h});
+        const float w = hit->w * Active().board.camera.zoom, h = hit->h * Active().board.camera.zoom;
+        const Vec2 bottomLeft = CameraToWindow(Active().board.camera, {hit->x, hit->y + hit->h});
         const float cx = bottomLeft.x + 24 * s, cy = bottomLeft.y - 24 * s;
         if (w >= 90 * s && h >= 60 * s && std::fabs(mouse.x - cx) <= 14 * s && std::fabs(mouse.y - cy) <= 14 * s) {
-            PushUndo(tab.history, tab.board);
+            PushUndo(Active().history, Active().board);
             hit->pinned = !hit->pinned;
             ShowStatus(hit->pinned ? "Pinned: it stays where it is" : "Unpinned");
             MarkChanged();
@@ -349,27 +349,27 @@ void App::HandleLeftPress(Vec2 mouse) {
         }
     }
     // An inner line of a table under the pointer: drag it.
-    if (auto line = TableLineAt(tab.board, CameraToBoard(tab.board.camera, mouse), 5 * s / tab.board.camera.zoom)) {
-        PushUndo(tab.history, tab.board);
-        tab.drag = DragState{};
-        tab.drag.kind = DragKind::TableLine;
-        tab.drag.press = mouse;
-        tab.drag.tableLine = *line;
+    if (auto line = TableLineAt(Active().board, CameraToBoard(Active().board.camera, mouse), 5 * s / Active().board.camera.zoom)) {
+        PushUndo(Active().history, Active().board);
+        Active().drag = DragState{};
+        Active().drag.kind = DragKind::TableLine;
+        Active().drag.press = mouse;
+        Active().drag.tableLine = *line;
         return;
     }
-    const HandleHover handle = HoverHandle(tab.board, tab.selection, mouse, s);
+    const HandleHover handle = HoverHandle(Active().board, Active().selection, mouse, s);
     if (handle.handle >= 0) {
         if (handle.rotateZone)
-            BeginRotate(tab.board, tab.history, tab.selection, tab.drag, handle.handle, mouse);
+            BeginRotate(Active().board, Active().history, Active().selection, Active().drag, handle.handle, mouse);
         else
-            BeginScale(tab.board, tab.history, tab.selection, tab.drag, handle.handle, mouse);
+            BeginScale(Active().board, Active().history, Active().selection, Active().drag, handle.handle, mouse);
         return;
     }
     if (hit) {
-        PressOnItem(tab.board, tab.history, tab.selection, tab.drag, hit->id, mouse, Shift() || Ctrl());
+        PressOnItem(Active().board, Active().history, Active().selection, Active().drag, hit->id, mouse, Shift() || Ctrl());
         return;
     }
-    BeginRubberBand(tab.selection, tab.drag, mouse, Shift());
+    BeginRubberBand(Active().selection, Active().drag, mouse, Shift());
 }
 
 }  // namespace pinwall

@@ -88,11 +88,11 @@ void App::SetPinned(bool on) {
     chrome.pinnedAt = win.glfwReady ? glfwGetTime() : 0.0;
     if (on) {
         SetWindowTopmost(win.window, true);
-        tab.drag = DragState{};
+        Active().drag = DragState{};
         // Clicks pass through from now on: whatever tool or pick was in hand is put down.
         SetTool(Tool::Select);
-        pendingPick.reset();
-        pendingPickTarget = 0;
+        Active().ui.pendingPick.reset();
+        Active().ui.pendingPickTarget = 0;
         panels.helpOpen = panels.settingsOpen = panels.libraryOpen = panels.viewsOpen = false;
         chrome.windowMode = 1;
         chrome.railFade = 0;
@@ -161,17 +161,17 @@ bool App::PinnedPointerMatters(Vec2 p, bool down) const {
 void App::DrawChrome(const UiContext& ui) {
     const float s = ui.s, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool boardDrag = tab.drag.kind != DragKind::None || drawing.drag != StrokeDrag::None;
+    const bool boardDrag = Active().drag.kind != DragKind::None || Active().ui.drawing.drag != StrokeDrag::None;
     const bool recentPassThrough = chrome.lastPassThrough >= 0 && ui.now - chrome.lastPassThrough < 2.5;
 
     // Auto-hide.
     TopBarHideInputs hide;
     hide.autoHide = settings.autoHideTopBar;
     hide.pointerNearTop = mouse.y >= 0 && mouse.y < 64 * s && mouse.x >= 0 && !boardDrag;
-    hide.boardHasItems = !tab.board.items.empty();
+    hide.boardHasItems = !Active().board.items.empty();
     hide.screenshot = ScreenshotMode();
     hide.panelOpen = panels.settingsOpen || panels.helpOpen || panels.libraryOpen || panels.viewsOpen ||
-                     panels.aboutOpen || !dialogs.queue.empty() || menu.open ||
+                     panels.aboutOpen || !dialogs.queue.empty() || Active().ui.menu.open ||
                      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
     hide.recentPassThrough = recentPassThrough;
     hide.tabDragged = chrome.draggedTab != 0;
@@ -182,7 +182,7 @@ void App::DrawChrome(const UiContext& ui) {
     railHide.autoHide = settings.autoHideTopBar;
     railHide.pointerNearLeft = mouse.x >= 0 && mouse.x < 96 * s && mouse.y > 0 && !boardDrag;
     railHide.topBarFade = chrome.topBarFade;
-    railHide.boardEmpty = tab.board.items.empty();
+    railHide.boardEmpty = Active().board.items.empty();
     railHide.screenshot = ScreenshotMode();
     railHide.toolActive = tool != Tool::Select;
     const float railTarget = chrome.pinned ? 0.0f : (RailShown(railHide) ? 1.0f : 0.0f);
@@ -224,7 +224,7 @@ void App::DrawChrome(const UiContext& ui) {
     for (auto [tip, id] : {std::pair{&in.pinTip, CommandId::TogglePin}, std::pair{&in.unpinTip, CommandId::TogglePin},
                            std::pair{&in.onTopTip, CommandId::ToggleOnTop}})
         if (const std::string keys = KeyText(id); !keys.empty()) *tip += "  (" + keys + ")";
-    in.boardMenuOpen = menu.open;
+    in.boardMenuOpen = Active().ui.menu.open;
     in.screenshot = ScreenshotMode();
     in.logoHover = options.logoHover;
     in.boardDragging = boardDrag;
@@ -288,7 +288,7 @@ void App::DrawChrome(const UiContext& ui) {
                        (row.command == CommandId::ToggleLibrary && panels.libraryOpen) ||
                        (row.command == CommandId::DrawTool && IsDrawingTool(tool)) ||
                        (row.command == CommandId::PickColour && tool == Tool::ColourPicker) ||
-                       (row.command == CommandId::ToggleGreyscale && tab.greyscale);
+                       (row.command == CommandId::ToggleGreyscale && Active().greyscale);
             buttons.push_back(b);
         }
         const int clicked = DrawRail(ui, buttons, H, chrome.railFade);
@@ -321,7 +321,7 @@ void App::RunWindowDragRequest() {
         StartWindowDrag(request == 1 ? 0 : chrome.windowDragEdges, 1, true, chrome.windowDragFrom);
     }
     ImGui::GetIO().MouseDown[ImGuiMouseButton_Left] = false;
-    tab.drag = DragState{};
+    Active().drag = DragState{};
     RequestRedraw();
 }
 

@@ -25,7 +25,7 @@
 namespace pinwall {
 
 bool App::CopySelection() {
-    CopyPlan plan = PlanCopy(tab.board, tab.selection);
+    CopyPlan plan = PlanCopy(Active().board, Active().selection);
     if (plan.items.empty()) return false;
     clipboard.items = std::move(plan.items);
     ++clipboard.generation;
@@ -54,14 +54,14 @@ bool App::CopySelection() {
 }
 
 void App::CutSelection() {
-    if (tab.selection.empty()) return;
+    if (Active().selection.empty()) return;
     // The items go only once they are safely on the clipboard.
     if (!CopySelection()) return;
-    if (DeleteSelection(tab.board, tab.history, tab.selection)) MarkChanged();
+    if (DeleteSelection(Active().board, Active().history, Active().selection)) MarkChanged();
 }
 
 void App::Paste() {
-    Camera& cam = tab.board.camera;
+    Camera& cam = Active().board.camera;
     Vec2 s{cam.viewW * 0.5f, cam.viewH * 0.5f};
     if (win.window) {
         double mx = -1, my = -1;
@@ -75,23 +75,23 @@ void App::Paste() {
     if (!clipboard.items.empty() && clipboard.sequence != 0 && clipboard.sequence == ClipboardSequence()) {
         std::vector<Item> placed = PlacePastedItems(clipboard.items, p);
         if (placed.empty()) return;
-        PushUndo(tab.history, tab.board);
+        PushUndo(Active().history, Active().board);
         // The copies may show what the board holds again in assets of their own (a file imported
         // anew since the copy): they take the board's.
-        ShareAssets(tab.board.items, placed);
-        const std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(placed), false);
-        tab.board.Normalize();
+        ShareAssets(Active().board.items, placed);
+        const std::vector<uint64_t> ids = Active().board.InsertBatch(std::move(placed), false);
+        Active().board.Normalize();
         const std::unordered_set<uint64_t> fresh(ids.begin(), ids.end());
-        tab.selection.clear();
+        Active().selection.clear();
         for (uint64_t id : ids)
-            if (const Item* it = tab.board.Find(id); it && !fresh.count(it->parent)) tab.selection.push_back(id);
+            if (const Item* it = Active().board.Find(id); it && !fresh.count(it->parent)) Active().selection.push_back(id);
         MarkChanged();
         return;
     }
     // Items from another window.
     if (std::optional<std::vector<uint8_t>> items = ClipboardReadItems()) {
         const uint64_t batch = load.loader.AddData(std::move(*items), "Pasted items");
-        BatchState state = MakeBatchState(cam, p, 1, tab.id);
+        BatchState state = MakeBatchState(cam, p, 1, Active().id);
         state.gap = 16 / zoom;
         load.batches[batch] = state;
         return;
@@ -100,10 +100,10 @@ void App::Paste() {
     if (std::vector<std::string> files = ClipboardReadFiles(); !files.empty()) {
         // Loaded in the background like dropped files, placed as they arrive; thousands are asked
         // about first.
-        auto add = [this, p, zoom, tabId = tab.id](const std::vector<std::string>& paths) {
+        auto add = [this, p, zoom, tabId = Active().id](const std::vector<std::string>& paths) {
             if (TabIndexOf(tabId) < 0) return;
             const uint64_t batch = load.loader.AddFiles(paths, false, 420 * win.uiScale / zoom);
-            BatchState state = MakeBatchState(tab.board.camera, p, static_cast<int32_t>(paths.size()), tabId);
+            BatchState state = MakeBatchState(Active().board.camera, p, static_cast<int32_t>(paths.size()), tabId);
             state.gap = 16 / zoom;
             load.batches[batch] = state;
         };
@@ -130,12 +130,12 @@ void App::Paste() {
             ShowStatus("Paste failed: " + (error.empty() ? std::string("Unsupported or broken image") : error), true);
             return;
         }
-        PushUndo(tab.history, tab.board);
+        PushUndo(Active().history, Active().board);
         Item it = MakePictureItem(asset, "Pasted image");
-        ShareAssetFor(tab.board.items, it);
+        ShareAssetFor(Active().board.items, it);
         it.x = p.x - it.w * 0.5f;
         it.y = p.y - it.h * 0.5f;
-        tab.selection = {tab.board.Add(std::move(it))->id};
+        Active().selection = {Active().board.Add(std::move(it))->id};
         MarkChanged();
         return;
     }
@@ -148,7 +148,7 @@ void App::Paste() {
             if (std::string img = FirstImageAddress(html, ""); !img.empty()) addresses.push_back(std::move(img));
     if (!addresses.empty()) {
         const uint64_t batch = load.loader.AddFiles(addresses, false, 420 * win.uiScale / zoom);
-        BatchState state = MakeBatchState(cam, p, static_cast<int32_t>(addresses.size()), tab.id);
+        BatchState state = MakeBatchState(cam, p, static_cast<int32_t>(addresses.size()), Active().id);
         state.gap = 16 / zoom;
         load.batches[batch] = state;
         return;
@@ -159,14 +159,14 @@ void App::Paste() {
             ShowStatus("Paste failed: the text is longer than a note holds (1 MB)", true);
             return;
         }
-        PushUndo(tab.history, tab.board);
-        const uint64_t id = tab.board.Add(MakeNote(std::move(text), p, 18 / zoom))->id;
+        PushUndo(Active().history, Active().board);
+        const uint64_t id = Active().board.Add(MakeNote(std::move(text), p, 18 / zoom))->id;
         SizeNotes({id});
-        if (Item* note = tab.board.Find(id)) {
+        if (Item* note = Active().board.Find(id)) {
             note->x = p.x - note->w * 0.5f;
             note->y = p.y - note->h * 0.5f;
         }
-        tab.selection = {id};
+        Active().selection = {id};
         MarkChanged();
         return;
     }

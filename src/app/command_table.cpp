@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/key_chords.h"
+#include "editing/arrange.h"
 #include "editing/comment_navigation.h"
 #include "app/item_exports.h"
 #include "app/item_toolbar_commands.h"
@@ -19,6 +20,7 @@
 #include "editing/commands.h"
 #include "editing/look_edits.h"
 #include "editing/palette_edits.h"
+#include "editing/table_edits.h"
 #include "formats/palette_files.h"
 #include "platform/processes.h"
 #include "formats/settings.h"
@@ -32,37 +34,37 @@ using Run = void (*)(App&, uint64_t);
 using Enabled = bool (*)(const App&, uint64_t);
 
 bool Always(const App&, uint64_t) { return true; }
-bool HasSelection(const App& app, uint64_t) { return !app.tab.selection.empty(); }
-bool HasItems(const App& app, uint64_t) { return !app.tab.board.items.empty(); }
+bool HasSelection(const App& app, uint64_t) { return !app.Active().selection.empty(); }
+bool HasItems(const App& app, uint64_t) { return !app.Active().board.items.empty(); }
 bool SeveralTabs(const App& app, uint64_t) { return app.TabCount() > 1; }
-bool CanUndo(const App& app, uint64_t) { return !app.tab.history.undo.empty(); }
-bool CanRedo(const App& app, uint64_t) { return !app.tab.history.redo.empty(); }
+bool CanUndo(const App& app, uint64_t) { return !app.Active().history.undo.empty(); }
+bool CanRedo(const App& app, uint64_t) { return !app.Active().history.redo.empty(); }
 bool IsNote(const App& app, uint64_t target) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
     return it && it->kind == ItemKind::Note;
 }
 bool IsComment(const App& app, uint64_t target) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
     return it && IsCommentNote(*it);
 }
 bool CommentWithModel(const App& app, uint64_t target) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
-    const Item* model = it && IsCommentNote(*it) ? app.tab.board.Find(it->attachedTo) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
+    const Item* model = it && IsCommentNote(*it) ? app.Active().board.Find(it->attachedTo) : nullptr;
     return model && model->kind == ItemKind::Model;
 }
 // Tab steps through comments while the selection holds a comment or a model with comments; a
 // lone model without comments answers with a hint when there are no other tabs to step to.
 bool StepsComments(const App& app, uint64_t target) {
-    if (target) return !app.tab.board.CommentsOf(target).empty();
-    if (SelectionHasComments(app.tab.board, app.tab.selection)) return true;
+    if (target) return !app.Active().board.CommentsOf(target).empty();
+    if (SelectionHasComments(app.Active().board, app.Active().selection)) return true;
     if (app.TabCount() > 1) return false;
-    for (uint64_t id : app.tab.selection) {
-        const Item* it = app.tab.board.Find(id);
+    for (uint64_t id : app.Active().selection) {
+        const Item* it = app.Active().board.Find(id);
         if (it && it->kind == ItemKind::Model) return true;
     }
     return false;
 }
-bool HasOpenComments(const App& app, uint64_t target) { return HasOpenComment(app.tab.board, target); }
+bool HasOpenComments(const App& app, uint64_t target) { return HasOpenComment(app.Active().board, target); }
 // Plain Tab and Shift+Tab: through the comments of the selection, or else from tab to tab.
 bool TabKeyEnabled(const App& app, uint64_t target) {
     return StepsComments(app, target) || (target == 0 && app.TabCount() > 1);
@@ -73,16 +75,16 @@ void StepComments(App& app, uint64_t target, int direction) {
         return;
     }
     // From a model's menu the model becomes the only selected item.
-    if (target) app.tab.selection = {target};
+    if (target) app.Active().selection = {target};
     app.StepThroughComments(direction);
 }
 bool HasPalette(const App& app, uint64_t target) { return PaletteForExport(app, target) != 0; }
 bool ModelViewUnlocked(const App& app, uint64_t target) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
     return !it || !it->viewLocked;
 }
 
-const Item* TargetItem(const App& app, uint64_t target) { return target ? app.tab.board.Find(target) : nullptr; }
+const Item* TargetItem(const App& app, uint64_t target) { return target ? app.Active().board.Find(target) : nullptr; }
 bool IsKind(const App& app, uint64_t target, uint8_t kind) {
     const Item* it = TargetItem(app, target);
     return it && it->kind == kind;
@@ -95,7 +97,7 @@ bool IsPaletteItem(const App& app, uint64_t t) { return IsKind(app, t, ItemKind:
 bool MenuPointInTable(const App& app, uint64_t t) {
     const Item* it = TargetItem(app, t);
     if (!it || it->kind != ItemKind::Table) return false;
-    const Vec2 uv = TableFractions(*it, CameraToBoard(app.tab.board.camera, app.menu.point));
+    const Vec2 uv = TableFractions(*it, CameraToBoard(app.Active().board.camera, app.Active().ui.menu.point));
     return uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1;
 }
 bool HasRowLines(const App& app, uint64_t t) {
@@ -107,12 +109,12 @@ bool HasColumnLines(const App& app, uint64_t t) {
     return it && it->kind == ItemKind::Table && !it->columns.empty();
 }
 bool HasUngroupedFiles(const App& app, uint64_t) {
-    return !ExportableOf(app.tab.board, UngroupedItems(app.tab.board)).empty();
+    return !ExportableOf(app.Active().board, UngroupedItems(app.Active().board)).empty();
 }
 // One picture or video selected (or the menu's target), for "Crop" and "Undo crop".
 const Item* SingleTarget(const App& app, uint64_t t) {
-    if (t) return app.tab.selection.size() <= 1 ? TargetItem(app, t) : nullptr;
-    return app.tab.selection.size() == 1 ? app.tab.board.Find(app.tab.selection.front()) : nullptr;
+    if (t) return app.Active().selection.size() <= 1 ? TargetItem(app, t) : nullptr;
+    return app.Active().selection.size() == 1 ? app.Active().board.Find(app.Active().selection.front()) : nullptr;
 }
 bool OneCroppable(const App& app, uint64_t t) {
     const Item* it = SingleTarget(app, t);
@@ -125,17 +127,17 @@ bool OneCropped(const App& app, uint64_t t) {
 // Two or more items once groups and tables stand for their members: a selected group of pictures
 // can be normalized.
 bool TwoOrMoreInSelection(const App& app, uint64_t) {
-    return ExpandSelection(app.tab.board, app.tab.selection, true).size() >= 2;
+    return ExpandSelection(app.Active().board, app.Active().selection, true).size() >= 2;
 }
 // The palette and swatch the colour menu was opened on.
 const Item* MenuPalette(const App& app) {
-    const Item* p = app.menu.colourPalette ? app.tab.board.Find(app.menu.colourPalette) : nullptr;
+    const Item* p = app.Active().ui.menu.colourPalette ? app.Active().board.Find(app.Active().ui.menu.colourPalette) : nullptr;
     return p && p->kind == ItemKind::Palette ? p : nullptr;
 }
 std::optional<Rgba> MenuColour(const App& app) {
     const Item* p = MenuPalette(app);
-    if (!p || app.menu.colourIndex < 0 || app.menu.colourIndex >= static_cast<int>(p->colours.size())) return {};
-    return p->colours[static_cast<size_t>(app.menu.colourIndex)];
+    if (!p || app.Active().ui.menu.colourIndex < 0 || app.Active().ui.menu.colourIndex >= static_cast<int>(p->colours.size())) return {};
+    return p->colours[static_cast<size_t>(app.Active().ui.menu.colourIndex)];
 }
 bool HasMenuColour(const App& app, uint64_t) { return MenuColour(app).has_value(); }
 // The palette a palette command acts on: the colour menu's, else the target when it is one.
@@ -158,7 +160,7 @@ void ShowResult(App& app, const EditResult& r) {
 // The item the selection commands name: the target, else the first selected item.
 uint64_t TargetOrSelected(const App& app, uint64_t target) {
     if (target) return target;
-    return app.tab.selection.empty() ? 0 : app.tab.selection.front();
+    return app.Active().selection.empty() ? 0 : app.Active().selection.front();
 }
 
 // Runs an editing command that answers whether it changed saved board data.
@@ -167,90 +169,90 @@ void Changed(App& app, bool changed) {
 }
 
 void ModelView(App& app, ModelViewCommand command) {
-    Changed(app, ApplyModelView(app.tab.board, app.tab.selection, command));
+    Changed(app, ApplyModelView(app.Active().board, app.Active().selection, command));
 }
 
 void Rotate(App& app, float degrees) {
-    Changed(app, RotateSelection(app.tab.board, app.tab.history, app.tab.selection,
+    Changed(app, RotateSelection(app.Active().board, app.Active().history, app.Active().selection,
                                  degrees * std::numbers::pi_v<float> / 180));
 }
 
 void NudgeBy(App& app, Vec2 d) {
-    Changed(app, Nudge(app.tab.board, app.tab.history, app.tab.nudges, app.tab.selection, d, glfwGetTime()));
+    Changed(app, Nudge(app.Active().board, app.Active().history, app.Active().nudges, app.Active().selection, d, glfwGetTime()));
 }
 
 void Fit(App& app, bool selectionFirst) {
     Rect r;
     bool any = false;
     if (selectionFirst)
-        for (uint64_t id : app.tab.selection)
-            if (const Item* it = app.tab.board.Find(id)) Unite(r, any, ItemBounds(*it));
-    if (!any && !app.tab.board.items.empty()) r = app.tab.board.Bounds(), any = true;
+        for (uint64_t id : app.Active().selection)
+            if (const Item* it = app.Active().board.Find(id)) Unite(r, any, ItemBounds(*it));
+    if (!any && !app.Active().board.items.empty()) r = app.Active().board.Bounds(), any = true;
     if (!any) return;
-    CancelFlight(app.tab.flight);
-    FitRect(app.tab.board.camera, r, 40 * app.win.uiScale, app.ChromeInsets());
+    CancelFlight(app.Active().flight);
+    FitRect(app.Active().board.camera, r, 40 * app.win.uiScale, app.ChromeInsets());
 }
 
 template <int Slot>
 void GoToView(App& app, uint64_t) {
-    if (auto view = GoToViewTarget(app.tab.board, Slot))
-        StartFlight(app.tab.flight, app.tab.board.camera, view->x, view->y, view->zoom);
+    if (auto view = GoToViewTarget(app.Active().board, Slot))
+        StartFlight(app.Active().flight, app.Active().board.camera, view->x, view->y, view->zoom);
     else
         app.ShowStatus(NoViewMessage(Slot));
 }
 
 template <int Slot>
 void SaveViewIn(App& app, uint64_t) {
-    PushUndo(app.tab.history, app.tab.board);
-    app.ShowStatus(SaveView(app.tab.board, Slot).message);
+    PushUndo(app.Active().history, app.Active().board);
+    app.ShowStatus(SaveView(app.Active().board, Slot).message);
     app.MarkChanged();
 }
 
 void TogglePin(App& app, uint64_t target) {
-    const Item* it = app.tab.board.Find(target);
+    const Item* it = app.Active().board.Find(target);
     if (!it) return;
     const bool pin = !it->pinned;
-    PushUndo(app.tab.history, app.tab.board);
-    for (Item* selected : SelectedItems(app.tab.board, app.tab.selection)) selected->pinned = pin;
+    PushUndo(app.Active().history, app.Active().board);
+    for (Item* selected : SelectedItems(app.Active().board, app.Active().selection)) selected->pinned = pin;
     app.MarkChanged();
 }
 
 // The item menu's target with the rest of the selection when it is selected, else the target alone.
 std::vector<uint64_t> TargetAndSelection(const App& app, uint64_t target) {
-    if (target == 0 || IsSelected(app.tab.selection, target)) return app.tab.selection;
+    if (target == 0 || IsSelected(app.Active().selection, target)) return app.Active().selection;
     return {target};
 }
 
 bool CanBeGrey(const App& app, uint64_t target) {
     for (uint64_t id : TargetAndSelection(app, target))
-        if (const Item* it = app.tab.board.Find(id); it && HasGreyscaleSwitch(*it)) return true;
+        if (const Item* it = app.Active().board.Find(id); it && HasGreyscaleSwitch(*it)) return true;
     return false;
 }
 
 void ToggleGreyOfItems(App& app, uint64_t target) {
-    if (!ToggleItemGreyscale(app.tab.board, app.tab.history, TargetAndSelection(app, target))) return;
+    if (!ToggleItemGreyscale(app.Active().board, app.Active().history, TargetAndSelection(app, target))) return;
     app.MarkChanged();
-    const uint64_t first = target ? target : app.tab.selection.front();
-    const Item* it = app.tab.board.Find(first);
+    const uint64_t first = target ? target : app.Active().selection.front();
+    const Item* it = app.Active().board.Find(first);
     app.ShowStatus(it && it->greyscale ? "Shown in greyscale: the file keeps its colours" : "Shown in colour");
 }
 
 void ToggleBoardGrey(App& app, uint64_t) {
-    app.tab.greyscale = !app.tab.greyscale;
-    app.ShowStatus(app.tab.greyscale ? "Greyscale: pictures, videos and models show their values (Alt+G for colour)"
+    app.Active().greyscale = !app.Active().greyscale;
+    app.ShowStatus(app.Active().greyscale ? "Greyscale: pictures, videos and models show their values (Alt+G for colour)"
                                      : "Colour again");
 }
 
 template <int Percent>
 void SetOpacityPercent(App& app, uint64_t) {
-    if (SetSelectionOpacity(app.tab.board, app.tab.history, app.tab.selection, Percent / 100.0f)) app.MarkChanged();
+    if (SetSelectionOpacity(app.Active().board, app.Active().history, app.Active().selection, Percent / 100.0f)) app.MarkChanged();
     app.ShowStatus("Opacity " + std::to_string(Percent) + " %");
 }
 
 void TogglePulse(App& app, uint64_t target) {
-    if (!app.tab.board.Find(target)) return;
-    PushUndo(app.tab.history, app.tab.board);
-    Item* it = app.tab.board.Find(target);
+    if (!app.Active().board.Find(target)) return;
+    PushUndo(app.Active().history, app.Active().board);
+    Item* it = app.Active().board.Find(target);
     it->pulse = !it->pulse;
     app.MarkChanged();
 }
@@ -267,7 +269,7 @@ void MoveTabUnderPointer(App& app, uint64_t) {
 }
 
 void Escape(App& app, uint64_t) {
-    if (Cropping(app.crop)) {
+    if (Cropping(app.Active().ui.crop)) {
         app.FinishCrop(false);
     } else if (app.load.loader.pending.load() > 0) {
         app.load.loader.Cancel();
@@ -280,8 +282,8 @@ void Escape(App& app, uint64_t) {
         app.ToggleSettingsWindow(true);
     } else if (app.panels.libraryOpen) {
         if (app.libraryUi.tagEntry.empty()) app.panels.libraryOpen = false;
-    } else if (app.tab.similar.sourceId != 0) {
-        app.tab.similar = SimilarSearch{};
+    } else if (app.Active().similar.sourceId != 0) {
+        app.Active().similar = SimilarSearch{};
     } else if (app.panels.aboutOpen) {
         app.panels.aboutOpen = false;
     } else if (app.panels.viewsOpen) {
@@ -289,7 +291,7 @@ void Escape(App& app, uint64_t) {
     } else if (app.tool != Tool::Select) {
         app.SetTool(Tool::Select);
     } else {
-        app.tab.selection.clear();
+        app.Active().selection.clear();
     }
 }
 
@@ -298,9 +300,9 @@ void GrabSelectedFrames(App& app, uint64_t target) {
         app.GrabVideoFrame(target);
         return;
     }
-    const Selection chosen = app.tab.selection;
+    const Selection chosen = app.Active().selection;
     for (uint64_t id : chosen)
-        if (const Item* it = app.tab.board.Find(id); it && it->kind == ItemKind::Video) app.GrabVideoFrame(id);
+        if (const Item* it = app.Active().board.Find(id); it && it->kind == ItemKind::Video) app.GrabVideoFrame(id);
 }
 
 constexpr KeyChord Key(int key, uint8_t mods = 0, bool repeat = false) { return {key, mods, repeat}; }
@@ -367,8 +369,8 @@ const Command kCommands[] = {
      {},
      Always,
      [](App& a, uint64_t t) {
-         Changed(a, t ? ToggleModelViewLock(a.tab.board, a.tab.history, {t})
-                      : ToggleModelViewLock(a.tab.board, a.tab.history, a.tab.selection));
+         Changed(a, t ? ToggleModelViewLock(a.Active().board, a.Active().history, {t})
+                      : ToggleModelViewLock(a.Active().board, a.Active().history, a.Active().selection));
      }},
     {CommandId::PlayPause, "play-pause",
      "Play / pause",
@@ -434,7 +436,7 @@ const Command kCommands[] = {
      "Ctrl+D",
      {Key(GLFW_KEY_D, kCtrl)},
      Always,
-     [](App& a, uint64_t) { Changed(a, DuplicateSelection(a.tab.board, a.tab.history, a.tab.selection)); }},
+     [](App& a, uint64_t) { Changed(a, DuplicateSelection(a.Active().board, a.Active().history, a.Active().selection)); }},
     {CommandId::RotateLeft, "rotate-left",
      "Rotate 15\xC2\xB0 left",
      icon::kRotateCcw,
@@ -469,35 +471,35 @@ const Command kCommands[] = {
      "H",
      {Key(GLFW_KEY_H), Key(GLFW_KEY_H, kShift)},
      HasSelection,
-     [](App& a, uint64_t) { Changed(a, FlipSelection(a.tab.board, a.tab.history, a.tab.selection, true)); }},
+     [](App& a, uint64_t) { Changed(a, FlipSelection(a.Active().board, a.Active().history, a.Active().selection, true)); }},
     {CommandId::FlipVertical, "flip-vertical",
      "Flip vertical",
      icon::kFlipVertical,
      "V",
      {Key(GLFW_KEY_V), Key(GLFW_KEY_V, kShift)},
      HasSelection,
-     [](App& a, uint64_t) { Changed(a, FlipSelection(a.tab.board, a.tab.history, a.tab.selection, false)); }},
+     [](App& a, uint64_t) { Changed(a, FlipSelection(a.Active().board, a.Active().history, a.Active().selection, false)); }},
     {CommandId::ResetRotationAndSize, "reset-rotation-and-size",
      "Reset rotation and size",
      icon::kRefresh,
      "",
      {},
      Always,
-     [](App& a, uint64_t) { Changed(a, ResetRotationAndSize(a.tab.board, a.tab.history, a.tab.selection)); }},
+     [](App& a, uint64_t) { Changed(a, ResetRotationAndSize(a.Active().board, a.Active().history, a.Active().selection)); }},
     {CommandId::BringToFront, "bring-to-front",
      "Bring to front",
      icon::kBringToFront,
      "",
      {},
      Always,
-     [](App& a, uint64_t) { Changed(a, BringSelectionToFront(a.tab.board, a.tab.history, a.tab.selection)); }},
+     [](App& a, uint64_t) { Changed(a, BringSelectionToFront(a.Active().board, a.Active().history, a.Active().selection)); }},
     {CommandId::SendToBack, "send-to-back",
      "Send to back",
      icon::kSendToBack,
      "",
      {},
      Always,
-     [](App& a, uint64_t) { Changed(a, SendSelectionToBack(a.tab.board, a.tab.history, a.tab.selection)); }},
+     [](App& a, uint64_t) { Changed(a, SendSelectionToBack(a.Active().board, a.Active().history, a.Active().selection)); }},
     {CommandId::ZoomTo, "zoom-to",
      "Zoom to this",
      icon::kZoomIn,
@@ -505,9 +507,9 @@ const Command kCommands[] = {
      {},
      Always,
      [](App& a, uint64_t t) {
-         if (const Item* it = a.tab.board.Find(t)) {
-             const Camera to = FlyToItemTarget(a.tab.board.camera, *it, a.win.uiScale, a.ChromeInsets());
-             StartFlight(a.tab.flight, a.tab.board.camera, to.x, to.y, to.zoom);
+         if (const Item* it = a.Active().board.Find(t)) {
+             const Camera to = FlyToItemTarget(a.Active().board.camera, *it, a.win.uiScale, a.ChromeInsets());
+             StartFlight(a.Active().flight, a.Active().board.camera, to.x, to.y, to.zoom);
          }
      }},
     {CommandId::Delete, "delete",
@@ -516,7 +518,7 @@ const Command kCommands[] = {
      "Del",
      {Key(GLFW_KEY_DELETE), Key(GLFW_KEY_BACKSPACE)},
      Always,
-     [](App& a, uint64_t) { Changed(a, DeleteSelection(a.tab.board, a.tab.history, a.tab.selection)); }},
+     [](App& a, uint64_t) { Changed(a, DeleteSelection(a.Active().board, a.Active().history, a.Active().selection)); }},
     {CommandId::NudgeLeft, "nudge-left",
      "Nudge left",
      0,
@@ -689,14 +691,14 @@ const Command kCommands[] = {
      "",
      {},
      Always,
-     [](App& a, uint64_t t) { a.FindSimilarOnBoard(t ? t : (a.tab.selection.empty() ? 0 : a.tab.selection.front())); }},
+     [](App& a, uint64_t t) { a.FindSimilarOnBoard(t ? t : (a.Active().selection.empty() ? 0 : a.Active().selection.front())); }},
     {CommandId::FindSimilarInLibrary, "find-similar-in-library",
      "Find similar in all boards",
      icon::kLibrary,
      "",
      {},
      [](const App& a, uint64_t) { return !a.library.entries.empty(); },
-     [](App& a, uint64_t t) { a.FindSimilarInLibrary(t ? t : (a.tab.selection.empty() ? 0 : a.tab.selection.front())); }},
+     [](App& a, uint64_t t) { a.FindSimilarInLibrary(t ? t : (a.Active().selection.empty() ? 0 : a.Active().selection.front())); }},
     {CommandId::NewTab, "new-tab",
      "New board (tab)",
      icon::kFilePlus,
@@ -794,7 +796,7 @@ const Command kCommands[] = {
      {},
      HasItems,
      [](App& a, uint64_t) {
-         a.tab.selection.clear();
+         a.Active().selection.clear();
          Fit(a, false);
      }},
     {CommandId::FitSelection, "fit-selection",
@@ -818,7 +820,7 @@ const Command kCommands[] = {
      {Key(GLFW_KEY_0, kCtrl)},
      Always,
      [](App& a, uint64_t) {
-         Camera& cam = a.tab.board.camera;
+         Camera& cam = a.Active().board.camera;
          ZoomAt(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f}, 1.0f);
      }},
     {CommandId::SelectAll, "select-all",
@@ -827,7 +829,7 @@ const Command kCommands[] = {
      "Ctrl+A",
      {Key(GLFW_KEY_A, kCtrl)},
      HasItems,
-     [](App& a, uint64_t) { SelectAll(a.tab.board, a.tab.selection); }},
+     [](App& a, uint64_t) { SelectAll(a.Active().board, a.Active().selection); }},
     {CommandId::Shortcuts, "shortcuts",
      "Keyboard shortcuts",
      icon::kKeyboard,
@@ -886,7 +888,7 @@ const Command kCommands[] = {
     {CommandId::RemoveNearestColumnLine, "remove-nearest-column-line", "Remove nearest column line", icon::kMinus, "", {}, HasColumnLines,
      [](App& a, uint64_t t) { a.RemoveTableLineNearMenuPoint(t, TableAxis::Columns); }},
     {CommandId::DashedInnerLines, "dashed-inner-lines", "Dashed inner lines", icon::kTable, "", {}, IsTable,
-     [](App& a, uint64_t t) { Changed(a, ToggleTableDashes(a.tab.board, a.tab.history, t)); }},
+     [](App& a, uint64_t t) { Changed(a, ToggleTableDashes(a.Active().board, a.Active().history, t)); }},
     {CommandId::TableTool, "table-tool", "Table", icon::kTable, "", {}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::Table); }},
     {CommandId::OptimizeScene, "optimize-scene", "Optimize scene...", icon::kWand, "", {}, HasItems,
@@ -898,9 +900,9 @@ const Command kCommands[] = {
     {CommandId::Crop, "crop", "Crop", icon::kCrop, "C", {Key(GLFW_KEY_C)}, OneCroppable,
      [](App& a, uint64_t t) { a.StartCropping(TargetOrSelected(a, t)); }},
     {CommandId::UndoCrop, "undo-crop", "Undo crop (whole picture)", icon::kCrop, "", {}, OneCropped,
-     [](App& a, uint64_t t) { ShowResult(a, UncropItem(a.tab.board, a.tab.history, TargetOrSelected(a, t))); }},
+     [](App& a, uint64_t t) { ShowResult(a, UncropItem(a.Active().board, a.Active().history, TargetOrSelected(a, t))); }},
     {CommandId::ApplyCrop, "apply-crop", "Apply the crop", icon::kCheck, "Enter", {Key(GLFW_KEY_ENTER), Key(GLFW_KEY_KP_ENTER)},
-     [](const App& a, uint64_t) { return Cropping(a.crop); }, [](App& a, uint64_t) { a.FinishCrop(true); }},
+     [](const App& a, uint64_t) { return Cropping(a.Active().ui.crop); }, [](App& a, uint64_t) { a.FinishCrop(true); }},
     {CommandId::PickColour, "pick-colour", "Pick colour", icon::kPipette, "I", {Key(GLFW_KEY_I)}, Always,
      [](App& a, uint64_t) { a.ToggleTool(Tool::ColourPicker); }},
     {CommandId::ExtractPalette, "extract-palette", "Extract palette", icon::kWand, "", {}, Always,
@@ -909,7 +911,7 @@ const Command kCommands[] = {
      [](App& a, uint64_t t) { a.ExtractPaletteOf(TargetOrSelected(a, t)); }},
     {CommandId::TogglePalette, "toggle-palette", "Hide palette", icon::kEye, "", {}, Always,
      [](App& a, uint64_t t) {
-         ShowResult(a, TogglePalettesOf(a.tab.board, a.tab.history, a.tab.selection, PaletteOwner(a, TargetOrSelected(a, t))));
+         ShowResult(a, TogglePalettesOf(a.Active().board, a.Active().history, a.Active().selection, PaletteOwner(a, TargetOrSelected(a, t))));
      }},
     {CommandId::CopyHex, "copy-hex", "Copy HEX", icon::kCopyPlus, "", {}, HasMenuColour,
      [](App& a, uint64_t) {
@@ -929,24 +931,24 @@ const Command kCommands[] = {
          a.SetTool(Tool::Pen);
      }},
     {CommandId::DetachPalette, "detach-palette", "Detach palette", icon::kSwatchBook, "", {}, HasPaletteTarget,
-     [](App& a, uint64_t t) { ShowResult(a, DetachPalette(a.tab.board, a.tab.history, PaletteTarget(a, t))); }},
+     [](App& a, uint64_t t) { ShowResult(a, DetachPalette(a.Active().board, a.Active().history, PaletteTarget(a, t))); }},
     {CommandId::AttachPalette, "attach-palette", "Attach", icon::kSwatchBook, "", {}, HasPaletteTarget,
-     [](App& a, uint64_t t) { ShowResult(a, AttachPaletteToNearest(a.tab.board, a.tab.history, PaletteTarget(a, t))); }},
+     [](App& a, uint64_t t) { ShowResult(a, AttachPaletteToNearest(a.Active().board, a.Active().history, PaletteTarget(a, t))); }},
     {CommandId::HidePalette, "hide-palette", "Hide palette", icon::kEye, "", {}, HasPaletteTarget,
      [](App& a, uint64_t t) {
-         const Item* p = a.tab.board.Find(PaletteTarget(a, t));
-         if (p) ShowResult(a, TogglePalettesOf(a.tab.board, a.tab.history, a.tab.selection, p->attachedTo));
+         const Item* p = a.Active().board.Find(PaletteTarget(a, t));
+         if (p) ShowResult(a, TogglePalettesOf(a.Active().board, a.Active().history, a.Active().selection, p->attachedTo));
      }},
     {CommandId::RemoveColour, "remove-colour", "Remove colour", icon::kTrash, "", {}, HasMenuColour,
      [](App& a, uint64_t) {
-         ShowResult(a, RemovePaletteColour(a.tab.board, a.tab.history, a.tab.selection, a.menu.colourPalette,
-                                           a.menu.colourIndex));
+         ShowResult(a, RemovePaletteColour(a.Active().board, a.Active().history, a.Active().selection, a.Active().ui.menu.colourPalette,
+                                           a.Active().ui.menu.colourIndex));
      }},
     {CommandId::DeletePalette, "delete-palette", "Delete palette", icon::kTrash, "", {}, HasPaletteTarget,
-     [](App& a, uint64_t t) { Changed(a, DeletePalette(a.tab.board, a.tab.history, a.tab.selection, PaletteTarget(a, t))); }},
+     [](App& a, uint64_t t) { Changed(a, DeletePalette(a.Active().board, a.Active().history, a.Active().selection, PaletteTarget(a, t))); }},
     {CommandId::CopyAllHex, "copy-all-hex", "Copy all HEX codes", icon::kCopyPlus, "", {}, HasPalette,
      [](App& a, uint64_t t) {
-         const Item* p = a.tab.board.Find(PaletteForExport(a, t));
+         const Item* p = a.Active().board.Find(PaletteForExport(a, t));
          if (!p) return;
          a.CopyTextWithStatus(AllHexCodes(*p), "Copied " + std::to_string(p->colours.size()) + " HEX codes");
      }},
@@ -973,17 +975,17 @@ const Command kCommands[] = {
      [](App& a, uint64_t t) { ExportPaletteFile(a, t, 2); }},
     {CommandId::ExportModelGlb, "export-model-glb", "Export as .glb...", icon::kDownload, "", {}, CanExportModel, ExportModelGlb},
     {CommandId::ExportSelected, "export-selected", "Export selected", icon::kDownload, "", {}, HasSelection,
-     [](App& a, uint64_t) { ExportItems(a, a.tab.selection, "selected"); }},
+     [](App& a, uint64_t) { ExportItems(a, a.Active().selection, "selected"); }},
     {CommandId::ExportGroup, "export-group", "Export group", icon::kDownload, "", {}, Always,
      [](App& a, uint64_t t) {
-         const Item* it = a.tab.board.Find(t);
-         if (it && it->kind != ItemKind::Group) it = a.tab.board.Find(it->parent);
+         const Item* it = a.Active().board.Find(t);
+         if (it && it->kind != ItemKind::Group) it = a.Active().board.Find(it->parent);
          if (it && it->kind == ItemKind::Group) ExportItems(a, {it->id}, "the group");
      }},
     {CommandId::ExportAll, "export-all", "Export all", icon::kDownload, "", {}, HasItems,
-     [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.tab.board), "the whole board"); }},
+     [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.Active().board), "the whole board"); }},
     {CommandId::ExportAllFiles, "export-all-files", "Export all files...", icon::kDownload, "", {}, HasUngroupedFiles,
-     [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.tab.board), "the whole board"); }},
+     [](App& a, uint64_t) { ExportItems(a, UngroupedItems(a.Active().board), "the whole board"); }},
     // The item toolbar's own controls, run on the item it shows.
     {CommandId::Seek, "seek", "Seek", icon::kPlay, "", {}, IsVideoWithDecoder, nullptr, nullptr, SeekVideo},
     {CommandId::SetOpacity, "set-opacity", "Opacity", icon::kLayers, "", {}, HasSelection, nullptr, nullptr,

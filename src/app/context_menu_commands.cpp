@@ -8,17 +8,17 @@
 namespace pinwall {
 
 void App::DrawContextMenu(const UiContext& ui) {
-    if (!menu.requested && !menu.open) return;
-    Item* target = menu.target ? tab.board.Find(menu.target) : nullptr;
+    if (!Active().ui.menu.requested && !Active().ui.menu.open) return;
+    Item* target = Active().ui.menu.target ? Active().board.Find(Active().ui.menu.target) : nullptr;
     // The item the menu was opened on went away (undone, deleted by a key): the menu goes too.
-    const bool gone = menu.target != 0 && !target;
-    MenuHeader header = ContextMenuHeader(tab.board, tab.selection, target, tab.doc.title);
-    const Item* palette = menu.colourPalette ? tab.board.Find(menu.colourPalette) : nullptr;
-    const bool colourTarget = palette && palette->kind == ItemKind::Palette && menu.colourIndex >= 0 &&
-                              menu.colourIndex < static_cast<int>(palette->colours.size());
+    const bool gone = Active().ui.menu.target != 0 && !target;
+    MenuHeader header = ContextMenuHeader(Active().board, Active().selection, target, Active().doc.title);
+    const Item* palette = Active().ui.menu.colourPalette ? Active().board.Find(Active().ui.menu.colourPalette) : nullptr;
+    const bool colourTarget = palette && palette->kind == ItemKind::Palette && Active().ui.menu.colourIndex >= 0 &&
+                              Active().ui.menu.colourIndex < static_cast<int>(palette->colours.size());
     std::vector<CommandEntry> entries;
     if (colourTarget) {
-        const Rgba c = palette->colours[static_cast<size_t>(menu.colourIndex)];
+        const Rgba c = palette->colours[static_cast<size_t>(Active().ui.menu.colourIndex)];
         header = {};
         header.title = ColourHex(c);
         header.subtitle = "Colour \xC2\xB7 RGB " + RgbText(c);
@@ -31,13 +31,13 @@ void App::DrawContextMenu(const UiContext& ui) {
     std::vector<MenuEntry> rows;
     rows.reserve(entries.size());
     for (const CommandEntry& e : entries) rows.push_back(e.row);
-    const MenuChoice chosen = pinwall::DrawContextMenu(ui, menu, header, rows, gone);
+    const MenuChoice chosen = pinwall::DrawContextMenu(ui, Active().ui.menu, header, rows, gone);
     if (chosen.entry >= 0)
         RunMenuEntry(*this, entries[static_cast<size_t>(chosen.entry)], chosen.child, target ? target->id : 0);
-    if (!menu.open) {
-        menu.target = 0;
-        menu.colourPalette = 0;
-        menu.colourIndex = -1;
+    if (!Active().ui.menu.open) {
+        Active().ui.menu.target = 0;
+        Active().ui.menu.colourPalette = 0;
+        Active().ui.menu.colourIndex = -1;
     }
 }
 

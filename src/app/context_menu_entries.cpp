@@ -21,7 +21,7 @@ namespace pinwall {
 namespace {
 
 const Item* FirstPalette(const App& app, uint64_t id) {
-    for (const auto& p : app.tab.board.items)
+    for (const auto& p : app.Active().board.items)
         if (p->kind == ItemKind::Palette && p->attachedTo == id) return p.get();
     return nullptr;
 }
@@ -70,10 +70,10 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
     sub.label = "Move to group";
     sub.shortcut.clear();
     sub.enabled = true;
-    const std::vector<std::pair<uint64_t, int>> members = CountGroupMembers(app.tab.board);
-    for (uint64_t id : GroupReadingOrder(app.tab.board)) {
+    const std::vector<std::pair<uint64_t, int>> members = CountGroupMembers(app.Active().board);
+    for (uint64_t id : GroupReadingOrder(app.Active().board)) {
         if (count == 1 && id == target.parent) continue;
-        const Item* g = app.tab.board.Find(id);
+        const Item* g = app.Active().board.Find(id);
         if (!g) continue;
         MenuEntry row;
         std::string name = ItemLabel(g->name);
@@ -98,7 +98,7 @@ void MoveToGroupEntry(EntryList& l, const App& app, const Item& target, size_t c
 // "Export": the selection (or this one item), the group the target is or is in, everything in no
 // group or table, and two lines on what gets written.
 void ExportSubmenu(EntryList& l, const App& app, const Item& target, size_t count) {
-    const Board& board = app.tab.board;
+    const Board& board = app.Active().board;
     MenuEntry& sub = l.Add(CommandId::ExportSelected);
     sub.label = "Export";
     sub.enabled = true;
@@ -112,7 +112,7 @@ void ExportSubmenu(EntryList& l, const App& app, const Item& target, size_t coun
         sub.children.push_back(std::move(r));
     };
     const bool single = count <= 1 && target.kind != ItemKind::Group && target.kind != ItemKind::Table;
-    row(CommandId::ExportSelected, single ? "Export this" : "Export selected", ExportableOf(board, app.tab.selection).size());
+    row(CommandId::ExportSelected, single ? "Export this" : "Export selected", ExportableOf(board, app.Active().selection).size());
     const Item* group = target.kind == ItemKind::Group ? &target : board.Find(target.parent);
     if (group && group->kind == ItemKind::Group) {
         std::string name = group->name.empty() ? std::string("group") : group->name;
@@ -145,7 +145,7 @@ void BoardExportSubmenu(EntryList& l, const App& app) {
 
 std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     EntryList l{app, target.id};
-    const size_t count = SelectedItems(app.tab.board, app.tab.selection).size();
+    const size_t count = SelectedItems(app.Active().board, app.Active().selection).size();
     const bool palette = target.kind == ItemKind::Palette;
     if (target.kind != ItemKind::Group && target.kind != ItemKind::Table && !palette && !IsCommentNote(target)) {
         MoveToGroupEntry(l, app, target, count);
@@ -202,13 +202,13 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
             resolved.label = "Reopen comment";
             resolved.checked = true;
         }
-        const Item* model = app.tab.board.Find(target.attachedTo);
+        const Item* model = app.Active().board.Find(target.attachedTo);
         if (model && model->kind == ItemKind::Model) l.Add(CommandId::UseCommentView);
         l.Separator();
     }
-    if (target.kind == ItemKind::Model && !app.tab.board.CommentsOf(target.id).empty()) {
+    if (target.kind == ItemKind::Model && !app.Active().board.CommentsOf(target.id).empty()) {
         l.Add(CommandId::NextComment);
-        if (HasOpenComment(app.tab.board, target.id)) l.Add(CommandId::ResolveAllComments);
+        if (HasOpenComment(app.Active().board, target.id)) l.Add(CommandId::ResolveAllComments);
         l.Separator();
     }
     if ((target.kind == ItemKind::Picture || target.kind == ItemKind::Video) && count <= 1) {
@@ -217,7 +217,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
     }
     if (target.kind == ItemKind::Picture) {
         // "Restore original" for an optimised picture; "... sources" when several are selected.
-        const size_t restorable = CountRestorable(app.tab.board, app.tab.selection, true);
+        const size_t restorable = CountRestorable(app.Active().board, app.Active().selection, true);
         if (restorable > 0) l.Add(count < 2 ? CommandId::RestoreOriginal : CommandId::RestoreOriginalSources);
         l.Add(CommandId::PickColour);
         l.Add(CommandId::ExtractPalette);
@@ -262,7 +262,7 @@ std::vector<CommandEntry> ItemMenuEntries(const App& app, const Item& target) {
         l.Add(CommandId::RemoveFromGroup);
         if (count == 1) l.Separator();
     }
-    if (ExpandSelection(app.tab.board, app.tab.selection, true).size() >= 2) {
+    if (ExpandSelection(app.Active().board, app.Active().selection, true).size() >= 2) {
         l.Add(CommandId::Arrange);
         l.Add(CommandId::NormalizeHeight);
         l.Add(CommandId::NormalizeWidth);
@@ -320,11 +320,11 @@ std::vector<CommandEntry> BoardMenuEntries(const App& app) {
     l.Add(CommandId::SaveAs);
     BoardExportSubmenu(l, app);
     l.Add(CommandId::OptimizeScene);
-    if (CountRestorable(app.tab.board, {}, false) > 0) l.Add(CommandId::RestoreOriginalSources);
+    if (CountRestorable(app.Active().board, {}, false) > 0) l.Add(CommandId::RestoreOriginalSources);
     l.Separator();
     l.Add(CommandId::FitAll);
     l.Add(CommandId::SelectAll);
-    l.Add(CommandId::ToggleGreyscale).checked = app.tab.greyscale;
+    l.Add(CommandId::ToggleGreyscale).checked = app.Active().greyscale;
     l.Add(CommandId::TogglePin).checked = app.chrome.pinned;
     l.Separator();
     l.Add(CommandId::ToggleSettings);

@@ -11,7 +11,7 @@
 namespace pinwall {
 
 void App::StartCropping(uint64_t itemId) {
-    const CropStartResult r = StartCrop(tab.board, tab.history, tab.selection, crop, itemId, chrome.pinned);
+    const CropStartResult r = StartCrop(Active().board, Active().history, Active().selection, Active().ui.crop, itemId, chrome.pinned);
     if (r.changed) MarkChanged();
     if (!r.started) return;
     SetTool(Tool::Select);
@@ -20,19 +20,19 @@ void App::StartCropping(uint64_t itemId) {
 }
 
 void App::FinishCrop(bool apply) {
-    if (!Cropping(crop)) return;
+    if (!Cropping(Active().ui.crop)) return;
     if (apply) {
-        const EditResult r = ApplyCrop(tab.board, tab.history, tab.selection, crop);
+        const EditResult r = ApplyCrop(Active().board, Active().history, Active().selection, Active().ui.crop);
         if (r.changed) MarkChanged();
     } else {
-        CancelCrop(tab.board, tab.selection, crop);
+        CancelCrop(Active().board, Active().selection, Active().ui.crop);
     }
     RequestRedraw();
 }
 
 bool App::HandleCropPointer(Vec2 mouse, bool uiHasMouse) {
-    if (!Cropping(crop)) return false;
-    if (EndCropIfGone(tab.board, crop)) return false;
+    if (!Cropping(Active().ui.crop)) return false;
+    if (EndCropIfGone(Active().board, Active().ui.crop)) return false;
     auto cursor = [](CropCursor c) {
         switch (c) {
             case CropCursor::Move:
@@ -54,20 +54,20 @@ bool App::HandleCropPointer(Vec2 mouse, bool uiHasMouse) {
                 break;
         }
     };
-    if (crop.handle != kCropNoHandle) {
+    if (Active().ui.crop.handle != kCropNoHandle) {
         // The drag follows the pointer to where it is now, also when the button came up in the
         // same frame.
         RequestRedraw();
-        UpdateCropDrag(tab.board, crop, mouse);
-        cursor(CropCursorFor(tab.board, crop, crop.handle));
-        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) EndCropDrag(crop);
+        UpdateCropDrag(Active().board, Active().ui.crop, mouse);
+        cursor(CropCursorFor(Active().board, Active().ui.crop, Active().ui.crop.handle));
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) EndCropDrag(Active().ui.crop);
         return true;
     }
     if (uiHasMouse) return false;
-    const int hover = CropHandleAt(tab.board, crop, mouse, win.uiScale);
-    cursor(CropCursorFor(tab.board, crop, hover));
-    if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left) || input.spaceHeld) return false;
-    const CropPressResult r = PressCrop(tab.board, tab.history, tab.selection, crop, mouse, win.uiScale,
+    const int hover = CropHandleAt(Active().board, Active().ui.crop, mouse, win.uiScale);
+    cursor(CropCursorFor(Active().board, Active().ui.crop, hover));
+    if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left) || Active().ui.input.spaceHeld) return false;
+    const CropPressResult r = PressCrop(Active().board, Active().history, Active().selection, Active().ui.crop, mouse, win.uiScale,
                                         ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left));
     if (r.changed) MarkChanged();
     RequestRedraw();
@@ -76,18 +76,18 @@ bool App::HandleCropPointer(Vec2 mouse, bool uiHasMouse) {
 }
 
 void App::DrawCropBar(const UiContext& ui) {
-    const Item* it = tab.board.Find(crop.item);
+    const Item* it = Active().board.Find(Active().ui.crop.item);
     if (!it) return;
-    const SelectionBox box = CropBoxFor(*it, crop.rect);
+    const SelectionBox box = CropBoxFor(*it, Active().ui.crop.rect);
     Rect onScreen{1e9f, 1e9f, -1e9f, -1e9f};
     for (int corner = 0; corner < 4; ++corner) {
-        const Vec2 p = CameraToWindow(tab.board.camera, SelectionBoxCorner(box, corner));
+        const Vec2 p = CameraToWindow(Active().board.camera, SelectionBoxCorner(box, corner));
         onScreen = {std::min(onScreen.x0, p.x), std::min(onScreen.y0, p.y), std::max(onScreen.x1, p.x),
                     std::max(onScreen.y1, p.y)};
     }
-    const CropBarAction act = pinwall::DrawCropBar(ui, CropSizeText(crop.rect, TexturePixelSize(*it)), onScreen,
+    const CropBarAction act = pinwall::DrawCropBar(ui, CropSizeText(Active().ui.crop.rect, TexturePixelSize(*it)), onScreen,
                                                    static_cast<float>(win.width), static_cast<float>(win.height));
-    if (act.wholePicture) CropWholePicture(crop);
+    if (act.wholePicture) CropWholePicture(Active().ui.crop);
     if (act.cancel) FinishCrop(false);
     if (act.apply) FinishCrop(true);
 }

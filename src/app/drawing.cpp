@@ -22,7 +22,7 @@ PenSettings App::Pen() const {
 
 void App::SetTool(Tool next) {
     if (next == tool) return;
-    CancelStroke(drawing);
+    CancelStroke(Active().ui.drawing);
     tool = next;
     RequestRedraw();
 }
@@ -30,12 +30,12 @@ void App::SetTool(Tool next) {
 void App::ToggleTool(Tool t) { SetTool(tool == t ? Tool::Select : t); }
 
 bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
-    const Camera& cam = tab.board.camera;
+    const Camera& cam = Active().board.camera;
     const Vec2 p = CameraToBoard(cam, mouse);
     // Over the board the overlay draws the pen's tip or the eraser's reach in place of the arrow.
-    if (IsDrawingTool(tool) && (!uiHasMouse || drawing.drag != StrokeDrag::None))
+    if (IsDrawingTool(tool) && (!uiHasMouse || Active().ui.drawing.drag != StrokeDrag::None))
         ImGui::SetMouseCursor(ImGuiMouseCursor_None);
-    if (drawing.drag != StrokeDrag::None) {
+    if (Active().ui.drawing.drag != StrokeDrag::None) {
         const float tolerance = 8 * win.uiScale / cam.zoom;
         // Every position the pointer passed with the button down since the last frame, then
         // where it stands now when the events told nothing newer.
@@ -43,57 +43,57 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
         for (Vec2 m : leftDragMotion) path.push_back(CameraToBoard(cam, m));
         if (path.empty()) path.push_back(p);
         for (Vec2 q : path) {
-            if (drawing.drag == StrokeDrag::Erasing) {
-                if (EraseDrawingsAt(tab.board, tab.history, drawing, q, tolerance) > 0) MarkChanged();
+            if (Active().ui.drawing.drag == StrokeDrag::Erasing) {
+                if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, q, tolerance) > 0) MarkChanged();
                 EraseCommentsAt(CameraToWindow(cam, q));
             } else {
-                ContinueStroke(drawing, q, cam.zoom, ImGui::GetIO().KeyShift);
+                ContinueStroke(Active().ui.drawing, q, cam.zoom, ImGui::GetIO().KeyShift);
             }
         }
         RequestRedraw();
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-            if (drawing.drag == StrokeDrag::Erasing) {
-                CancelStroke(drawing);
-            } else if (drawing.modelId != 0) {
+            if (Active().ui.drawing.drag == StrokeDrag::Erasing) {
+                CancelStroke(Active().ui.drawing);
+            } else if (Active().ui.drawing.modelId != 0) {
                 FinishCommentStroke(ImGui::GetIO().KeyAlt);
             } else {
-                const StrokeOutcome made = FinishStroke(tab.board, tab.history, drawing, tool, Pen(), cam.zoom,
+                const StrokeOutcome made = FinishStroke(Active().board, Active().history, Active().ui.drawing, tool, Pen(), cam.zoom,
                                                         ImGui::GetIO().KeyAlt, glfwGetTime());
                 if (made.itemId != 0 || made.cross) MarkChanged();
             }
         }
         return true;
     }
-    if (!IsDrawingTool(tool) || uiHasMouse || input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+    if (!IsDrawingTool(tool) || uiHasMouse || Active().ui.input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
         return false;
     if (ImGui::GetIO().KeyAlt) {
         // Alt with a press on a model works its view, whatever the tool.
-        const Item* hit = tab.board.Pick(p, 6 * win.uiScale / cam.zoom);
+        const Item* hit = Active().board.Pick(p, 6 * win.uiScale / cam.zoom);
         if (hit && hit->kind == ItemKind::Model) return false;
     }
-    BeginStroke(drawing, tool, p);
-    if (drawing.drag == StrokeDrag::Pen || drawing.drag == StrokeDrag::Straight) {
+    BeginStroke(Active().ui.drawing, tool, p);
+    if (Active().ui.drawing.drag == StrokeDrag::Pen || Active().ui.drawing.drag == StrokeDrag::Straight) {
         // A stroke that starts on a model whose mesh is drawn becomes a comment on it; an empty
         // comment of that model being written stays for the strokes that join it.
-        Item* hit = tab.board.Pick(p, 0);
+        Item* hit = Active().board.Pick(p, 0);
         if (hit && hit->kind == ItemKind::Model && hit->model && hit->model->gpu.vertexArray != 0) {
-            drawing.modelId = hit->id;
-            const Item* edited = tab.board.Find(notes.noteId);
+            Active().ui.drawing.modelId = hit->id;
+            const Item* edited = Active().board.Find(Active().ui.notes.noteId);
             if (edited && IsCommentNote(*edited) && edited->attachedTo == hit->id) EndNoteEditing(true);
         }
     }
-    if (drawing.drag == StrokeDrag::Erasing) {
-        if (EraseDrawingsAt(tab.board, tab.history, drawing, p, 8 * win.uiScale / cam.zoom) > 0) MarkChanged();
+    if (Active().ui.drawing.drag == StrokeDrag::Erasing) {
+        if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, p, 8 * win.uiScale / cam.zoom) > 0) MarkChanged();
         EraseCommentsAt(mouse);
     }
     // The pointer may have travelled on since the press within this frame.
     for (Vec2 m : leftDragMotion) {
-        if (drawing.drag == StrokeDrag::Erasing) {
-            if (EraseDrawingsAt(tab.board, tab.history, drawing, CameraToBoard(cam, m), 8 * win.uiScale / cam.zoom) > 0)
+        if (Active().ui.drawing.drag == StrokeDrag::Erasing) {
+            if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, CameraToBoard(cam, m), 8 * win.uiScale / cam.zoom) > 0)
                 MarkChanged();
             EraseCommentsAt(m);
         } else {
-            ContinueStroke(drawing, CameraToBoard(cam, m), cam.zoom, ImGui::GetIO().KeyShift);
+            ContinueStroke(Active().ui.drawing, CameraToBoard(cam, m), cam.zoom, ImGui::GetIO().KeyShift);
         }
     }
     RequestRedraw();

@@ -22,7 +22,7 @@ bool App::AskForFiles(FileDialogRequest request, std::function<void(std::vector<
         if (then) then({});
         return false;
     }
-    fileDialog = FileDialogWait{std::move(run), std::move(then), tab.id};
+    fileDialog = FileDialogWait{std::move(run), std::move(then), Active().id};
     RequestRedraw();
     return true;
 }

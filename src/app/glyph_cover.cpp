@@ -32,12 +32,12 @@ std::unique_ptr<FontRebuild> StartFontRebuild(std::vector<uint32_t> extraGlyphs,
 void App::CoverTexts() {
     for (int i = 0; i < TabCount(); ++i) WantGlyphs(glyphs, TabAt(i).doc.title);
     for (const StatusMessage& m : status) WantGlyphs(glyphs, m.text);
-    WantGlyphs(glyphs, notes.buffer);
+    WantGlyphs(glyphs, Active().ui.notes.buffer);
     // The board's names and texts, again whenever the board may have changed.
-    const GlyphScan now{tab.id, tab.doc.editCounter, tab.board.items.size(), notes.noteId};
+    const GlyphScan now{Active().id, Active().doc.editCounter, Active().board.items.size(), Active().ui.notes.noteId};
     if (!(now == glyphScan)) {
         glyphScan = now;
-        for (const auto& it : tab.board.items) {
+        for (const auto& it : Active().board.items) {
             WantGlyphs(glyphs, it->name);
             WantGlyphs(glyphs, it->text);
         }

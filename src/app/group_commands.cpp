@@ -5,77 +5,79 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "editing/arrange.h"
+#include "editing/table_edits.h"
 #include "ui/widgets.h"
 
 namespace pinwall {
 
 void App::GroupSelected(bool rename) {
-    const uint64_t id = GroupSelection(tab.board, tab.history, tab.selection, groupColours);
+    const uint64_t id = GroupSelection(Active().board, Active().history, Active().selection, groupColours);
     if (id == 0) return;
     MarkChanged();
     if (rename) StartGroupRename(id);
 }
 
 void App::UngroupSelected() {
-    if (UngroupSelection(tab.board, tab.history, tab.selection)) MarkChanged();
+    if (UngroupSelection(Active().board, Active().history, Active().selection)) MarkChanged();
 }
 
 void App::MoveSelectedToGroup(uint64_t groupId) {
     const EditResult r =
-        MoveSelectionToGroup(tab.board, tab.history, tab.selection, groupId, tab.board.camera.zoom, tab.glides);
+        MoveSelectionToGroup(Active().board, Active().history, Active().selection, groupId, Active().board.camera.zoom, Active().glides);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
 }
 
 void App::FlyToGroup(uint64_t groupId) {
-    const Item* group = tab.board.Find(groupId);
+    const Item* group = Active().board.Find(groupId);
     if (!group) return;
-    input.lastGroupId = group->id;
-    const Camera target = FlyToItemTarget(tab.board.camera, *group, win.uiScale, ChromeInsets());
-    StartFlight(tab.flight, tab.board.camera, target.x, target.y, target.zoom);
-    input.itemLabel = ItemLabel(group->name);
-    input.itemLabelTime = glfwGetTime();
+    Active().ui.input.lastGroupId = group->id;
+    const Camera target = FlyToItemTarget(Active().board.camera, *group, win.uiScale, ChromeInsets());
+    StartFlight(Active().flight, Active().board.camera, target.x, target.y, target.zoom);
+    Active().ui.input.itemLabel = ItemLabel(group->name);
+    Active().ui.input.itemLabelTime = glfwGetTime();
 }
 
 void App::StartGroupRename(uint64_t groupId) {
-    const Item* group = tab.board.Find(groupId);
+    const Item* group = Active().board.Find(groupId);
     if (!group || group->kind != ItemKind::Group) return;
-    groupUi.renaming = groupId;
-    groupUi.renameBuffer = group->name;
-    groupUi.renameFocus = true;
+    Active().ui.rename.renaming = groupId;
+    Active().ui.rename.renameBuffer = group->name;
+    Active().ui.rename.renameFocus = true;
     RequestRedraw();
 }
 
 void App::DrawGroupRename(const UiContext& ui) {
-    if (groupUi.renaming == 0) return;
-    const Item* group = tab.board.Find(groupUi.renaming);
+    if (Active().ui.rename.renaming == 0) return;
+    const Item* group = Active().board.Find(Active().ui.rename.renaming);
     if (!group) {
-        groupUi.renaming = 0;
+        Active().ui.rename.renaming = 0;
         return;
     }
-    const Camera& cam = tab.board.camera;
+    const Camera& cam = Active().board.camera;
     const Vec2 topLeft = CameraToWindow(cam, {group->x, group->y});
     const int answer =
-        DrawGroupRenameField(ui, groupUi, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w, settings.noteFont);
+        DrawGroupRenameField(ui, Active().ui.rename, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w, settings.noteFont);
     if (answer != 0) EndGroupRename(answer > 0);
 }
 
 void App::EndGroupRename(bool commit) {
-    if (groupUi.renaming == 0) return;
-    if (commit && RenameGroup(tab.board, tab.history, groupUi.renaming, groupUi.renameBuffer)) MarkChanged();
-    groupUi.renaming = 0;
+    if (Active().ui.rename.renaming == 0) return;
+    if (commit && RenameGroup(Active().board, Active().history, Active().ui.rename.renaming, Active().ui.rename.renameBuffer)) MarkChanged();
+    Active().ui.rename.renaming = 0;
     RequestRedraw();
 }
 
 const GroupDirectory& App::Groups() {
-    RefreshGroupDirectory(groupUi.directory, tab.board, {tab.id, tab.doc.editCounter, tab.board.items.size()});
+    RefreshGroupDirectory(groupUi.directory, Active().board, {Active().id, Active().doc.editCounter, Active().board.items.size()});
     return groupUi.directory;
 }
 
 void App::DrawGroupNavigator(const UiContext& ui) {
     const float s = win.uiScale, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
-    const bool available = !chrome.pinned && !panels.helpOpen && tab.drag.kind == DragKind::None &&
-                           tool == Tool::Select && dialogs.queue.empty() && !menu.open && !Groups().groups.empty();
+    const bool available = !chrome.pinned && !panels.helpOpen && Active().drag.kind == DragKind::None &&
+                           tool == Tool::Select && dialogs.queue.empty() && !Active().ui.menu.open && !Groups().groups.empty();
     const ImVec2 m = ImGui::GetIO().MousePos;
     const Vec2 mouse{m.x, m.y};
     const bool wantOpen = available && NavigatorWantsOpen(mouse, W, H, s, groupUi.navigatorHovered);
@@ -95,48 +97,48 @@ void App::DrawGroupNavigator(const UiContext& ui) {
     }
     bool hovered = false;
     const uint64_t clicked =
-        pinwall::DrawGroupNavigator(ui, rows, input.lastGroupId, groupUi.navigatorFade, mouse, W, H, hovered);
+        pinwall::DrawGroupNavigator(ui, rows, Active().ui.input.lastGroupId, groupUi.navigatorFade, mouse, W, H, hovered);
     groupUi.navigatorHovered = hovered;
     if (clicked) FlyToGroup(clicked);
 }
 
 void App::ArrangeSelected() {
-    const EditResult r = ArrangeSelection(tab.board, tab.history, tab.selection);
+    const EditResult r = ArrangeSelection(Active().board, Active().history, Active().selection);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
 }
 
 void App::ArrangeGroupContents(uint64_t groupId) {
-    if (!tab.board.Find(groupId)) return;
-    tab.selection = tab.board.MembersOf(groupId);
+    if (!Active().board.Find(groupId)) return;
+    Active().selection = Active().board.MembersOf(groupId);
     ArrangeSelected();
-    tab.selection = {groupId};
+    Active().selection = {groupId};
 }
 
 void App::NormalizeSelected(NormalizeMode mode) {
-    const EditResult r = NormalizeSelection(tab.board, tab.history, tab.selection, mode);
+    const EditResult r = NormalizeSelection(Active().board, Active().history, Active().selection, mode);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
 }
 
 void App::SplitTableAtMenuPoint(uint64_t tableId, TableAxis axis) {
-    const Item* table = tab.board.Find(tableId);
+    const Item* table = Active().board.Find(tableId);
     if (!table) return;
-    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, menu.point));
-    if (AddTableSplit(tab.board, tab.history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y)) MarkChanged();
+    const Vec2 uv = TableFractions(*table, CameraToBoard(Active().board.camera, Active().ui.menu.point));
+    if (AddTableSplit(Active().board, Active().history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y)) MarkChanged();
 }
 
 void App::RemoveTableLineNearMenuPoint(uint64_t tableId, TableAxis axis) {
-    const Item* table = tab.board.Find(tableId);
+    const Item* table = Active().board.Find(tableId);
     if (!table) return;
-    const Vec2 uv = TableFractions(*table, CameraToBoard(tab.board.camera, menu.point));
-    if (RemoveNearestTableSplit(tab.board, tab.history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y))
+    const Vec2 uv = TableFractions(*table, CameraToBoard(Active().board.camera, Active().ui.menu.point));
+    if (RemoveNearestTableSplit(Active().board, Active().history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y))
         MarkChanged();
 }
 
 bool App::HandleTableToolPointer(Vec2 mouse, bool uiHasMouse) {
     if (tool != Tool::Table) return false;
-    if (tablePress) {
+    if (Active().ui.tablePress) {
         RequestRedraw();
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) return true;
         NewTableLook look;
@@ -144,18 +146,18 @@ bool App::HandleTableToolPointer(Vec2 mouse, bool uiHasMouse) {
         look.columns = settings.tableCols;
         look.colour = settings.tableColor;
         look.widthPixels = settings.tableWidth;
-        look.zoom = tab.board.camera.zoom;
+        look.zoom = Active().board.camera.zoom;
         look.uiScale = win.uiScale;
-        const Camera& cam = tab.board.camera;
-        if (CreateTable(tab.board, tab.history, tab.selection, CameraToBoard(cam, *tablePress),
+        const Camera& cam = Active().board.camera;
+        if (CreateTable(Active().board, Active().history, Active().selection, CameraToBoard(cam, *Active().ui.tablePress),
                         CameraToBoard(cam, mouse), look))
             MarkChanged();
-        tablePress.reset();
+        Active().ui.tablePress.reset();
         SetTool(Tool::Select);
         return true;
     }
-    if (uiHasMouse || input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return false;
-    tablePress = mouse;
+    if (uiHasMouse || Active().ui.input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return false;
+    Active().ui.tablePress = mouse;
     return true;
 }
 

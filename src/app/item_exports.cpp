@@ -29,21 +29,21 @@ void WriteModelGlb(App& app, std::shared_ptr<ModelAsset> model, const std::strin
 }  // namespace
 
 uint64_t PaletteForExport(const App& app, uint64_t target) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
     if (!it) return 0;
     if (it->kind == ItemKind::Palette) return it->colours.empty() ? 0 : it->id;
-    for (const Item* p : app.tab.board.PalettesOf(it->id))
+    for (const Item* p : app.Active().board.PalettesOf(it->id))
         if (!p->colours.empty()) return p->id;
     return 0;
 }
 
 void ExportPaletteFile(App& app, uint64_t target, int format) {
     if (format < 0 || format > 2) return;
-    const Item* palette = app.tab.board.Find(PaletteForExport(app, target));
+    const Item* palette = app.Active().board.Find(PaletteForExport(app, target));
     if (!palette) return;
     // Copies: the board may change while the dialog is open.
     const std::vector<Rgba> colours = palette->colours;
-    const std::string name = PaletteExportName(app.tab.board, *palette);
+    const std::string name = PaletteExportName(app.Active().board, *palette);
     const PaletteFormat& f = kPaletteFormats[format];
     app.AskForFiles(SaveFileRequest(f.description, f.pattern, f.extension,
                                     SuggestedSaveName("", name, kFreePaletteName, std::string(".") + f.extension)),
@@ -68,7 +68,7 @@ void WritePaletteFile(App& app, const std::vector<Rgba>& colours, int format, co
 }  // namespace
 
 bool CanExportModel(const App& app, uint64_t target) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
     return it && it->kind == ItemKind::Model && it->model;
 }
 
@@ -78,7 +78,7 @@ void ExportModelGlb(App& app, uint64_t target) {
         app.ShowStatus(JobWaitMessage(app.jobs));
         return;
     }
-    const Item* it = app.tab.board.Find(target);
+    const Item* it = app.Active().board.Find(target);
     // The model data is shared and never changed, so the job may read it while the board goes on.
     std::shared_ptr<ModelAsset> model = it->model;
     const std::string name = ExportBaseName(WithoutExtension(it->name), "Model");
@@ -132,7 +132,7 @@ std::vector<uint64_t> UngroupedItems(const Board& board) {
 }
 
 void ExportItems(App& app, const std::vector<uint64_t>& ids, const std::string& description, std::string folder) {
-    const std::vector<const Item*> exportable = ExportableOf(app.tab.board, ids);
+    const std::vector<const Item*> exportable = ExportableOf(app.Active().board, ids);
     if (exportable.empty()) {
         app.ShowStatus("Nothing to export: only pictures, videos and 3D models are exported");
         return;

@@ -16,12 +16,12 @@ namespace pinwall {
 namespace {
 
 Item* Target(App& app, uint64_t target, uint8_t kind) {
-    Item* it = target ? app.tab.board.Find(target) : nullptr;
+    Item* it = target ? app.Active().board.Find(target) : nullptr;
     return it && it->kind == kind ? it : nullptr;
 }
 
 bool IsKind(const App& app, uint64_t target, uint8_t kind) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
     return it && it->kind == kind;
 }
 
@@ -30,18 +30,18 @@ void Changed(App& app, bool changed) {
 }
 
 MeasureLine MeasureOf(const App& app, uint64_t note) {
-    const Item* it = app.tab.board.Find(note);
+    const Item* it = app.Active().board.Find(note);
     return it ? app.NoteMeasureFor(*it) : MeasureLine{};
 }
 
 void Align(App& app, uint64_t target, int align) {
-    Changed(app, SetNoteAlign(app.tab.board, app.tab.history, target, align));
+    Changed(app, SetNoteAlign(app.Active().board, app.Active().history, target, align));
 }
 
 }  // namespace
 
 bool IsVideoWithDecoder(const App& app, uint64_t target) {
-    const Item* it = target ? app.tab.board.Find(target) : nullptr;
+    const Item* it = target ? app.Active().board.Find(target) : nullptr;
     return it && it->kind == ItemKind::Video && it->video && it->video->decoder;
 }
 bool IsNoteTarget(const App& app, uint64_t target) { return IsKind(app, target, ItemKind::Note); }
@@ -54,12 +54,12 @@ void SeekVideo(App& app, uint64_t target, const CommandValue& value) {
 }
 
 void SetOpacityOfSelection(App& app, uint64_t, const CommandValue& value) {
-    if (value.firstChange) PushUndo(app.tab.history, app.tab.board);
-    Changed(app, ApplyOpacity(app.tab.board, app.tab.selection, value.number));
+    if (value.firstChange) PushUndo(app.Active().history, app.Active().board);
+    Changed(app, ApplyOpacity(app.Active().board, app.Active().selection, value.number));
 }
 
 void NameGroup(App& app, uint64_t target, const CommandValue& value) {
-    if (value.firstChange) PushUndo(app.tab.history, app.tab.board);
+    if (value.firstChange) PushUndo(app.Active().history, app.Active().board);
     if (Item* g = Target(app, target, ItemKind::Group); g && g->name != value.text) {
         g->name = value.text;
         app.MarkChanged();
@@ -67,92 +67,92 @@ void NameGroup(App& app, uint64_t target, const CommandValue& value) {
 }
 
 void SetGroupPresetColour(App& app, uint64_t target, const CommandValue& value) {
-    Changed(app, SetGroupColour(app.tab.board, app.tab.history, target, value.colour));
+    Changed(app, SetGroupColour(app.Active().board, app.Active().history, target, value.colour));
 }
 
 void SetGroupPickedColour(App& app, uint64_t target, const CommandValue& value) {
     if (value.startOnly) {
-        PushUndo(app.tab.history, app.tab.board);
+        PushUndo(app.Active().history, app.Active().board);
         return;
     }
-    SetGroupCustomColour(app.tab.board, target, value.colour);
+    SetGroupCustomColour(app.Active().board, target, value.colour);
     app.MarkChanged();
 }
 
 void AddTableColumn(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, AddTableSplitInWidestSpan(app.tab.board, app.tab.history, target, TableAxis::Columns));
+    Changed(app, AddTableSplitInWidestSpan(app.Active().board, app.Active().history, target, TableAxis::Columns));
 }
 void RemoveTableColumn(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, RemoveLastTableSplit(app.tab.board, app.tab.history, target, TableAxis::Columns));
+    Changed(app, RemoveLastTableSplit(app.Active().board, app.Active().history, target, TableAxis::Columns));
 }
 void AddTableRow(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, AddTableSplitInWidestSpan(app.tab.board, app.tab.history, target, TableAxis::Rows));
+    Changed(app, AddTableSplitInWidestSpan(app.Active().board, app.Active().history, target, TableAxis::Rows));
 }
 void RemoveTableRow(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, RemoveLastTableSplit(app.tab.board, app.tab.history, target, TableAxis::Rows));
+    Changed(app, RemoveLastTableSplit(app.Active().board, app.Active().history, target, TableAxis::Rows));
 }
 void ToggleRoundedCorners(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, ToggleTableCorners(app.tab.board, app.tab.history, target));
+    Changed(app, ToggleTableCorners(app.Active().board, app.Active().history, target));
 }
 void EvenTableCells(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, MakeTableEven(app.tab.board, app.tab.history, target));
+    Changed(app, MakeTableEven(app.Active().board, app.Active().history, target));
 }
 void ThinnerTableLines(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, ScaleTableLines(app.tab.board, app.tab.history, target, 1 / 1.4f));
+    Changed(app, ScaleTableLines(app.Active().board, app.Active().history, target, 1 / 1.4f));
 }
 void ThickerTableLines(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, ScaleTableLines(app.tab.board, app.tab.history, target, 1.4f));
+    Changed(app, ScaleTableLines(app.Active().board, app.Active().history, target, 1.4f));
 }
 void SetTableLinePresetColour(App& app, uint64_t target, const CommandValue& value) {
-    Changed(app, SetTableLineColour(app.tab.board, app.tab.history, target, value.colour));
+    Changed(app, SetTableLineColour(app.Active().board, app.Active().history, target, value.colour));
     app.settings.tableColor = value.colour;
 }
 
 void SetNoteFontOf(App& app, uint64_t target, const CommandValue& value) {
     // Measured in the font it is about to have.
     Item probe;
-    if (const Item* note = app.tab.board.Find(target)) probe = *note;
+    if (const Item* note = app.Active().board.Find(target)) probe = *note;
     probe.font = value.text;
-    Changed(app, SetNoteFont(app.tab.board, app.tab.history, target, value.text, app.NoteMeasureFor(probe)));
+    Changed(app, SetNoteFont(app.Active().board, app.Active().history, target, value.text, app.NoteMeasureFor(probe)));
 }
 void SmallerNoteText(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, ScaleNoteText(app.tab.board, app.tab.history, target, kNoteSmaller, MeasureOf(app, target)));
+    Changed(app, ScaleNoteText(app.Active().board, app.Active().history, target, kNoteSmaller, MeasureOf(app, target)));
 }
 void BiggerNoteText(App& app, uint64_t target, const CommandValue&) {
-    Changed(app, ScaleNoteText(app.tab.board, app.tab.history, target, kNoteBigger, MeasureOf(app, target)));
+    Changed(app, ScaleNoteText(app.Active().board, app.Active().history, target, kNoteBigger, MeasureOf(app, target)));
 }
 void SetNoteTextSize(App& app, uint64_t target, const CommandValue& value) {
-    Changed(app, SetNoteFontSize(app.tab.board, app.tab.history, target, value.number, MeasureOf(app, target),
+    Changed(app, SetNoteFontSize(app.Active().board, app.Active().history, target, value.number, MeasureOf(app, target),
                                  value.firstChange));
 }
 void AlignNoteLeft(App& app, uint64_t target, const CommandValue&) { Align(app, target, 0); }
 void AlignNoteCentre(App& app, uint64_t target, const CommandValue&) { Align(app, target, 1); }
 void AlignNoteRight(App& app, uint64_t target, const CommandValue&) { Align(app, target, 2); }
 void SetNoteInkColour(App& app, uint64_t target, const CommandValue& value) {
-    Changed(app, SetNoteInk(app.tab.board, app.tab.history, target, value.colour, value.firstChange));
+    Changed(app, SetNoteInk(app.Active().board, app.Active().history, target, value.colour, value.firstChange));
 }
 void SetNoteCardColour(App& app, uint64_t target, const CommandValue& value) {
-    Changed(app, SetNoteFill(app.tab.board, app.tab.history, target, value.colour, false, value.firstChange));
+    Changed(app, SetNoteFill(app.Active().board, app.Active().history, target, value.colour, false, value.firstChange));
 }
 void SetNoteCardPreset(App& app, uint64_t target, const CommandValue& value) {
-    Changed(app, SetNoteFill(app.tab.board, app.tab.history, target, value.colour, true, true));
+    Changed(app, SetNoteFill(app.Active().board, app.Active().history, target, value.colour, true, true));
 }
 
 void App::DrawItemToolbar(const UiContext& ui) {
-    if (Cropping(crop)) {
+    if (Cropping(Active().ui.crop)) {
         DrawCropBar(ui);
         return;
     }
-    if (tab.drag.kind != DragKind::None || tab.selection.empty() || tool != Tool::Select || EditingNote(notes) ||
-        groupUi.renaming != 0)
+    if (Active().drag.kind != DragKind::None || Active().selection.empty() || tool != Tool::Select || EditingNote(Active().ui.notes) ||
+        Active().ui.rename.renaming != 0)
         return;
     ToolbarView view;
-    view.kind = ToolbarKindFor(tab.board, tab.selection);
+    view.kind = ToolbarKindFor(Active().board, Active().selection);
     if (view.kind == ToolbarKind::None) return;
-    const std::optional<Rect> box = SelectionOnScreen(tab.board, tab.selection);
+    const std::optional<Rect> box = SelectionOnScreen(Active().board, Active().selection);
     const float W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     if (!box || !BoxInWindow(*box, W, H)) return;
-    Item* item = SelectedItems(tab.board, tab.selection).front();
+    Item* item = SelectedItems(Active().board, Active().selection).front();
     view.item = item;
     if (item->kind == ItemKind::Picture) view.playing = item->playing;
     if (item->kind == ItemKind::Video) {
@@ -167,7 +167,7 @@ void App::DrawItemToolbar(const UiContext& ui) {
     view.libraryHasBoards = !library.entries.empty();
     view.opacityTip = OpacityTip();
     view.note.opacityTip = view.opacityTip;
-    for (const Item* p : tab.board.PalettesOf(item->id)) {
+    for (const Item* p : Active().board.PalettesOf(item->id)) {
         view.palette = p;
         break;
     }

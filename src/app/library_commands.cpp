@@ -32,11 +32,18 @@ void App::LoadLibraryAtStart() {
     LoadLibrary(library, AppDataFolder());
 }
 
-BoardFacts App::FactsOfActiveBoard() const {
-    return FactsOfBoard(tab.board, [](const ImageAsset& asset) -> const PictureFeatures* {
+namespace {
+
+// What the library keeps of a board, with the features of the pictures that have them.
+BoardFacts FactsWithFeatures(const Board& board) {
+    return FactsOfBoard(board, [](const ImageAsset& asset) -> const PictureFeatures* {
         return asset.features.valid ? &asset.features : nullptr;
     });
 }
+
+}  // namespace
+
+BoardFacts App::FactsOfActiveBoard() const { return FactsWithFeatures(Active().board); }
 
 void App::RecordInLibrary(const std::string& path, const std::string& title, const BoardFacts& facts,
                           const std::vector<uint8_t>& thumbnail) {
@@ -44,11 +51,11 @@ void App::RecordInLibrary(const std::string& path, const std::string& title, con
     ReleaseLibraryTextures(false);
 }
 
-void App::RecordOpenedBoard(const std::string& path) {
+void App::RecordOpenedBoard(Board& board, const std::string& path) {
     if (library.folder.empty() || path.empty()) return;
-    ActivateArrivals(tab.board);
-    const std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, tab.board, settings);
-    RecordInLibrary(path, FileName(path), FactsOfActiveBoard(), thumbnail);
+    ActivateArrivals(board);
+    const std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, board, settings);
+    RecordInLibrary(path, FileName(path), FactsWithFeatures(board), thumbnail);
 }
 
 void App::ToggleLibraryWindow() {
@@ -142,7 +149,7 @@ void App::DrawLibrary(const UiContext& ui) {
     in.library = &library;
     in.view = &settings.libraryView;
     in.thumb = &settings.libraryThumb;
-    in.currentPath = tab.doc.path;
+    in.currentPath = Active().doc.path;
     in.now = static_cast<int64_t>(std::time(nullptr));
     in.windowW = static_cast<float>(win.width);
     in.windowH = static_cast<float>(win.height);
@@ -164,25 +171,25 @@ void App::DrawLibrary(const UiContext& ui) {
 }
 
 void App::FindSimilarOnBoard(uint64_t itemId) {
-    const Item* source = tab.board.Find(itemId);
+    const Item* source = Active().board.Find(itemId);
     if (!source || source->kind != ItemKind::Picture || !source->image || !source->image->features.valid) {
         ShowStatus("Similar search works on pictures");
         return;
     }
     std::vector<SimilarCandidate> candidates;
-    for (const auto& p : tab.board.items) {
+    for (const auto& p : Active().board.items) {
         const Item& it = *p;
         if (it.id == source->id || it.kind != ItemKind::Picture || !it.image) continue;
         candidates.push_back({it.id, it.image.get(), it.image->features.valid ? &it.image->features : nullptr});
     }
-    tab.similar.sourceId = source->id;
-    tab.similar.results = RankSimilar(source->image.get(), source->image->features, candidates);
-    if (tab.similar.results.empty()) ShowStatus("No other pictures on this board");
+    Active().similar.sourceId = source->id;
+    Active().similar.results = RankSimilar(source->image.get(), source->image->features, candidates);
+    if (Active().similar.results.empty()) ShowStatus("No other pictures on this board");
     RequestRedraw();
 }
 
 void App::FindSimilarInLibrary(uint64_t itemId) {
-    const Item* source = tab.board.Find(itemId);
+    const Item* source = Active().board.Find(itemId);
     if (!source || source->kind != ItemKind::Picture || !source->image || !source->image->features.valid) return;
     ScoreEntries(library, source->image->features);
     libraryUi.mode = true;
@@ -192,26 +199,26 @@ void App::FindSimilarInLibrary(uint64_t itemId) {
 }
 
 void App::DrawSimilar(const UiContext& ui) {
-    if (tab.similar.sourceId == 0) return;
-    if (!tab.board.Find(tab.similar.sourceId)) {
-        tab.similar = SimilarSearch{};
+    if (Active().similar.sourceId == 0) return;
+    if (!Active().board.Find(Active().similar.sourceId)) {
+        Active().similar = SimilarSearch{};
         return;
     }
     SimilarPanelInputs in;
-    in.board = &tab.board;
-    in.search = &tab.similar;
+    in.board = &Active().board;
+    in.search = &Active().similar;
     in.threshold = &matchThreshold;
-    in.selection = &tab.selection;
+    in.selection = &Active().selection;
     in.windowW = static_cast<float>(win.width);
     in.windowH = static_cast<float>(win.height);
     const SimilarPanelResult r = DrawSimilarPanel(ui, in);
-    if (r.close) tab.similar = SimilarSearch{};
-    if (r.selectMatches) tab.selection = MatchSelection(tab.similar, matchThreshold);
+    if (r.close) Active().similar = SimilarSearch{};
+    if (r.selectMatches) Active().selection = MatchSelection(Active().similar, matchThreshold);
     if (r.goTo) {
-        if (const Item* it = tab.board.Find(r.goTo)) {
-            tab.selection = {r.goTo};
-            CancelFlight(tab.flight);
-            FitRect(tab.board.camera, ItemBounds(*it), 24 * win.uiScale, ChromeInsets());
+        if (const Item* it = Active().board.Find(r.goTo)) {
+            Active().selection = {r.goTo};
+            CancelFlight(Active().flight);
+            FitRect(Active().board.camera, ItemBounds(*it), 24 * win.uiScale, ChromeInsets());
         }
     }
 }

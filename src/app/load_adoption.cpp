@@ -45,9 +45,9 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
     std::vector<std::string> paths;
     paths.reserve(typedPaths.size());
     for (const std::string& p : typedPaths) paths.push_back(IsWebAddress(p) ? p : AbsolutePath(p));  // addresses stay
-    const float size = 420 * win.uiScale / tab.board.camera.zoom;
+    const float size = 420 * win.uiScale / Active().board.camera.zoom;
     const Vec2 anchor =
-        atPoint ? CameraToBoard(tab.board.camera, windowPoint) : Vec2{tab.board.camera.x, tab.board.camera.y};
+        atPoint ? CameraToBoard(Active().board.camera, windowPoint) : Vec2{Active().board.camera.x, Active().board.camera.y};
     if (paths.size() == 1 && !IsWebAddress(paths[0])) {  // a board from the web joins this one
         const FileType type = FileTypeOf(LoadExtension(paths[0]));
         if (type == FileType::Board || type == FileType::PureRef) {
@@ -56,7 +56,7 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
         }
     }
     const uint64_t batch = load.loader.AddFiles(paths, false, size);
-    load.batches[batch] = MakeBatchState(tab.board.camera, anchor, static_cast<int32_t>(paths.size()), tab.id);
+    load.batches[batch] = MakeBatchState(Active().board.camera, anchor, static_cast<int32_t>(paths.size()), Active().id);
 }
 
 void App::ForgetAdoption(uint64_t batch) {
@@ -79,18 +79,20 @@ void App::AdoptLoadResults() {
             if (found == load.batches.end())
                 found = load.batches
                             .emplace(r.batch,
-                                     MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id))
+                                     MakeBatchState(Active().board.camera, {Active().board.camera.x, Active().board.camera.y}, 1, Active().id))
                             .first;
             BatchState& batch = found->second;
-            // A result lands in the tab it was meant for, even when another one is active now.
-            const int home = currentTab;
+            // A result lands in the tab it was meant for, even when another one is active now; the
+            // edits in progress on the active board stay as they are.
             const int target = TabIndexOf(batch.tabId);
             if (target < 0) {
                 batch.received += 1;
                 ForgetAdoption(r.batch);
                 continue;
             }
-            SwapInTab(target);
+            BoardTab& t = tabs[target];
+            t.board.camera.viewW = static_cast<float>(std::max(1, win.width));
+            t.board.camera.viewH = static_cast<float>(std::max(1, win.height));
             batch.received += 1;
 
             uint64_t failedBoardTab = 0;
@@ -104,23 +106,23 @@ void App::AdoptLoadResults() {
                     // Edits in progress on what was added end first: the ids they name are about to
                     // change. On a board still empty nothing is being edited, and a menu opened on it
                     // stays open for the board that arrives.
-                    if (target == home && !tab.board.items.empty()) EndBoardEdits();
-                    OpenLoadedBoard(std::move(r.board), r.path, batch.keepFromId);
+                    if (target == currentTab && !t.board.items.empty()) EndBoardEdits();
+                    OpenLoadedBoard(t, std::move(r.board), r.path, batch.keepFromId);
                     // What could not be read is still in the file.
-                    tab.doc.openedDamaged = !r.warning.empty();
-                    if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(r.path);
+                    t.doc.openedDamaged = !r.warning.empty();
+                    if (adoptions.find(r.batch) == adoptions.end()) RecordOpenedBoard(t.board, r.path);
                     if (auto moved = adoptions.find(r.batch); moved != adoptions.end()) {
                         // A tab moved in from another window keeps its name, its path and its unsaved mark.
-                        const TabTransfer& t = moved->second;
-                        tab.doc.path = t.path;
-                        tab.doc.diskStamp = StampOf(t.path);
-                        tab.doc.title = t.title.empty() ? "Untitled" : t.title;
-                        tab.doc.libraryPath = t.libraryPath;
-                        if (t.dirty) MarkChanged();
+                        const TabTransfer& moving = moved->second;
+                        t.doc.path = moving.path;
+                        t.doc.diskStamp = StampOf(moving.path);
+                        t.doc.title = moving.title.empty() ? "Untitled" : moving.title;
+                        t.doc.libraryPath = moving.libraryPath;
+                        if (moving.dirty) MarkChanged(t);
                         if (auto recovered = recoveryLoads.find(r.batch); recovered != recoveryLoads.end()) {
                             // The copy it came from is this tab's copy now, and shows it as it is.
-                            tab.doc.copyEdits = tab.doc.editCounter;
-                            tab.doc.uncopiedSince = -1;
+                            t.doc.copyEdits = t.doc.editCounter;
+                            t.doc.uncopiedSince = -1;
                             recoveryLoads.erase(recovered);
                         }
                         UpdateWindowTitle();
@@ -128,14 +130,14 @@ void App::AdoptLoadResults() {
                 } else if (r.kind == LoadKind::Board) {
                     // A board added to the current one (pasted items): its items join as one result.
                     if (!batch.undoRecorded) {
-                        PushUndo(tab.history, tab.board);
+                        PushUndo(t.history, t.board);
                         batch.undoRecorded = true;
                     }
                     // Pictures, videos and models already on the board are not held a second time.
-                    ShareAssets(tab.board.items, r.board.items);
-                    std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(r.board.items), false);
-                    SizeArrivedNotes(ids);
-                    PlaceInBatchRow(tab.board, batch, ids);
+                    ShareAssets(t.board.items, r.board.items);
+                    std::vector<uint64_t> ids = t.board.InsertBatch(std::move(r.board.items), false);
+                    SizeArrivedNotes(t.board, ids);
+                    PlaceInBatchRow(t.board, batch, ids);
                     batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
                     if (r.pagePictures) {
                         // A web page's pictures are packed like the files of a drop.
@@ -146,58 +148,58 @@ void App::AdoptLoadResults() {
                             batch.optimised += 1;
                         }
                     }
-                    tab.selection.clear();
+                    t.selection.clear();
                     for (uint64_t id : batch.itemIds) {
-                        const Item* it = tab.board.Find(id);
-                        if (it && it->parent == 0) tab.selection.push_back(id);
+                        const Item* it = t.board.Find(id);
+                        if (it && it->parent == 0) t.selection.push_back(id);
                     }
-                    MarkChanged();
-                    if (r.pagePictures && batch.itemIds.size() == tab.board.items.size())
-                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                    MarkChanged(t);
+                    if (r.pagePictures && batch.itemIds.size() == t.board.items.size())
+                        FitRect(t.board.camera, t.board.Bounds(), 60 * win.uiScale);
                 }
                 if (r.kind == LoadKind::Item) {
                     if (!batch.undoRecorded) {
-                        PushUndo(tab.history, tab.board);
+                        PushUndo(t.history, t.board);
                         batch.undoRecorded = true;
                     }
                     // A file imported again shows what the board already holds.
-                    ShareAssetFor(tab.board.items, r.item);
+                    ShareAssetFor(t.board.items, r.item);
                     std::vector<Item> items;
                     items.push_back(std::move(r.item));
-                    std::vector<uint64_t> ids = tab.board.InsertBatch(std::move(items), false);
-                    ActivateArrivals(tab.board);  // a single video starts playing below: its decoder first
+                    std::vector<uint64_t> ids = t.board.InsertBatch(std::move(items), false);
+                    ActivateArrivals(t.board);  // a single video starts playing below: its decoder first
                     if (r.bytesSaved > 0) {
                         batch.bytesSaved += r.bytesSaved;
                         batch.optimised += 1;
                     }
-                    PlaceInBatchRow(tab.board, batch, ids);
+                    PlaceInBatchRow(t.board, batch, ids);
                     batch.itemIds.insert(batch.itemIds.end(), ids.begin(), ids.end());
                     batch.mediaIds.insert(batch.mediaIds.end(), ids.begin(), ids.end());
                     if (batch.expected == 1) {
                         for (uint64_t id : ids) {
-                            Item* it = tab.board.Find(id);
+                            Item* it = t.board.Find(id);
                             if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
                                 it->playing = true;
                             if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
                                 it->video->decoder->SetPaused(false);
                         }
                     }
-                    tab.selection.clear();
+                    t.selection.clear();
                     for (uint64_t id : batch.itemIds) {
-                        const Item* it = tab.board.Find(id);
-                        if (it && it->parent == 0) tab.selection.push_back(id);
+                        const Item* it = t.board.Find(id);
+                        if (it && it->parent == 0) t.selection.push_back(id);
                     }
-                    MarkChanged();
-                    if (batch.itemIds.size() == tab.board.items.size())
-                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                    MarkChanged(t);
+                    if (batch.itemIds.size() == t.board.items.size())
+                        FitRect(t.board.camera, t.board.Bounds(), 60 * win.uiScale);
                 }
             }
             if (batch.arrange && batch.received >= batch.expected) {
                 if (batch.itemIds.size() >= 2) {
-                    PackRows(tab.board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
-                    tab.board.Normalize();
-                    if (batch.itemIds.size() == tab.board.items.size())
-                        FitRect(tab.board.camera, tab.board.Bounds(), 60 * win.uiScale);
+                    PackRows(t.board, batch.mediaIds, {batch.anchorX, batch.anchorY}, true);
+                    t.board.Normalize();
+                    if (batch.itemIds.size() == t.board.items.size())
+                        FitRect(t.board.camera, t.board.Bounds(), 60 * win.uiScale);
                 }
                 batch.arrange = false;
             }
@@ -206,7 +208,6 @@ void App::AdoptLoadResults() {
                 batch.optimised = 0;
             }
             ForgetAdoption(r.batch);
-            SwapInTab(home);
             if (failedBoardTab != 0) DropTabOfFailedBoard(failedBoardTab);
             UpdateWindowTitle();
         }

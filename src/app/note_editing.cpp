@@ -19,11 +19,11 @@ MeasureLine App::NoteMeasureFor(const Item& note) const {
 
 void App::AddNoteAt(Vec2 windowPoint) {
     EndNoteEditing();
-    const float fontSize = 30 * win.uiScale / tab.board.camera.zoom;
+    const float fontSize = 30 * win.uiScale / Active().board.camera.zoom;
     Item probe = MakeNote("", {0, 0}, fontSize);
-    AddNote(tab.board, tab.history, tab.selection, notes, CameraToBoard(tab.board.camera, windowPoint), fontSize,
+    AddNote(Active().board, Active().history, Active().selection, Active().ui.notes, CameraToBoard(Active().board.camera, windowPoint), fontSize,
             NoteMeasureFor(probe));
-    notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+    Active().ui.notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
     tool = Tool::Select;
     MarkChanged();
     RequestRedraw();
@@ -44,38 +44,38 @@ void App::AddNoteFromCommand() {
 }
 
 void App::EditNote(uint64_t id, bool keepTool) {
-    if (notes.noteId == id) return;
+    if (Active().ui.notes.noteId == id) return;
     EndNoteEditing();
-    if (!BeginNoteEdit(tab.board, tab.history, notes, id)) return;
-    notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+    if (!BeginNoteEdit(Active().board, Active().history, Active().ui.notes, id)) return;
+    Active().ui.notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
     // A comment's editor opens under the pen, which may draw more strokes before the text.
     if (!keepTool) tool = Tool::Select;
     RequestRedraw();
 }
 
 void App::EndNoteEditing(bool keepEmpty) {
-    if (!EditingNote(notes)) return;
-    const Item* note = tab.board.Find(notes.noteId);
+    if (!EditingNote(Active().ui.notes)) return;
+    const Item* note = Active().board.Find(Active().ui.notes.noteId);
     const MeasureLine measure = note ? NoteMeasureFor(*note) : nullptr;
-    if (EndNoteEdit(tab.board, tab.history, tab.selection, notes, measure, keepEmpty).changed) MarkChanged();
+    if (EndNoteEdit(Active().board, Active().history, Active().selection, Active().ui.notes, measure, keepEmpty).changed) MarkChanged();
     RequestRedraw();
 }
 
 void App::DrawNoteEditing(const UiContext& ui) {
-    if (!EditingNote(notes)) return;
-    const Item* note = tab.board.Find(notes.noteId);
+    if (!EditingNote(Active().ui.notes)) return;
+    const Item* note = Active().board.Find(Active().ui.notes.noteId);
     if (!note || note->kind != ItemKind::Note) {
         // The note went (undone, deleted): the editor goes with it.
-        notes = NoteEditState{};
+        Active().ui.notes = NoteEditState{};
         return;
     }
     NoteEditorInputs in;
     in.note = note;
-    in.camera = &tab.board.camera;
+    in.camera = &Active().board.camera;
     in.font = NoteFont(fonts, settings.noteFont, *note);
     in.frame = ImGui::GetFrameCount();
-    in.applyText = [this, note] { TakeNoteBuffer(tab.board, notes, NoteMeasureFor(*note)); };
-    const NoteEditorResult r = DrawNoteEditor(ui, notes, in);
+    in.applyText = [this, note] { TakeNoteBuffer(Active().board, Active().ui.notes, NoteMeasureFor(*note)); };
+    const NoteEditorResult r = DrawNoteEditor(ui, Active().ui.notes, in);
     if (r.textChanged) RequestRedraw();
     if (r.end) EndNoteEditing();
 }
@@ -83,15 +83,15 @@ void App::DrawNoteEditing(const UiContext& ui) {
 void App::SizeNotes(const std::vector<uint64_t>& ids) {
     if (fonts.boardFonts.empty()) return;  // nothing to measure with (no interface yet)
     for (uint64_t id : ids) {
-        Item* it = tab.board.Find(id);
+        Item* it = Active().board.Find(id);
         if (it && it->kind == ItemKind::Note) ResizeNote(*it, NoteMeasureFor(*it), NoteAnchor::TopLeft);
     }
 }
 
-void App::SizeArrivedNotes(const std::vector<uint64_t>& ids) {
+void App::SizeArrivedNotes(Board& board, const std::vector<uint64_t>& ids) {
     if (fonts.boardFonts.empty()) return;
     for (uint64_t id : ids) {
-        Item* it = tab.board.Find(id);
+        Item* it = board.Find(id);
         if (it && it->kind == ItemKind::Note) SizeArrivedNote(*it, NoteMeasureFor(*it));
     }
 }

@@ -19,13 +19,13 @@ struct SwapResults {
 }  // namespace
 
 void App::SelectLargerPictures() {
-    LargerPictureList larger = LargerPictures(tab.board, settings.maxImageSide);
-    tab.selection = std::move(larger.ids);
+    LargerPictureList larger = LargerPictures(Active().board, settings.maxImageSide);
+    Active().selection = std::move(larger.ids);
     ShowStatus(larger.message);
 }
 
 void App::AskOptimizeScene() {
-    const OptimiseQuestion q = OptimiseSceneQuestion(tab.board, tab.selection, settings.maxImageSide);
+    const OptimiseQuestion q = OptimiseSceneQuestion(Active().board, Active().selection, settings.maxImageSide);
     if (!q.ask) {
         ShowStatus(q.message);
         return;
@@ -40,19 +40,19 @@ void App::OptimizeBoardImages() {
         ShowStatus(JobWaitMessage(jobs));
         return;
     }
-    std::vector<AssetRef> assets = DistinctAssets(tab.board, OptimisationCandidates(tab.board, tab.selection, false));
+    std::vector<AssetRef> assets = DistinctAssets(Active().board, OptimisationCandidates(Active().board, Active().selection, false));
     if (assets.empty()) {
         ShowStatus(kNoPicturesOnBoardMessage);
         return;
     }
     const int side = settings.maxImageSide;
-    const uint64_t tabKey = tab.id;
+    const uint64_t tabKey = Active().id;
     auto results = std::make_shared<SwapResults>();
     auto job = std::make_unique<Job>();
     job->title = kOptimisingTitle;
     job->detail = PictureCountText(assets.size());
     job->completion = [this, tabKey, results](Job&) {
-        if (tab.id != tabKey) {
+        if (Active().id != tabKey) {
             ShowStatus(kSwitchBackMessage, true);
             return;
         }
@@ -60,8 +60,8 @@ void App::OptimizeBoardImages() {
             ShowStatus(kAlreadyLightMessage);
             return;
         }
-        PushUndo(tab.history, tab.board);
-        SwapAssets(tab.board, results->swaps);
+        PushUndo(Active().history, Active().board);
+        SwapAssets(Active().board, results->swaps);
         MarkChanged();
         ShowStatus(OptimiseDoneMessage(results->swaps));
     };
@@ -80,24 +80,24 @@ void App::RestoreOriginals() {
         ShowStatus(JobWaitMessage(jobs));
         return;
     }
-    std::vector<AssetRef> assets = RestorableAssets(tab.board, tab.selection, false);
+    std::vector<AssetRef> assets = RestorableAssets(Active().board, Active().selection, false);
     if (assets.empty()) {
         ShowStatus(kNothingToRestoreMessage);
         return;
     }
-    const uint64_t tabKey = tab.id;
+    const uint64_t tabKey = Active().id;
     auto results = std::make_shared<SwapResults>();
     auto job = std::make_unique<Job>();
     job->title = kRestoringTitle;
     job->detail = PictureCountText(assets.size());
     job->completion = [this, tabKey, results](Job&) {
-        if (tab.id != tabKey) {
+        if (Active().id != tabKey) {
             ShowStatus(kSwitchBackMessage, true);
             return;
         }
         if (!results->swaps.empty()) {
-            PushUndo(tab.history, tab.board);
-            SwapAssets(tab.board, results->swaps);
+            PushUndo(Active().history, Active().board);
+            SwapAssets(Active().board, results->swaps);
             MarkChanged();
         }
         bool error = false;

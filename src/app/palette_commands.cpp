@@ -37,13 +37,13 @@ void App::CopyTextWithStatus(const std::string& text, const std::string& message
 }
 
 void App::PickColourAt(Vec2 windowPoint) {
-    const Camera& cam = tab.board.camera;
+    const Camera& cam = Active().board.camera;
     const Vec2 p = CameraToBoard(cam, windowPoint);
-    Item* hit = tab.board.Pick(p, 0);
+    Item* hit = Active().board.Pick(p, 0);
     if (!hit) return;
     if (hit->kind == ItemKind::Model || hit->kind == ItemKind::Note) {
-        pendingPick = windowPoint;
-        pendingPickTarget = hit->id;
+        Active().ui.pendingPick = windowPoint;
+        Active().ui.pendingPickTarget = hit->id;
         RequestRedraw();
         return;
     }
@@ -58,29 +58,29 @@ void App::PickColourAt(Vec2 windowPoint) {
     uint8_t texel[4] = {};
     if (!ReadTexel(*texture, column, row, texel)) return;
     const Rgba colour{texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f, 1};
-    const EditResult r = AddPickedColour(tab.board, tab.history, hit->id, colour);
+    const EditResult r = AddPickedColour(Active().board, Active().history, hit->id, colour);
     if (!r.changed) return;
     MarkChanged();
     CopyTextWithStatus(ColourHex(colour), r.message);
 }
 
 void App::FinishPendingPick(const uint8_t rgba[4]) {
-    const uint64_t target = pendingPickTarget;
-    pendingPick.reset();
-    pendingPickTarget = 0;
-    if (!tab.board.Find(target)) return;
+    const uint64_t target = Active().ui.pendingPickTarget;
+    Active().ui.pendingPick.reset();
+    Active().ui.pendingPickTarget = 0;
+    if (!Active().board.Find(target)) return;
     // The frame may be premultiplied by a window alpha below 1: take that back out.
     const float alpha = std::max(0.001f, rgba[3] / 255.0f);
     auto channel = [&](uint8_t v) { return std::min(1.0f, v / 255.0f / alpha); };
     const Rgba colour{channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), 1};
-    const EditResult r = AddPickedColour(tab.board, tab.history, target, colour);
+    const EditResult r = AddPickedColour(Active().board, Active().history, target, colour);
     if (!r.changed) return;
     MarkChanged();
     CopyTextWithStatus(ColourHex(colour), r.message);
 }
 
 void App::ExtractPaletteOf(uint64_t targetId) {
-    const Item* it = tab.board.Find(targetId);
+    const Item* it = Active().board.Find(targetId);
     if (!it) return;
     std::vector<Rgba> colours;
     if (it->kind == ItemKind::Picture && it->image) {
@@ -98,31 +98,31 @@ void App::ExtractPaletteOf(uint64_t targetId) {
     } else {
         return;
     }
-    const EditResult r = AddExtractedColours(tab.board, tab.history, targetId, colours);
+    const EditResult r = AddExtractedColours(Active().board, Active().history, targetId, colours);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
 }
 
 void App::UpdateSwatchHover(Vec2 mouse, bool uiHasMouse) {
-    const SwatchHover before = swatch;
-    swatch = {};
-    if (!uiHasMouse && tool == Tool::Select && tab.drag.kind == DragKind::None) {
-        const Camera& cam = tab.board.camera;
-        const SwatchHit hit = SwatchAt(tab.board, CameraToBoard(cam, mouse), cam.zoom, win.uiScale);
-        swatch = {hit.paletteId, hit.index, hit.onRemoveMark};
+    const SwatchHover before = Active().ui.swatch;
+    Active().ui.swatch = {};
+    if (!uiHasMouse && tool == Tool::Select && Active().drag.kind == DragKind::None) {
+        const Camera& cam = Active().board.camera;
+        const SwatchHit hit = SwatchAt(Active().board, CameraToBoard(cam, mouse), cam.zoom, win.uiScale);
+        Active().ui.swatch = {hit.paletteId, hit.index, hit.onRemoveMark};
     }
-    if (swatch.onRemoveMark) ImGui::SetTooltip("Remove this colour");
-    if (swatch.paletteId != before.paletteId || swatch.index != before.index ||
-        swatch.onRemoveMark != before.onRemoveMark)
+    if (Active().ui.swatch.onRemoveMark) ImGui::SetTooltip("Remove this colour");
+    if (Active().ui.swatch.paletteId != before.paletteId || Active().ui.swatch.index != before.index ||
+        Active().ui.swatch.onRemoveMark != before.onRemoveMark)
         RequestRedraw();
 }
 
 bool App::HandleSwatchPress(Vec2 mouse) {
-    if (!swatch.paletteId || !swatch.onRemoveMark) return false;
-    const EditResult r = RemovePaletteColour(tab.board, tab.history, tab.selection, swatch.paletteId, swatch.index);
+    if (!Active().ui.swatch.paletteId || !Active().ui.swatch.onRemoveMark) return false;
+    const EditResult r = RemovePaletteColour(Active().board, Active().history, Active().selection, Active().ui.swatch.paletteId, Active().ui.swatch.index);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
-    swatch = {};
+    Active().ui.swatch = {};
     (void)mouse;
     return true;
 }

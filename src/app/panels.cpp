@@ -33,34 +33,34 @@ void App::DrawPanels(const UiContext& ui) {
     DrawDrawingToolbar(ui);
     DrawGroupRename(ui);
     DrawGroupNavigator(ui);
-    DrawFlyBanner(ui, input.itemLabel, input.itemLabelTime, W);
+    DrawFlyBanner(ui, Active().ui.input.itemLabel, Active().ui.input.itemLabelTime, W);
     DrawContextMenu(ui);
     DrawNoteEditing(ui);
     DrawSettings(ui);
     if (panels.viewsOpen) {
-        ViewsPanelAction act = DrawViewsPanel(ui, tab.board, kRailWidth * ui.s);
+        ViewsPanelAction act = DrawViewsPanel(ui, Active().board, kRailWidth * ui.s);
         if (act.close) panels.viewsOpen = false;
         if (act.renamed) MarkChanged();
         if (act.goTo >= 0)
-            if (auto v = GoToViewTarget(tab.board, act.goTo))
-                StartFlight(tab.flight, tab.board.camera, v->x, v->y, v->zoom);
+            if (auto v = GoToViewTarget(Active().board, act.goTo))
+                StartFlight(Active().flight, Active().board.camera, v->x, v->y, v->zoom);
         if (act.save >= -1) {
-            PushUndo(tab.history, tab.board);
-            ShowStatus(SaveView(tab.board, act.save).message);
+            PushUndo(Active().history, Active().board);
+            ShowStatus(SaveView(Active().board, act.save).message);
             MarkChanged();
         }
         if (act.remove >= 0) {
-            PushUndo(tab.history, tab.board);
-            DeleteView(tab.board, act.remove);
+            PushUndo(Active().history, Active().board);
+            DeleteView(Active().board, act.remove);
             MarkChanged();
         }
     }
     DrawSimilar(ui);
     DrawLibrary(ui);
     if (panels.helpOpen && !DrawHelpOverlay(ui, HelpSections(), W, H)) panels.helpOpen = false;
-    if (DrawZoomReadout(ui, tab.board)) {
-        CancelFlight(tab.flight);
-        ZoomAt(tab.board.camera, {tab.board.camera.viewW * 0.5f, tab.board.camera.viewH * 0.5f}, 1.0f);
+    if (DrawZoomReadout(ui, Active().board)) {
+        CancelFlight(Active().flight);
+        ZoomAt(Active().board.camera, {Active().board.camera.viewW * 0.5f, Active().board.camera.viewH * 0.5f}, 1.0f);
     }
     if (panels.aboutOpen) {
         const double now = glfwGetTime();

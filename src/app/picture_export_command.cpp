@@ -30,7 +30,7 @@ std::string SizeText(const PictureExportPlan& plan) {
 
 void App::ExportPicture(bool selectionOnly, const std::string& path, float scale) {
     Rect region;
-    if (!ExportRegion(tab.board, selectionOnly ? &tab.selection : nullptr, region)) {
+    if (!ExportRegion(Active().board, selectionOnly ? &Active().selection : nullptr, region)) {
         ShowStatus(selectionOnly ? "Select the items to export first" : "The board is empty");
         return;
     }
@@ -40,7 +40,7 @@ void App::ExportPicture(bool selectionOnly, const std::string& path, float scale
     }
     auto pickFile = [this, selectionOnly](const PictureExportPlan& plan) {
         const std::string suggested =
-            SuggestedSaveName("", tab.doc.title, "Untitled", selectionOnly ? " (selection).png" : ".png");
+            SuggestedSaveName("", Active().doc.title, "Untitled", selectionOnly ? " (selection).png" : ".png");
         AskForFiles(SaveFileRequest("Pictures (*.png, *.jpg)", "*.png;*.jpg;*.jpeg", "png", suggested),
                     [this, plan](std::vector<std::string> paths) {
                         if (!paths.empty()) WritePicture(plan, paths.front());
@@ -56,8 +56,8 @@ void App::ExportPicture(bool selectionOnly, const std::string& path, float scale
     }
     // The two scales on offer: as the view shows the board now, and every pixel of the largest
     // picture in it.
-    const PictureExportPlan view = PlanPictureExport(region, tab.board.camera.zoom);
-    const float full = FullPixelScale(tab.board, region);
+    const PictureExportPlan view = PlanPictureExport(region, Active().board.camera.zoom);
+    const float full = FullPixelScale(Active().board, region);
     const PictureExportPlan whole = PlanPictureExport(region, full > 0 ? full : 1.0f);
     if (!path.empty()) {
         WritePicture(whole, path);
@@ -92,13 +92,13 @@ void App::WritePicture(const PictureExportPlan& plan, const std::string& path) {
         ShowStatus(JobWaitMessage(jobs));
         return;
     }
-    FinishGlides(tab.glides, tab.board);
-    tab.board.Normalize();
-    ActivateArrivals(tab.board);
-    AwaitFirstVideoFrames(tab.board, std::chrono::milliseconds(3000));
+    FinishGlides(Active().glides, Active().board);
+    Active().board.Normalize();
+    ActivateArrivals(Active().board);
+    AwaitFirstVideoFrames(Active().board, std::chrono::milliseconds(3000));
     // Drawn here (the board's textures live with this window's context), written by the job.
     std::vector<uint8_t> rgba;
-    if (!RenderBoardPicture(renderer, tab.board, settings, plan.region, plan.scale, plan.width, plan.height,
+    if (!RenderBoardPicture(renderer, Active().board, settings, plan.region, plan.scale, plan.width, plan.height,
                             PictureTileSize(), rgba, nullptr)) {
         refuse("Could not draw the picture (" + SizeText(plan) + ")");
         return;

@@ -18,33 +18,33 @@
 namespace pinwall {
 
 void App::ExportPureRef(const std::string& requested) {
-    if (tab.board.items.empty()) {
+    if (Active().board.items.empty()) {
         ShowStatus("The board is empty");
         return;
     }
     if (requested.empty()) {
         AskForFiles(SaveFileRequest("PureRef board (*.pur)", "*.pur", "pur",
-                                    SuggestedSaveName("", tab.doc.title, "Untitled", ".pur")),
+                                    SuggestedSaveName("", Active().doc.title, "Untitled", ".pur")),
                     [this](std::vector<std::string> paths) {
                         if (!paths.empty()) ExportPureRef(paths.front());
                     });
         return;
     }
     const std::string& path = requested;
-    FinishGlides(tab.glides, tab.board);
-    tab.board.Normalize();
-    ActivateArrivals(tab.board);
+    FinishGlides(Active().glides, Active().board);
+    Active().board.Normalize();
+    ActivateArrivals(Active().board);
     // A video just placed, or one out of view, may not have shown a decoded frame yet: its picture
     // would be the dark placeholder.
-    AwaitFirstVideoFrames(tab.board, std::chrono::milliseconds(3000));
+    AwaitFirstVideoFrames(Active().board, std::chrono::milliseconds(3000));
 
     // The preview PureRef shows for the file: the board at 256 × 256 as JPEG.
     std::vector<uint8_t> thumbnail;
-    if (std::optional<RgbaImage> shot = DecodePicture(RenderBoardThumbnail(renderer, tab.board, settings, 256, 256)))
+    if (std::optional<RgbaImage> shot = DecodePicture(RenderBoardThumbnail(renderer, Active().board, settings, 256, 256)))
         thumbnail = EncodeJpeg(*shot, 85);
 
     std::vector<const Item*> items;
-    for (const auto& p : tab.board.items) items.push_back(p.get());
+    for (const auto& p : Active().board.items) items.push_back(p.get());
     // Models and videos go as pictures of how they look on the board: the item drawn off-screen by
     // itself, upright (the PureRef item carries its turn and mirroring), the longer side 1600 pixels.
     std::unordered_map<uint64_t, std::vector<uint8_t>> snapshots;
@@ -54,10 +54,10 @@ void App::ExportPureRef(const std::string& requested) {
         const float aspect = std::min(w, h) / std::max(w, h);
         const int shortSide = std::max(16, static_cast<int>(std::lround(1600 * aspect)));
         const int width = w >= h ? 1600 : shortSide, height = w >= h ? shortSide : 1600;
-        std::vector<uint8_t> png = RenderItemAlone(renderer, tab.board, settings, *it, width, height);
+        std::vector<uint8_t> png = RenderItemAlone(renderer, Active().board, settings, *it, width, height);
         if (!png.empty()) snapshots.emplace(it->id, std::move(png));
     }
-    const Camera& cam = tab.board.camera;
+    const Camera& cam = Active().board.camera;
     const PureRefCamera camera{cam.x, cam.y, cam.zoom, cam.viewW, cam.viewH};
     const PureRefBuild built = BuildPureRef(items, snapshots, camera, thumbnail, path);
     const std::string name = FileName(path);

@@ -148,7 +148,7 @@ void App::RecoverBoards(const std::vector<RecoveryCopy>& copies) {
         // Claimed by renaming it to this process's copy of the tab it opens in: another program
         // recovering at the same time finds it gone, and a crash now leaves it to be offered again.
         if (!ActiveBoardEmpty()) NewTab();
-        const uint64_t tabId = tab.id;
+        const uint64_t tabId = Active().id;
         const std::string stem = recovery.folder + RecoveryStem(recovery.owner, tabId);
         if (rename(c.board.c_str(), (stem + ".wall").c_str()) != 0) continue;
         const uint64_t batch = QueueBoardForTab(stem + ".wall");  // into the empty tab
@@ -162,7 +162,7 @@ void App::RecoverBoards(const std::vector<RecoveryCopy>& copies) {
         t.title = c.about.title.empty() ? "Untitled" : c.about.title;
         t.dirty = true;
         adoptions[batch] = t;
-        tab.doc.title = t.title;
+        Active().doc.title = t.title;
     }
     UpdateWindowTitle();
 }

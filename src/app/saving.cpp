@@ -39,7 +39,7 @@ bool App::SaveThen(std::function<void(bool)> then) {
         if (then) then(false);
         return false;
     }
-    if (tab.doc.path.empty()) {
+    if (Active().doc.path.empty()) {
         auto started = std::make_shared<bool>(false);
         const bool asking = AskForFiles(SaveFileRequest(kBoardFilter, "*.wall", "wall", SuggestedBoardName()),
                                         [this, then, started](std::vector<std::string> paths) {
@@ -51,7 +51,7 @@ bool App::SaveThen(std::function<void(bool)> then) {
                                         });
         return asking || *started;
     }
-    return SaveToPath(tab.doc.path, std::move(then));
+    return SaveToPath(Active().doc.path, std::move(then));
 }
 
 bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bool overwrite) {
@@ -60,15 +60,15 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bo
         if (then) then(false);
         return false;
     }
-    if (!overwrite && !ScreenshotMode() && path == tab.doc.path) {
+    if (!overwrite && !ScreenshotMode() && path == Active().doc.path) {
         // The file holds what this board could not read, or what another program wrote since
         // this board was read or saved: saving over it would lose that without a word.
         std::string title, text;
-        if (tab.doc.openedDamaged) {
+        if (Active().doc.openedDamaged) {
             title = FileName(path) + " was damaged when it was opened";
             text = "Overwrite keeps only what could be read. Save as\xE2\x80\xA6 leaves the damaged file as it is.";
         } else if (const FileStamp onDisk = StampOf(path);
-                   tab.doc.diskStamp.exists && onDisk.exists && !(onDisk == tab.doc.diskStamp)) {
+                   Active().doc.diskStamp.exists && onDisk.exists && !(onDisk == Active().doc.diskStamp)) {
             title = FileName(path) + " was changed by another program";
             text = "Overwrite replaces its changes with this board. Save as\xE2\x80\xA6 keeps both.";
         }
@@ -77,25 +77,25 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bo
             return true;
         }
     }
-    FinishGlides(tab.glides, tab.board);
-    tab.board.Normalize();
+    FinishGlides(Active().glides, Active().board);
+    Active().board.Normalize();
     const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
     const std::string author = EffectiveAuthor();
-    if (tab.board.header.createdBy.empty()) tab.board.header.createdBy = author;
-    if (tab.board.header.createdAt == 0) tab.board.header.createdAt = now;
-    tab.board.header.savedBy = author;
-    tab.board.header.savedAt = now;
-    ActivateArrivals(tab.board);
-    std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, tab.board, settings);
+    if (Active().board.header.createdBy.empty()) Active().board.header.createdBy = author;
+    if (Active().board.header.createdAt == 0) Active().board.header.createdAt = now;
+    Active().board.header.savedBy = author;
+    Active().board.header.savedAt = now;
+    ActivateArrivals(Active().board);
+    std::vector<uint8_t> thumbnail = RenderBoardThumbnail(renderer, Active().board, settings);
 
     // Value copies for the job thread; the assets are shared and not changed while shared.
     auto items = std::make_shared<std::vector<Item>>();
-    for (const auto& p : tab.board.items) items->push_back(*p);
-    const Camera camera = tab.board.camera;
-    const std::vector<BoardView> views = tab.board.views;
-    const BoardHeader header = tab.board.header;
-    const uint64_t editCounter = tab.doc.editCounter;
-    const uint64_t savedTab = tab.id;
+    for (const auto& p : Active().board.items) items->push_back(*p);
+    const Camera camera = Active().board.camera;
+    const std::vector<BoardView> views = Active().board.views;
+    const BoardHeader header = Active().board.header;
+    const uint64_t editCounter = Active().doc.editCounter;
+    const uint64_t savedTab = Active().id;
     const std::string name = FileName(path);
     auto facts = std::make_shared<BoardFacts>(FactsOfActiveBoard());
     auto libraryThumbnail = std::make_shared<std::vector<uint8_t>>(thumbnail);
@@ -150,14 +150,14 @@ bool App::SaveToPath(const std::string& path, std::function<void(bool)> then, bo
 }
 
 std::string App::SuggestedBoardName() const {
-    const size_t slash = tab.doc.path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : tab.doc.path.substr(0, slash + 1);
-    return SuggestedSaveName(folder, tab.doc.title, "Untitled", ".wall");
+    const size_t slash = Active().doc.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : Active().doc.path.substr(0, slash + 1);
+    return SuggestedSaveName(folder, Active().doc.title, "Untitled", ".wall");
 }
 
 void App::AskBeforeOverwriting(const std::string& path, const std::string& title, const std::string& text,
                                std::function<void(bool)> then) {
-    const uint64_t asking = tab.id;
+    const uint64_t asking = Active().id;
     ShowDialog(
         title, text, {"Overwrite", "Save as\xE2\x80\xA6", "Cancel"},
         [this, asking, path, then = std::move(then)](int choice) {
@@ -193,7 +193,7 @@ void App::SaveAs() {
 }
 
 void App::AskToSave(std::function<void(int)> answer) {
-    ShowDialog("Save changes to \"" + tab.doc.title + "\"?",
+    ShowDialog("Save changes to \"" + Active().doc.title + "\"?",
                "Your edits since the last save will be lost if you close without saving.",
                {"Save", "Don't save", "Cancel"}, std::move(answer), 0);
 }
@@ -213,7 +213,7 @@ void App::RequestQuit() {
     if (!dialogs.queue.empty()) return;  // already asking
     // Each unsaved tab in turn, shown before it is asked about; Cancel keeps every tab.
     SwitchTab(dirty);
-    const uint64_t askedTab = tab.id;
+    const uint64_t askedTab = Active().id;
     AskToSave([this, askedTab](int choice) {
         const int i = TabIndexOf(askedTab);
         if (i < 0) return;
@@ -243,43 +243,43 @@ void App::AddFilesDialog() {
                 });
 }
 
-void App::OpenLoadedBoard(BoardLoad loaded, const std::string& path, uint64_t keepFromId) {
+void App::OpenLoadedBoard(BoardTab& t, BoardLoad loaded, const std::string& path, uint64_t keepFromId) {
     std::vector<Item> keep;
-    for (const auto& p : tab.board.items)
+    for (const auto& p : t.board.items)
         if (p->id >= keepFromId) keep.push_back(*p);
     const bool hadItems = !keep.empty();
 
-    tab.board.Clear();
-    tab.board.nextId = 1;
+    t.board.Clear();
+    t.board.nextId = 1;
     if (loaded.hasCamera) {
-        tab.board.camera.x = loaded.camera.x;
-        tab.board.camera.y = loaded.camera.y;
-        tab.board.camera.zoom = ClampZoom(loaded.camera.zoom);
+        t.board.camera.x = loaded.camera.x;
+        t.board.camera.y = loaded.camera.y;
+        t.board.camera.zoom = ClampZoom(loaded.camera.zoom);
     }
-    tab.board.views = std::move(loaded.views);
-    tab.board.header = loaded.header;
-    SizeArrivedNotes(tab.board.InsertBatch(std::move(loaded.items), false));
+    t.board.views = std::move(loaded.views);
+    t.board.header = loaded.header;
+    SizeArrivedNotes(t.board, t.board.InsertBatch(std::move(loaded.items), false));
     if (hadItems) {
-        ShareAssets(tab.board.items, keep);
-        tab.board.InsertBatch(std::move(keep), false);
+        ShareAssets(t.board.items, keep);
+        t.board.InsertBatch(std::move(keep), false);
     }
-    tab.selection.clear();
-    tab.history = UndoHistory{};
-    if (!loaded.hasCamera && !tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 40 * win.uiScale);
-    tab.doc.path = path;
-    tab.doc.title = FileName(path);
-    tab.doc.diskStamp = StampOf(path);
-    tab.doc.openedDamaged = false;
-    tab.doc.dirty = false;
-    if (hadItems) MarkChanged();
+    t.selection.clear();
+    t.history = UndoHistory{};
+    if (!loaded.hasCamera && !t.board.items.empty()) FitRect(t.board.camera, t.board.Bounds(), 40 * win.uiScale);
+    t.doc.path = path;
+    t.doc.title = FileName(path);
+    t.doc.diskStamp = StampOf(path);
+    t.doc.openedDamaged = false;
+    t.doc.dirty = false;
+    if (hadItems) MarkChanged(t);
     if (FileTypeOf(LoadExtension(path)) == FileType::PureRef) {
         // An imported PureRef board is a new, unsaved board of this program.
         const std::string name = FileName(path);
-        tab.doc.path.clear();
-        tab.doc.diskStamp = {};
-        tab.doc.title = name.substr(0, name.rfind('.')) + " (PureRef)";
-        MarkChanged();
-        ShowStatus("Imported " + std::to_string(tab.board.items.size()) + " items from PureRef");
+        t.doc.path.clear();
+        t.doc.diskStamp = {};
+        t.doc.title = name.substr(0, name.rfind('.')) + " (PureRef)";
+        MarkChanged(t);
+        ShowStatus("Imported " + std::to_string(t.board.items.size()) + " items from PureRef");
     }
     UpdateWindowTitle();
 }

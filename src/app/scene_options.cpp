@@ -13,6 +13,7 @@
 #include "editing/grouping.h"
 #include "formats/palette_files.h"
 #include "editing/rough_strokes.h"
+#include "ui/context_menu.h"
 
 namespace pinwall {
 namespace {
@@ -57,25 +58,25 @@ void Report(const char* what, const std::string& folder, const FolderExport& out
 
 void App::ApplySceneOptions() {
     const float s = win.uiScale;
-    tab.selection.clear();
+    Active().selection.clear();
     if (options.arrange) {
-        SelectAll(tab.board, tab.selection);
+        SelectAll(Active().board, Active().selection);
         ArrangeSelected();
     }
     if (options.group) {
-        SelectAll(tab.board, tab.selection);
-        if (const uint64_t id = GroupSelection(tab.board, tab.history, tab.selection, groupColours)) {
-            RenameGroup(tab.board, tab.history, id, "Reference set");
-            tab.selection.clear();
+        SelectAll(Active().board, Active().selection);
+        if (const uint64_t id = GroupSelection(Active().board, Active().history, Active().selection, groupColours)) {
+            RenameGroup(Active().board, Active().history, id, "Reference set");
+            Active().selection.clear();
         }
     }
-    if (options.table) WrapBoardInTable(tab.board, settings);
+    if (options.table) WrapBoardInTable(Active().board, settings);
     if (options.palette) {
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (p->kind != ItemKind::Picture) continue;
             const uint64_t id = p->id;
             ExtractPaletteOf(id);
-            if (const Item* palette = tab.board.PalettesOf(id).empty() ? nullptr : tab.board.PalettesOf(id).front()) {
+            if (const Item* palette = Active().board.PalettesOf(id).empty() ? nullptr : Active().board.PalettesOf(id).front()) {
                 std::printf("palette:");
                 for (const Rgba& c : palette->colours) std::printf(" %s", ColourHex(c).c_str());
                 std::printf("\n");
@@ -86,15 +87,15 @@ void App::ApplySceneOptions() {
     }
     if (!options.shape.empty()) {
         // A rough stroke of the named shape through the smart pen, at the view centre.
-        const Camera& cam = tab.board.camera;
+        const Camera& cam = Active().board.camera;
         const Vec2 centre = CameraToBoard(cam, {cam.viewW * 0.5f, cam.viewH * 0.5f});
         PenSettings pen = Pen();
         pen.smartShapes = true;
         std::string result = "none";
         for (const std::vector<Vec2>& stroke : RoughStrokes(options.shape, centre, 260 * s / cam.zoom)) {
-            drawing.drag = StrokeDrag::Pen;
-            drawing.points = stroke;
-            const StrokeOutcome out = FinishStroke(tab.board, tab.history, drawing, Tool::Pen, pen, cam.zoom, false, 0);
+            Active().ui.drawing.drag = StrokeDrag::Pen;
+            Active().ui.drawing.points = stroke;
+            const StrokeOutcome out = FinishStroke(Active().board, Active().history, Active().ui.drawing, Tool::Pen, pen, cam.zoom, false, 0);
             result = out.cross ? "Cross" : out.shape != kShapeNone ? ShapeKindName(out.shape) : "none";
         }
         std::printf("shape: %s\n", result.c_str());
@@ -102,59 +103,59 @@ void App::ApplySceneOptions() {
     }
     if (options.fonts) {
         // One note per board font, each written in its font, in a column under the board.
-        float y = tab.board.items.empty() ? 0 : tab.board.Bounds().y1 + 40;
+        float y = Active().board.items.empty() ? 0 : Active().board.Bounds().y1 + 40;
         for (const BoardFont& b : fonts.boardFonts) {
             Item note = MakeNote(b.name, {0, y}, 40);
             note.font = b.name;
-            const uint64_t id = tab.board.Add(std::move(note))->id;
+            const uint64_t id = Active().board.Add(std::move(note))->id;
             SizeNotes({id});
-            y += tab.board.Find(id)->h + 20;
+            y += Active().board.Find(id)->h + 20;
         }
     }
 
     // Fit the whole board.
-    if (!tab.board.items.empty()) FitRect(tab.board.camera, tab.board.Bounds(), 70 * s);
+    if (!Active().board.items.empty()) FitRect(Active().board.camera, Active().board.Bounds(), 70 * s);
 
     if (options.noteStyle) {
         // The first note: the fourth font of the list, no card, centred text; selected.
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (p->kind != ItemKind::Note) continue;
             p->font = fonts.boardFonts.size() >= 4 ? fonts.boardFonts[3].name : std::string();
             p->fill = {0, 0, 0, 0};
             p->align = 1;
             SizeNotes({p->id});
-            tab.selection = {p->id};
+            Active().selection = {p->id};
             break;
         }
     }
     if (options.selectAll) {
-        tab.selection.clear();
-        for (const auto& item : tab.board.items) tab.selection.push_back(item->id);
+        Active().selection.clear();
+        for (const auto& item : Active().board.items) Active().selection.push_back(item->id);
     }
     if (options.selectLast) {
-        tab.selection.clear();
-        if (!tab.board.items.empty()) tab.selection.push_back(tab.board.items.back()->id);
+        Active().selection.clear();
+        if (!Active().board.items.empty()) Active().selection.push_back(Active().board.items.back()->id);
     }
     if (options.hasRotate)
-        RotateSelection(tab.board, tab.history, tab.selection, options.rotateDegrees * 3.14159265f / 180.0f);
+        RotateSelection(Active().board, Active().history, Active().selection, options.rotateDegrees * 3.14159265f / 180.0f);
     if (options.frameKind != 0) {
         int seen = 0;
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (p->kind != options.frameKind || seen++ != options.frameIndex) continue;
             Rect r = ItemBounds(*p);
             const float m = 0.6f * std::fabs(p->w);
-            FitRect(tab.board.camera, {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}, 0);
+            FitRect(Active().board.camera, {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}, 0);
             break;
         }
     }
     if (options.similarIndex >= 0) {
         // The similar search for the n-th picture, its results printed one per line.
         int seen = 0;
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (p->kind != ItemKind::Picture || seen++ != options.similarIndex) continue;
             FindSimilarOnBoard(p->id);
-            for (const SimilarResult& r : tab.similar.results) {
-                const Item* other = tab.board.Find(r.id);
+            for (const SimilarResult& r : Active().similar.results) {
+                const Item* other = Active().board.Find(r.id);
                 std::printf("similar %s -> %s: %.2f\n", p->name.c_str(), other ? other->name.c_str() : "", r.score);
             }
             std::fflush(stdout);
@@ -162,13 +163,13 @@ void App::ApplySceneOptions() {
         }
     }
     if (options.views) {
-        SaveView(tab.board, -1);
-        BoardView wide{"Overview", tab.board.camera.x, tab.board.camera.y,
-                       std::max(0.01f, tab.board.camera.zoom * 0.5f)};
-        BoardView close{"Details", tab.board.camera.x + 40, tab.board.camera.y - 20,
-                        std::min(64.0f, tab.board.camera.zoom * 2.5f)};
-        tab.board.views.push_back(wide);
-        tab.board.views.push_back(close);
+        SaveView(Active().board, -1);
+        BoardView wide{"Overview", Active().board.camera.x, Active().board.camera.y,
+                       std::max(0.01f, Active().board.camera.zoom * 0.5f)};
+        BoardView close{"Details", Active().board.camera.x + 40, Active().board.camera.y - 20,
+                        std::min(64.0f, Active().board.camera.zoom * 2.5f)};
+        Active().board.views.push_back(wide);
+        Active().board.views.push_back(close);
         panels.viewsOpen = true;
     }
     if (options.library || options.libraryView >= 0) {
@@ -194,22 +195,22 @@ void App::ApplySceneOptions() {
                    {"Save", "Don't save", "Cancel"}, nullptr, 0);
     }
     if (options.lock)
-        for (const auto& p : tab.board.items)
+        for (const auto& p : Active().board.items)
             if (p->kind == ItemKind::Model) p->viewLocked = true;
     if (options.hasZoom) {
         // Closer in on a point right of the first model's centre.
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (p->kind != ItemKind::Model) continue;
             const Vec2 at = LocalToBoard(*p, {0.62f, 0.5f});
-            tab.board.camera.x = at.x;
-            tab.board.camera.y = at.y;
-            tab.board.camera.zoom = ClampZoom(tab.board.camera.zoom * options.zoomFactor);
+            Active().board.camera.x = at.x;
+            Active().board.camera.y = at.y;
+            Active().board.camera.zoom = ClampZoom(Active().board.camera.zoom * options.zoomFactor);
             break;
         }
     }
-    if (options.greyscale) tab.greyscale = true;
+    if (options.greyscale) Active().greyscale = true;
     if (options.opacity >= 0)
-        for (const auto& p : tab.board.items)
+        for (const auto& p : Active().board.items)
             if (p->kind == ItemKind::Picture || p->kind == ItemKind::Video || p->kind == ItemKind::Model ||
                 p->kind == ItemKind::Note)
                 p->opacity = options.opacity;
@@ -218,12 +219,12 @@ void App::ApplySceneOptions() {
     if (!options.exportPicturePath.empty()) ExportPicture(false, options.exportPicturePath, options.exportScale);
     if (!options.exportPalettesDir.empty())
         Report("export-palettes", options.exportPalettesDir,
-               ExportPalettesToFolder(tab.board, ExportFolder(options.exportPalettesDir)));
+               ExportPalettesToFolder(Active().board, ExportFolder(options.exportPalettesDir)));
     if (!options.exportGlbDir.empty())
-        Report("export-glb", options.exportGlbDir, ExportModelsToFolder(tab.board, ExportFolder(options.exportGlbDir)));
+        Report("export-glb", options.exportGlbDir, ExportModelsToFolder(Active().board, ExportFolder(options.exportGlbDir)));
     if (options.fly >= 0) {
         // The first comment numbered n, in board order; its flight runs to the end at once.
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (!IsCommentNote(*p) || p->mark->number != static_cast<uint32_t>(options.fly)) continue;
             GoToCommentNote(p->id);
             StepComments(1.0f);
@@ -231,23 +232,23 @@ void App::ApplySceneOptions() {
         }
     }
     if (options.crop) {
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (p->kind != ItemKind::Picture && p->kind != ItemKind::Video) continue;
             StartCropping(p->id);
-            crop.rect = {0.15f, 0.1f, 0.8f, 0.85f};
+            Active().ui.crop.rect = {0.15f, 0.1f, 0.8f, 0.85f};
             break;
         }
     }
     if (!options.exportFilesDir.empty())
-        ExportItems(*this, UngroupedItems(tab.board), "the whole board", ExportFolder(options.exportFilesDir));
+        ExportItems(*this, UngroupedItems(Active().board), "the whole board", ExportFolder(options.exportFilesDir));
     if (options.context) {
-        const std::vector<Item*> chosen = SelectedItems(tab.board, tab.selection);
-        OpenContextMenu(menu, tab.selection, {win.width * 0.5f, win.height * 0.5f},
+        const std::vector<Item*> chosen = SelectedItems(Active().board, Active().selection);
+        OpenContextMenu(Active().ui.menu, Active().selection, {win.width * 0.5f, win.height * 0.5f},
                         chosen.empty() ? nullptr : chosen.front());
     }
     if (options.settings) panels.settingsOpen = true;
     if (!options.savePath.empty()) {
-        tab.doc.path = options.savePath;
+        Active().doc.path = options.savePath;
         SaveThen(nullptr);
     }
     if (options.printTabs) {

@@ -54,7 +54,7 @@ void App::DrawSettings(const UiContext& ui) {
     in.aboutOpen = panels.aboutOpen;
     in.pinned = chrome.pinned;
     in.onTop = chrome.onTop;
-    in.restorable = static_cast<int>(CountRestorable(tab.board, tab.selection, false));
+    in.restorable = static_cast<int>(CountRestorable(Active().board, Active().selection, false));
     in.userName = UserName();
     in.fontsFolder = ShownFolder(AppDataFolder() + "fonts", std::getenv("HOME") ? std::getenv("HOME") : "");
     for (const BoardFont& f : fonts.boardFonts) in.fonts.push_back(f.name);

@@ -19,56 +19,49 @@ int App::TabIndexOf(uint64_t key) const {
     return -1;
 }
 
-void App::SwapInTab(int i) {
-    if (i == currentTab || i < 0 || i >= TabCount()) return;
-    std::swap(tab, tabs[currentTab]);  // park the active state
-    std::swap(tab, tabs[i]);           // and take tab i's
-    currentTab = i;
-    tab.board.camera.viewW = static_cast<float>(std::max(1, win.width));
-    tab.board.camera.viewH = static_cast<float>(std::max(1, win.height));
-}
-
 void App::EndBoardEdits() {
     // Edits that keep what the user did end as they would by a click elsewhere: the note keeps its
     // text (or goes when left empty), the group its new name, the crop is applied, a drag ends as
     // on release.
     EndNoteEditing();
     EndGroupRename(true);
-    groupUi.pendingRename = 0;
+    Active().ui.rename.pendingRename = 0;
     FinishCrop(true);
-    FinishGlides(tab.glides, tab.board);
-    if (tab.drag.kind != DragKind::None) {
-        const DragEnd end = EndDrag(tab.board, tab.history, tab.drag);
+    FinishGlides(Active().glides, Active().board);
+    if (Active().drag.kind != DragKind::None) {
+        const DragEnd end = EndDrag(Active().board, Active().history, Active().drag);
         if (end.moved) {
-            tab.board.Normalize();
+            Active().board.Normalize();
             MarkChanged();
         }
         for (const std::string& m : end.messages) ShowStatus(m);
     }
-    tab.board.heldTables.clear();
-    tab.flight.active = false;
+    Active().board.heldTables.clear();
+    Active().flight.active = false;
     // The rest names items or window points of this board only, and is dropped: a stroke being
     // drawn, the table tool's drag, a colour pick waiting for the next frame, the swatches under
     // the pointer, the context menu, a pan or model drag, and the smart pen's memory.
-    input = BoardInputState{};
-    menu = MenuState{};
+    Active().ui.input = BoardInputState{};
+    Active().ui.menu = MenuState{};
     SetTool(Tool::Select);
-    drawing = DrawingState{};
-    tablePress.reset();
-    pendingPick.reset();
-    pendingPickTarget = 0;
-    swatch = {};
-    swatchPress = {};
+    Active().ui.drawing = DrawingState{};
+    Active().ui.tablePress.reset();
+    Active().ui.pendingPick.reset();
+    Active().ui.pendingPickTarget = 0;
+    Active().ui.swatch = {};
+    Active().ui.swatchPress = {};
     RequestRedraw();
 }
 
 void App::SwitchTab(int i) {
     if (i == currentTab || i < 0 || i >= TabCount()) return;
     EndBoardEdits();  // whatever was going on with the old board ends on it
-    SwapInTab(i);
-    tab.board.paletteSize = settings.paletteSize;
-    tab.board.paletteGap = settings.paletteGap;
-    tab.board.paletteColumns = settings.paletteColumns;
+    currentTab = i;
+    Active().board.camera.viewW = static_cast<float>(std::max(1, win.width));
+    Active().board.camera.viewH = static_cast<float>(std::max(1, win.height));
+    Active().board.paletteSize = settings.paletteSize;
+    Active().board.paletteGap = settings.paletteGap;
+    Active().board.paletteColumns = settings.paletteColumns;
     UpdateWindowTitle();
     RequestRedraw();
 }
@@ -76,8 +69,8 @@ void App::SwitchTab(int i) {
 void App::NewTab() {
     BoardTab fresh;
     fresh.id = nextTabKey++;
-    fresh.board.camera.viewW = tab.board.camera.viewW;
-    fresh.board.camera.viewH = tab.board.camera.viewH;
+    fresh.board.camera.viewW = Active().board.camera.viewW;
+    fresh.board.camera.viewH = Active().board.camera.viewH;
     tabs.push_back(std::move(fresh));
     SwitchTab(TabCount() - 1);
 }
@@ -93,7 +86,7 @@ void App::CloseTab(int index, bool force) {
     if (!force && TabAt(index).doc.dirty) {
         if (!dialogs.queue.empty()) return;  // already asking
         SwitchTab(index);
-        const uint64_t key = tab.id;
+        const uint64_t key = Active().id;
         AskToSave([this, key](int choice) {
             const int i = TabIndexOf(key);
             if (i < 0) return;
@@ -121,18 +114,18 @@ void App::CloseTab(int index, bool force) {
     RequestRedraw();
 }
 
-bool App::ActiveBoardEmpty() const {
-    if (!tab.board.items.empty() || tab.doc.dirty || !tab.doc.path.empty()) return false;
+bool App::BoardEmpty(const BoardTab& t) const {
+    if (!t.board.items.empty() || t.doc.dirty || !t.doc.path.empty()) return false;
     for (const auto& [batch, state] : load.batches)
-        if (state.tabId == tab.id && state.received < state.expected) return false;
+        if (state.tabId == t.id && state.received < state.expected) return false;
     return true;
 }
 
 uint64_t App::QueueBoardForTab(const std::string& path) {
     if (!ActiveBoardEmpty()) NewTab();
-    const uint64_t batch = load.loader.AddFiles({path}, true, 420 * win.uiScale / tab.board.camera.zoom);
-    BatchState state = MakeBatchState(tab.board.camera, {tab.board.camera.x, tab.board.camera.y}, 1, tab.id);
-    state.keepFromId = tab.board.nextId;
+    const uint64_t batch = load.loader.AddFiles({path}, true, 420 * win.uiScale / Active().board.camera.zoom);
+    BatchState state = MakeBatchState(Active().board.camera, {Active().board.camera.x, Active().board.camera.y}, 1, Active().id);
+    state.keepFromId = Active().board.nextId;
     state.opensBoard = true;
     state.boardPath = path;
     load.batches[batch] = state;
@@ -156,18 +149,15 @@ void App::OpenBoard(const std::string& typedPath) {
             }
         }
     QueueBoardForTab(path);
-    tab.doc.title = FileName(path);
+    Active().doc.title = FileName(path);
     UpdateWindowTitle();
 }
 
 void App::DropTabOfFailedBoard(uint64_t key) {
     const int i = TabIndexOf(key);
     if (i < 0) return;
-    const int home = currentTab;
-    SwapInTab(i);
-    const bool unused = ActiveBoardEmpty();
-    if (!unused || TabCount() == 1) tab.doc.title = "Untitled";
-    SwapInTab(home);
+    const bool unused = BoardEmpty(TabAt(i));
+    if (!unused || TabCount() == 1) TabAt(i).doc.title = "Untitled";
     if (unused && TabCount() > 1) CloseTab(i, true);
     UpdateWindowTitle();
 }
@@ -234,7 +224,7 @@ void App::AdoptTab(const std::string& text) {
     arriving.path = AbsolutePath(arriving.path);
     arriving.libraryPath = AbsolutePath(arriving.libraryPath);
     adoptions[QueueBoardForTab(AbsolutePath(transfer->boardFile))] = arriving;
-    tab.doc.title = transfer->title.empty() ? "Untitled" : transfer->title;
+    Active().doc.title = transfer->title.empty() ? "Untitled" : transfer->title;
     UpdateWindowTitle();
 }
 

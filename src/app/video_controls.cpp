@@ -17,8 +17,8 @@
 namespace pinwall {
 
 void App::ToggleSelectedPlayback() {
-    for (uint64_t id : tab.selection) {
-        Item* it = tab.board.Find(id);
+    for (uint64_t id : Active().selection) {
+        Item* it = Active().board.Find(id);
         if (!it) continue;
         if (it->kind == ItemKind::Video && it->video && it->video->decoder)
             it->video->decoder->SetPaused(!it->video->decoder->paused.load());
@@ -27,15 +27,15 @@ void App::ToggleSelectedPlayback() {
 }
 
 void App::StepSelectedVideos(int frames) {
-    for (uint64_t id : tab.selection) {
-        Item* it = tab.board.Find(id);
+    for (uint64_t id : Active().selection) {
+        Item* it = Active().board.Find(id);
         if (it && it->kind == ItemKind::Video && it->video && it->video->decoder)
             it->video->decoder->StepFrames(frames);
     }
 }
 
 void App::GrabVideoFrame(uint64_t videoId) {
-    Item* video = tab.board.Find(videoId);
+    Item* video = Active().board.Find(videoId);
     if (!video || !video->video) return;
     const GpuTexture& tex = video->video->texture;
     if (!tex.name) {
@@ -67,7 +67,7 @@ void App::GrabVideoFrame(uint64_t videoId) {
     std::snprintf(label, sizeof label, "%d-%02d", t / 60, t % 60);
     std::string stem = video->name;
     if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem = stem.substr(0, dot);
-    PushUndo(tab.history, tab.board);
+    PushUndo(Active().history, Active().board);
     Item picture = MakePictureItem(asset, stem + " @ " + label + ".png");
     picture.uv = video->uv;
     picture.flipX = video->flipX;
@@ -81,7 +81,7 @@ void App::GrabVideoFrame(uint64_t videoId) {
     picture.y = vb.y0;
     for (bool moved = true; moved;) {
         moved = false;
-        for (const auto& p : tab.board.items) {
+        for (const auto& p : Active().board.items) {
             if (p->hidden) continue;
             const Rect b = ItemBounds(*p);
             const bool overlap = std::min(b.x1, picture.x + picture.w) - std::max(b.x0, picture.x) > 0.001f &&
@@ -93,11 +93,11 @@ void App::GrabVideoFrame(uint64_t videoId) {
         }
     }
     picture.parent = 0;
-    if (const Item* group = tab.board.Find(video->parent); group && group->kind == ItemKind::Group)
+    if (const Item* group = Active().board.Find(video->parent); group && group->kind == ItemKind::Group)
         picture.parent = group->id;
-    ShareAssetFor(tab.board.items, picture);  // the same frame grabbed twice is one picture
-    const uint64_t id = tab.board.InsertBatch({picture}, true).front();
-    tab.selection = {id};
+    ShareAssetFor(Active().board.items, picture);  // the same frame grabbed twice is one picture
+    const uint64_t id = Active().board.InsertBatch({picture}, true).front();
+    Active().selection = {id};
     ShowStatus(std::string("Frame ") + label + " added as a picture");
     MarkChanged();
 }

@@ -21,7 +21,7 @@ void App::PastePagePictures() {
         ShowStatus("The clipboard holds no web address");
         return;
     }
-    Camera& cam = tab.board.camera;
+    Camera& cam = Active().board.camera;
     Vec2 s{cam.viewW * 0.5f, cam.viewH * 0.5f};
     if (win.window) {
         double mx = -1, my = -1;
@@ -31,15 +31,15 @@ void App::PastePagePictures() {
     }
     const float zoom = std::max(0.0001f, cam.zoom);
     const uint64_t batch = load.loader.AddWebPage(addresses.front(), 420 * win.uiScale / zoom);
-    BatchState state = MakeBatchState(cam, CameraToBoard(cam, s), 1, tab.id);
+    BatchState state = MakeBatchState(cam, CameraToBoard(cam, s), 1, Active().id);
     state.gap = 16 / zoom;
     load.batches[batch] = state;
 }
 
 std::string App::WebSourceOf(uint64_t id) const {
     uint64_t target = id;
-    if (target == 0 && tab.selection.size() == 1) target = tab.selection.front();
-    const Item* it = target ? tab.board.Find(target) : nullptr;
+    if (target == 0 && Active().selection.size() == 1) target = Active().selection.front();
+    const Item* it = target ? Active().board.Find(target) : nullptr;
     if (!it || it->kind != ItemKind::Picture || !it->image) return {};
     return IsWebAddress(it->image->sourcePath) ? it->image->sourcePath : std::string{};
 }

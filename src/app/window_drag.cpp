@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "ui/context_menu.h"
 #include "ui/window_modes.h"
 
 #include <cstdlib>
@@ -44,7 +45,7 @@ void App::FollowWindowDrag() {
             windowDrag.fromLogo && std::abs(x - windowDrag.pointerX) + std::abs(y - windowDrag.pointerY) < 4;
         if (click) {
             Selection none;
-            OpenContextMenu(menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
+            OpenContextMenu(Active().ui.menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
         }
         // The button came up before this frame: press, travel and release may all have come
         // between two frames, and the window still goes the whole way to where it was let go.

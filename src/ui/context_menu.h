@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/board_ui_state.h"
 #include "board/board.h"
 #include "editing/selection.h"
 
@@ -39,16 +40,6 @@ struct MenuHeader {
     const Item* picture = nullptr;  // a picture or video whose visible part stands in for the icon
     bool hasColour = false;         // a colour target: the colour itself stands in for the icon
     Rgba colour;
-};
-
-// Where the menu was opened and what it is about.
-struct MenuState {
-    bool requested = false;  // open on the next frame
-    bool open = false;
-    Vec2 point;           // window units
-    uint64_t target = 0;  // the item under the pointer, 0 for the board itself
-    uint64_t colourPalette = 0;  // the palette swatch under the pointer at the right click
-    int colourIndex = -1;
 };
 
 // Right click without travel: the item under the pointer becomes the target; an unselected

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/board_ui_state.h"
 #include "board/board.h"
 #include "board/geometry.h"
 #include "editing/group_directory.h"
@@ -17,19 +18,7 @@ struct UiContext;
 struct GroupUiState {
     float navigatorFade = 0;         // 0 closed .. 1 open
     bool navigatorHovered = false;   // the panel had the pointer in the previous frame
-    uint64_t renaming = 0;           // the group whose title is being edited
-    std::string renameBuffer;
-    bool renameFocus = false;        // focus the field on its first frame
-    uint64_t pendingRename = 0;      // a slow second click on this group's title renames it...
-    double pendingRenameAt = 0;      // ...at this time, unless a double-click came first
     GroupDirectory directory;        // the groups listed, rebuilt when the board changes
-};
-
-// The palette swatch under the pointer and whether the pointer is on its remove mark.
-struct SwatchHover {
-    uint64_t paletteId = 0;
-    int index = -1;
-    bool onRemoveMark = false;
 };
 
 // Whether the navigator opens this frame: the pointer within 70 s of the right edge between
@@ -53,7 +42,7 @@ uint64_t DrawGroupNavigator(const UiContext& ui, const std::vector<NavigatorRow>
 void DrawFlyBanner(const UiContext& ui, const std::string& text, double since, float windowW);
 
 // The rename field on a group's title. Returns 1 to commit, -1 to cancel, 0 while editing.
-int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTopLeft, float titleHeight,
+int DrawGroupRenameField(const UiContext& ui, GroupRenameState& state, Vec2 titleTopLeft, float titleHeight,
                          float groupWidthOnScreen, const std::string& boardFont);
 
 }  // namespace pinwall

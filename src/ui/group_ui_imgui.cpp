@@ -127,7 +127,7 @@ void DrawFlyBanner(const UiContext& ui, const std::string& text, double since, f
     ImGui::PopStyleVar();
 }
 
-int DrawGroupRenameField(const UiContext& ui, GroupUiState& state, Vec2 titleTopLeft, float titleHeight,
+int DrawGroupRenameField(const UiContext& ui, GroupRenameState& state, Vec2 titleTopLeft, float titleHeight,
                          float groupWidthOnScreen, const std::string& boardFont) {
     const float s = ui.s;
     const float h = std::max(12 * s, titleHeight);

@@ -67,10 +67,10 @@ struct AssetSharing : ::testing::Test {
         LoadResult r = ProcessLoadJob(job, 0, [](float) {});
         EXPECT_EQ(r.kind, LoadKind::Item) << r.error;
         r.batch = test::LastBatch(into);
-        const size_t before = into.tab.board.items.size();
+        const size_t before = into.Active().board.items.size();
         test::Finish(into, std::move(r));
-        EXPECT_EQ(into.tab.board.items.size(), before + 1);
-        return *into.tab.board.items.back();
+        EXPECT_EQ(into.Active().board.items.size(), before + 1);
+        return *into.Active().board.items.back();
     }
 };
 
@@ -94,13 +94,13 @@ TEST_F(AssetSharing, FilesImportedAgainShareOneAssetAndExportOnce) {
     pasted.board.items.push_back(MakePictureItem(MakeImageAsset(std::vector<uint8_t>(png), error), "pasted"));
     pasted.batch = test::LastBatch(app) + 1000;  // a batch of its own
     test::Finish(app, std::move(pasted));
-    ASSERT_EQ(app.tab.board.items.size(), 6u);
-    EXPECT_EQ(app.tab.board.items.back()->image.get(), first.image.get());
+    ASSERT_EQ(app.Active().board.items.size(), 6u);
+    EXPECT_EQ(app.Active().board.items.back()->image.get(), first.image.get());
 
     // "Export all": one file for the picture, one for the model.
     const std::string out = dir / "out/";
     fs::create_directories(out);
-    const std::vector<ExportEntry> entries = PlanExport(ExportableOf(app.tab.board, UngroupedItems(app.tab.board)), out,
+    const std::vector<ExportEntry> entries = PlanExport(ExportableOf(app.Active().board, UngroupedItems(app.Active().board)), out,
                                                         [](const std::string& path) { return FileExists(path); });
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_TRUE(WriteExport(entries, nullptr).Ok());
@@ -114,15 +114,15 @@ TEST_F(AssetSharing, FilesImportedAgainShareOneAssetAndExportOnce) {
 // picture anew by then.
 TEST_F(AssetSharing, PastedCopiesAndKeptItemsTakeTheBoardsAsset) {
     const uint64_t copied = Import("picture-red.png").id;
-    app.tab.selection = {copied};
+    app.Active().selection = {copied};
     ASSERT_TRUE(app.CopySelection());
-    app.tab.board.Erase(copied);
-    app.tab.selection.clear();
+    app.Active().board.Erase(copied);
+    app.Active().selection.clear();
     const Item& again = Import("picture-red.png");
     ASSERT_NE(app.clipboard.items.front().image.get(), again.image.get());
     app.Paste();
-    ASSERT_EQ(app.tab.board.items.size(), 2u);
-    EXPECT_EQ(app.tab.board.items.back()->image.get(), again.image.get());
+    ASSERT_EQ(app.Active().board.items.size(), 2u);
+    EXPECT_EQ(app.Active().board.items.back()->image.get(), again.image.get());
 
     // A board opened into a tab that took a dropped picture while it loaded: the picture kept and
     // the board's own copy of it are one.
@@ -134,12 +134,12 @@ TEST_F(AssetSharing, PastedCopiesAndKeptItemsTakeTheBoardsAsset) {
     std::string error;
     r.board.items.push_back(MakePictureItem(MakeImageAsset(std::vector<uint8_t>(png), error), "on the board"));
     test::Finish(opening, std::move(r));
-    ASSERT_EQ(opening.tab.board.items.size(), 2u);
+    ASSERT_EQ(opening.Active().board.items.size(), 2u);
     const Item* kept = nullptr;
-    for (const auto& p : opening.tab.board.items)
+    for (const auto& p : opening.Active().board.items)
         if (p->name == "same red.png") kept = p.get();
     ASSERT_TRUE(kept) << dropped;
-    EXPECT_EQ(kept->image.get(), opening.tab.board.items.front()->image.get());
+    EXPECT_EQ(kept->image.get(), opening.Active().board.items.front()->image.get());
 }
 
 }  // namespace

@@ -73,12 +73,12 @@ struct ContextMenu : ::testing::Test {
     App app;
     uint64_t note = 0, model = 0, drawing = 0, other = 0;
     void SetUp() override {
-        const test::MenuBoard b = test::AddMenuBoard(app.tab.board);
+        const test::MenuBoard b = test::AddMenuBoard(app.Active().board);
         note = b.note, model = b.model, drawing = b.drawing, other = b.other;
     }
     std::vector<CommandEntry> ItemMenu(Selection selection, uint64_t target) {
-        app.tab.selection = std::move(selection);
-        return ItemMenuEntries(app, *app.tab.board.Find(target));
+        app.Active().selection = std::move(selection);
+        return ItemMenuEntries(app, *app.Active().board.Find(target));
     }
 };
 
@@ -113,7 +113,7 @@ TEST_F(ContextMenu, EntriesFollowTheTargetAndTheSelection) {
     EXPECT_FALSE(IsDangerLabel("Duplicate"));
 
     App fresh;
-    fresh.tab.history.redo.emplace_back();
+    fresh.Active().history.redo.emplace_back();
     const std::vector<CommandEntry> freshMenu = BoardMenuEntries(fresh);
     EXPECT_FALSE(Find(freshMenu, CommandId::Undo)->enabled) << "no undo history";
     EXPECT_TRUE(Find(freshMenu, CommandId::Redo)->enabled);
@@ -140,12 +140,12 @@ TEST(CommandTable, UndoAndRedoWithNothingToStepSaySo) {
 // A group selected alone stands for its members: two pictures in it can be normalized from its menu.
 TEST(GroupMenu, ASelectedGroupOfPicturesCanBeNormalized) {
     App app;
-    Board& board = app.tab.board;
+    Board& board = app.Active().board;
     const uint64_t group = board.Add(Box(ItemKind::Group, 0, 0, 400, 300))->id;
     const uint64_t small = board.Add(Box(ItemKind::Picture, 10, 10, 40, 30, group))->id;
     board.Add(Box(ItemKind::Picture, 100, 10, 80, 60, group));
     board.Add(Box(ItemKind::Picture, 200, 10, 120, 90, group));
-    app.tab.selection = {group};
+    app.Active().selection = {group};
     const std::vector<CommandEntry> menu = ItemMenuEntries(app, *board.Find(group));
     ASSERT_TRUE(Find(menu, CommandId::NormalizeHeight)) << "offered for the group's pictures";
     EXPECT_TRUE(Find(menu, CommandId::NormalizeHeight)->enabled);
@@ -154,17 +154,17 @@ TEST(GroupMenu, ASelectedGroupOfPicturesCanBeNormalized) {
 }
 
 TEST_F(ContextMenu, ChosenEntriesRunTheirCommands) {
-    app.tab.selection = {note, drawing};
+    app.Active().selection = {note, drawing};
     ASSERT_TRUE(RunCommand(app, CommandId::Duplicate));
-    EXPECT_EQ(app.tab.board.items.size(), 6u);
-    EXPECT_EQ(app.tab.history.undo.size(), 1u);
-    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_EQ(app.Active().board.items.size(), 6u);
+    EXPECT_EQ(app.Active().history.undo.size(), 1u);
+    EXPECT_TRUE(app.Active().doc.dirty);
     ASSERT_TRUE(RunCommand(app, CommandId::Undo));
-    EXPECT_EQ(app.tab.board.items.size(), 4u);
-    app.tab.selection = {model};
+    EXPECT_EQ(app.Active().board.items.size(), 4u);
+    app.Active().selection = {model};
     ASSERT_TRUE(RunCommand(app, CommandId::Pin, model));
-    EXPECT_FALSE(app.tab.board.Find(model)->pinned) << "a pinned target is unpinned";
-    app.tab.selection.clear();
+    EXPECT_FALSE(app.Active().board.Find(model)->pinned) << "a pinned target is unpinned";
+    app.Active().selection.clear();
     EXPECT_FALSE(RunCommand(app, CommandId::FlipHorizontal)) << "nothing selected: not enabled";
 }
 

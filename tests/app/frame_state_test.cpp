@@ -15,9 +15,9 @@ TEST(Busy, AFreshlyChangedBoardDrawsUntilItsUnsavedMarkHasAnimatedIn) {
     ASSERT_FALSE(app.Busy());
     app.MarkChanged();
     const double now = glfwGetTime();
-    app.tab.doc.dirtySince = now;
+    app.Active().doc.dirtySince = now;
     EXPECT_TRUE(app.Busy());
-    app.tab.doc.dirtySince = now - 1.5;
+    app.Active().doc.dirtySince = now - 1.5;
     EXPECT_FALSE(app.Busy());
 
     app.tabs.emplace_back();

@@ -146,9 +146,9 @@ struct Scene {
 
     Scene() {
         app.win.width = 1600, app.win.height = 900;
-        app.tab.board.camera.viewW = 1600, app.tab.board.camera.viewH = 900;
-        app.tab.board.camera.x = 800, app.tab.board.camera.y = 450;  // the window shows (0, 0) to (1600, 900)
-        Board& b = app.tab.board;
+        app.Active().board.camera.viewW = 1600, app.Active().board.camera.viewH = 900;
+        app.Active().board.camera.x = 800, app.Active().board.camera.y = 450;  // the window shows (0, 0) to (1600, 900)
+        Board& b = app.Active().board;
         auto place = [&](Item item, float x, float y) {
             item.x = x, item.y = y;
             return b.Add(std::move(item))->id;
@@ -180,15 +180,15 @@ struct Scene {
         comment2 = place(c2, 350, 460);
         if (g_video) video = place(Loaded(g_dir / "clip.mp4"), 0, 800);
         b.Normalize();
-        app.tab.history = UndoHistory{};
+        app.Active().history = UndoHistory{};
         app.load.loader.Start();
     }
 
-    Item& It(uint64_t id) { return *app.tab.board.Find(id); }
-    bool Has(uint64_t id) { return app.tab.board.Find(id) != nullptr; }
+    Item& It(uint64_t id) { return *app.Active().board.Find(id); }
+    bool Has(uint64_t id) { return app.Active().board.Find(id) != nullptr; }
     size_t Count(uint8_t kind) {
         size_t n = 0;
-        for (const auto& p : app.tab.board.items) n += p->kind == kind;
+        for (const auto& p : app.Active().board.items) n += p->kind == kind;
         return n;
     }
     bool Said(const std::string& words) {
@@ -208,11 +208,11 @@ struct Scene {
     // The video plays and shows a frame: what the frame loop does for a video on screen.
     bool VideoShowsAFrame() {
         if (!video || !g_gl) return false;
-        UpdateVideoWatchers(app.tab.board);
+        UpdateVideoWatchers(app.Active().board);
         return Waited([&] {
-            ActivateArrivals(app.tab.board);
-            UpdateVideoWatchers(app.tab.board);
-            RefreshVideoTextures(app.tab.board);
+            ActivateArrivals(app.Active().board);
+            UpdateVideoWatchers(app.Active().board);
+            RefreshVideoTextures(app.Active().board);
             return It(video).video->texture.name != 0;
         });
     }
@@ -273,7 +273,7 @@ std::vector<MenuCase> MenuCases() {
         };
     };
     auto savesAs = [out](const char* name) { return [out, name](Scene&) { Answer(out / name); }; };
-    auto twoPictures = [](Scene& s) { s.app.tab.selection = {s.picture, s.second}; };
+    auto twoPictures = [](Scene& s) { s.app.Active().selection = {s.picture, s.second}; };
     return {
         {"Move to group", "Faces", On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.It(s.picture).parent, s.group); }},
         {"Move to group", "New group", On::Picture, {},
@@ -281,7 +281,7 @@ std::vector<MenuCase> MenuCases() {
              const uint64_t g = s.It(s.picture).parent;
              ASSERT_NE(g, 0u);
              EXPECT_NE(g, s.group);
-             EXPECT_EQ(s.app.groupUi.renaming, g) << "the new group's name is being typed";
+             EXPECT_EQ(s.app.Active().ui.rename.renaming, g) << "the new group's name is being typed";
          }},
         {"Export", "Export this", On::Picture, folder("this"), [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
@@ -289,7 +289,7 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Export", "Export selected", On::Pictures,
          [out](Scene& s) {
-             s.app.tab.selection = {s.picture, s.second};
+             s.app.Active().selection = {s.picture, s.second};
              fs::create_directories(out / "selected");
              Answer(out / "selected");
          },
@@ -338,11 +338,11 @@ std::vector<MenuCase> MenuCases() {
         {"Grab this frame as a picture", nullptr, On::Video, {},
          [](Scene& s) {
              EXPECT_EQ(s.Count(ItemKind::Picture), 4u);
-             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+             EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
         {"Extract palette (this frame)", nullptr, On::Video, {},
-         [](Scene& s) { EXPECT_FALSE(s.app.tab.board.PalettesOf(s.video).empty()); }},
-        {"Crop", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.picture); }},
+         [](Scene& s) { EXPECT_FALSE(s.app.Active().board.PalettesOf(s.video).empty()); }},
+        {"Crop", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.picture); }},
         {"Undo crop (whole picture)", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).uv = {0.25f, 0, 1, 1}; },
          [](Scene& s) { EXPECT_EQ(s.It(s.picture).uv, UvRect{}); }},
         {"Restore original", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).image->optimised = true; },
@@ -352,7 +352,7 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Restore original sources", nullptr, On::Pictures,
          [](Scene& s) {
-             s.app.tab.selection = {s.picture, s.second};
+             s.app.Active().selection = {s.picture, s.second};
              s.It(s.picture).image->optimised = true;
              s.It(s.second).image->optimised = true;
          },
@@ -362,9 +362,9 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FALSE(s.It(s.second).image->optimised);
          }},
         {"Pick colour", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
-        {"Extract palette", nullptr, On::Picture, [](Scene& s) { s.app.tab.board.Erase(s.palette); },
+        {"Extract palette", nullptr, On::Picture, [](Scene& s) { s.app.Active().board.Erase(s.palette); },
          [](Scene& s) {
-             const std::vector<Item*> palettes = s.app.tab.board.PalettesOf(s.picture);
+             const std::vector<Item*> palettes = s.app.Active().board.PalettesOf(s.picture);
              ASSERT_EQ(palettes.size(), 1u);
              EXPECT_GE(palettes.front()->colours.size(), 2u) << "red and its pale half";
          }},
@@ -378,8 +378,8 @@ std::vector<MenuCase> MenuCases() {
         {"Export palette for Blender / GIMP", nullptr, On::Picture, savesAs("red.gpl"),
          [out](Scene&) { EXPECT_EQ(Head(out / "red.gpl", 12), "GIMP Palette"); }},
         {"Find similar on this board", nullptr, On::Picture, {}, [](Scene& s) {
-             EXPECT_EQ(s.app.tab.similar.sourceId, s.picture);
-             EXPECT_FALSE(s.app.tab.similar.results.empty());
+             EXPECT_EQ(s.app.Active().similar.sourceId, s.picture);
+             EXPECT_FALSE(s.app.Active().similar.results.empty());
          }},
         {"Show source", nullptr, On::Picture,
          [](Scene& s) {
@@ -402,10 +402,10 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.app.panels.libraryOpen);
              EXPECT_TRUE(s.app.libraryUi.mode) << "the library lists boards by likeness";
          }},
-        {"Edit text", nullptr, On::Note, {}, [](Scene& s) { EXPECT_EQ(s.app.notes.noteId, s.note); }},
+        {"Edit text", nullptr, On::Note, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().ui.notes.noteId, s.note); }},
         {"Pulse", nullptr, On::Note, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
         {"Go to this comment", nullptr, On::Comment, [](Scene& s) { s.It(s.model).yaw = 2.5f; },
-         [](Scene& s) { EXPECT_EQ(s.app.tab.comments.flight.modelId, s.model) << "the model turns to the comment"; }},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().comments.flight.modelId, s.model) << "the model turns to the comment"; }},
         {"Mark as resolved", nullptr, On::Comment, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.comment).mark->resolved); }},
         {"Reopen comment", nullptr, On::Comment,
          [](Scene& s) {
@@ -419,12 +419,12 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FLOAT_EQ(s.It(s.comment).mark->yaw, 1.25f);
              EXPECT_TRUE(s.Said("Comment view updated"));
          }},
-        {"Next comment", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.app.tab.comments.flight.modelId, s.model); }},
+        {"Next comment", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().comments.flight.modelId, s.model); }},
         {"Resolve all comments", nullptr, On::Model, {}, [](Scene& s) {
              EXPECT_TRUE(s.It(s.comment).mark->resolved);
              EXPECT_TRUE(s.It(s.comment2).mark->resolved);
          }},
-        {"Rename group", nullptr, On::Group, {}, [](Scene& s) { EXPECT_EQ(s.app.groupUi.renaming, s.group); }},
+        {"Rename group", nullptr, On::Group, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().ui.rename.renaming, s.group); }},
         {"Ungroup", nullptr, On::Group, {}, [](Scene& s) {
              EXPECT_FALSE(s.Has(s.group));
              EXPECT_EQ(s.It(s.grouped).parent, 0u);
@@ -433,14 +433,14 @@ std::vector<MenuCase> MenuCases() {
          [](Scene& s) {
              Item member = Loaded(g_dir / "red.png");
              member.parent = s.group, member.x = 1000, member.y = 150;
-             s.app.tab.board.Add(member);
+             s.app.Active().board.Add(member);
          },
-         [](Scene& s) { EXPECT_EQ(s.app.tab.history.undo.size(), 1u) << "one undo step moves the members"; }},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().history.undo.size(), 1u) << "one undo step moves the members"; }},
         {"Split row here", nullptr, On::Table,
-         [](Scene& s) { s.app.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
+         [](Scene& s) { s.app.Active().ui.menu.point = CameraToWindow(s.app.Active().board.camera, {1300, 60}); },
          [](Scene& s) { EXPECT_EQ(s.It(s.table).rows.size(), 2u); }},
         {"Split column here", nullptr, On::Table,
-         [](Scene& s) { s.app.menu.point = CameraToWindow(s.app.tab.board.camera, {1300, 60}); },
+         [](Scene& s) { s.app.Active().ui.menu.point = CameraToWindow(s.app.Active().board.camera, {1300, 60}); },
          [](Scene& s) { EXPECT_EQ(s.It(s.table).columns.size(), 2u); }},
         {"Remove nearest row line", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.table).rows.empty()); }},
         {"Remove nearest column line", nullptr, On::Table, {},
@@ -454,7 +454,7 @@ std::vector<MenuCase> MenuCases() {
         {"Remove from group", nullptr, On::Grouped, {}, [](Scene& s) { EXPECT_EQ(s.It(s.grouped).parent, 0u); }},
         {"Arrange as grid", nullptr, On::Pictures, twoPictures, [](Scene& s) {
              EXPECT_FLOAT_EQ(ItemCentre(s.It(s.picture)).y, ItemCentre(s.It(s.second)).y) << "one tidy row";
-             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+             EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
         {"Normalize height", nullptr, On::Pictures, twoPictures,
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.picture).h, s.It(s.second).h); }},
@@ -473,8 +473,8 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Greyscale", nullptr, On::Picture, {}, [](Scene& s) {
              EXPECT_TRUE(s.It(s.picture).greyscale);
-             EXPECT_TRUE(s.app.tab.doc.dirty) << "saved with the board";
-             ASSERT_FALSE(s.app.tab.history.undo.empty());
+             EXPECT_TRUE(s.app.Active().doc.dirty) << "saved with the board";
+             ASSERT_FALSE(s.app.Active().history.undo.empty());
              s.app.StepHistory(true);
              EXPECT_FALSE(s.It(s.picture).greyscale) << "one undo step";
          }},
@@ -520,17 +520,17 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Bring to front", nullptr, On::Picture, {},
          [](Scene& s) {
-             for (const auto& p : s.app.tab.board.items)
+             for (const auto& p : s.app.Active().board.items)
                  if (p->id != s.picture && p->attachedTo != s.picture)
-                     EXPECT_TRUE(IsBefore(s.app.tab.board, p->id, s.picture)) << p->id;
+                     EXPECT_TRUE(IsBefore(s.app.Active().board, p->id, s.picture)) << p->id;
          }},
-        {"Send to back", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(IsBefore(s.app.tab.board, s.table, s.picture)); }},
+        {"Send to back", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(IsBefore(s.app.Active().board, s.table, s.picture)); }},
         {"Zoom to this", nullptr, On::Picture, {}, [](Scene& s) {
-             ASSERT_TRUE(s.app.tab.flight.active);
+             ASSERT_TRUE(s.app.Active().flight.active);
              // The picture (centred at 48, 32) lands in the middle of what the bar and rail leave free.
-             const Camera& cam = s.app.tab.board.camera;
+             const Camera& cam = s.app.Active().board.camera;
              Camera to = cam;
-             to.x = s.app.tab.flight.toX, to.y = s.app.tab.flight.toY, to.zoom = s.app.tab.flight.toZoom;
+             to.x = s.app.Active().flight.toX, to.y = s.app.Active().flight.toY, to.zoom = s.app.Active().flight.toZoom;
              const ViewInsets clear = s.app.ChromeInsets();
              EXPECT_GT(clear.top, 0);
              const Vec2 at = CameraToWindow(to, {48, 32});
@@ -548,9 +548,9 @@ std::vector<MenuCase> MenuCases() {
         // The board.
         {"Paste", nullptr, On::Board,
          [](Scene& s) {
-             s.app.tab.selection = {s.drawing};
+             s.app.Active().selection = {s.drawing};
              ASSERT_TRUE(s.app.CopySelection());
-             s.app.tab.selection.clear();
+             s.app.Active().selection.clear();
          },
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Drawing), 2u); }},
         {"Add files...", nullptr, On::Board, [](Scene&) { Answer(g_dir / "red.png"); },
@@ -562,28 +562,28 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Add note", nullptr, On::Board, {}, [](Scene& s) {
              EXPECT_EQ(s.Count(ItemKind::Note), 4u);
-             EXPECT_NE(s.app.notes.noteId, 0u);
+             EXPECT_NE(s.app.Active().ui.notes.noteId, 0u);
          }},
         {"Draw", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::Pen); }},
         {"Table", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::Table); }},
         {"Undo", nullptr, On::Board,
          [](Scene& s) {
-             s.app.tab.selection = {s.drawing};
+             s.app.Active().selection = {s.drawing};
              ASSERT_TRUE(RunCommand(s.app, CommandId::Delete));
          },
          [](Scene& s) { EXPECT_TRUE(s.Has(s.drawing)); }},
         {"Redo", nullptr, On::Board,
          [](Scene& s) {
-             s.app.tab.selection = {s.drawing};
+             s.app.Active().selection = {s.drawing};
              ASSERT_TRUE(RunCommand(s.app, CommandId::Delete));
              ASSERT_TRUE(RunCommand(s.app, CommandId::Undo));
          },
          [](Scene& s) { EXPECT_FALSE(s.Has(s.drawing)); }},
-        {"Save this view", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.tab.board.views.size(), 1u); }},
+        {"Save this view", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().board.views.size(), 1u); }},
         {"Board library", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.libraryOpen); }},
         {"New board (tab)", nullptr, On::Board, {}, [](Scene& s) {
              EXPECT_EQ(s.app.TabCount(), 2);
-             EXPECT_TRUE(s.app.tab.board.items.empty()) << "the new tab is the active one";
+             EXPECT_TRUE(s.app.Active().board.items.empty()) << "the new tab is the active one";
          }},
         {"Open board / PureRef...", nullptr, On::Board,
          [out](Scene& s) {
@@ -598,11 +598,11 @@ std::vector<MenuCase> MenuCases() {
          [out](Scene& s) {
              ASSERT_TRUE(Waited([&] {
                  s.app.AdoptLoadResults();
-                 return s.app.TabCount() == 2 && !s.app.tab.board.items.empty();
+                 return s.app.TabCount() == 2 && !s.app.Active().board.items.empty();
              })) << "a board with items opens the file in a tab of its own";
-             EXPECT_EQ(s.app.tab.board.items.size(), s.app.TabAt(0).board.items.size());
+             EXPECT_EQ(s.app.Active().board.items.size(), s.app.TabAt(0).board.items.size());
 
-             EXPECT_EQ(s.app.tab.doc.path, (out / "copy.wall").string());
+             EXPECT_EQ(s.app.Active().doc.path, (out / "copy.wall").string());
              // Saved again, the opened board writes exactly the opened file's items, none of the
              // board it was opened over.
              ASSERT_TRUE(s.app.SaveToPath((out / "resaved.wall").string(), nullptr));
@@ -624,8 +624,8 @@ std::vector<MenuCase> MenuCases() {
          }},
         {"Save", nullptr, On::Board, savesAs("board.wall"), [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
-             EXPECT_FALSE(s.app.tab.doc.dirty);
-             EXPECT_EQ(s.app.tab.doc.path, (out / "board.wall").string());
+             EXPECT_FALSE(s.app.Active().doc.dirty);
+             EXPECT_EQ(s.app.Active().doc.path, (out / "board.wall").string());
              EXPECT_TRUE(fs::exists(out / "board.wall"));
          }},
         {"Save as...", nullptr, On::Board, savesAs("other.wall"), [out](Scene& s) {
@@ -658,16 +658,16 @@ std::vector<MenuCase> MenuCases() {
              ASSERT_TRUE(s.JobDone());
              EXPECT_FALSE(s.It(s.second).image->optimised);
          }},
-        {"Fit all", nullptr, On::Board, [](Scene& s) { s.app.tab.selection = {s.picture}; },
+        {"Fit all", nullptr, On::Board, [](Scene& s) { s.app.Active().selection = {s.picture}; },
          [](Scene& s) {
-             EXPECT_TRUE(s.app.tab.selection.empty());
-             EXPECT_TRUE(s.app.tab.flight.active || s.app.tab.board.camera.zoom != 1);
+             EXPECT_TRUE(s.app.Active().selection.empty());
+             EXPECT_TRUE(s.app.Active().flight.active || s.app.Active().board.camera.zoom != 1);
          }},
         {"Select all", nullptr, On::Board, {},
-         [](Scene& s) { EXPECT_GE(s.app.tab.selection.size(), 8u); }},
+         [](Scene& s) { EXPECT_GE(s.app.Active().selection.size(), 8u); }},
         {"Greyscale board", nullptr, On::Board, {}, [](Scene& s) {
-             EXPECT_TRUE(s.app.tab.greyscale);
-             EXPECT_FALSE(s.app.tab.doc.dirty) << "a way of looking, not board data";
+             EXPECT_TRUE(s.app.Active().greyscale);
+             EXPECT_FALSE(s.app.Active().doc.dirty) << "a way of looking, not board data";
          }},
         {"Click-through", nullptr, On::Board, {}, [](Scene& s) {
              EXPECT_TRUE(s.app.chrome.pinned);
@@ -722,8 +722,8 @@ TEST(MenuEntries, EachEntryShowsForItsTargetAndDoesWhatItSays) {
         Scene s;
         const uint64_t target = s.TargetOf(c.on);
         // What a right click on the target does to the selection.
-        if (target && s.app.tab.selection.empty()) s.app.tab.selection = {target};
-        if (c.on == On::Colour) s.app.menu.colourPalette = s.palette, s.app.menu.colourIndex = 0;
+        if (target && s.app.Active().selection.empty()) s.app.Active().selection = {target};
+        if (c.on == On::Colour) s.app.Active().ui.menu.colourPalette = s.palette, s.app.Active().ui.menu.colourIndex = 0;
         if (needsVideo) ASSERT_TRUE(s.VideoShowsAFrame());
         std::remove(AnswerFile().c_str());
         if (c.prepare) c.prepare(s);
@@ -765,7 +765,7 @@ struct ToolbarCase {
 
 std::vector<ToolbarCase> ToolbarCases() {
     const fs::path out = g_dir / "out";
-    auto twoPictures = [](Scene& s) { s.app.tab.selection = {s.picture, s.second}; };
+    auto twoPictures = [](Scene& s) { s.app.Active().selection = {s.picture, s.second}; };
     auto cells = [](Scene& s) { return s.It(s.table).columns.size() * 10 + s.It(s.table).rows.size(); };
     return {
         {"Group", On::Pictures, [](ToolbarAction& a) { Ask(a, CommandId::Group); }, twoPictures,
@@ -777,24 +777,24 @@ std::vector<ToolbarCase> ToolbarCases() {
              Item gif = Loaded(g_dir / "anim.gif");
              gif.x = 300, gif.y = 0;
              gif.playing = false;
-             s.picture = s.app.tab.board.Add(gif)->id;
-             s.app.tab.selection = {s.picture};
+             s.picture = s.app.Active().board.Add(gif)->id;
+             s.app.Active().selection = {s.picture};
          },
          [](Scene& s) { EXPECT_TRUE(s.It(s.picture).playing); }},
         {"Crop", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
-         [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.picture); }},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.picture); }},
         {"Pick colour", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
         {"Extract palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPalette); },
-         [](Scene& s) { s.app.tab.board.Erase(s.palette); },
-         [](Scene& s) { EXPECT_EQ(s.app.tab.board.PalettesOf(s.picture).size(), 1u); }},
+         [](Scene& s) { s.app.Active().board.Erase(s.palette); },
+         [](Scene& s) { EXPECT_EQ(s.app.Active().board.PalettesOf(s.picture).size(), 1u); }},
         {"Hide the palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
         {"Export the palette (.gpl)", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExportPaletteGpl); },
          [out](Scene&) { Answer(out / "bar.gpl"); },
          [out](Scene&) { EXPECT_EQ(Head(out / "bar.gpl", 12), "GIMP Palette"); }},
         {"Similar", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::FindSimilar); }, {},
-         [](Scene& s) { EXPECT_EQ(s.app.tab.similar.sourceId, s.picture); }},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().similar.sourceId, s.picture); }},
         {"Find boards in your library with similar pictures", On::Picture,
          [](ToolbarAction& a) { Ask(a, CommandId::FindSimilarInLibrary); }, [](Scene& s) { s.app.library.entries.emplace_back(); },
          [](Scene& s) { EXPECT_TRUE(s.app.libraryUi.mode); }},
@@ -837,7 +837,7 @@ std::vector<ToolbarCase> ToolbarCases() {
          {},
          [](Scene& s) {
              EXPECT_EQ(s.It(s.group).name, "Heads");
-             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+             EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
         {"Group colour swatch", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::GroupColour, {.colour = kGroupColourPresets[3]}); }, {},
          [](Scene& s) { EXPECT_EQ(s.It(s.group).fill, kGroupColourPresets[3]); }},
@@ -848,7 +848,7 @@ std::vector<ToolbarCase> ToolbarCases() {
          },
          {}, [](Scene& s) {
              EXPECT_NE(s.It(s.group).fill, (Rgba{0.16f, 0.17f, 0.19f, 0.96f}));
-             EXPECT_EQ(s.app.tab.history.undo.size(), 1u);
+             EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
         {"Ungroup", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::Ungroup); }, {},
          [](Scene& s) { EXPECT_FALSE(s.Has(s.group)); }},
@@ -856,9 +856,9 @@ std::vector<ToolbarCase> ToolbarCases() {
          [](Scene& s) {
              Item member = Loaded(g_dir / "red.png");
              member.parent = s.group, member.x = 1000, member.y = 150;
-             s.app.tab.board.Add(member);
+             s.app.Active().board.Add(member);
          },
-         [](Scene& s) { EXPECT_EQ(s.app.tab.history.undo.size(), 1u); }},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().history.undo.size(), 1u); }},
         {"Columns more", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::MoreColumns); }, {},
          [cells](Scene& s) { EXPECT_EQ(cells(s), 21u); }},
         {"Columns less", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::FewerColumns); }, {},
@@ -891,13 +891,13 @@ std::vector<ToolbarCase> ToolbarCases() {
                  << s.It(s.video).video->decoder->position.load();
          }},
         {"Crop the video", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
-         [](Scene& s) { EXPECT_EQ(s.app.crop.item, s.video); }},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.video); }},
         {"Frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::GrabFrame); }, {},
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 4u); }},
         {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
         {"Extract the main colours of the current frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPaletteFrame); }, {},
-         [](Scene& s) { EXPECT_EQ(s.app.tab.board.PalettesOf(s.video).size(), 1u); }},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().board.PalettesOf(s.video).size(), 1u); }},
         {"Copy all HEX codes", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::CopyAllHex); }, {},
          [](Scene&) { EXPECT_EQ(ClipboardReadText(), "#FF0000\n#00FF00\n#0000FF\n"); }},
         {"Hide this palette", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
@@ -937,15 +937,15 @@ TEST(ToolbarButtons, EachButtonShowsForItsSelectionAndDoesWhatItSays) {
         }
         Scene s;
         const uint64_t target = s.TargetOf(c.on);
-        s.app.tab.selection = {target};
+        s.app.Active().selection = {target};
         if (c.on == On::Video) ASSERT_TRUE(s.VideoShowsAFrame());
         std::remove(AnswerFile().c_str());
         if (c.prepare) c.prepare(s);
         if (::testing::Test::HasFatalFailure()) return;
-        EXPECT_EQ(ToolbarKindFor(s.app.tab.board, s.app.tab.selection), KindFor(c.on));
+        EXPECT_EQ(ToolbarKindFor(s.app.Active().board, s.app.Active().selection), KindFor(c.on));
         ToolbarAction act;
         c.press(act);
-        s.app.ApplyItemToolbar(s.app.tab.selection.front(), act);
+        s.app.ApplyItemToolbar(s.app.Active().selection.front(), act);
         c.check(s);
         if (::testing::Test::HasFatalFailure()) return;
         s.JobDone();
@@ -956,17 +956,17 @@ TEST(ToolbarButtons, EachButtonShowsForItsSelectionAndDoesWhatItSays) {
 // library search waits for boards in the library, and crop is refused while clicks pass through.
 TEST(ToolbarButtons, RunTheirRowsOnlyWhenTheRowsAreEnabled) {
     Scene s;
-    s.app.tab.selection = {s.picture};
+    s.app.Active().selection = {s.picture};
     s.app.chrome.pinned = true;
     ToolbarAction act;
     Ask(act, CommandId::Crop);
     Ask(act, CommandId::FindSimilarInLibrary);
     s.app.ApplyItemToolbar(s.picture, act);
-    EXPECT_FALSE(Cropping(s.app.crop)) << "no crop while clicks pass through";
+    EXPECT_FALSE(Cropping(s.app.Active().ui.crop)) << "no crop while clicks pass through";
     EXPECT_FALSE(s.app.libraryUi.mode) << "no library search without boards";
     s.app.chrome.pinned = false;
     s.app.ApplyItemToolbar(s.picture, act);
-    EXPECT_TRUE(Cropping(s.app.crop));
+    EXPECT_TRUE(Cropping(s.app.Active().ui.crop));
 }
 
 // The bars drawn for real, each control under the pointer in turn pressed and dragged a little:
@@ -1000,22 +1000,22 @@ struct DrawnBar {
         ImGui::NewFrame();
         UiContext ui;
         ui.fonts = fonts, ui.s = 1, ui.dt = dt, ui.now = now;
-        Item* item = SelectedItems(s.app.tab.board, s.app.tab.selection).front();
+        Item* item = SelectedItems(s.app.Active().board, s.app.Active().selection).front();
         ToolbarView view;
-        view.kind = ToolbarKindFor(s.app.tab.board, s.app.tab.selection);
+        view.kind = ToolbarKindFor(s.app.Active().board, s.app.Active().selection);
         view.item = item;
         if (item->kind == ItemKind::Video) {
             view.canPlay = true;
             view.duration = item->video->duration;
             view.position = 0.5 * view.duration;  // a press at either end of the slider moves it
         }
-        for (const Item* p : s.app.tab.board.PalettesOf(item->id)) {
+        for (const Item* p : s.app.Active().board.PalettesOf(item->id)) {
             view.palette = p;
             break;
         }
         if (item->kind == ItemKind::Group) view.groupName = &item->name;
         view.note.boardFontName = "Board";
-        const Rect box = *SelectionOnScreen(s.app.tab.board, s.app.tab.selection);
+        const Rect box = *SelectionOnScreen(s.app.Active().board, s.app.Active().selection);
         ToolbarAction act = DrawItemToolbar(ui, state, view, box, 1600, 900);
         ImGui::EndFrame();
         return act;
@@ -1063,7 +1063,7 @@ TEST(ToolbarButtons, EveryControlOnTheBarsAsksForACommandOfTheTable) {
         }
         Scene s;
         const uint64_t target = s.TargetOf(c.on);
-        s.app.tab.selection = c.on == On::Pictures ? Selection{s.picture, s.second} : Selection{target};
+        s.app.Active().selection = c.on == On::Pictures ? Selection{s.picture, s.second} : Selection{target};
         if (c.on == On::Video) ASSERT_TRUE(s.VideoShowsAFrame());
         DrawnBar bar(atlas, &fonts);
         const ImVec2 away{5, 895};
@@ -1132,8 +1132,8 @@ TEST(ToolbarButtons, EveryControlOnTheBarsAsksForACommandOfTheTable) {
 
 TEST(ToolbarButtons, ADrawingHasNone) {
     Scene s;
-    s.app.tab.selection = {s.drawing};
-    EXPECT_EQ(ToolbarKindFor(s.app.tab.board, s.app.tab.selection), ToolbarKind::None);
+    s.app.Active().selection = {s.drawing};
+    EXPECT_EQ(ToolbarKindFor(s.app.Active().board, s.app.Active().selection), ToolbarKind::None);
 }
 
 // Whatever a menu shows on the scene is a row of the table above: nothing is listed untested.
@@ -1145,8 +1145,8 @@ TEST(MenuEntries, EveryEntryTheMenusShowIsInTheTable) {
         if (on == On::Video && !g_video) continue;
         Scene s;
         const uint64_t target = s.TargetOf(on);
-        s.app.tab.selection = on == On::Pictures ? Selection{s.picture, s.second} : target ? Selection{target} : Selection{};
-        s.app.menu.colourPalette = s.palette, s.app.menu.colourIndex = 0;
+        s.app.Active().selection = on == On::Pictures ? Selection{s.picture, s.second} : target ? Selection{target} : Selection{};
+        s.app.Active().ui.menu.colourPalette = s.palette, s.app.Active().ui.menu.colourIndex = 0;
         const std::vector<CommandEntry> entries = on == On::Board    ? BoardMenuEntries(s.app)
                                                   : on == On::Colour ? ColourMenuEntries(s.app, s.It(s.palette))
                                                                      : ItemMenuEntries(s.app, s.It(target));

@@ -41,7 +41,7 @@ TEST(NoteGlyphSizing, ANoteInJapaneseIsMeasuredWithTheBakedGlyphsAndShowsEveryLi
     ImGuiContextScope imgui;
     App app;
     ASSERT_TRUE(BuildFonts(app.fonts, 1));  // the baked ranges only, as at start-up
-    Item* note = app.tab.board.Add(MakeNote(kText, {0, 0}, 40));
+    Item* note = app.Active().board.Add(MakeNote(kText, {0, 0}, 40));
     const uint64_t id = note->id;
     app.SizeNotes({id});
     EXPECT_NEAR(note->w, 6 * 40, 1e-3f) << "unbaked, every character measures as the missing glyph";
@@ -54,7 +54,7 @@ TEST(NoteGlyphSizing, ANoteInJapaneseIsMeasuredWithTheBakedGlyphsAndShowsEveryLi
     ASSERT_TRUE(BuildFonts(app.fonts, 1));
     app.SizeNotesForNewGlyphs(before);
 
-    note = app.tab.board.Find(id);
+    note = app.Active().board.Find(id);
     ImFont* font = NoteFont(app.fonts, app.settings.noteFont, *note);
     ASSERT_TRUE(font);
     // The widest line in the glyphs' own advances, which come from the font that has them: every

@@ -37,32 +37,32 @@ struct OpenBoard : ::testing::Test {
 TEST_F(OpenBoard, AnEmptyUntitledTabTakesTheBoard) {
     const uint64_t batch = Queue();
     EXPECT_EQ(app.TabCount(), 1);
-    EXPECT_EQ(app.tab.doc.title, "opened.wall") << "the tab is named at once";
+    EXPECT_EQ(app.Active().doc.title, "opened.wall") << "the tab is named at once";
     Finish(app, OpenedBoard(batch, 3));
-    ASSERT_EQ(app.tab.board.items.size(), 3u);
-    EXPECT_FALSE(app.tab.doc.dirty);
-    EXPECT_EQ(app.tab.doc.path, "/boards/opened.wall");
-    EXPECT_TRUE(app.tab.history.undo.empty());
+    ASSERT_EQ(app.Active().board.items.size(), 3u);
+    EXPECT_FALSE(app.Active().doc.dirty);
+    EXPECT_EQ(app.Active().doc.path, "/boards/opened.wall");
+    EXPECT_TRUE(app.Active().history.undo.empty());
 }
 
 TEST_F(OpenBoard, ABoardInUseKeepsItsTabAndTheOpenedOneGetsANewOne) {
-    for (auto setUp : {+[](App& a) { a.tab.board.Add(Box(ItemKind::Note)); },
-                       +[](App& a) { a.tab.doc.path = "/boards/old.wall"; }, +[](App& a) { a.MarkChanged(); }}) {
+    for (auto setUp : {+[](App& a) { a.Active().board.Add(Box(ItemKind::Note)); },
+                       +[](App& a) { a.Active().doc.path = "/boards/old.wall"; }, +[](App& a) { a.MarkChanged(); }}) {
         App fresh;
         setUp(fresh);
-        const size_t items = fresh.tab.board.items.size();
-        const std::string path = fresh.tab.doc.path;
-        const bool dirty = fresh.tab.doc.dirty;
+        const size_t items = fresh.Active().board.items.size();
+        const std::string path = fresh.Active().doc.path;
+        const bool dirty = fresh.Active().doc.dirty;
         fresh.QueueFiles({"/boards/opened.wall"}, {}, false);
         ASSERT_EQ(fresh.TabCount(), 2);
         EXPECT_EQ(fresh.currentTab, 1);
         Finish(fresh, OpenedBoard(LastBatch(fresh), 2));
-        EXPECT_EQ(fresh.tab.board.items.size(), 2u);
+        EXPECT_EQ(fresh.Active().board.items.size(), 2u);
         EXPECT_TRUE(fresh.dialogs.queue.empty()) << "nothing is replaced, so nothing is asked";
         fresh.SwitchTab(0);
-        EXPECT_EQ(fresh.tab.board.items.size(), items) << "the first tab keeps what it had";
-        EXPECT_EQ(fresh.tab.doc.path, path);
-        EXPECT_EQ(fresh.tab.doc.dirty, dirty);
+        EXPECT_EQ(fresh.Active().board.items.size(), items) << "the first tab keeps what it had";
+        EXPECT_EQ(fresh.Active().doc.path, path);
+        EXPECT_EQ(fresh.Active().doc.dirty, dirty);
     }
 }
 
@@ -77,7 +77,7 @@ TEST_F(OpenBoard, ABoardAlreadyOpenIsSwitchedToUnderAnyOfItsNamesAndOnlyThen) {
     ASSERT_TRUE(here.ok);
     uint64_t batch = Queue("../A.wall");
     Finish(app, OpenedBoard(batch, 1, LastPath(app)));
-    EXPECT_EQ(app.tab.doc.path, upper) << "the tab knows the board by its absolute path";
+    EXPECT_EQ(app.Active().doc.path, upper) << "the tab knows the board by its absolute path";
     batch = Queue(scratch / "b.wall");
     Finish(app, OpenedBoard(batch, 2, LastPath(app)));
     ASSERT_EQ(app.TabCount(), 2);
@@ -106,7 +106,7 @@ TEST_F(OpenBoard, ABoardAlreadyOpenIsSwitchedToUnderAnyOfItsNamesAndOnlyThen) {
         } else {
             EXPECT_EQ(app.load.loader.nextBatch, batches + 1);
             EXPECT_EQ(app.TabCount(), tabs + 1) << "opened in a tab of its own";
-            EXPECT_EQ(app.tab.doc.title, "a.wall");
+            EXPECT_EQ(app.Active().doc.title, "a.wall");
             app.load.loader.Cancel();
             app.CloseTab(app.currentTab, true);
         }
@@ -114,7 +114,7 @@ TEST_F(OpenBoard, ABoardAlreadyOpenIsSwitchedToUnderAnyOfItsNamesAndOnlyThen) {
 }
 
 TEST_F(OpenBoard, ABoardStillLoadingIsNotAskedForTwice) {
-    app.tab.board.Add(Box(ItemKind::Note));
+    app.Active().board.Add(Box(ItemKind::Note));
     const uint64_t batch = Queue("/boards/A.wall");
     ASSERT_EQ(app.TabCount(), 2);
     app.SwitchTab(0);
@@ -124,7 +124,7 @@ TEST_F(OpenBoard, ABoardStillLoadingIsNotAskedForTwice) {
     EXPECT_EQ(app.currentTab, 1) << "the tab it is loading into";
     EXPECT_EQ(app.TabCount(), 2);
     Finish(app, OpenedBoard(batch, 1, "/boards/A.wall"));
-    EXPECT_EQ(app.tab.board.items.size(), 1u) << "loaded once";
+    EXPECT_EQ(app.Active().board.items.size(), 1u) << "loaded once";
 }
 
 TEST_F(OpenBoard, ABoardThatCannotBeOpenedLeavesNoTabButItsMessage) {
@@ -135,16 +135,16 @@ TEST_F(OpenBoard, ABoardThatCannotBeOpenedLeavesNoTabButItsMessage) {
     };
     const Case cases[] = {
         {"the only tab", +[](App&) {}, 1},
-        {"a tab of its own", +[](App& a) { a.tab.board.Add(Box(ItemKind::Note)); }, 1},
-        {"beside a saved board", +[](App& a) { a.tab.doc.path = "/boards/old.wall"; }, 1},
+        {"a tab of its own", +[](App& a) { a.Active().board.Add(Box(ItemKind::Note)); }, 1},
+        {"beside a saved board", +[](App& a) { a.Active().doc.path = "/boards/old.wall"; }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         App fresh;
         c.setUp(fresh);
-        const size_t items = fresh.tab.board.items.size();
+        const size_t items = fresh.Active().board.items.size();
         fresh.QueueFiles({"/boards/missing.wall"}, {}, false);
-        EXPECT_EQ(fresh.tab.doc.title, "missing.wall");
+        EXPECT_EQ(fresh.Active().doc.title, "missing.wall");
         LoadResult failed;
         failed.kind = LoadKind::Error;
         failed.batch = LastBatch(fresh);
@@ -152,8 +152,8 @@ TEST_F(OpenBoard, ABoardThatCannotBeOpenedLeavesNoTabButItsMessage) {
         failed.error = "Cannot read missing.wall";
         Finish(fresh, failed);
         EXPECT_EQ(fresh.TabCount(), c.tabsAfter);
-        EXPECT_EQ(fresh.tab.doc.title, "Untitled");
-        EXPECT_EQ(fresh.tab.board.items.size(), items) << "the board that was there is back";
+        EXPECT_EQ(fresh.Active().doc.title, "Untitled");
+        EXPECT_EQ(fresh.Active().board.items.size(), items) << "the board that was there is back";
         ASSERT_FALSE(fresh.status.empty());
         EXPECT_EQ(fresh.status.back().text, "Cannot read missing.wall");
         EXPECT_TRUE(fresh.status.back().error);
@@ -162,10 +162,10 @@ TEST_F(OpenBoard, ABoardThatCannotBeOpenedLeavesNoTabButItsMessage) {
 
 TEST_F(OpenBoard, AFailedBoardsTabStaysWhenItemsWereDroppedOnItMeanwhile) {
     App other;
-    other.tab.board.Add(Box(ItemKind::Note));
+    other.Active().board.Add(Box(ItemKind::Note));
     other.QueueFiles({"/boards/damaged.pur"}, {}, false);
     ASSERT_EQ(other.TabCount(), 2);
-    other.tab.board.Add(Box(ItemKind::Note, 500, 0));
+    other.Active().board.Add(Box(ItemKind::Note, 500, 0));
     other.MarkChanged();
     LoadResult failed;
     failed.kind = LoadKind::Error;
@@ -174,19 +174,19 @@ TEST_F(OpenBoard, AFailedBoardsTabStaysWhenItemsWereDroppedOnItMeanwhile) {
     Finish(other, failed);
     EXPECT_EQ(other.TabCount(), 2);
     EXPECT_EQ(other.currentTab, 1);
-    EXPECT_EQ(other.tab.board.items.size(), 1u);
-    EXPECT_EQ(other.tab.doc.title, "Untitled") << "it is not the board that failed";
+    EXPECT_EQ(other.Active().board.items.size(), 1u);
+    EXPECT_EQ(other.Active().doc.title, "Untitled") << "it is not the board that failed";
 }
 
 TEST_F(OpenBoard, ItemsDroppedWhileItLoadsStayAndMarkItChanged) {
     const uint64_t batch = Queue();
     Item dropped = Box(ItemKind::Note, 500, 0);
     dropped.text = "dropped meanwhile";
-    app.tab.board.Add(dropped);
+    app.Active().board.Add(dropped);
     Finish(app, OpenedBoard(batch, 2));
-    ASSERT_EQ(app.tab.board.items.size(), 3u);
-    EXPECT_EQ(app.tab.board.items.back()->text, "dropped meanwhile");
-    EXPECT_TRUE(app.tab.doc.dirty);
+    ASSERT_EQ(app.Active().board.items.size(), 3u);
+    EXPECT_EQ(app.Active().board.items.back()->text, "dropped meanwhile");
+    EXPECT_TRUE(app.Active().doc.dirty);
 }
 
 }  // namespace

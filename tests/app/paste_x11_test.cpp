@@ -27,22 +27,22 @@ TEST_F(PasteTest, OwnCopiesLandAsNewItemsSelectedInOneUndoStep) {
     App app;
     Item note = Box(ItemKind::Note, 0, 0, 40, 20);
     note.text = "milk";
-    const uint64_t original = app.tab.board.Add(note)->id;
-    app.tab.selection = {original};
+    const uint64_t original = app.Active().board.Add(note)->id;
+    app.Active().selection = {original};
     ASSERT_TRUE(app.CopySelection());
     EXPECT_EQ(LastStatus(app), "Copied");
-    const size_t undoBefore = app.tab.history.undo.size();
+    const size_t undoBefore = app.Active().history.undo.size();
     app.Paste();
-    ASSERT_EQ(app.tab.board.items.size(), 2u);
-    ASSERT_EQ(app.tab.selection.size(), 1u);
-    const Item* pasted = app.tab.board.Find(app.tab.selection[0]);
+    ASSERT_EQ(app.Active().board.items.size(), 2u);
+    ASSERT_EQ(app.Active().selection.size(), 1u);
+    const Item* pasted = app.Active().board.Find(app.Active().selection[0]);
     ASSERT_TRUE(pasted);
     EXPECT_NE(pasted->id, original);
     EXPECT_EQ(pasted->text, "milk");
     // Centred on the window centre (no pointer in the window here), which is the board point 0, 0.
-    EXPECT_NEAR(pasted->x + 0.5f * pasted->w, app.tab.board.camera.x, 0.01);
-    EXPECT_EQ(app.tab.history.undo.size(), undoBefore + 1);
-    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_NEAR(pasted->x + 0.5f * pasted->w, app.Active().board.camera.x, 0.01);
+    EXPECT_EQ(app.Active().history.undo.size(), undoBefore + 1);
+    EXPECT_TRUE(app.Active().doc.dirty);
     // Other programs get the note's text and other windows the items.
     EXPECT_EQ(ClipboardReadText(), "milk");
     EXPECT_TRUE(ClipboardReadItems());
@@ -54,14 +54,14 @@ TEST_F(PasteTest, TextBecomesANoteAndAnEmptyClipboardSaysSo) {
     words.text = "reference: hands";
     ASSERT_TRUE(ClipboardWrite(words));
     app.Paste();
-    ASSERT_EQ(app.tab.board.items.size(), 1u);
-    EXPECT_EQ(app.tab.board.items[0]->kind, ItemKind::Note);
-    EXPECT_EQ(app.tab.board.items[0]->text, "reference: hands");
+    ASSERT_EQ(app.Active().board.items.size(), 1u);
+    EXPECT_EQ(app.Active().board.items[0]->kind, ItemKind::Note);
+    EXPECT_EQ(app.Active().board.items[0]->text, "reference: hands");
 
     ASSERT_TRUE(ClipboardWrite(ClipboardContent{}));
     App empty;
     empty.Paste();
-    EXPECT_TRUE(empty.tab.board.items.empty());
+    EXPECT_TRUE(empty.Active().board.items.empty());
     EXPECT_EQ(LastStatus(empty), "Clipboard is empty");
 }
 

@@ -21,9 +21,9 @@ struct SaveConflict : ::testing::Test {
     void SetUp() override {
         path = dir / "board.wall";
         ASSERT_TRUE(test::WriteBytes(path, "as opened"));
-        app.tab.doc.path = path;
-        app.tab.doc.title = "board.wall";
-        app.tab.doc.diskStamp = StampOf(path);
+        app.Active().doc.path = path;
+        app.Active().doc.title = "board.wall";
+        app.Active().doc.diskStamp = StampOf(path);
         app.MarkChanged();
     }
     // Chooses a button of the first dialog, as the dialog does after closing.
@@ -50,7 +50,7 @@ TEST_F(SaveConflict, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) 
     Choose(2);
     EXPECT_EQ(outcome, 0) << "Cancel reports a save that did not happen";
     EXPECT_FALSE(JobRunning(app.jobs));
-    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_TRUE(app.Active().doc.dirty);
     EXPECT_EQ(test::ReadBytes(path), "elsewhere");
 
     // Escape (no choice) is Cancel too.
@@ -71,8 +71,8 @@ TEST(SaveDamaged, ABoardThatOpenedDamagedAsksBeforeItsFileIsOverwritten) {
         LoadResult r = test::OpenedBoard(test::LastBatch(app), 2, path);
         if (damaged) r.warning = "The board file is damaged; loaded what could be read";
         test::Finish(app, std::move(r));
-        ASSERT_EQ(app.tab.doc.path, path);
-        EXPECT_EQ(app.tab.doc.openedDamaged, damaged);
+        ASSERT_EQ(app.Active().doc.path, path);
+        EXPECT_EQ(app.Active().doc.openedDamaged, damaged);
         if (!damaged) continue;  // saving it would start the write, which needs a window here
         int outcome = -1;
         app.SaveThen([&](bool ok) { outcome = ok; });
@@ -104,8 +104,8 @@ TEST(SaveFailure, TheMessageGivesTheSystemsReasonAndTheBoardStaysUnsaved) {
         GTEST_SKIP() << "cannot make a folder read-only here";
 
     App app;
-    app.tab.doc.path = shelf + "/board.wall";
-    app.tab.doc.title = "board.wall";
+    app.Active().doc.path = shelf + "/board.wall";
+    app.Active().doc.title = "board.wall";
     app.MarkChanged();
     int outcome = -1;
     ASSERT_TRUE(app.SaveThen([&](bool ok) { outcome = ok; }));
@@ -119,7 +119,7 @@ TEST(SaveFailure, TheMessageGivesTheSystemsReasonAndTheBoardStaysUnsaved) {
     ASSERT_FALSE(app.status.empty());
     EXPECT_EQ(app.status.back().text, "Could not save board.wall: read-only file system");
     EXPECT_TRUE(app.status.back().error);
-    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_TRUE(app.Active().doc.dirty);
     EXPECT_EQ(test::ReadBytes(shelf + "/board.wall"), "as it was");
 }
 

@@ -19,13 +19,13 @@ struct Ids {
 Ids AddBoard(App& app, const std::string& name) {
     Ids ids;
     Item note = MakeNote(name + " note", {0, 0}, 20);
-    ids.note = app.tab.board.Add(note)->id;
-    ids.picture = app.tab.board.Add(Box(ItemKind::Picture, 300, 0, 100, 50))->id;
-    app.tab.selection = {ids.picture};
-    ids.group = GroupSelection(app.tab.board, app.tab.history, app.tab.selection, app.groupColours);
-    app.tab.board.Find(ids.group)->name = name;
-    app.tab.history = UndoHistory{};
-    app.tab.selection.clear();
+    ids.note = app.Active().board.Add(note)->id;
+    ids.picture = app.Active().board.Add(Box(ItemKind::Picture, 300, 0, 100, 50))->id;
+    app.Active().selection = {ids.picture};
+    ids.group = GroupSelection(app.Active().board, app.Active().history, app.Active().selection, app.groupColours);
+    app.Active().board.Find(ids.group)->name = name;
+    app.Active().history = UndoHistory{};
+    app.Active().selection.clear();
     return ids;
 }
 
@@ -47,14 +47,15 @@ struct TwoTabs : ::testing::Test {
 
 TEST_F(TwoTabs, ARenameInProgressIsCommittedOnTheTabItBeganOn) {
     app.StartGroupRename(first.group);
-    app.groupUi.renameBuffer = "Moodboard";
+    app.Active().ui.rename.renameBuffer = "Moodboard";
     app.SwitchTab(1);
-    EXPECT_EQ(app.groupUi.renaming, 0u) << "the field does not stay open over the other board";
+    EXPECT_EQ(app.Active().ui.rename.renaming, 0u) << "the field does not stay open over the other board";
+    EXPECT_EQ(app.TabAt(0).ui.rename.renaming, 0u) << "nor waits on the board it began on";
     // Enter in a field that stayed open would now rename the second tab's group.
     app.EndGroupRename(true);
     EXPECT_EQ(OnSecond(second.group).name, "second");
-    EXPECT_TRUE(app.tab.history.undo.empty());
-    EXPECT_FALSE(app.tab.doc.dirty);
+    EXPECT_TRUE(app.Active().history.undo.empty());
+    EXPECT_FALSE(app.Active().doc.dirty);
     EXPECT_EQ(OnFirst(first.group).name, "Moodboard");
     EXPECT_EQ(app.TabAt(0).history.undo.size(), 1u) << "the rename can be undone on its own tab";
     EXPECT_TRUE(app.TabAt(0).doc.dirty);
@@ -62,11 +63,11 @@ TEST_F(TwoTabs, ARenameInProgressIsCommittedOnTheTabItBeganOn) {
 
 TEST_F(TwoTabs, ANoteEditInProgressEndsWithItsTextOnTheTabItBeganOn) {
     app.EditNote(first.note);
-    app.notes.buffer = "typed on the first tab \n\n";
+    app.Active().ui.notes.buffer = "typed on the first tab \n\n";
     app.SwitchTab(1);
-    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_FALSE(EditingNote(app.Active().ui.notes));
     EXPECT_EQ(OnSecond(second.note).text, "second note");
-    EXPECT_FALSE(app.tab.doc.dirty);
+    EXPECT_FALSE(app.Active().doc.dirty);
     // The edit ended as leaving the editor ends it: the text is trimmed and can be undone.
     EXPECT_EQ(OnFirst(first.note).text, "typed on the first tab");
     EXPECT_EQ(app.TabAt(0).history.undo.size(), 1u);
@@ -74,9 +75,9 @@ TEST_F(TwoTabs, ANoteEditInProgressEndsWithItsTextOnTheTabItBeganOn) {
 
     // A new note left empty goes, and leaves the history as it was.
     app.AddNoteAt({100, 100});
-    const uint64_t added = app.notes.noteId;
+    const uint64_t added = app.Active().ui.notes.noteId;
     app.SwitchTab(0);
-    EXPECT_FALSE(EditingNote(app.notes));
+    EXPECT_FALSE(EditingNote(app.Active().ui.notes));
     EXPECT_EQ(app.TabAt(1).board.Find(added), nullptr);
     EXPECT_TRUE(app.TabAt(1).history.undo.empty());
 }
@@ -84,31 +85,31 @@ TEST_F(TwoTabs, ANoteEditInProgressEndsWithItsTextOnTheTabItBeganOn) {
 TEST_F(TwoTabs, CropsDragsAndPendingInputEndOnTheTabTheyBeganOn) {
     // A crop of the right half, being edited.
     app.StartCropping(first.picture);
-    ASSERT_TRUE(Cropping(app.crop));
-    app.crop.rect = {0.5f, 0, 1, 1};
+    ASSERT_TRUE(Cropping(app.Active().ui.crop));
+    app.Active().ui.crop.rect = {0.5f, 0, 1, 1};
     // A move of the note by 40 units, the button still down.
     Item& note = OnFirst(first.note);
     const float noteX = note.x;
-    app.tab.selection = {first.note};
-    BeginMove(app.tab.board, app.tab.history, app.tab.selection, app.tab.drag, {0, 0});
+    app.Active().selection = {first.note};
+    BeginMove(app.Active().board, app.Active().history, app.Active().selection, app.Active().drag, {0, 0});
     note.x += 40;
-    app.tab.drag.moved = true;
-    app.tab.board.heldTables = DraggedIds(app.tab.drag);
-    const size_t steps = app.tab.history.undo.size();
+    app.Active().drag.moved = true;
+    app.Active().board.heldTables = DraggedIds(app.Active().drag);
+    const size_t steps = app.Active().history.undo.size();
     // Input waiting for the next frame.
-    app.pendingPick = Vec2{10, 10};
-    app.pendingPickTarget = first.note;
-    app.tablePress = Vec2{5, 5};
-    app.swatchPress.paletteId = first.picture;
+    app.Active().ui.pendingPick = Vec2{10, 10};
+    app.Active().ui.pendingPickTarget = first.note;
+    app.Active().ui.tablePress = Vec2{5, 5};
+    app.Active().ui.swatchPress.paletteId = first.picture;
 
     app.NextTab(1);
     ASSERT_EQ(app.currentTab, 1);
-    EXPECT_FALSE(Cropping(app.crop));
-    EXPECT_EQ(app.tab.drag.kind, DragKind::None);
-    EXPECT_FALSE(app.pendingPick);
-    EXPECT_EQ(app.pendingPickTarget, 0u);
-    EXPECT_FALSE(app.tablePress);
-    EXPECT_EQ(app.swatchPress.paletteId, 0u);
+    EXPECT_FALSE(Cropping(app.Active().ui.crop));
+    EXPECT_EQ(app.Active().drag.kind, DragKind::None);
+    EXPECT_FALSE(app.Active().ui.pendingPick);
+    EXPECT_EQ(app.Active().ui.pendingPickTarget, 0u);
+    EXPECT_FALSE(app.Active().ui.tablePress);
+    EXPECT_EQ(app.Active().ui.swatchPress.paletteId, 0u);
     EXPECT_TRUE(OnSecond(second.picture).uv == UvRect{}) << "the other tab's picture is not cropped";
 
     const BoardTab& left = app.TabAt(0);
@@ -119,16 +120,59 @@ TEST_F(TwoTabs, CropsDragsAndPendingInputEndOnTheTabTheyBeganOn) {
     EXPECT_TRUE(left.doc.dirty);
 }
 
+TEST_F(TwoTabs, ResultsForAnotherTabLeaveTheEditsOnTheActiveBoardAlone) {
+    // The second tab waits for a picture dropped on it, a third one for a board file.
+    app.SwitchTab(1);
+    app.QueueFiles({"/pictures/a.png"}, {}, false);
+    const uint64_t dropped = test::LastBatch(app);
+    const size_t onSecond = app.Active().board.items.size();
+    app.OpenBoard("/boards/opened.wall");
+    ASSERT_EQ(app.currentTab, 2);
+    const uint64_t opened = test::LastBatch(app);
+    app.SwitchTab(0);
+    // A note being typed on the first tab, with the context menu open on its picture.
+    app.EditNote(first.note);
+    app.Active().ui.notes.buffer = "typed on the first tab";
+    app.Active().ui.menu.open = true;
+    app.Active().ui.menu.target = first.picture;
+
+    LoadResult r;
+    r.kind = LoadKind::Item;
+    r.batch = dropped;
+    r.item = Box(ItemKind::Note, 0, 0);
+    r.item.text = "arrived";
+    test::Finish(app, std::move(r), 1);
+    test::Finish(app, test::OpenedBoard(opened, 2));
+    ASSERT_EQ(app.currentTab, 0);
+    const BoardUiState& ui = app.Active().ui;
+    EXPECT_EQ(ui.notes.noteId, first.note) << "the edit on the active board goes on";
+    EXPECT_EQ(ui.notes.buffer, "typed on the first tab");
+    EXPECT_TRUE(ui.menu.open);
+    EXPECT_EQ(ui.menu.target, first.picture);
+    EXPECT_EQ(OnFirst(first.note).text, "first note") << "nothing typed is taken before the edit ends";
+    EXPECT_EQ(app.TabAt(1).board.items.size(), onSecond + 1) << "the picture landed on the tab it was dropped on";
+    EXPECT_FALSE(EditingNote(app.TabAt(1).ui.notes));
+    EXPECT_EQ(OnSecond(second.note).text, "second note");
+    EXPECT_EQ(app.TabAt(2).board.items.size(), 2u) << "the board opened in its own tab";
+
+    // Leaving the tab ends the edit on its own board.
+    app.SwitchTab(1);
+    EXPECT_EQ(OnFirst(first.note).text, "typed on the first tab");
+    EXPECT_EQ(OnSecond(second.note).text, "second note");
+    EXPECT_FALSE(EditingNote(app.TabAt(0).ui.notes));
+    EXPECT_FALSE(app.TabAt(0).ui.menu.open);
+}
+
 TEST_F(TwoTabs, ABoardLoadedIntoTheActiveTabEndsTheEditsOnTheBoardItReplaces) {
     app.OpenBoard("/boards/opened.wall");  // the first tab is in use: the board gets a tab of its own
     ASSERT_EQ(app.currentTab, 2);
     const uint64_t batch = test::LastBatch(app);
     app.AddNoteAt({100, 100});  // typed on while the board loads
-    app.notes.buffer = "kept";
+    app.Active().ui.notes.buffer = "kept";
     test::Finish(app, test::OpenedBoard(batch, 1));
-    EXPECT_FALSE(EditingNote(app.notes)) << "the note's id now names one of the opened items";
+    EXPECT_FALSE(EditingNote(app.Active().ui.notes)) << "the note's id now names one of the opened items";
     bool kept = false;
-    for (const auto& it : app.tab.board.items) kept = kept || it->text == "kept";
+    for (const auto& it : app.Active().board.items) kept = kept || it->text == "kept";
     EXPECT_TRUE(kept) << "what was typed stays, after the opened items";
 }
 

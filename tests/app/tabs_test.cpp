@@ -18,33 +18,33 @@ using test::ScopedEnv;
 using test::ScratchFolder;
 
 void AddNotes(App& app, int n) {
-    for (int i = 0; i < n; ++i) app.tab.board.Add(Box(ItemKind::Note, 20.0f * i, 0));
+    for (int i = 0; i < n; ++i) app.Active().board.Add(Box(ItemKind::Note, 20.0f * i, 0));
 }
 
 TEST(Tabs, EachTabKeepsItsOwnBoardHistoryAndSelection) {
     App app;
     AddNotes(app, 1);
-    app.tab.selection = {app.tab.board.items[0]->id};
+    app.Active().selection = {app.Active().board.items[0]->id};
     app.MarkChanged();
     app.NewTab();
     ASSERT_EQ(app.TabCount(), 2);
     EXPECT_EQ(app.currentTab, 1);
-    EXPECT_EQ(app.tab.id, 2u);
-    EXPECT_TRUE(app.tab.board.items.empty()) << "a new tab starts empty";
-    EXPECT_TRUE(app.tab.selection.empty());
-    EXPECT_FALSE(app.tab.doc.dirty);
+    EXPECT_EQ(app.Active().id, 2u);
+    EXPECT_TRUE(app.Active().board.items.empty()) << "a new tab starts empty";
+    EXPECT_TRUE(app.Active().selection.empty());
+    EXPECT_FALSE(app.Active().doc.dirty);
     AddNotes(app, 2);
     app.NewTab();
-    EXPECT_EQ(app.tab.id, 3u);
+    EXPECT_EQ(app.Active().id, 3u);
 
     app.SwitchTab(0);
-    EXPECT_EQ(app.tab.id, 1u);
-    EXPECT_EQ(app.tab.board.items.size(), 1u);
-    EXPECT_EQ(app.tab.selection.size(), 1u);
-    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_EQ(app.Active().id, 1u);
+    EXPECT_EQ(app.Active().board.items.size(), 1u);
+    EXPECT_EQ(app.Active().selection.size(), 1u);
+    EXPECT_TRUE(app.Active().doc.dirty);
     app.SwitchTab(1);
-    EXPECT_EQ(app.tab.board.items.size(), 2u);
-    EXPECT_TRUE(app.tabs[1].board.items.empty()) << "the active tab's own record holds nothing while active";
+    EXPECT_EQ(app.Active().board.items.size(), 2u);
+    EXPECT_EQ(&app.Active(), &app.tabs[1]) << "the active tab is its own record in the strip";
 }
 
 TEST(Tabs, NextTabWrapsBothWaysAndClosingReturnsToANeighbour) {
@@ -64,17 +64,17 @@ TEST(Tabs, NextTabWrapsBothWaysAndClosingReturnsToANeighbour) {
     app.CloseTab(2, false);  // the last of the strip, active: the previous one takes over
     ASSERT_EQ(app.TabCount(), 2);
     EXPECT_EQ(app.currentTab, 1);
-    EXPECT_EQ(app.tab.board.items.size(), 4u);
+    EXPECT_EQ(app.Active().board.items.size(), 4u);
     app.CloseTab(0, false);  // not the active one
     ASSERT_EQ(app.TabCount(), 1);
     EXPECT_EQ(app.currentTab, 0);
-    EXPECT_EQ(app.tab.board.items.size(), 4u);
+    EXPECT_EQ(app.Active().board.items.size(), 4u);
 
     app.CloseTab(0, false);  // the only tab: an empty one takes its place
     ASSERT_EQ(app.TabCount(), 1);
-    EXPECT_TRUE(app.tab.board.items.empty());
-    EXPECT_EQ(app.tab.doc.title, "Untitled");
-    EXPECT_GT(app.tab.id, 3u) << "the new tab has a key of its own";
+    EXPECT_TRUE(app.Active().board.items.empty());
+    EXPECT_EQ(app.Active().doc.title, "Untitled");
+    EXPECT_GT(app.Active().id, 3u) << "the new tab has a key of its own";
 }
 
 TEST(Tabs, ClosingAnUnsavedTabAsksAndCancelKeepsIt) {
@@ -93,7 +93,7 @@ TEST(Tabs, ClosingAnUnsavedTabAsksAndCancelKeepsIt) {
     app.dialogs.queue.front().onChosen(1);  // Don't save
     app.dialogs.queue.clear();
     ASSERT_EQ(app.TabCount(), 1);
-    EXPECT_TRUE(app.tab.board.items.empty());
+    EXPECT_TRUE(app.Active().board.items.empty());
 }
 
 TEST(Tabs, QuittingAsksOncePerUnsavedTabAndCancelKeepsEveryTab) {
@@ -121,7 +121,7 @@ TEST(Tabs, QuittingAsksOncePerUnsavedTabAndCancelKeepsEveryTab) {
     second(2);  // Cancel
     EXPECT_FALSE(app.loop.quitConfirmed);
     EXPECT_EQ(app.TabCount(), 3);
-    EXPECT_TRUE(app.tab.doc.dirty) << "the cancelled tab keeps its unsaved mark";
+    EXPECT_TRUE(app.Active().doc.dirty) << "the cancelled tab keeps its unsaved mark";
 
     app.RequestQuit();
     ASSERT_EQ(app.dialogs.queue.size(), 1u);
@@ -143,7 +143,7 @@ TEST(Tabs, FilesLandInTheTabTheyWereDroppedOn) {
     r.item = Box(ItemKind::Note, 0, 0);
     Finish(app, std::move(r), 1);
     EXPECT_EQ(app.currentTab, 1) << "the active tab stays active";
-    EXPECT_TRUE(app.tab.board.items.empty());
+    EXPECT_TRUE(app.Active().board.items.empty());
     EXPECT_EQ(app.tabs[0].board.items.size(), 1u);
     EXPECT_TRUE(app.tabs[0].doc.dirty);
     EXPECT_EQ(app.tabs[0].history.undo.size(), 1u);
@@ -154,7 +154,7 @@ TEST(Tabs, FilesLandInTheTabTheyWereDroppedOn) {
     late.batch = batch;
     late.item = Box(ItemKind::Note, 0, 0);
     Finish(app, std::move(late));
-    EXPECT_TRUE(app.tab.board.items.empty()) << "a result for a closed tab goes nowhere";
+    EXPECT_TRUE(app.Active().board.items.empty()) << "a result for a closed tab goes nowhere";
 }
 
 struct MovedTab : ::testing::Test {
@@ -180,14 +180,14 @@ TEST_F(MovedTab, ArrivesWithItsTitlePathAndUnsavedMarkAndLeavesNoTemporaryFile) 
     const TabTransfer t{files.board, files.transfer, "/boards/moved.wall", "moved.wall", true, "/boards/moved.wall"};
     app.AdoptTab(Written(files, t));
     ASSERT_EQ(app.TabCount(), 2);
-    EXPECT_EQ(app.tab.doc.title, "moved.wall");
+    EXPECT_EQ(app.Active().doc.title, "moved.wall");
     LoadResult r = OpenedBoard(LastBatch(app), 1, files.board);
     Finish(app, std::move(r));
-    EXPECT_EQ(app.tab.board.items.size(), 1u);
-    EXPECT_EQ(app.tab.doc.path, "/boards/moved.wall");
-    EXPECT_EQ(app.tab.doc.title, "moved.wall");
-    EXPECT_EQ(app.tab.doc.libraryPath, "/boards/moved.wall");
-    EXPECT_TRUE(app.tab.doc.dirty);
+    EXPECT_EQ(app.Active().board.items.size(), 1u);
+    EXPECT_EQ(app.Active().doc.path, "/boards/moved.wall");
+    EXPECT_EQ(app.Active().doc.title, "moved.wall");
+    EXPECT_EQ(app.Active().doc.libraryPath, "/boards/moved.wall");
+    EXPECT_TRUE(app.Active().doc.dirty);
     EXPECT_FALSE(FileExists(files.board));
     EXPECT_FALSE(FileExists(files.transfer));
 }
@@ -197,9 +197,9 @@ TEST_F(MovedTab, ANeverSavedCleanBoardArrivesUntitledAndClean) {
     app.AdoptTab(Written(files, {files.board, files.transfer, "", "", false, ""}));
     EXPECT_EQ(app.TabCount(), 1) << "the empty first tab takes it";
     Finish(app, OpenedBoard(LastBatch(app), 1, files.board));
-    EXPECT_EQ(app.tab.doc.path, "");
-    EXPECT_EQ(app.tab.doc.title, "Untitled");
-    EXPECT_FALSE(app.tab.doc.dirty);
+    EXPECT_EQ(app.Active().doc.path, "");
+    EXPECT_EQ(app.Active().doc.title, "Untitled");
+    EXPECT_FALSE(app.Active().doc.dirty);
 }
 
 TEST_F(MovedTab, ATextNamingOtherFilesDeletesNothing) {

@@ -1,10 +1,11 @@
 // One open board and everything that belongs to it alone: its items and camera, where it lives on
-// disk, its undo history, the selection, a drag in progress, gliding items, a burst of nudges and
-// a camera flight.
+// disk, its undo history, the selection, a drag in progress, gliding items, a burst of nudges, a
+// camera flight and the edits in progress on it.
 #pragma once
 
 #include <cstdint>
 
+#include "app/core/board_ui_state.h"
 #include "app/core/document_state.h"
 #include "board/board.h"
 #include "board/camera.h"
@@ -30,6 +31,7 @@ struct BoardTab {
     CameraFlight flight;
     CommentState comments;
     SimilarSearch similar;
+    BoardUiState ui;  // what the user is doing on the board: edits, the menu, input between frames
     // Pictures, videos and models shown in grey values, for checking values; not saved.
     bool greyscale = false;
 };
