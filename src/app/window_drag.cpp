@@ -47,13 +47,15 @@ void App::FollowWindowDrag() {
             Selection none;
             OpenContextMenu(Active().ui.menu, none, {win.width * 0.5f, win.height * 0.5f}, nullptr);
         }
-        // The button came up before this frame: press, travel and release may all have come
-        // between two frames, and the window still goes the whole way to where it was let go.
-        if (pointerKnown && !click) FollowPointerTo(x, y);
+        // Press, travel and release all came between two frames: the window still goes the whole
+        // way to where it was let go. Once it has followed, it stays where the last frame left it:
+        // the pointer may have moved on since the release.
+        if (pointerKnown && !click && !windowDrag.followed) FollowPointerTo(x, y);
         RequestRedraw();
         return;
     }
     FollowPointerTo(x, y);
+    windowDrag.followed = true;
     ImGui::SetMouseCursor(windowDrag.edges == 0 ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Arrow);
     RequestRedraw();
 }

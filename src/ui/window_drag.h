@@ -16,6 +16,7 @@ struct WindowDrag {
     int pointerX = 0, pointerY = 0;  // the pointer on the screen where it began
     WindowRect start;
     bool fromLogo = false;  // a press on the logo: no travel at release makes it a click
+    bool followed = false;  // a frame saw the button held and the window followed the pointer
 };
 
 // Where the window goes with the pointer moved by (dx, dy) from where the drag began. A resized

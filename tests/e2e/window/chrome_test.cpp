@@ -82,6 +82,25 @@ TEST_F(Chrome, AQuickDragOfTheBarBetweenLateFramesMovesTheWindowTheWholeWay) {
     EXPECT_EQ(GeometryOf(w).w, g0.w);
 }
 
+TEST_F(Chrome, AWindowLetGoBetweenLateFramesStaysWhereItWasAlthoughThePointerMovesOn) {
+    auto env = Env();
+    env.push_back({"PINWALL_FRAME_DELAY_MS", "300"});
+    BackgroundProgram app(PinwallExe(), {"--window-pos", "260", "118"}, env);  // at (100, 100)
+    const std::string w = Start(app);
+    ASSERT_FALSE(w.empty());
+    const Geometry g0 = GeometryOf(w);
+    Xdotool({"mousemove", std::to_string(g0.x + 600), std::to_string(g0.y + 20)});
+    ASSERT_TRUE(WindowQuiet(w));
+    // Held until the window has followed, then let go and moved on before the next frame.
+    Xdotool({"mousedown", "1", "mousemove", std::to_string(g0.x + 700), std::to_string(g0.y + 70)});
+    ASSERT_TRUE(WaitFor([&] { return GeometryOf(w).x == g0.x + 100 && GeometryOf(w).y == g0.y + 50; }, 20))
+        << "at " << GeometryOf(w).x << ", " << GeometryOf(w).y;
+    Xdotool({"mouseup", "1", "mousemove", std::to_string(g0.x + 1000), std::to_string(g0.y + 400)});
+    ASSERT_TRUE(WindowQuiet(w));
+    EXPECT_EQ(GeometryOf(w).x, g0.x + 100) << "the window went on with the pointer after it was let go";
+    EXPECT_EQ(GeometryOf(w).y, g0.y + 50);
+}
+
 TEST_F(Chrome, WindowButtonsAndTheNewTabButton) {
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "200x100", "xc:#2080ff", home / "blue.png"}).exitCode, 0);
     BackgroundProgram app(PinwallExe(), {home / "blue.png", "--window-pos", "160", "18"}, Env());
