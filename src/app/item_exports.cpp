@@ -24,7 +24,7 @@ constexpr const char* kGlbFilter = "Binary glTF (*.glb)";
 
 void WritePaletteFile(App& app, const std::vector<Rgba>& colours, int format, const std::string& name,
                       const std::string& path);
-void WriteModelGlb(App& app, std::shared_ptr<ModelAsset> model, const std::string& name, const std::string& path);
+void WriteModelGlb(App& app, const std::shared_ptr<ModelAsset>& model, const std::string& name, const std::string& path);
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void ExportModelGlb(App& app, uint64_t target) {
 
 namespace {
 
-void WriteModelGlb(App& app, std::shared_ptr<ModelAsset> model, const std::string& name, const std::string& path) {
+void WriteModelGlb(App& app, const std::shared_ptr<ModelAsset>& model, const std::string& name, const std::string& path) {
     if (JobRunning(app.jobs)) {
         app.ShowStatus(JobWaitMessage(app.jobs));
         return;

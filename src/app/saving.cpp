@@ -238,7 +238,7 @@ void App::OpenBoardDialog() {
 void App::AddFilesDialog() {
     AskForFiles(OpenFilesRequest("Images, videos, 3D models, boards (*.png, *.jpg, *.mp4, *.fbx, *.glb, *.wall ...)",
                                  LoadableFilesPattern()),
-                [this](std::vector<std::string> paths) {
+                [this](const std::vector<std::string>& paths) {
                     if (!paths.empty()) QueueFiles(paths, {}, false);
                 });
 }

@@ -155,6 +155,7 @@ std::shared_ptr<FileDialogRun> StartFileDialog(FileDialogRequest request, std::f
     std::vector<std::string> all{"zenity"};
     all.insert(all.end(), run->request.args.begin(), run->request.args.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     int pipeFds[2];

@@ -50,7 +50,7 @@ std::string Unsupported(const PsdLayout& l) {
     if (l.version != 1 && l.version != 2) return "broken";
     const char* mode = ModeName(l.colourMode);
     if (!mode) return "broken";
-    const std::string kind = std::to_string(l.depth) + "-bit " + mode + " PSD is not supported";
+    std::string kind = std::to_string(l.depth) + "-bit " + mode + " PSD is not supported";
     if (l.colourMode == Multichannel) return kind;
     if (l.colourMode == Bitmap ? l.depth != 1 : (l.depth != 8 && l.depth != 16 && l.depth != 32)) return kind;
     if (l.depth == 32 && l.colourMode != Rgb && l.colourMode != Grey) return kind;
@@ -83,12 +83,12 @@ uint8_t LinearToSrgb(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
     const float e = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-    return static_cast<uint8_t>(e * 255.0f + 0.5f);
+    return static_cast<uint8_t>(std::lround(e * 255.0f));
 }
 
 uint8_t Clamp01(float v) {
     if (!(v > 0.0f)) return 0;
-    return v >= 1.0f ? 255 : static_cast<uint8_t>(v * 255.0f + 0.5f);
+    return v >= 1.0f ? 255 : static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
 // Lab with a D50 white (as Photoshop keeps it) to sRGB.
