@@ -539,7 +539,8 @@ public:
                         Mb(size) / fresh_);
         if (save_ > 0 && copyWrite_ > 0)
             std::printf(
-                "ratio: saving (SerializeBoardPieces + WriteBoardFilePieces into WriteFileAtomicStreamed) writes %.0f MB/s and takes %.2f x as long as "
+                "ratio: saving (SerializeBoardPieces + WriteBoardFilePieces into WriteFileAtomicStreamed) writes %.0f "
+                "MB/s and takes %.2f x as long as "
                 "writing the same bytes with WriteFileAtomic (%.0f MB/s); serialising %.2f s, writing %.2f s\n",
                 Mb(size) / save_, save_ / copyWrite_, Mb(size) / copyWrite_, serialize_, write_);
         if (open_ > 0 && copyRead_ > 0) {

@@ -357,7 +357,13 @@ void GroupsAgainstLoose(benchmark::State& state) {
     state.counters["open_ms"] = c.openSeconds * 1e3;
     state.counters["frame_ms"] = c.frameSeconds * 1e3;
 }
-BENCHMARK(GroupsAgainstLoose)->ArgName("groups")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(GroupsAgainstLoose)
+    ->ArgName("groups")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -407,10 +413,10 @@ private:
 
 bool WriteBoards(const std::string& folder) {
     const std::pair<const char*, std::vector<uint8_t>> boards[] = {
-        {"grouped_200000.wall", GroupedBoard(200000)},    {"grouped_100000.wall", GroupedBoard(100000)},
+        {"grouped_200000.wall", GroupedBoard(200000)},      {"grouped_100000.wall", GroupedBoard(100000)},
         {"loose_100000.wall", GroupedBoard(100000, false)}, {"stroke_100000.wall", StrokeBoard(100000)},
-        {"stroke_1000000.wall", StrokeBoard(1000000)},    {"stroke_3000000.wall", StrokeBoard(3000000)},
-        {"zigzag_1000000.wall", ZigZagBoard(1000000)}, {"line_1000000.wall", LineBoard(1000000)},
+        {"stroke_1000000.wall", StrokeBoard(1000000)},      {"stroke_3000000.wall", StrokeBoard(3000000)},
+        {"zigzag_1000000.wall", ZigZagBoard(1000000)},      {"line_1000000.wall", LineBoard(1000000)},
         {"huge_coordinates.wall", HugeCoordinateBoard()},
     };
     for (const auto& [name, bytes] : boards) {

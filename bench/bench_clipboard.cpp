@@ -15,7 +15,6 @@
 
 namespace {
 
-
 const pinwall::ImageAsset& Asset() {
     static const std::shared_ptr<pinwall::ImageAsset> asset = [] {
         std::string error;
@@ -58,9 +57,10 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (file_ > 0 && clip_ > 0)
-            std::printf("ratio: a copied 12-megapixel JPEG is offered as PNG in %.2f x the time of a file PNG "
-                        "(%.0f ms; other programs can paste it once it is there)\n",
-                        clip_ / file_, clip_);
+            std::printf(
+                "ratio: a copied 12-megapixel JPEG is offered as PNG in %.2f x the time of a file PNG "
+                "(%.0f ms; other programs can paste it once it is there)\n",
+                clip_ / file_, clip_);
     }
 
 private:

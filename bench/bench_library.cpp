@@ -18,8 +18,8 @@
 
 namespace {
 
-const char* kWords[] = {"dragon", "forest", "armour", "lighting", "castle", "portrait", "vehicle", "ruins",
-                        "costume", "interior", "creature", "weapon", "sketch", "colour", "study", "night"};
+const char* kWords[] = {"dragon",  "forest",   "armour",   "lighting", "castle", "portrait", "vehicle", "ruins",
+                        "costume", "interior", "creature", "weapon",   "sketch", "colour",   "study",   "night"};
 
 pinwall::Library& TextLibrary() {
     static pinwall::Library library = [] {
@@ -31,7 +31,8 @@ pinwall::Library& TextLibrary() {
             e.title = std::string(kWords[random() % 16]) + " " + kWords[random() % 16] + " " + std::to_string(i);
             e.tags = {kWords[random() % 16], kWords[random() % 16]};
             e.opened = 1700000000 + static_cast<int64_t>(random() % 10000000);
-            for (int w = 0; w < 60; ++w) e.text += std::string(kWords[random() % 16]) + "_" + std::to_string(random() % 500) + " ";
+            for (int w = 0; w < 60; ++w)
+                e.text += std::string(kWords[random() % 16]) + "_" + std::to_string(random() % 500) + " ";
             e.key = pinwall::EntryKey(e.path);
             l.entries.push_back(std::move(e));
         }
@@ -102,7 +103,8 @@ void ReadFeatureFiles(benchmark::State& state) {
     FeatureLibrary& f = Features();
     for (auto _ : state) {
         size_t bytes = 0;
-        for (const pinwall::LibraryEntry& e : f.library.entries) bytes += pinwall::ReadWholeFile(f.folder + e.key + ".feat").bytes.size();
+        for (const pinwall::LibraryEntry& e : f.library.entries)
+            bytes += pinwall::ReadWholeFile(f.folder + e.key + ".feat").bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -124,8 +126,9 @@ int main(int argc, char** argv) {
         const double raw = t.Time("RawIndexScan"), search = t.Time("LibraryTextSearch");
         const double read = t.Time("ReadFeatureFiles"), similar = t.Time("LibrarySimilarSearch");
         if (raw > 0 && search > 0)
-            std::printf("ratio: a text query over 10,000 boards takes %.2f ms, %.2f x one substring scan of the raw index\n",
-                        search, search / raw);
+            std::printf(
+                "ratio: a text query over 10,000 boards takes %.2f ms, %.2f x one substring scan of the raw index\n",
+                search, search / raw);
         if (read > 0 && similar > 0)
             std::printf("ratio: a similar-picture query across 1,000 boards takes %.2f x reading their feature files\n",
                         similar / read);

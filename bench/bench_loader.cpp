@@ -4,28 +4,28 @@
 // 4000 x 3000 (five distinct pictures, each decoded ten times) and 10 PNGs of the same size.
 // Then, for each format read by its own library (WebP, TIFF, AVIF, HEIC, OpenEXR, SVG), five
 // pictures of 2000 x 1500 through DecodePicture against a plain decode with the same library.
-#include <ImfArray.h>
-#include <ImfRgbaFile.h>
 #include <avif/avif.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <ImfArray.h>
+#include <ImfRgbaFile.h>
 #include <libheif/heif.h>
 #include <librsvg/rsvg.h>
 #include <stb_image.h>
+#include <sys/resource.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <string>
-#include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,7 +42,6 @@ using pinwall::bench::PeakRssMiB;
 using pinwall::bench::SyntheticPhoto;
 
 constexpr int kCount = 50;
-
 
 struct Fixture {
     std::string folder;
@@ -205,7 +204,8 @@ std::vector<uint8_t> EncodeTiff(const pinwall::RgbaImage& img) {
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16u);
         std::vector<uint8_t> row(3u * img.width);
         for (int y = 0; y < img.height; ++y) {
-            for (int x = 0; x < img.width; ++x) std::memcpy(&row[3u * x], &img.pixels[4ull * (size_t(y) * img.width + x)], 3);
+            for (int x = 0; x < img.width; ++x)
+                std::memcpy(&row[3u * x], &img.pixels[4ull * (size_t(y) * img.width + x)], 3);
             TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
         }
         TIFFClose(t);
@@ -284,9 +284,10 @@ std::vector<uint8_t> EncodeExr(const pinwall::RgbaImage& img) {
 
 // A drawing of a few hundred overlapping shapes with gradients, 2000 x 1500 as drawn.
 std::vector<uint8_t> DrawingSvg(uint32_t seed) {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"1500\"><defs><linearGradient "
-                      "id=\"g\"><stop offset=\"0\" stop-color=\"#246\"/><stop offset=\"1\" stop-color=\"#fc8\"/>"
-                      "</linearGradient></defs><rect width=\"2000\" height=\"1500\" fill=\"url(#g)\"/>";
+    std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"1500\"><defs><linearGradient "
+        "id=\"g\"><stop offset=\"0\" stop-color=\"#246\"/><stop offset=\"1\" stop-color=\"#fc8\"/>"
+        "</linearGradient></defs><rect width=\"2000\" height=\"1500\" fill=\"url(#g)\"/>";
     for (int i = 0; i < 400; ++i) {
         seed = seed * 1664525u + 1013904223u;
         svg += "<circle cx=\"" + std::to_string(seed % 2000) + "\" cy=\"" + std::to_string((seed >> 11) % 1500) +
@@ -347,10 +348,11 @@ bool PlainHeic(const std::vector<uint8_t>& b) {
     heif_context* ctx = heif_context_alloc();
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
-    const bool ok = heif_context_read_from_memory_without_copy(ctx, b.data(), b.size(), nullptr).code == heif_error_Ok &&
-                    heif_context_get_primary_image_handle(ctx, &handle).code == heif_error_Ok &&
-                    heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code ==
-                        heif_error_Ok;
+    const bool ok =
+        heif_context_read_from_memory_without_copy(ctx, b.data(), b.size(), nullptr).code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(ctx, &handle).code == heif_error_Ok &&
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code ==
+            heif_error_Ok;
     benchmark::DoNotOptimize(image);
     if (image) heif_image_release(image);
     if (handle) heif_image_handle_release(handle);
@@ -371,8 +373,7 @@ bool PlainExr(const std::vector<uint8_t>& b) {
         file.readPixels(dw.min.y, dw.max.y);
         benchmark::DoNotOptimize(&px[0][0]);
         ok = true;
-    } catch (...) {
-    }
+    } catch (...) {}
     std::filesystem::remove(path);
     return ok;
 }
@@ -420,15 +421,19 @@ const Encoded& FormatFiles(const FormatBench& f) {
 
 void RegisterFormatBenches() {
     for (const FormatBench& f : FormatBenches()) {
-        benchmark::RegisterBenchmark((std::string(f.name) + "Plain").c_str(), [&f](benchmark::State& state) {
-            const Encoded& e = FormatFiles(f);
-            for (auto _ : state)
-                for (const std::vector<uint8_t>& bytes : e.files)
-                    if (!f.plain(bytes)) state.SkipWithError("the library refused a file");
-        })->Unit(benchmark::kMillisecond)->Iterations(1);
-        benchmark::RegisterBenchmark((std::string(f.name) + "DecodePicture").c_str(), [&f](benchmark::State& state) {
-            DecodeWithDecodePicture(state, FormatFiles(f));
-        })->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark((std::string(f.name) + "Plain").c_str(),
+                                     [&f](benchmark::State& state) {
+                                         const Encoded& e = FormatFiles(f);
+                                         for (auto _ : state)
+                                             for (const std::vector<uint8_t>& bytes : e.files)
+                                                 if (!f.plain(bytes)) state.SkipWithError("the library refused a file");
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark((std::string(f.name) + "DecodePicture").c_str(),
+                                     [&f](benchmark::State& state) { DecodeWithDecodePicture(state, FormatFiles(f)); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
 }
 
@@ -442,7 +447,8 @@ public:
             for (int k = 0; k < 4; ++k)
                 if (r.benchmark_name().rfind(kDecodeNames[k], 0) == 0) decode_[k] = r.GetAdjustedRealTime();
             for (const FormatBench& f : FormatBenches()) {
-                if (r.benchmark_name().rfind(std::string(f.name) + "Plain", 0) == 0) formatPlain_[f.name] = r.GetAdjustedRealTime();
+                if (r.benchmark_name().rfind(std::string(f.name) + "Plain", 0) == 0)
+                    formatPlain_[f.name] = r.GetAdjustedRealTime();
                 if (r.benchmark_name().rfind(std::string(f.name) + "DecodePicture", 0) == 0)
                     formatDecode_[f.name] = r.GetAdjustedRealTime();
             }
@@ -452,22 +458,26 @@ public:
         ConsoleReporter::Finalize();
         if (plain_ > 0 && loader_ > 0)
             std::printf(
-                "ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain stbi_load_from_memory; "
+                "ratio: loading 50 pictures of 4000 x 3000 through the loader takes %.2f x a plain "
+                "stbi_load_from_memory; "
                 "peak memory %ld MiB\n",
                 loader_ / plain_, PeakRssMiB());
         if (decode_[0] > 0 && decode_[1] > 0)
-            std::printf("ratio: 50 JPEGs of 4000 x 3000 through DecodePicture take %.2f x stbi_load_from_memory "
-                        "(%.2f x faster)\n",
-                        decode_[1] / decode_[0], decode_[0] / decode_[1]);
+            std::printf(
+                "ratio: 50 JPEGs of 4000 x 3000 through DecodePicture take %.2f x stbi_load_from_memory "
+                "(%.2f x faster)\n",
+                decode_[1] / decode_[0], decode_[0] / decode_[1]);
         if (decode_[2] > 0 && decode_[3] > 0)
-            std::printf("ratio: 10 PNGs of 4000 x 3000 through DecodePicture take %.2f x stbi_load_from_memory "
-                        "(%.2f x faster)\n",
-                        decode_[3] / decode_[2], decode_[2] / decode_[3]);
+            std::printf(
+                "ratio: 10 PNGs of 4000 x 3000 through DecodePicture take %.2f x stbi_load_from_memory "
+                "(%.2f x faster)\n",
+                decode_[3] / decode_[2], decode_[2] / decode_[3]);
         for (const FormatBench& f : FormatBenches())
             if (formatPlain_[f.name] > 0 && formatDecode_[f.name] > 0)
-                std::printf("ratio: 5 %s pictures of 2000 x 1500 through DecodePicture take %.2f x the library's plain "
-                            "decode\n",
-                            f.name, formatDecode_[f.name] / formatPlain_[f.name]);
+                std::printf(
+                    "ratio: 5 %s pictures of 2000 x 1500 through DecodePicture take %.2f x the library's plain "
+                    "decode\n",
+                    f.name, formatDecode_[f.name] / formatPlain_[f.name]);
     }
 
 private:

@@ -21,9 +21,9 @@
 
 #include "board/board.h"
 #include "board/item.h"
+#include "formats/settings.h"
 #include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
-#include "formats/settings.h"
 #include "render/board_drawing.h"
 #include "render/offscreen_target.h"
 #include "render/renderer.h"
@@ -157,8 +157,8 @@ void BoardOfPictures(benchmark::State& state, bool overTableAndModel) {
         loaded.board.items.push_back(std::move(it));
     }
     if (overTableAndModel) {
-        auto table = std::make_unique<pinwall::Item>(
-            pinwall::MakeTable({-600, -380, 600, 380}, 6, 8, {1, 1, 1, 0.5f}, 2.0f));
+        auto table =
+            std::make_unique<pinwall::Item>(pinwall::MakeTable({-600, -380, 600, 380}, 6, 8, {1, 1, 1, 0.5f}, 2.0f));
         table->id = 2001;
         auto card = std::make_unique<pinwall::Item>();
         card->id = 2002;
@@ -348,8 +348,7 @@ public:
             std::printf(
                 "ratio: a board of 10000 pictures, each its own texture, draws in %.2f ms (target < 50), "
                 "%.2f x the time per picture of a board of 1000 (%.2f ms)\n",
-                g_manyPicturesMs[1], (g_manyPicturesMs[1] / 10000) / (g_manyPicturesMs[0] / 1000),
-                g_manyPicturesMs[0]);
+                g_manyPicturesMs[1], (g_manyPicturesMs[1] / 10000) / (g_manyPicturesMs[0] / 1000), g_manyPicturesMs[0]);
     }
 
 private:

@@ -52,7 +52,8 @@ std::vector<uint8_t> GreyJpeg(int width, int height) {
     tjhandle encoder = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long length = 0;
-    if (encoder && tjCompress2(encoder, levels.data(), width, 0, height, TJPF_GRAY, &jpeg, &length, TJSAMP_GRAY, 85, 0) == 0)
+    if (encoder &&
+        tjCompress2(encoder, levels.data(), width, 0, height, TJPF_GRAY, &jpeg, &length, TJSAMP_GRAY, 85, 0) == 0)
         out.assign(jpeg, jpeg + length);
     if (jpeg) tjFree(jpeg);
     if (encoder) tjDestroy(encoder);

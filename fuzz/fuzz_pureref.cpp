@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pinwall::DecodePath(rest);
             break;
         case 2:
-            pinwall::DecodeStrokeList(pinwall::BlobFromText(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size())));
+            pinwall::DecodeStrokeList(
+                pinwall::BlobFromText(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size())));
             break;
         default: {
             const std::string_view html(reinterpret_cast<const char*>(rest.data()), rest.size());

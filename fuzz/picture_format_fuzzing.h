@@ -2,9 +2,9 @@
 // (fuzz_webp, fuzz_tiff, fuzz_avif, fuzz_heif, fuzz_exr, fuzz_svg): bytes of any shape must be
 // decoded or refused without crashing, leaking or printing, and a decoded picture must have as
 // many pixel bytes as its size needs and (but for HEIF, whose rotations may turn it) the size its
-// header declares (shown, possibly turned a quarter by its orientation). Inputs that do not start like the target's format are edits to a small valid
-// file of that format, made here by the library's own encoder, so the search starts deep inside
-// the format. MakeImageAsset runs on every input too: it must refuse or accept, never fail open.
+// header declares (shown, possibly turned a quarter by its orientation). Inputs that do not start like the target's
+// format are edits to a small valid file of that format, made here by the library's own encoder, so the search starts
+// deep inside the format. MakeImageAsset runs on every input too: it must refuse or accept, never fail open.
 #pragma once
 
 #include <avif/avif.h>

@@ -68,11 +68,11 @@ struct LoopState {
     bool closeRequested = false;
     bool eventArrived = false;  // set by every window callback
     float frameTime = 0;        // seconds; frozen at 0 in screenshot mode
-    double wakeAt = -1;        // clock time of a frame asked for by the interface
+    double wakeAt = -1;         // clock time of a frame asked for by the interface
     uint64_t framesDrawn = 0;
-    double lastFrameAt = -1;                      // clock time the last frame started
-    double statusAgedAt = -1;                     // clock time the status messages were last aged
-    double frameSeconds = kDefaultFrameSeconds;   // the display's refresh interval
+    double lastFrameAt = -1;                     // clock time the last frame started
+    double statusAgedAt = -1;                    // clock time the status messages were last aged
+    double frameSeconds = kDefaultFrameSeconds;  // the display's refresh interval
     int exitCode = 0;
     bool started = false;  // Init finished
 };
@@ -88,9 +88,9 @@ struct App {
     std::vector<BoardTab> tabs = std::vector<BoardTab>(1);
     int currentTab = 0;
     uint64_t nextTabKey = 2;
-    std::map<uint64_t, TabTransfer> adoptions;  // by load batch: boards moved in from other windows
-    RecoveryWriter recovery;                    // copies of unsaved boards, written in the background
-    std::set<uint64_t> recoveryTabs;            // tabs that have a recovery copy
+    std::map<uint64_t, TabTransfer> adoptions;   // by load batch: boards moved in from other windows
+    RecoveryWriter recovery;                     // copies of unsaved boards, written in the background
+    std::set<uint64_t> recoveryTabs;             // tabs that have a recovery copy
     std::map<uint64_t, uint64_t> recoveryLoads;  // load batch -> tab of a recovered board still loading
     IncomingTabs incoming;
     WindowDrag windowDrag;  // the window following the pointer (no window manager, or a right drag)
@@ -125,13 +125,13 @@ struct App {
     // job's card does.
     JobState libraryIndexing;
     std::vector<std::string> libraryIndexQueue;  // added boards waiting for the running reading
-    GroupColours groupColours;  // the calm colours new groups get, seeded once per run
+    GroupColours groupColours;                   // the calm colours new groups get, seeded once per run
     Library library;
     LibraryWindowState libraryUi;
     std::map<unsigned, GpuTexture> libraryTextures;  // thumbnails of library cards, by GL name
     float matchThreshold = 0.45f;                    // the similar panel's slider, for all tabs
-    GroupUiState groupUi;       // the navigator and the fly banner
-    ClipboardState clipboard;         // the last copy, shared by every tab of the window
+    GroupUiState groupUi;                            // the navigator and the fly banner
+    ClipboardState clipboard;                        // the last copy, shared by every tab of the window
 
     App();
     ~App();
@@ -209,8 +209,8 @@ struct App {
 
     // Drawing tools.
     PenSettings Pen() const;
-    void SetTool(Tool next);     // drops a stroke in progress
-    void ToggleTool(Tool t);     // t, or back to selecting when t is active
+    void SetTool(Tool next);  // drops a stroke in progress
+    void ToggleTool(Tool t);  // t, or back to selecting when t is active
     // Pointer input of the drawing tools; true when it took the pointer this frame.
     bool HandleDrawingPointer(Vec2 mouse, bool uiHasMouse);
     void DrawDrawingToolbar(const struct UiContext& ui);

@@ -10,16 +10,16 @@
 
 #include "app/app.h"
 #include "app/command_table.h"
-#include "editing/comment_navigation.h"
-#include "ui/crop_bar.h"
-#include "ui/drop_target.h"
 #include "app/frame_counter.h"
 #include "app/window_callbacks.h"
+#include "editing/comment_navigation.h"
 #include "editing/model_view_controls.h"
 #include "media/video/video_watch.h"
 #include "render/asset_activation.h"
 #include "render/board_drawing.h"
 #include "ui/board_overlay.h"
+#include "ui/crop_bar.h"
+#include "ui/drop_target.h"
 #include "ui/job_card_draw.h"
 #include "ui/loading_card.h"
 #include "ui/panels.h"
@@ -233,8 +233,8 @@ void App::Frame(float dt) {
     if (pickNow) {
         const float k = static_cast<float>(win.fbWidth) / std::max(1, win.width);
         uint8_t pixel[4] = {};
-        if (ReadFramePixel(static_cast<int>(Active().ui.pendingPick->x * k), static_cast<int>(Active().ui.pendingPick->y * k), win.fbHeight,
-                           pixel))
+        if (ReadFramePixel(static_cast<int>(Active().ui.pendingPick->x * k),
+                           static_cast<int>(Active().ui.pendingPick->y * k), win.fbHeight, pixel))
             FinishPendingPick(pixel);
         else
             Active().ui.pendingPick.reset();

@@ -14,8 +14,6 @@
 
 #include "app/app.h"
 #include "app/command_table.h"
-#include "ui/context_menu.h"
-#include "ui/widgets.h"
 #include "app/core/picture_optimisation.h"
 #include "app/core/window_title.h"
 #include "app/window_callbacks.h"
@@ -30,8 +28,10 @@
 #include "render/offscreen_target.h"
 #include "ui/app_icon.h"
 #include "ui/board_windows.h"
+#include "ui/context_menu.h"
 #include "ui/drop_target.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 #include "ui/x_errors.h"
 
 namespace pinwall {

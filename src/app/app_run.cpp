@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/frame_counter.h"
 #include "app/core/frame_delay.h"
 #include "app/core/self_test.h"
+#include "app/frame_counter.h"
 #include "app/window_callbacks.h"
 #include "media/picture/image_asset.h"
 #include "media/video/frame_index.h"
@@ -41,10 +41,10 @@ void CatchEndSignals() {
 }  // namespace
 
 bool App::Busy() const {
-    if (load.loader.pending.load() > 0 || Active().flight.active || !Active().glides.empty() ||
-        !keys.waiting.empty() || !mouse.waiting.empty() || Active().ui.input.panning || Active().drag.kind != DragKind::None ||
-        Active().ui.input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing || JobRunning(libraryIndexing) ||
-        libraryIndexing.display.showing || windowDrag.active)
+    if (load.loader.pending.load() > 0 || Active().flight.active || !Active().glides.empty() || !keys.waiting.empty() ||
+        !mouse.waiting.empty() || Active().ui.input.panning || Active().drag.kind != DragKind::None ||
+        Active().ui.input.modelDrag != DragKind::None || JobRunning(jobs) || jobs.display.showing ||
+        JobRunning(libraryIndexing) || libraryIndexing.display.showing || windowDrag.active)
         return true;
     for (const auto& p : Active().board.items)
         if ((p->kind == ItemKind::Model && p->turntable) || (p->kind == ItemKind::Note && p->pulse)) return true;

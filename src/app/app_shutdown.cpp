@@ -17,7 +17,7 @@ App::App() = default;
 App::~App() = default;
 
 void App::Shutdown() {
-    fileDialog = {};  // a dialog still open closes
+    fileDialog = {};      // a dialog still open closes
     fontRebuild.reset();  // its thread ends before the interface library goes
     // No more tabs from other windows: the socket goes with the listener.
     messages.reset();

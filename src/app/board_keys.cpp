@@ -9,7 +9,9 @@ namespace pinwall {
 void App::HandleKeyboard() {
     ImGuiIO& io = ImGui::GetIO();
     // While a note is edited its text field takes the keys (also before it has the focus).
-    if (io.WantTextInput || EditingNote(Active().ui.notes) || !dialogs.queue.empty() || Active().ui.menu.open || shortcutCapture >= 0) return;
+    if (io.WantTextInput || EditingNote(Active().ui.notes) || !dialogs.queue.empty() || Active().ui.menu.open ||
+        shortcutCapture >= 0)
+        return;
     const uint8_t mods = (io.KeyCtrl ? kCtrl : 0) | (io.KeyShift ? kShift : 0) | (io.KeyAlt ? kAlt : 0);
     for (const Command& c : CommandTable())
         for (const KeyChord& k : EffectiveKeys(c))

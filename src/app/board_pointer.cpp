@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "editing/palette_edits.h"
-#include "formats/palette_files.h"
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/comment_navigation.h"
 #include "editing/model_view_commands.h"
 #include "editing/model_view_controls.h"
+#include "editing/palette_edits.h"
+#include "formats/palette_files.h"
 #include "media/picture/image_asset.h"
 #include "media/video/video_asset.h"
 #include "ui/context_menu.h"
@@ -49,7 +49,8 @@ void App::HandleBoardPointer() {
     // Space: pressed and released without a pan and without Ctrl or Alt flies to the next group.
     const bool space = ImGui::IsKeyDown(GLFW_KEY_SPACE) && !io.WantTextInput;
     if (space && !Active().ui.input.spaceHeld) Active().ui.input.spaceUsed = Ctrl() || Alt();
-    if (!space && Active().ui.input.spaceHeld && !Active().ui.input.spaceUsed && !Active().ui.input.panning) FlyToNextGroup(Shift() ? -1 : 1);
+    if (!space && Active().ui.input.spaceHeld && !Active().ui.input.spaceUsed && !Active().ui.input.panning)
+        FlyToNextGroup(Shift() ? -1 : 1);
     Active().ui.input.spaceHeld = space;
     Camera& cam = Active().board.camera;
     const Vec2 mouse{io.MousePos.x, io.MousePos.y};
@@ -60,7 +61,8 @@ void App::HandleBoardPointer() {
 
     // The window's edges resize it; the board gives way there.
     const bool maximised = Maximised();
-    if (!maximised && win.window && Active().drag.kind == DragKind::None && !Active().ui.input.panning && !ImGui::IsAnyItemActive()) {
+    if (!maximised && win.window && Active().drag.kind == DragKind::None && !Active().ui.input.panning &&
+        !ImGui::IsAnyItemActive()) {
         const int edges =
             ResizeEdgesAt(mouse.x, mouse.y, static_cast<float>(win.width), static_cast<float>(win.height), win.uiScale);
         if (edges != 0) {
@@ -142,9 +144,10 @@ void App::HandleBoardPointer() {
                 UpdateRubberBand(Active().board, Active().selection, Active().drag, mouse, Shift());
                 break;
             case DragKind::TableLine:
-                if (DragTableLine(Active().board, Active().drag.tableLine, CameraToBoard(cam, mouse))) Active().drag.moved = true;
+                if (DragTableLine(Active().board, Active().drag.tableLine, CameraToBoard(cam, mouse)))
+                    Active().drag.moved = true;
                 ImGui::SetMouseCursor(Active().drag.tableLine.column ? ImGuiMouseCursor_ResizeEW
-                                                                : ImGuiMouseCursor_ResizeNS);
+                                                                     : ImGuiMouseCursor_ResizeNS);
                 break;
             default:
                 break;
@@ -168,7 +171,8 @@ void App::HandleBoardPointer() {
             // A click on a swatch without moving anything copies its colour.
             if (!end.moved && Active().ui.swatchPress.paletteId) {
                 const Item* p = Active().board.Find(Active().ui.swatchPress.paletteId);
-                if (p && Active().ui.swatchPress.index >= 0 && Active().ui.swatchPress.index < static_cast<int>(p->colours.size())) {
+                if (p && Active().ui.swatchPress.index >= 0 &&
+                    Active().ui.swatchPress.index < static_cast<int>(p->colours.size())) {
                     const std::string hex = ColourHex(p->colours[static_cast<size_t>(Active().ui.swatchPress.index)]);
                     CopyTextWithStatus(hex, hex + " copied");
                 }
@@ -181,7 +185,8 @@ void App::HandleBoardPointer() {
     // picker too.
     if (HandleDrawingPointer(mouse, uiHasMouse)) return;
     if (HandleTableToolPointer(mouse, uiHasMouse)) return;
-    if (tool == Tool::ColourPicker && !uiHasMouse && !Active().ui.input.spaceHeld && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    if (tool == Tool::ColourPicker && !uiHasMouse && !Active().ui.input.spaceHeld &&
+        ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         PickColourAt(mouse);
         return;
     }
@@ -192,7 +197,8 @@ void App::HandleBoardPointer() {
     // the diagonal it scales along; in a rotate zone the board draws its own rotate cursor.
     if (auto line = TableLineAt(Active().board, CameraToBoard(cam, mouse), 5 * win.uiScale / cam.zoom)) {
         ImGui::SetMouseCursor(line->column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
-    } else if (const HandleHover h = HoverHandle(Active().board, Active().selection, mouse, win.uiScale); h.handle >= 0) {
+    } else if (const HandleHover h = HoverHandle(Active().board, Active().selection, mouse, win.uiScale);
+               h.handle >= 0) {
         Active().ui.input.rotateHover = h.rotateZone;
         Active().ui.input.scaleCursor = h.resizeNwSe ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;
         ImGui::SetMouseCursor(h.rotateZone ? ImGuiMouseCursor_None : Active().ui.input.scaleCursor);
@@ -244,16 +250,19 @@ void App::HandleBoardPointer() {
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
             Active().ui.input.rightPressed = false;
             const float s = win.uiScale;
-            const Item* hit =
-                Active().board.Pick(CameraToBoard(Active().board.camera, Active().ui.input.rightPress), 6 * s / Active().board.camera.zoom);
+            const Item* hit = Active().board.Pick(CameraToBoard(Active().board.camera, Active().ui.input.rightPress),
+                                                  6 * s / Active().board.camera.zoom);
             OpenContextMenu(Active().ui.menu, Active().selection, Active().ui.input.rightPress, hit);
             // A swatch under the pointer makes its colour the menu's target.
-            const SwatchHit sw = SwatchAt(Active().board, CameraToBoard(Active().board.camera, Active().ui.input.rightPress),
-                                          Active().board.camera.zoom, s);
+            const SwatchHit sw =
+                SwatchAt(Active().board, CameraToBoard(Active().board.camera, Active().ui.input.rightPress),
+                         Active().board.camera.zoom, s);
             Active().ui.menu.colourPalette = sw.paletteId;
             Active().ui.menu.colourIndex = sw.paletteId ? sw.index : -1;
             RequestRedraw();
-        } else if (std::fabs(mouse.x - Active().ui.input.rightPress.x) + std::fabs(mouse.y - Active().ui.input.rightPress.y) > 4) {
+        } else if (std::fabs(mouse.x - Active().ui.input.rightPress.x) +
+                       std::fabs(mouse.y - Active().ui.input.rightPress.y) >
+                   4) {
             Active().ui.input.rightPressed = false;
             if (!maximised && !ScreenshotMode() && win.window) {
                 StartWindowDrag(0, 4, false, Active().ui.input.rightPress);
@@ -349,7 +358,8 @@ void App::HandleLeftPress(Vec2 mouse) {
         }
     }
     // An inner line of a table under the pointer: drag it.
-    if (auto line = TableLineAt(Active().board, CameraToBoard(Active().board.camera, mouse), 5 * s / Active().board.camera.zoom)) {
+    if (auto line = TableLineAt(Active().board, CameraToBoard(Active().board.camera, mouse),
+                                5 * s / Active().board.camera.zoom)) {
         PushUndo(Active().history, Active().board);
         Active().drag = DragState{};
         Active().drag.kind = DragKind::TableLine;
@@ -366,7 +376,8 @@ void App::HandleLeftPress(Vec2 mouse) {
         return;
     }
     if (hit) {
-        PressOnItem(Active().board, Active().history, Active().selection, Active().drag, hit->id, mouse, Shift() || Ctrl());
+        PressOnItem(Active().board, Active().history, Active().selection, Active().drag, hit->id, mouse,
+                    Shift() || Ctrl());
         return;
     }
     BeginRubberBand(Active().selection, Active().drag, mouse, Shift());

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/core/picture_optimisation.h"
 #include "app/command_table.h"
+#include "app/core/picture_optimisation.h"
 #include "ui/icons.h"
 #include "ui/top_bar.h"
 #include "ui/top_bar_layout.h"
@@ -44,11 +44,13 @@ const RailRow kRail[] = {
     {CommandId::Undo, icon::kUndo, "Undo  ({undo})", 2},
     {CommandId::Redo, icon::kRedo, "Redo  ({redo})", 2},
     {CommandId::DrawTool, icon::kPen,
-     "Draw: pen, lines, arrows  ({pen-tool} / {line-tool} / {arrow-tool})\nSmart pen: rough shapes become clean, a check mark turns green,\ntwo "
+     "Draw: pen, lines, arrows  ({pen-tool} / {line-tool} / {arrow-tool})\nSmart pen: rough shapes become clean, a "
+     "check mark turns green,\ntwo "
      "crossing lines become a red X",
      3},
     {CommandId::AddNote, icon::kStickyNote, "Add a note  ({add-note})", 3},
-    {CommandId::PickColour, icon::kPipette, "Colour picker: click a picture to add the colour to its palette  ({pick-colour})", 3},
+    {CommandId::PickColour, icon::kPipette,
+     "Colour picker: click a picture to add the colour to its palette  ({pick-colour})", 3},
     {CommandId::ToggleViews, icon::kBookmark, "Saved views  ({go-to-view-1}..9 jump, {save-view} save)", 4},
     {CommandId::FitSelection, icon::kScan, "Fit selection or everything  ({fit-selection})", 4},
     {CommandId::ToggleGreyscale, icon::kEye, "Greyscale: check values without colour  ({greyscale-board})", 4},

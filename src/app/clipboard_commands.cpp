@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "app/app.h"
-#include "import/big_batch.h"
 #include "app/core/clipboard_copy.h"
 #include "app/window_callbacks.h"
 #include "editing/commands.h"
 #include "editing/note_sizing.h"
 #include "formats/board_file.h"
 #include "import/batch_placement.h"
+#include "import/big_batch.h"
 #include "import/html_pictures.h"
 #include "import/web_paste.h"
 #include "media/media_items.h"
@@ -66,7 +66,8 @@ void App::Paste() {
     if (win.window) {
         double mx = -1, my = -1;
         glfwGetCursorPos(win.window, &mx, &my);
-        if (mx >= 0 && my >= 0 && mx <= cam.viewW && my <= cam.viewH) s = {static_cast<float>(mx), static_cast<float>(my)};
+        if (mx >= 0 && my >= 0 && mx <= cam.viewW && my <= cam.viewH)
+            s = {static_cast<float>(mx), static_cast<float>(my)};
     }
     const Vec2 p = CameraToBoard(cam, s);
     const float zoom = std::max(0.0001f, cam.zoom);
@@ -84,7 +85,8 @@ void App::Paste() {
         const std::unordered_set<uint64_t> fresh(ids.begin(), ids.end());
         Active().selection.clear();
         for (uint64_t id : ids)
-            if (const Item* it = Active().board.Find(id); it && !fresh.count(it->parent)) Active().selection.push_back(id);
+            if (const Item* it = Active().board.Find(id); it && !fresh.count(it->parent))
+                Active().selection.push_back(id);
         MarkChanged();
         return;
     }
@@ -121,7 +123,7 @@ void App::Paste() {
         std::vector<uint8_t> bytes = !picture->png.empty() ? std::move(picture->png)
                                      : picture->pixels.size() == static_cast<size_t>(picture->width) *
                                                                      static_cast<size_t>(picture->height) * 4 &&
-                                               picture->width > 0 && picture->height > 0
+                                             picture->width > 0 && picture->height > 0
                                          ? EncodePng(picture->pixels.data(), picture->width, picture->height)
                                          : std::vector<uint8_t>{};
         std::string error;

@@ -3,28 +3,28 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include <numbers>
 #include <algorithm>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "app/key_chords.h"
-#include "editing/arrange.h"
-#include "editing/comment_navigation.h"
+#include "app/core/file_exports.h"
 #include "app/item_exports.h"
 #include "app/item_toolbar_commands.h"
-#include "app/core/file_exports.h"
+#include "app/key_chords.h"
 #include "board/views.h"
+#include "editing/arrange.h"
 #include "editing/commands.h"
+#include "editing/comment_navigation.h"
 #include "editing/look_edits.h"
+#include "editing/model_view_commands.h"
 #include "editing/palette_edits.h"
 #include "editing/table_edits.h"
 #include "formats/palette_files.h"
-#include "platform/processes.h"
 #include "formats/settings.h"
-#include "editing/model_view_commands.h"
+#include "platform/processes.h"
 #include "ui/icons.h"
 
 namespace pinwall {
@@ -131,12 +131,15 @@ bool TwoOrMoreInSelection(const App& app, uint64_t) {
 }
 // The palette and swatch the colour menu was opened on.
 const Item* MenuPalette(const App& app) {
-    const Item* p = app.Active().ui.menu.colourPalette ? app.Active().board.Find(app.Active().ui.menu.colourPalette) : nullptr;
+    const Item* p =
+        app.Active().ui.menu.colourPalette ? app.Active().board.Find(app.Active().ui.menu.colourPalette) : nullptr;
     return p && p->kind == ItemKind::Palette ? p : nullptr;
 }
 std::optional<Rgba> MenuColour(const App& app) {
     const Item* p = MenuPalette(app);
-    if (!p || app.Active().ui.menu.colourIndex < 0 || app.Active().ui.menu.colourIndex >= static_cast<int>(p->colours.size())) return {};
+    if (!p || app.Active().ui.menu.colourIndex < 0 ||
+        app.Active().ui.menu.colourIndex >= static_cast<int>(p->colours.size()))
+        return {};
     return p->colours[static_cast<size_t>(app.Active().ui.menu.colourIndex)];
 }
 bool HasMenuColour(const App& app, uint64_t) { return MenuColour(app).has_value(); }
@@ -178,7 +181,8 @@ void Rotate(App& app, float degrees) {
 }
 
 void NudgeBy(App& app, Vec2 d) {
-    Changed(app, Nudge(app.Active().board, app.Active().history, app.Active().nudges, app.Active().selection, d, glfwGetTime()));
+    Changed(app, Nudge(app.Active().board, app.Active().history, app.Active().nudges, app.Active().selection, d,
+                       glfwGetTime()));
 }
 
 void Fit(App& app, bool selectionFirst) {
@@ -239,13 +243,15 @@ void ToggleGreyOfItems(App& app, uint64_t target) {
 
 void ToggleBoardGrey(App& app, uint64_t) {
     app.Active().greyscale = !app.Active().greyscale;
-    app.ShowStatus(app.Active().greyscale ? "Greyscale: pictures, videos and models show their values (Alt+G for colour)"
-                                     : "Colour again");
+    app.ShowStatus(app.Active().greyscale
+                       ? "Greyscale: pictures, videos and models show their values (Alt+G for colour)"
+                       : "Colour again");
 }
 
 template <int Percent>
 void SetOpacityPercent(App& app, uint64_t) {
-    if (SetSelectionOpacity(app.Active().board, app.Active().history, app.Active().selection, Percent / 100.0f)) app.MarkChanged();
+    if (SetSelectionOpacity(app.Active().board, app.Active().history, app.Active().selection, Percent / 100.0f))
+        app.MarkChanged();
     app.ShowStatus("Opacity " + std::to_string(Percent) + " %");
 }
 
@@ -308,15 +314,17 @@ void GrabSelectedFrames(App& app, uint64_t target) {
 constexpr KeyChord Key(int key, uint8_t mods = 0, bool repeat = false) { return {key, mods, repeat}; }
 
 #define OPACITY_KEY(n, key)                                                                                   \
-    {CommandId::Opacity##n, "opacity-" #n, "Opacity " #n " %", icon::kLayers, "Alt+" #key, {Key(GLFW_KEY_##key, kAlt)}, \
-     HasSelection, SetOpacityPercent<n>, "Select the items to fade first"}
+    {                                                                                                         \
+        CommandId::Opacity##n, "opacity-" #n, "Opacity " #n " %", icon::kLayers, "Alt+" #key,                 \
+            {Key(GLFW_KEY_##key, kAlt)}, HasSelection, SetOpacityPercent<n>, "Select the items to fade first" \
+    }
 
-#define VIEW_SLOT(n)                                                                            \
-    {CommandId::GoToView##n,     "go-to-view-" #n, "Go to view " #n, icon::kBookmark, "Ctrl+" #n,                 \
-     {Key(GLFW_KEY_##n, kCtrl)}, Always,           GoToView<(n)-1>},                            \
-    {                                                                                           \
+#define VIEW_SLOT(n)                                                                                             \
+    {CommandId::GoToView##n,     "go-to-view-" #n, "Go to view " #n, icon::kBookmark, "Ctrl+" #n,                \
+     {Key(GLFW_KEY_##n, kCtrl)}, Always,           GoToView<(n)-1>},                                             \
+    {                                                                                                            \
         CommandId::SaveView##n, "save-view-" #n, "Save the view in slot " #n, icon::kBookmark, "Ctrl+Shift+" #n, \
-            {Key(GLFW_KEY_##n, kCtrl | kShift)}, Always, SaveViewIn<(n)-1>                      \
+            {Key(GLFW_KEY_##n, kCtrl | kShift)}, Always, SaveViewIn<(n)-1>                                       \
     }
 
 const Command kCommands[] = {

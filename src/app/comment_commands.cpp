@@ -48,9 +48,9 @@ void App::FinishCommentStroke(bool alt) {
 }
 
 void App::EraseCommentsAt(Vec2 windowPoint) {
-    const CommentErase out =
-        EraseCommentStrokes(Active().board, Active().history, Active().selection, Active().comments, Active().ui.drawing.erasedThisDrag,
-                            Active().board.camera, windowPoint, 8 * win.uiScale, Active().ui.notes.noteId);
+    const CommentErase out = EraseCommentStrokes(
+        Active().board, Active().history, Active().selection, Active().comments, Active().ui.drawing.erasedThisDrag,
+        Active().board.camera, windowPoint, 8 * win.uiScale, Active().ui.notes.noteId);
     if (out.editorGone) Active().ui.notes = NoteEditState{};
     if (out.erased) MarkChanged();
 }
@@ -68,7 +68,8 @@ void App::StepComments(float dt) {
         frame.measureFor = [this](const Item& note) { return NoteMeasureFor(note); };
         StepCommentPlacement(Active().board, Active().comments, dt, frame);
     }
-    const bool dragged = Active().ui.input.modelDrag != DragKind::None && Active().ui.input.modelDragId == Active().comments.flight.modelId;
+    const bool dragged = Active().ui.input.modelDrag != DragKind::None &&
+                         Active().ui.input.modelDragId == Active().comments.flight.modelId;
     if (StepModelFlight(Active().board, Active().comments, dt, dragged)) MarkChanged();
 }
 
@@ -125,8 +126,8 @@ void App::DrawDemoComments(int n) {
     // written, then the model turns on for the next one.
     const float spots[4][2] = {{0.38f, 0.4f}, {0.62f, 0.45f}, {0.5f, 0.64f}, {0.45f, 0.3f}};
     const char* texts[4] = {"Soften this edge", "Check the proportions here", "Texture seam", "Darker here"};
-    const Rgba colours[4] = {{1.0f, 0.36f, 0.32f, 1}, {0.98f, 0.78f, 0.25f, 1}, {0.35f, 0.62f, 1.0f, 1},
-                             {0.55f, 0.9f, 0.5f, 1}};
+    const Rgba colours[4] = {
+        {1.0f, 0.36f, 0.32f, 1}, {0.98f, 0.78f, 0.25f, 1}, {0.35f, 0.62f, 1.0f, 1}, {0.55f, 0.9f, 0.5f, 1}};
     for (int i = 0; i < n; ++i) {
         model = Active().board.Find(modelId);
         if (!model) return;
@@ -143,7 +144,8 @@ void App::DrawDemoComments(int n) {
         stroke.camera = cam;
         stroke.uiScale = win.uiScale;
         stroke.measure = NoteMeasureFor(Item{});
-        const ModelStrokeOutcome out = FinishModelStroke(Active().board, Active().history, Active().selection, Active().comments, stroke);
+        const ModelStrokeOutcome out =
+            FinishModelStroke(Active().board, Active().history, Active().selection, Active().comments, stroke);
         if (Item* note = Active().board.Find(out.commentId)) {
             // Written and settled, as if typed and left to glide into place.
             note->text = texts[i % 4];

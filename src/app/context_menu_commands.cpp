@@ -13,7 +13,8 @@ void App::DrawContextMenu(const UiContext& ui) {
     // The item the menu was opened on went away (undone, deleted by a key): the menu goes too.
     const bool gone = Active().ui.menu.target != 0 && !target;
     MenuHeader header = ContextMenuHeader(Active().board, Active().selection, target, Active().doc.title);
-    const Item* palette = Active().ui.menu.colourPalette ? Active().board.Find(Active().ui.menu.colourPalette) : nullptr;
+    const Item* palette =
+        Active().ui.menu.colourPalette ? Active().board.Find(Active().ui.menu.colourPalette) : nullptr;
     const bool colourTarget = palette && palette->kind == ItemKind::Palette && Active().ui.menu.colourIndex >= 0 &&
                               Active().ui.menu.colourIndex < static_cast<int>(palette->colours.size());
     std::vector<CommandEntry> entries;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/item_exports.h"
 #include "app/core/file_exports.h"
 #include "app/core/picture_optimisation.h"
+#include "app/item_exports.h"
 #include "board/camera.h"
 #include "editing/crop.h"
 #include "editing/group_directory.h"
@@ -112,7 +112,8 @@ void ExportSubmenu(EntryList& l, const App& app, const Item& target, size_t coun
         sub.children.push_back(std::move(r));
     };
     const bool single = count <= 1 && target.kind != ItemKind::Group && target.kind != ItemKind::Table;
-    row(CommandId::ExportSelected, single ? "Export this" : "Export selected", ExportableOf(board, app.Active().selection).size());
+    row(CommandId::ExportSelected, single ? "Export this" : "Export selected",
+        ExportableOf(board, app.Active().selection).size());
     const Item* group = target.kind == ItemKind::Group ? &target : board.Find(target.parent);
     if (group && group->kind == ItemKind::Group) {
         std::string name = group->name.empty() ? std::string("group") : group->name;

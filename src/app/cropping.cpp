@@ -11,7 +11,8 @@
 namespace pinwall {
 
 void App::StartCropping(uint64_t itemId) {
-    const CropStartResult r = StartCrop(Active().board, Active().history, Active().selection, Active().ui.crop, itemId, chrome.pinned);
+    const CropStartResult r =
+        StartCrop(Active().board, Active().history, Active().selection, Active().ui.crop, itemId, chrome.pinned);
     if (r.changed) MarkChanged();
     if (!r.started) return;
     SetTool(Tool::Select);
@@ -67,8 +68,8 @@ bool App::HandleCropPointer(Vec2 mouse, bool uiHasMouse) {
     const int hover = CropHandleAt(Active().board, Active().ui.crop, mouse, win.uiScale);
     cursor(CropCursorFor(Active().board, Active().ui.crop, hover));
     if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left) || Active().ui.input.spaceHeld) return false;
-    const CropPressResult r = PressCrop(Active().board, Active().history, Active().selection, Active().ui.crop, mouse, win.uiScale,
-                                        ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left));
+    const CropPressResult r = PressCrop(Active().board, Active().history, Active().selection, Active().ui.crop, mouse,
+                                        win.uiScale, ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left));
     if (r.changed) MarkChanged();
     RequestRedraw();
     // A press outside applied the crop and is used up: it selects nothing else.
@@ -85,8 +86,9 @@ void App::DrawCropBar(const UiContext& ui) {
         onScreen = {std::min(onScreen.x0, p.x), std::min(onScreen.y0, p.y), std::max(onScreen.x1, p.x),
                     std::max(onScreen.y1, p.y)};
     }
-    const CropBarAction act = pinwall::DrawCropBar(ui, CropSizeText(Active().ui.crop.rect, TexturePixelSize(*it)), onScreen,
-                                                   static_cast<float>(win.width), static_cast<float>(win.height));
+    const CropBarAction act =
+        pinwall::DrawCropBar(ui, CropSizeText(Active().ui.crop.rect, TexturePixelSize(*it)), onScreen,
+                             static_cast<float>(win.width), static_cast<float>(win.height));
     if (act.wholePicture) CropWholePicture(Active().ui.crop);
     if (act.cancel) FinishCrop(false);
     if (act.apply) FinishCrop(true);

@@ -44,7 +44,8 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
         if (path.empty()) path.push_back(p);
         for (Vec2 q : path) {
             if (Active().ui.drawing.drag == StrokeDrag::Erasing) {
-                if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, q, tolerance) > 0) MarkChanged();
+                if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, q, tolerance) > 0)
+                    MarkChanged();
                 EraseCommentsAt(CameraToWindow(cam, q));
             } else {
                 ContinueStroke(Active().ui.drawing, q, cam.zoom, ImGui::GetIO().KeyShift);
@@ -57,14 +58,15 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
             } else if (Active().ui.drawing.modelId != 0) {
                 FinishCommentStroke(ImGui::GetIO().KeyAlt);
             } else {
-                const StrokeOutcome made = FinishStroke(Active().board, Active().history, Active().ui.drawing, tool, Pen(), cam.zoom,
-                                                        ImGui::GetIO().KeyAlt, glfwGetTime());
+                const StrokeOutcome made = FinishStroke(Active().board, Active().history, Active().ui.drawing, tool,
+                                                        Pen(), cam.zoom, ImGui::GetIO().KeyAlt, glfwGetTime());
                 if (made.itemId != 0 || made.cross) MarkChanged();
             }
         }
         return true;
     }
-    if (!IsDrawingTool(tool) || uiHasMouse || Active().ui.input.spaceHeld || !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+    if (!IsDrawingTool(tool) || uiHasMouse || Active().ui.input.spaceHeld ||
+        !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
         return false;
     if (ImGui::GetIO().KeyAlt) {
         // Alt with a press on a model works its view, whatever the tool.
@@ -83,13 +85,15 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
         }
     }
     if (Active().ui.drawing.drag == StrokeDrag::Erasing) {
-        if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, p, 8 * win.uiScale / cam.zoom) > 0) MarkChanged();
+        if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, p, 8 * win.uiScale / cam.zoom) > 0)
+            MarkChanged();
         EraseCommentsAt(mouse);
     }
     // The pointer may have travelled on since the press within this frame.
     for (Vec2 m : leftDragMotion) {
         if (Active().ui.drawing.drag == StrokeDrag::Erasing) {
-            if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, CameraToBoard(cam, m), 8 * win.uiScale / cam.zoom) > 0)
+            if (EraseDrawingsAt(Active().board, Active().history, Active().ui.drawing, CameraToBoard(cam, m),
+                                8 * win.uiScale / cam.zoom) > 0)
                 MarkChanged();
             EraseCommentsAt(m);
         } else {
@@ -104,8 +108,8 @@ void App::DrawDrawingToolbar(const UiContext& ui) {
     if (tool == Tool::Select) return;
     // A flyout named on the command line stays open for the first 100 seconds.
     const std::string forced = ui.now < 100 ? options.flyout : std::string();
-    const DrawToolbarResult r = DrawDrawToolbar(ui, tool, settings, static_cast<float>(win.width),
-                                                static_cast<float>(win.height), forced);
+    const DrawToolbarResult r =
+        DrawDrawToolbar(ui, tool, settings, static_cast<float>(win.width), static_cast<float>(win.height), forced);
     if (r.tool != tool) SetTool(r.tool);
 }
 

@@ -23,8 +23,8 @@ void App::UngroupSelected() {
 }
 
 void App::MoveSelectedToGroup(uint64_t groupId) {
-    const EditResult r =
-        MoveSelectionToGroup(Active().board, Active().history, Active().selection, groupId, Active().board.camera.zoom, Active().glides);
+    const EditResult r = MoveSelectionToGroup(Active().board, Active().history, Active().selection, groupId,
+                                              Active().board.camera.zoom, Active().glides);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
 }
@@ -57,27 +57,31 @@ void App::DrawGroupRename(const UiContext& ui) {
     }
     const Camera& cam = Active().board.camera;
     const Vec2 topLeft = CameraToWindow(cam, {group->x, group->y});
-    const int answer =
-        DrawGroupRenameField(ui, Active().ui.rename, topLeft, cam.zoom * group->fontSize, cam.zoom * group->w, settings.noteFont);
+    const int answer = DrawGroupRenameField(ui, Active().ui.rename, topLeft, cam.zoom * group->fontSize,
+                                            cam.zoom * group->w, settings.noteFont);
     if (answer != 0) EndGroupRename(answer > 0);
 }
 
 void App::EndGroupRename(bool commit) {
     if (Active().ui.rename.renaming == 0) return;
-    if (commit && RenameGroup(Active().board, Active().history, Active().ui.rename.renaming, Active().ui.rename.renameBuffer)) MarkChanged();
+    if (commit &&
+        RenameGroup(Active().board, Active().history, Active().ui.rename.renaming, Active().ui.rename.renameBuffer))
+        MarkChanged();
     Active().ui.rename.renaming = 0;
     RequestRedraw();
 }
 
 const GroupDirectory& App::Groups() {
-    RefreshGroupDirectory(groupUi.directory, Active().board, {Active().id, Active().doc.editCounter, Active().board.items.size()});
+    RefreshGroupDirectory(groupUi.directory, Active().board,
+                          {Active().id, Active().doc.editCounter, Active().board.items.size()});
     return groupUi.directory;
 }
 
 void App::DrawGroupNavigator(const UiContext& ui) {
     const float s = win.uiScale, W = static_cast<float>(win.width), H = static_cast<float>(win.height);
     const bool available = !chrome.pinned && !panels.helpOpen && Active().drag.kind == DragKind::None &&
-                           tool == Tool::Select && dialogs.queue.empty() && !Active().ui.menu.open && !Groups().groups.empty();
+                           tool == Tool::Select && dialogs.queue.empty() && !Active().ui.menu.open &&
+                           !Groups().groups.empty();
     const ImVec2 m = ImGui::GetIO().MousePos;
     const Vec2 mouse{m.x, m.y};
     const bool wantOpen = available && NavigatorWantsOpen(mouse, W, H, s, groupUi.navigatorHovered);
@@ -96,8 +100,8 @@ void App::DrawGroupNavigator(const UiContext& ui) {
             rows.push_back({g.id, ItemLabel(g.name), g.colour, g.members});
     }
     bool hovered = false;
-    const uint64_t clicked =
-        pinwall::DrawGroupNavigator(ui, rows, Active().ui.input.lastGroupId, groupUi.navigatorFade, mouse, W, H, hovered);
+    const uint64_t clicked = pinwall::DrawGroupNavigator(ui, rows, Active().ui.input.lastGroupId, groupUi.navigatorFade,
+                                                         mouse, W, H, hovered);
     groupUi.navigatorHovered = hovered;
     if (clicked) FlyToGroup(clicked);
 }
@@ -125,14 +129,16 @@ void App::SplitTableAtMenuPoint(uint64_t tableId, TableAxis axis) {
     const Item* table = Active().board.Find(tableId);
     if (!table) return;
     const Vec2 uv = TableFractions(*table, CameraToBoard(Active().board.camera, Active().ui.menu.point));
-    if (AddTableSplit(Active().board, Active().history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y)) MarkChanged();
+    if (AddTableSplit(Active().board, Active().history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y))
+        MarkChanged();
 }
 
 void App::RemoveTableLineNearMenuPoint(uint64_t tableId, TableAxis axis) {
     const Item* table = Active().board.Find(tableId);
     if (!table) return;
     const Vec2 uv = TableFractions(*table, CameraToBoard(Active().board.camera, Active().ui.menu.point));
-    if (RemoveNearestTableSplit(Active().board, Active().history, tableId, axis, axis == TableAxis::Columns ? uv.x : uv.y))
+    if (RemoveNearestTableSplit(Active().board, Active().history, tableId, axis,
+                                axis == TableAxis::Columns ? uv.x : uv.y))
         MarkChanged();
 }
 
@@ -149,8 +155,8 @@ bool App::HandleTableToolPointer(Vec2 mouse, bool uiHasMouse) {
         look.zoom = Active().board.camera.zoom;
         look.uiScale = win.uiScale;
         const Camera& cam = Active().board.camera;
-        if (CreateTable(Active().board, Active().history, Active().selection, CameraToBoard(cam, *Active().ui.tablePress),
-                        CameraToBoard(cam, mouse), look))
+        if (CreateTable(Active().board, Active().history, Active().selection,
+                        CameraToBoard(cam, *Active().ui.tablePress), CameraToBoard(cam, mouse), look))
             MarkChanged();
         Active().ui.tablePress.reset();
         SetTool(Tool::Select);

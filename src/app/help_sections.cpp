@@ -48,7 +48,8 @@ private:
     // "Ctrl+Shift+" of "Ctrl+Shift+G": what comes before the key's own name.
     static std::string Modifiers(const std::string& keys) {
         const size_t plus = keys.rfind('+', keys.size() >= 2 ? keys.size() - 2 : 0);
-        return plus == std::string::npos || keys.find(' ') != std::string::npos ? std::string() : keys.substr(0, plus + 1);
+        return plus == std::string::npos || keys.find(' ') != std::string::npos ? std::string()
+                                                                                : keys.substr(0, plus + 1);
     }
 };
 
@@ -89,40 +90,43 @@ std::vector<HelpSection> HelpSections() {
                             {Keys(C::ToggleGreyscale), "Greyscale: check values without colour"},
                         }});
     Keys.Shown({C::NewGroup});
-    sections.push_back({"Items",
-                        {
-                            {"Click / Shift+click", "Select / add to selection"},
-                            {"Drag a corner", "Scale  (Shift from centre, Ctrl free)"},
-                            {"Drag just outside a corner", "Rotate  (Shift snaps 15\xC2\xB0)"},
-                            {"Alt while dragging", "No snapping"},
-                            {Keys(C::RotateLeft) + "  " + Keys(C::RotateRight) + slash + Keys(C::FlipHorizontal) +
-                                 "  " + Keys(C::FlipVertical),
-                             "Rotate 15\xC2\xB0  /  flip"},
-                            {Keys.Run({C::Copy, C::Cut, C::Paste, C::Duplicate}), "Copy, cut, paste, duplicate"},
-                            {Join({Keys(C::Group), Keys(C::Ungroup)}, slash), "Group  /  ungroup"},
-                            {Keys(C::Arrange), "Arrange as tidy rows"},
-                            {"Pin (bottom-left on hover)", "Keep a reference in place"},
-                            {"Right-click > Move to group", "Into a group, or a new one"},
-                            {"Right-click > Export", "The files, into a folder"},
-                            {"Right-click > Normalize", "Same height / width / size"},
-                            {Keys(C::Crop), "Crop a picture or video" + (Keys(C::ApplyCrop).empty() ? std::string()
-                                                                                    : " (" + Keys(C::ApplyCrop) + " applies)")},
-                            {Keys(C::Opacity10) + " \xE2\x80\xA6 " + Keys(C::Opacity100), "Opacity 10 % \xE2\x80\xA6 100 %"},
-                        }});
+    sections.push_back(
+        {"Items",
+         {
+             {"Click / Shift+click", "Select / add to selection"},
+             {"Drag a corner", "Scale  (Shift from centre, Ctrl free)"},
+             {"Drag just outside a corner", "Rotate  (Shift snaps 15\xC2\xB0)"},
+             {"Alt while dragging", "No snapping"},
+             {Keys(C::RotateLeft) + "  " + Keys(C::RotateRight) + slash + Keys(C::FlipHorizontal) + "  " +
+                  Keys(C::FlipVertical),
+              "Rotate 15\xC2\xB0  /  flip"},
+             {Keys.Run({C::Copy, C::Cut, C::Paste, C::Duplicate}), "Copy, cut, paste, duplicate"},
+             {Join({Keys(C::Group), Keys(C::Ungroup)}, slash), "Group  /  ungroup"},
+             {Keys(C::Arrange), "Arrange as tidy rows"},
+             {"Pin (bottom-left on hover)", "Keep a reference in place"},
+             {"Right-click > Move to group", "Into a group, or a new one"},
+             {"Right-click > Export", "The files, into a folder"},
+             {"Right-click > Normalize", "Same height / width / size"},
+             {Keys(C::Crop),
+              "Crop a picture or video" +
+                  (Keys(C::ApplyCrop).empty() ? std::string() : " (" + Keys(C::ApplyCrop) + " applies)")},
+             {Keys(C::Opacity10) + " \xE2\x80\xA6 " + Keys(C::Opacity100), "Opacity 10 % \xE2\x80\xA6 100 %"},
+         }});
     Keys.Shown({C::Opacity20, C::Opacity30, C::Opacity40, C::Opacity50, C::Opacity60, C::Opacity70, C::Opacity80,
                 C::Opacity90});
     Keys.Shown({C::DrawTool, C::EditText});
-    sections.push_back({"Draw, notes, tables",
-                        {
-                            {Keys.Run({C::PenTool, C::LineTool, C::ArrowTool, C::EraserTool}), "Pen, line, arrow, eraser"},
-                            {"Hover a draw tool", "Variants: arrows, dashed, dotted"},
-                            {"Alt on release", "Keep a rough shape as drawn"},
-                            {"Tick / two crossing lines", "Green check / red X"},
-                            {Join({Keys(C::AddNote), "double-click"}, slash), "New note  /  edit"},
-                            {Keys(C::PickColour), "Colour picker \xE2\x86\x92 palette"},
-                            {"Click a swatch / its x", "Copy HEX / remove colour"},
-                        },
-                        true});
+    sections.push_back(
+        {"Draw, notes, tables",
+         {
+             {Keys.Run({C::PenTool, C::LineTool, C::ArrowTool, C::EraserTool}), "Pen, line, arrow, eraser"},
+             {"Hover a draw tool", "Variants: arrows, dashed, dotted"},
+             {"Alt on release", "Keep a rough shape as drawn"},
+             {"Tick / two crossing lines", "Green check / red X"},
+             {Join({Keys(C::AddNote), "double-click"}, slash), "New note  /  edit"},
+             {Keys(C::PickColour), "Colour picker \xE2\x86\x92 palette"},
+             {"Click a swatch / its x", "Copy HEX / remove colour"},
+         },
+         true});
     Keys.Shown({C::GoToComment});
     sections.push_back({"3D models & video",
                         {
@@ -135,7 +139,8 @@ std::vector<HelpSection> HelpSections() {
                             {Join({Keys(C::PenTool), Keys(C::LineTool), Keys(C::ArrowTool)}, " / ") + " inside a model",
                              "Comment for this view (Shift: plain)"},
                             {"Click callout or pin", "Fly back to that comment"},
-                            {Join({Keys(C::NextComment), Keys(C::PreviousComment)}, " / "), "Next / previous comment (model selected)"},
+                            {Join({Keys(C::NextComment), Keys(C::PreviousComment)}, " / "),
+                             "Next / previous comment (model selected)"},
                             {"Draw inside a comment", "Adds to that comment"},
                             {Keys(C::PlayPause) + " / double-click video", "Play / pause"},
                             {Keys(C::GrabFrame), "Grab the frame as a picture"},

@@ -9,13 +9,13 @@
 #include "app/core/board_exports.h"
 #include "app/core/export_file_names.h"
 #include "app/core/file_exports.h"
-#include "platform/processes.h"
 #include "app/window_callbacks.h"
 #include "formats/glb_writer.h"
 #include "formats/palette_files.h"
 #include "media/model/model_asset.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
+#include "platform/processes.h"
 
 namespace pinwall {
 namespace {
@@ -24,7 +24,8 @@ constexpr const char* kGlbFilter = "Binary glTF (*.glb)";
 
 void WritePaletteFile(App& app, const std::vector<Rgba>& colours, int format, const std::string& name,
                       const std::string& path);
-void WriteModelGlb(App& app, const std::shared_ptr<ModelAsset>& model, const std::string& name, const std::string& path);
+void WriteModelGlb(App& app, const std::shared_ptr<ModelAsset>& model, const std::string& name,
+                   const std::string& path);
 
 }  // namespace
 
@@ -90,7 +91,8 @@ void ExportModelGlb(App& app, uint64_t target) {
 
 namespace {
 
-void WriteModelGlb(App& app, const std::shared_ptr<ModelAsset>& model, const std::string& name, const std::string& path) {
+void WriteModelGlb(App& app, const std::shared_ptr<ModelAsset>& model, const std::string& name,
+                   const std::string& path) {
     if (JobRunning(app.jobs)) {
         app.ShowStatus(JobWaitMessage(app.jobs));
         return;
@@ -149,7 +151,8 @@ void ExportItems(App& app, const std::vector<uint64_t>& ids, const std::string& 
         return;
     }
     if (folder.back() != '/') folder += '/';
-    std::vector<ExportEntry> entries = PlanExport(exportable, folder, [](const std::string& path) { return FileExists(path); });
+    std::vector<ExportEntry> entries =
+        PlanExport(exportable, folder, [](const std::string& path) { return FileExists(path); });
     std::string folderName = folder.substr(0, folder.size() - 1);
     folderName = FileName(folderName);
     const std::string first = entries.empty() ? std::string() : entries.front().path;

@@ -25,8 +25,7 @@ bool CanExportModel(const App& app, uint64_t target);
 // Writes the files of the items (groups and tables stand for their members) into a folder as a
 // background job; an empty folder asks for one. description: "selected", "the group", "the whole
 // board".
-void ExportItems(App& app, const std::vector<uint64_t>& ids, const std::string& description,
-                 std::string folder = {});
+void ExportItems(App& app, const std::vector<uint64_t>& ids, const std::string& description, std::string folder = {});
 // The items "Export all" means: those in no group or table.
 std::vector<uint64_t> UngroupedItems(const Board& board);
 

@@ -143,8 +143,8 @@ void App::DrawItemToolbar(const UiContext& ui) {
         DrawCropBar(ui);
         return;
     }
-    if (Active().drag.kind != DragKind::None || Active().selection.empty() || tool != Tool::Select || EditingNote(Active().ui.notes) ||
-        Active().ui.rename.renaming != 0)
+    if (Active().drag.kind != DragKind::None || Active().selection.empty() || tool != Tool::Select ||
+        EditingNote(Active().ui.notes) || Active().ui.rename.renaming != 0)
         return;
     ToolbarView view;
     view.kind = ToolbarKindFor(Active().board, Active().selection);

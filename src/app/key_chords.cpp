@@ -15,17 +15,23 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {GLFW_KEY_SPACE, "Space"},         {GLFW_KEY_APOSTROPHE, "'"},      {GLFW_KEY_COMMA, ","},
-    {GLFW_KEY_MINUS, "-"},             {GLFW_KEY_PERIOD, "."},          {GLFW_KEY_SLASH, "/"},
-    {GLFW_KEY_SEMICOLON, ";"},         {GLFW_KEY_EQUAL, "="},           {GLFW_KEY_LEFT_BRACKET, "["},
-    {GLFW_KEY_BACKSLASH, "\\"},        {GLFW_KEY_RIGHT_BRACKET, "]"},   {GLFW_KEY_GRAVE_ACCENT, "`"},
-    {GLFW_KEY_ESCAPE, "Esc"},          {GLFW_KEY_ENTER, "Enter"},       {GLFW_KEY_TAB, "Tab"},
-    {GLFW_KEY_BACKSPACE, "Backspace"}, {GLFW_KEY_INSERT, "Insert"},     {GLFW_KEY_DELETE, "Del"},
-    {GLFW_KEY_RIGHT, "Right"},         {GLFW_KEY_LEFT, "Left"},         {GLFW_KEY_DOWN, "Down"},
-    {GLFW_KEY_UP, "Up"},               {GLFW_KEY_PAGE_UP, "PgUp"},      {GLFW_KEY_PAGE_DOWN, "PgDn"},
-    {GLFW_KEY_HOME, "Home"},           {GLFW_KEY_END, "End"},           {GLFW_KEY_KP_DECIMAL, "Num."},
-    {GLFW_KEY_KP_DIVIDE, "Num/"},      {GLFW_KEY_KP_MULTIPLY, "Num*"},  {GLFW_KEY_KP_SUBTRACT, "Num-"},
-    {GLFW_KEY_KP_ADD, "Num+"},         {GLFW_KEY_KP_ENTER, "NumEnter"}, {GLFW_KEY_KP_EQUAL, "Num="},
+    {GLFW_KEY_SPACE, "Space"},      {GLFW_KEY_APOSTROPHE, "'"},
+    {GLFW_KEY_COMMA, ","},          {GLFW_KEY_MINUS, "-"},
+    {GLFW_KEY_PERIOD, "."},         {GLFW_KEY_SLASH, "/"},
+    {GLFW_KEY_SEMICOLON, ";"},      {GLFW_KEY_EQUAL, "="},
+    {GLFW_KEY_LEFT_BRACKET, "["},   {GLFW_KEY_BACKSLASH, "\\"},
+    {GLFW_KEY_RIGHT_BRACKET, "]"},  {GLFW_KEY_GRAVE_ACCENT, "`"},
+    {GLFW_KEY_ESCAPE, "Esc"},       {GLFW_KEY_ENTER, "Enter"},
+    {GLFW_KEY_TAB, "Tab"},          {GLFW_KEY_BACKSPACE, "Backspace"},
+    {GLFW_KEY_INSERT, "Insert"},    {GLFW_KEY_DELETE, "Del"},
+    {GLFW_KEY_RIGHT, "Right"},      {GLFW_KEY_LEFT, "Left"},
+    {GLFW_KEY_DOWN, "Down"},        {GLFW_KEY_UP, "Up"},
+    {GLFW_KEY_PAGE_UP, "PgUp"},     {GLFW_KEY_PAGE_DOWN, "PgDn"},
+    {GLFW_KEY_HOME, "Home"},        {GLFW_KEY_END, "End"},
+    {GLFW_KEY_KP_DECIMAL, "Num."},  {GLFW_KEY_KP_DIVIDE, "Num/"},
+    {GLFW_KEY_KP_MULTIPLY, "Num*"}, {GLFW_KEY_KP_SUBTRACT, "Num-"},
+    {GLFW_KEY_KP_ADD, "Num+"},      {GLFW_KEY_KP_ENTER, "NumEnter"},
+    {GLFW_KEY_KP_EQUAL, "Num="},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -85,10 +91,14 @@ std::optional<KeyChord> ParseChord(std::string_view text) {
         if (plus == std::string_view::npos || plus == 0 || plus + 1 == text.size()) break;
         const std::string_view mod = text.substr(0, plus);
         uint8_t bit = 0;
-        if (SameLetters(mod, "Ctrl")) bit = kCtrl;
-        else if (SameLetters(mod, "Shift")) bit = kShift;
-        else if (SameLetters(mod, "Alt")) bit = kAlt;
-        else break;  // "Num+" and the like
+        if (SameLetters(mod, "Ctrl"))
+            bit = kCtrl;
+        else if (SameLetters(mod, "Shift"))
+            bit = kShift;
+        else if (SameLetters(mod, "Alt"))
+            bit = kAlt;
+        else
+            break;  // "Num+" and the like
         if (chord.mods & bit) return std::nullopt;
         chord.mods |= bit;
         text.remove_prefix(plus + 1);

@@ -14,8 +14,8 @@
 #include "library/similar_search.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/picture_decode.h"
-#include "platform/file_limits.h"
 #include "platform/file_dialogs.h"
+#include "platform/file_limits.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "render/asset_activation.h"
@@ -125,7 +125,8 @@ LibraryTexture App::LibraryThumbnail(LibraryEntry& entry) {
     std::optional<RgbaImage> picture = DecodePicture(bytes.bytes);
     if (!picture) return {};
     GpuTexture texture;
-    if (!UploadPicture(texture, picture->width, picture->height, picture->pixels.data()) || texture.name == 0) return {};
+    if (!UploadPicture(texture, picture->width, picture->height, picture->pixels.data()) || texture.name == 0)
+        return {};
     libraryTextures[texture.name] = texture;
     entry.thumbnail = texture.name;
     return {texture.name, texture.width, texture.height};

@@ -46,8 +46,8 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
     paths.reserve(typedPaths.size());
     for (const std::string& p : typedPaths) paths.push_back(IsWebAddress(p) ? p : AbsolutePath(p));  // addresses stay
     const float size = 420 * win.uiScale / Active().board.camera.zoom;
-    const Vec2 anchor =
-        atPoint ? CameraToBoard(Active().board.camera, windowPoint) : Vec2{Active().board.camera.x, Active().board.camera.y};
+    const Vec2 anchor = atPoint ? CameraToBoard(Active().board.camera, windowPoint)
+                                : Vec2{Active().board.camera.x, Active().board.camera.y};
     if (paths.size() == 1 && !IsWebAddress(paths[0])) {  // a board from the web joins this one
         const FileType type = FileTypeOf(LoadExtension(paths[0]));
         if (type == FileType::Board || type == FileType::PureRef) {
@@ -56,7 +56,8 @@ void App::QueueFilesNow(const std::vector<std::string>& typedPaths, Vec2 windowP
         }
     }
     const uint64_t batch = load.loader.AddFiles(paths, false, size);
-    load.batches[batch] = MakeBatchState(Active().board.camera, anchor, static_cast<int32_t>(paths.size()), Active().id);
+    load.batches[batch] =
+        MakeBatchState(Active().board.camera, anchor, static_cast<int32_t>(paths.size()), Active().id);
 }
 
 void App::ForgetAdoption(uint64_t batch) {
@@ -79,7 +80,8 @@ void App::AdoptLoadResults() {
             if (found == load.batches.end())
                 found = load.batches
                             .emplace(r.batch,
-                                     MakeBatchState(Active().board.camera, {Active().board.camera.x, Active().board.camera.y}, 1, Active().id))
+                                     MakeBatchState(Active().board.camera,
+                                                    {Active().board.camera.x, Active().board.camera.y}, 1, Active().id))
                             .first;
             BatchState& batch = found->second;
             // A result lands in the tab it was meant for, even when another one is active now; the
@@ -180,7 +182,8 @@ void App::AdoptLoadResults() {
                             Item* it = t.board.Find(id);
                             if (it && it->kind == ItemKind::Picture && it->image && it->image->IsAnimated())
                                 it->playing = true;
-                            if (it && it->kind == ItemKind::Video && it->video && it->video->decoder && !ScreenshotMode())
+                            if (it && it->kind == ItemKind::Video && it->video && it->video->decoder &&
+                                !ScreenshotMode())
                                 it->video->decoder->SetPaused(false);
                         }
                     }
@@ -215,8 +218,10 @@ void App::AdoptLoadResults() {
         results = load.loader.TakeResults(pendingAfter, kAdoptAtOnce);
     }
     // Only when every result of every batch has been taken can the batches be forgotten.
-    if (pendingAfter == 0) load.batches.clear();
-    else RequestRedraw();  // results left for the next frame
+    if (pendingAfter == 0)
+        load.batches.clear();
+    else
+        RequestRedraw();  // results left for the next frame
 }
 
 }  // namespace pinwall

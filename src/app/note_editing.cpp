@@ -21,8 +21,8 @@ void App::AddNoteAt(Vec2 windowPoint) {
     EndNoteEditing();
     const float fontSize = 30 * win.uiScale / Active().board.camera.zoom;
     Item probe = MakeNote("", {0, 0}, fontSize);
-    AddNote(Active().board, Active().history, Active().selection, Active().ui.notes, CameraToBoard(Active().board.camera, windowPoint), fontSize,
-            NoteMeasureFor(probe));
+    AddNote(Active().board, Active().history, Active().selection, Active().ui.notes,
+            CameraToBoard(Active().board.camera, windowPoint), fontSize, NoteMeasureFor(probe));
     Active().ui.notes.openedFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
     tool = Tool::Select;
     MarkChanged();
@@ -57,7 +57,9 @@ void App::EndNoteEditing(bool keepEmpty) {
     if (!EditingNote(Active().ui.notes)) return;
     const Item* note = Active().board.Find(Active().ui.notes.noteId);
     const MeasureLine measure = note ? NoteMeasureFor(*note) : nullptr;
-    if (EndNoteEdit(Active().board, Active().history, Active().selection, Active().ui.notes, measure, keepEmpty).changed) MarkChanged();
+    if (EndNoteEdit(Active().board, Active().history, Active().selection, Active().ui.notes, measure, keepEmpty)
+            .changed)
+        MarkChanged();
     RequestRedraw();
 }
 

@@ -1,7 +1,7 @@
 // What the note's controls on the item toolbar show: the board font and the user's fonts folder.
+#include "ui/note_toolbar.h"
 #include "app/app.h"
 #include "platform/files.h"
-#include "ui/note_toolbar.h"
 
 namespace pinwall {
 

@@ -40,7 +40,8 @@ void App::OptimizeBoardImages() {
         ShowStatus(JobWaitMessage(jobs));
         return;
     }
-    std::vector<AssetRef> assets = DistinctAssets(Active().board, OptimisationCandidates(Active().board, Active().selection, false));
+    std::vector<AssetRef> assets =
+        DistinctAssets(Active().board, OptimisationCandidates(Active().board, Active().selection, false));
     if (assets.empty()) {
         ShowStatus(kNoPicturesOnBoardMessage);
         return;

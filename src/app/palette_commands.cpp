@@ -86,7 +86,8 @@ void App::ExtractPaletteOf(uint64_t targetId) {
     if (it->kind == ItemKind::Picture && it->image) {
         const std::optional<RgbaImage> pixels = DecodePicture(it->image->bytes);
         if (!pixels) return;
-        colours = ExtractMainColours({pixels->pixels.data(), pixels->pixels.size()}, pixels->width, pixels->height, kExtractedColours);
+        colours = ExtractMainColours({pixels->pixels.data(), pixels->pixels.size()}, pixels->width, pixels->height,
+                                     kExtractedColours);
     } else if (it->kind == ItemKind::Video && it->video) {
         std::vector<uint8_t> rgba;
         if (!it->video->texture.name || !ReadTexture(it->video->texture, rgba)) {
@@ -119,7 +120,8 @@ void App::UpdateSwatchHover(Vec2 mouse, bool uiHasMouse) {
 
 bool App::HandleSwatchPress(Vec2 mouse) {
     if (!Active().ui.swatch.paletteId || !Active().ui.swatch.onRemoveMark) return false;
-    const EditResult r = RemovePaletteColour(Active().board, Active().history, Active().selection, Active().ui.swatch.paletteId, Active().ui.swatch.index);
+    const EditResult r = RemovePaletteColour(Active().board, Active().history, Active().selection,
+                                             Active().ui.swatch.paletteId, Active().ui.swatch.index);
     if (r.changed) MarkChanged();
     if (!r.message.empty()) ShowStatus(r.message);
     Active().ui.swatch = {};

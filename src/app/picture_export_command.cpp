@@ -69,8 +69,7 @@ void App::ExportPicture(bool selectionOnly, const std::string& path, float scale
     ShowDialog(selectionOnly ? "Export the selection as a picture" : "Export the board as a picture",
                "At the zoom of the view, or with every pixel of the largest picture in it (at most " +
                    std::to_string(kMaxExportSide) + " pixels a side).",
-               {label("View zoom", view), label("Full size", whole), "Cancel"},
-               [pickFile, view, whole](int choice) {
+               {label("View zoom", view), label("Full size", whole), "Cancel"}, [pickFile, view, whole](int choice) {
                    if (choice == 0) pickFile(view);
                    if (choice == 1) pickFile(whole);
                });
@@ -137,8 +136,8 @@ void App::WritePicture(const PictureExportPlan& plan, const std::string& path) {
                 bytes = EncodePng(rgba.data(), width, height);
             }
             j.progress = 0.6f;
-            j.ok = !bytes.empty() &&
-                   WriteFileAtomic(path, std::span<const uint8_t>(bytes), [&j](float p) { j.progress = 0.6f + 0.4f * p; });
+            j.ok = !bytes.empty() && WriteFileAtomic(path, std::span<const uint8_t>(bytes),
+                                                     [&j](float p) { j.progress = 0.6f + 0.4f * p; });
         },
         glfwGetTime(), ScreenshotMode(), [] { WakeMainLoop(); });
     RequestRedraw();

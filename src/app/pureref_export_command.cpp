@@ -40,7 +40,8 @@ void App::ExportPureRef(const std::string& requested) {
 
     // The preview PureRef shows for the file: the board at 256 × 256 as JPEG.
     std::vector<uint8_t> thumbnail;
-    if (std::optional<RgbaImage> shot = DecodePicture(RenderBoardThumbnail(renderer, Active().board, settings, 256, 256)))
+    if (std::optional<RgbaImage> shot =
+            DecodePicture(RenderBoardThumbnail(renderer, Active().board, settings, 256, 256)))
         thumbnail = EncodeJpeg(*shot, 85);
 
     std::vector<const Item*> items;

@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "app/app.h"
-#include "app/window_callbacks.h"
 #include "app/core/export_file_names.h"
+#include "app/window_callbacks.h"
 #include "formats/board_file.h"
 #include "import/file_types.h"
 #include "media/share_asset.h"

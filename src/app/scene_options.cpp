@@ -11,8 +11,8 @@
 #include "board/views.h"
 #include "editing/commands.h"
 #include "editing/grouping.h"
-#include "formats/palette_files.h"
 #include "editing/rough_strokes.h"
+#include "formats/palette_files.h"
 #include "ui/context_menu.h"
 
 namespace pinwall {
@@ -76,7 +76,8 @@ void App::ApplySceneOptions() {
             if (p->kind != ItemKind::Picture) continue;
             const uint64_t id = p->id;
             ExtractPaletteOf(id);
-            if (const Item* palette = Active().board.PalettesOf(id).empty() ? nullptr : Active().board.PalettesOf(id).front()) {
+            if (const Item* palette =
+                    Active().board.PalettesOf(id).empty() ? nullptr : Active().board.PalettesOf(id).front()) {
                 std::printf("palette:");
                 for (const Rgba& c : palette->colours) std::printf(" %s", ColourHex(c).c_str());
                 std::printf("\n");
@@ -95,7 +96,8 @@ void App::ApplySceneOptions() {
         for (const std::vector<Vec2>& stroke : RoughStrokes(options.shape, centre, 260 * s / cam.zoom)) {
             Active().ui.drawing.drag = StrokeDrag::Pen;
             Active().ui.drawing.points = stroke;
-            const StrokeOutcome out = FinishStroke(Active().board, Active().history, Active().ui.drawing, Tool::Pen, pen, cam.zoom, false, 0);
+            const StrokeOutcome out =
+                FinishStroke(Active().board, Active().history, Active().ui.drawing, Tool::Pen, pen, cam.zoom, false, 0);
             result = out.cross ? "Cross" : out.shape != kShapeNone ? ShapeKindName(out.shape) : "none";
         }
         std::printf("shape: %s\n", result.c_str());
@@ -137,7 +139,8 @@ void App::ApplySceneOptions() {
         if (!Active().board.items.empty()) Active().selection.push_back(Active().board.items.back()->id);
     }
     if (options.hasRotate)
-        RotateSelection(Active().board, Active().history, Active().selection, options.rotateDegrees * 3.14159265f / 180.0f);
+        RotateSelection(Active().board, Active().history, Active().selection,
+                        options.rotateDegrees * 3.14159265f / 180.0f);
     if (options.frameKind != 0) {
         int seen = 0;
         for (const auto& p : Active().board.items) {
@@ -221,7 +224,8 @@ void App::ApplySceneOptions() {
         Report("export-palettes", options.exportPalettesDir,
                ExportPalettesToFolder(Active().board, ExportFolder(options.exportPalettesDir)));
     if (!options.exportGlbDir.empty())
-        Report("export-glb", options.exportGlbDir, ExportModelsToFolder(Active().board, ExportFolder(options.exportGlbDir)));
+        Report("export-glb", options.exportGlbDir,
+               ExportModelsToFolder(Active().board, ExportFolder(options.exportGlbDir)));
     if (options.fly >= 0) {
         // The first comment numbered n, in board order; its flight runs to the end at once.
         for (const auto& p : Active().board.items) {

@@ -124,7 +124,8 @@ bool App::BoardEmpty(const BoardTab& t) const {
 uint64_t App::QueueBoardForTab(const std::string& path) {
     if (!ActiveBoardEmpty()) NewTab();
     const uint64_t batch = load.loader.AddFiles({path}, true, 420 * win.uiScale / Active().board.camera.zoom);
-    BatchState state = MakeBatchState(Active().board.camera, {Active().board.camera.x, Active().board.camera.y}, 1, Active().id);
+    BatchState state =
+        MakeBatchState(Active().board.camera, {Active().board.camera.x, Active().board.camera.y}, 1, Active().id);
     state.keepFromId = Active().board.nextId;
     state.opensBoard = true;
     state.boardPath = path;

@@ -106,8 +106,8 @@ void InstallKeyTrickle(GLFWwindow* window) {
             MarkEvent(w);
             return;
         }
-        if (!app || AdmitKeyEvent(app->keys, {key, scancode, action, mods, app->mouse.nextSeq++},
-                                  !app->mouse.waiting.empty()))
+        if (!app ||
+            AdmitKeyEvent(app->keys, {key, scancode, action, mods, app->mouse.nextSeq++}, !app->mouse.waiting.empty()))
             ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
         else
             MarkEvent(w);

@@ -85,8 +85,8 @@ Item* Board::Pick(Vec2 p, float tolerance) {
     // group shows no title.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Item& g = **it;
-        if (g.kind == ItemKind::Group && !g.hidden && !g.name.empty() && p.x >= g.x && p.x <= g.x + g.w &&
-            p.y >= g.y && p.y <= g.y + std::min(g.h, 2.05f * g.fontSize))
+        if (g.kind == ItemKind::Group && !g.hidden && !g.name.empty() && p.x >= g.x && p.x <= g.x + g.w && p.y >= g.y &&
+            p.y <= g.y + std::min(g.h, 2.05f * g.fontSize))
             return &g;
     }
     if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Table; }, tolerance)) return hit;

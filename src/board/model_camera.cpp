@@ -8,9 +8,7 @@
 
 namespace pinwall {
 
-ModelView ItemModelView(const Item& m) {
-    return {m.yaw, m.pitch, m.viewZoom, m.panX, m.panY, m.shading, m.wireframe};
-}
+ModelView ItemModelView(const Item& m) { return {m.yaw, m.pitch, m.viewZoom, m.panX, m.panY, m.shading, m.wireframe}; }
 
 ModelView MarkModelView(const ModelMark& mark) {
     ModelView v;

@@ -52,10 +52,9 @@ ModelView CommentTargetView(const Item& model, const ModelMark& mark) {
             vMin = std::min(vMin, p.y), vMax = std::max(vMax, p.y);
         }
     if (!any) return view;
-    const float size = std::max({vMax - vMin,
-                                 (uMax - uMin) * std::max(0.0001f, std::fabs(model.w)) /
-                                     std::max(0.0001f, std::fabs(model.h)),
-                                 0.05f});
+    const float size = std::max(
+        {vMax - vMin, (uMax - uMin) * std::max(0.0001f, std::fabs(model.w)) / std::max(0.0001f, std::fabs(model.h)),
+         0.05f});
     const CardBox card = BoardCardBox(model);
     const ModelCamera a = ModelCameraOver(model, card, view);
     const Vec3 anchor{mark.anchor[0], mark.anchor[1], mark.anchor[2]};
@@ -184,14 +183,15 @@ std::vector<CommentMarker> LayoutCommentMarkers(const Board& board, CommentState
             m.modelId = model.id;
             m.number = mark.number;
             m.resolved = mark.resolved;
-            m.colour = mark.resolved ? Rgba{0.36f, 0.78f, 0.46f, 1} : Rgba{mark.colour.r, mark.colour.g, mark.colour.b, 1};
+            m.colour =
+                mark.resolved ? Rgba{0.36f, 0.78f, 0.46f, 1} : Rgba{mark.colour.r, mark.colour.g, mark.colour.b, 1};
             const float lum = 0.3f * m.colour.r + 0.59f * m.colour.g + 0.11f * m.colour.b;
             m.textColour = lum > 0.62f ? Rgba{20 / 255.0f, 20 / 255.0f, 24 / 255.0f, 1} : Rgba{1, 1, 1, 1};
             m.flashing = f.clock < state.highlightEnd && comment->id == state.focused;
             const float t = m.flashing ? 0.5f + 0.5f * static_cast<float>(std::sin(9 * f.clock)) : 0.0f;
             m.pulse = t;
-            const bool visible = SameOrbit(MarkModelView(mark), ItemModelView(model)) &&
-                                 IsCommentShown(state, board, model, *comment);
+            const bool visible =
+                SameOrbit(MarkModelView(mark), ItemModelView(model)) && IsCommentShown(state, board, model, *comment);
             m.note = WindowRect(*comment, f.camera);
             const Rect& nb = m.note;
             const float chipR = std::clamp(0.5f * comment->fontSize * z, 6 * s, 10 * s);

@@ -39,8 +39,8 @@ struct CommentMarker {
     Rgba colour;      // the comment's colour, opaque
     Rgba textColour;  // dark on light colours, else white
     bool flashing = false;
-    float pulse = 0;  // 0..1 while flashing
-    Rect note;        // the note's window bounds
+    float pulse = 0;                                             // 0..1 while flashing
+    Rect note;                                                   // the note's window bounds
     float outlineGrow = 0, outlineAlpha = 0, outlineRadius = 0;  // alpha 0: no outline
     bool pin = false;
     Vec2 pinCentre;

@@ -26,8 +26,8 @@ uint8_t ToolArrows(Tool tool, const PenSettings& pen) {
     return 0;
 }
 
-Item* MakeDrawingItem(Board& board, UndoHistory* history, const std::vector<Vec2>& points, uint8_t arrows,
-                      Rgba colour, float width, uint8_t style) {
+Item* MakeDrawingItem(Board& board, UndoHistory* history, const std::vector<Vec2>& points, uint8_t arrows, Rgba colour,
+                      float width, uint8_t style) {
     if (points.empty() || !std::isfinite(width) || width <= 0) return nullptr;
     float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
     for (Vec2 p : points) {
@@ -157,8 +157,8 @@ int EraseDrawingsAt(Board& board, UndoHistory& history, DrawingState& state, Vec
     return count;
 }
 
-StrokeOutcome FinishStroke(Board& board, UndoHistory& history, DrawingState& state, Tool tool,
-                           const PenSettings& pen, float zoom, bool alt, double now) {
+StrokeOutcome FinishStroke(Board& board, UndoHistory& history, DrawingState& state, Tool tool, const PenSettings& pen,
+                           float zoom, bool alt, double now) {
     StrokeOutcome out;
     const StrokeDrag drag = state.drag;
     std::vector<Vec2> points = std::move(state.points);

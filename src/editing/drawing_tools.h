@@ -21,8 +21,8 @@ struct DrawingState {
     StrokeDrag drag = StrokeDrag::None;
     std::vector<Vec2> points;
     bool erasedThisDrag = false;  // the eraser drag has taken its undo step
-    CrossMemory cross;  // the last straight pen stroke, for a second one crossing it
-    uint64_t modelId = 0;  // the model the stroke started on: it becomes a comment there
+    CrossMemory cross;            // the last straight pen stroke, for a second one crossing it
+    uint64_t modelId = 0;         // the model the stroke started on: it becomes a comment there
 };
 
 // The pen settings a stroke is made with.
@@ -41,8 +41,8 @@ uint8_t ToolArrows(Tool tool, const PenSettings& pen);
 // Adds a Drawing item on top holding the polyline (board coordinates) grown by half the width
 // on every side, optionally after an undo step; null when there are no points or they are not
 // finite.
-Item* MakeDrawingItem(Board& board, UndoHistory* history, const std::vector<Vec2>& points, uint8_t arrows,
-                      Rgba colour, float width, uint8_t style);
+Item* MakeDrawingItem(Board& board, UndoHistory* history, const std::vector<Vec2>& points, uint8_t arrows, Rgba colour,
+                      float width, uint8_t style);
 
 // With Shift the line from a to b turns to the nearest multiple of 15 degrees, keeping its length.
 Vec2 SnapStraightEnd(Vec2 a, Vec2 b);
@@ -59,17 +59,17 @@ void ContinueStroke(DrawingState& state, Vec2 boardPoint, float zoom, bool shift
 int EraseDrawingsAt(Board& board, UndoHistory& history, DrawingState& state, Vec2 p, float tolerance);
 
 struct StrokeOutcome {
-    uint64_t itemId = 0;    // the item made, 0 for none
-    int shape = 0;          // the recogniser's kind for a pen stroke
-    bool cross = false;     // this stroke and the one before became an X
+    uint64_t itemId = 0;  // the item made, 0 for none
+    int shape = 0;        // the recogniser's kind for a pen stroke
+    bool cross = false;   // this stroke and the one before became an X
     uint64_t crossIds[2] = {0, 0};
 };
 
 // Release: turns the live stroke into a Drawing item (pen strokes through the shape recogniser
 // when smart shapes are on and Alt is not held; the X rule after every pen stroke) and clears
 // the live stroke. `now` is in seconds.
-StrokeOutcome FinishStroke(Board& board, UndoHistory& history, DrawingState& state, Tool tool,
-                           const PenSettings& pen, float zoom, bool alt, double now);
+StrokeOutcome FinishStroke(Board& board, UndoHistory& history, DrawingState& state, Tool tool, const PenSettings& pen,
+                           float zoom, bool alt, double now);
 
 // Drops the live stroke without making anything (tool changes, tab switches).
 void CancelStroke(DrawingState& state);

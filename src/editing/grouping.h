@@ -15,8 +15,12 @@ namespace pinwall {
 
 // The six group colour presets of the group toolbar.
 inline constexpr Rgba kGroupColourPresets[6] = {
-    {0, 0, 0, 0.26f},         {0.10f, 0.16f, 0.30f, 0.45f}, {0.30f, 0.10f, 0.10f, 0.40f},
-    {0.10f, 0.26f, 0.14f, 0.40f}, {0.30f, 0.24f, 0.08f, 0.40f}, {1, 1, 1, 0.05f},
+    {0, 0, 0, 0.26f},
+    {0.10f, 0.16f, 0.30f, 0.45f},
+    {0.30f, 0.10f, 0.10f, 0.40f},
+    {0.10f, 0.26f, 0.14f, 0.40f},
+    {0.30f, 0.24f, 0.08f, 0.40f},
+    {1, 1, 1, 0.05f},
 };
 
 // A 32-bit linear congruential generator seeded once per run from the clock.

@@ -47,9 +47,9 @@ struct PinHit {
 
 // What the window remembers about comments; not saved, not part of undo.
 struct CommentState {
-    std::unordered_map<uint64_t, uint64_t> focus;  // model id -> the one comment it shows
-    uint64_t focused = 0;                          // the comment last gone to or joined
-    double highlightEnd = 0;                       // clock seconds
+    std::unordered_map<uint64_t, uint64_t> focus;               // model id -> the one comment it shows
+    uint64_t focused = 0;                                       // the comment last gone to or joined
+    double highlightEnd = 0;                                    // clock seconds
     std::unordered_map<uint64_t, CommentPlacement> placements;  // by comment id
     ModelFlight flight;
     std::vector<PinHit> pins;

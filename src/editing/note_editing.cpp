@@ -17,8 +17,7 @@ void RecordStep(UndoHistory& history, const Board& board, NoteEditState& edit) {
 // steps of the history (nothing was recorded or undone since). When all of them go, the redo steps
 // they cleared come back.
 void TakeBackSteps(UndoHistory& history, NoteEditState& edit, size_t count) {
-    if (count == 0 || count > edit.ownSteps || history.undo.size() != edit.depthAfter || !history.redo.empty())
-        return;
+    if (count == 0 || count > edit.ownSteps || history.undo.size() != edit.depthAfter || !history.redo.empty()) return;
     for (size_t i = 0; i < count; ++i) PopUndo(history);
     if (count == edit.ownSteps) history.redo = std::move(edit.redoBefore);
 }

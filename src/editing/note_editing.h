@@ -18,7 +18,7 @@ namespace pinwall {
 struct NoteEditState {
     uint64_t noteId = 0;  // the note being edited; 0 when idle
     std::string buffer;
-    std::string startText;     // the note's text when editing began
+    std::string startText;      // the note's text when editing began
     bool focusRequest = false;  // the text field takes the keyboard on its next frame
     int wordAnchor = -1;        // mouse selection anchor (byte offset), -1 when none
     int wordAnchorEnd = -1;     // end of the word a double-click selected
@@ -27,13 +27,13 @@ struct NoteEditState {
     int selectionAnchor = 0, caret = 0;  // byte offsets as the text field last reported them
     bool caretToEnd = true;              // the caret goes behind the text once the field runs
     double caretSince = 0;               // when the caret last moved (its blink starts there)
-    int openedFrame = -1;  // the frame the editor opened in: a click then does not end it
+    int openedFrame = -1;                // the frame the editor opened in: a click then does not end it
 
     // What this edit recorded on the undo history, so that an edit that leaves no trace takes back
     // exactly those steps and nothing older.
-    size_t ownSteps = 0;     // steps recorded: the creation of the note (when it is new) and the edit
+    size_t ownSteps = 0;  // steps recorded: the creation of the note (when it is new) and the edit
     bool createdNote = false;
-    size_t depthAfter = 0;   // undo depth right after those steps
+    size_t depthAfter = 0;  // undo depth right after those steps
     // The comment was opened right after the stroke that made or grew it, whose undo step is the
     // one before the edit's own: an abandoned empty comment takes that step back too.
     bool afterCommentStroke = false;

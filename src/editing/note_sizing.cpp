@@ -25,8 +25,8 @@ Vec2 NoteSizeFor(const Item& note, const MeasureLine& measure) {
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                                       : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const LineMeasure m = measure ? measure(line, wrap) : LineMeasure{};
         widest = std::max(widest, m.width);
         lines += std::max(1, m.lines);

@@ -18,8 +18,7 @@ Rgba ReadableInk(const Rgba& fill) {
     return luminance > 0.6f ? Rgba{0.09f, 0.09f, 0.10f, 1} : Rgba{0.94f, 0.94f, 0.95f, 1};
 }
 
-bool SetNoteFont(Board& board, UndoHistory& history, uint64_t id, const std::string& font,
-                 const MeasureLine& measure) {
+bool SetNoteFont(Board& board, UndoHistory& history, uint64_t id, const std::string& font, const MeasureLine& measure) {
     Item* note = NoteFor(board, id);
     if (!note || note->font == font) return false;
     PushUndo(history, board);

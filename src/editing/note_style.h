@@ -28,8 +28,7 @@ Rgba ReadableInk(const Rgba& fill);
 
 // A named font keeps the top-left corner; returning to the board font (an empty name) keeps the
 // centre. `measure` measures in the new font.
-bool SetNoteFont(Board& board, UndoHistory& history, uint64_t id, const std::string& font,
-                 const MeasureLine& measure);
+bool SetNoteFont(Board& board, UndoHistory& history, uint64_t id, const std::string& font, const MeasureLine& measure);
 // Multiplies the text size (kNoteSmaller, kNoteBigger), keeping the top-left corner.
 bool ScaleNoteText(Board& board, UndoHistory& history, uint64_t id, float factor, const MeasureLine& measure);
 // Sets the text size clamped to 0.5 .. 100000, keeping the top-left corner; record = false

@@ -60,14 +60,20 @@ std::vector<std::vector<Vec2>> RoughStrokes(const std::string& name, Vec2 c, flo
                        {c.x - h, c.y - h * 0.55f}},
                       step, jitter, w)};
     if (name == "triangle")
-        return {Trace({{c.x, c.y - h}, {c.x + h, c.y + h * 0.8f}, {c.x - h, c.y + h * 0.82f}, {c.x + h * 0.03f, c.y - h * 0.96f}},
-                      step, jitter, w)};
+        return {Trace(
+            {{c.x, c.y - h}, {c.x + h, c.y + h * 0.8f}, {c.x - h, c.y + h * 0.82f}, {c.x + h * 0.03f, c.y - h * 0.96f}},
+            step, jitter, w)};
     if (name == "rhombus")
-        return {Trace({{c.x, c.y - h}, {c.x + h * 0.7f, c.y}, {c.x, c.y + h}, {c.x - h * 0.7f, c.y}, {c.x + h * 0.02f, c.y - h * 0.97f}},
+        return {Trace({{c.x, c.y - h},
+                       {c.x + h * 0.7f, c.y},
+                       {c.x, c.y + h},
+                       {c.x - h * 0.7f, c.y},
+                       {c.x + h * 0.02f, c.y - h * 0.97f}},
                       step, jitter, w)};
     if (name == "check")
-        return {Trace({{c.x - h * 0.5f, c.y - h * 0.05f}, {c.x - h * 0.1f, c.y + h * 0.4f}, {c.x + h * 0.6f, c.y - h * 0.6f}},
-                      step, jitter * 0.5f, w)};
+        return {Trace(
+            {{c.x - h * 0.5f, c.y - h * 0.05f}, {c.x - h * 0.1f, c.y + h * 0.4f}, {c.x + h * 0.6f, c.y - h * 0.6f}},
+            step, jitter * 0.5f, w)};
     if (name == "line") return {Trace({{c.x - h, c.y + h * 0.3f}, {c.x + h, c.y - h * 0.32f}}, step, jitter, w)};
     if (name == "bend")
         return {[&] {

@@ -541,7 +541,7 @@ const char* ShapeKindName(int kind) {
 }
 
 int RecogniseShape(const std::vector<Vec2>& stroke, float zoom, std::vector<Vec2>& out) {
-    if (&stroke == &out) {  // cleaning a stroke in place: the copy outlives out.clear()
+    if (&stroke == &out) {                       // cleaning a stroke in place: the copy outlives out.clear()
         const std::vector<Vec2> drawn = stroke;  // NOLINT(performance-unnecessary-copy-initialization)
         return RecogniseShape(drawn, zoom, out);
     }

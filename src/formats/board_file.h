@@ -112,8 +112,7 @@ bool WriteBoardFilePieces(const BoardFilePieces& file, ByteSink& sink, const std
 // The same file as SerializeBoard, byte for byte once written, as pieces.
 BoardFilePieces SerializeBoardPieces(const std::vector<const Item*>& items,
                                      const std::optional<Camera>& camera = std::nullopt,
-                                     const std::vector<BoardView>& views = {},
-                                     std::span<const uint8_t> thumbnail = {},
+                                     const std::vector<BoardView>& views = {}, std::span<const uint8_t> thumbnail = {},
                                      const std::optional<BoardHeader>& header = std::nullopt,
                                      const std::function<void(float)>& progress = {});
 

@@ -36,14 +36,29 @@ namespace {
 void ToUpright(int orientation, float& u, float& v) {
     const float su = u, sv = v;
     switch (orientation) {
-        case 2: u = 1 - su; break;
-        case 3: u = 1 - su, v = 1 - sv; break;
-        case 4: v = 1 - sv; break;
-        case 5: u = sv, v = su; break;
-        case 6: u = 1 - sv, v = su; break;
-        case 7: u = 1 - sv, v = 1 - su; break;
-        case 8: u = sv, v = 1 - su; break;
-        default: break;
+        case 2:
+            u = 1 - su;
+            break;
+        case 3:
+            u = 1 - su, v = 1 - sv;
+            break;
+        case 4:
+            v = 1 - sv;
+            break;
+        case 5:
+            u = sv, v = su;
+            break;
+        case 6:
+            u = 1 - sv, v = su;
+            break;
+        case 7:
+            u = 1 - sv, v = 1 - su;
+            break;
+        case 8:
+            u = sv, v = 1 - su;
+            break;
+        default:
+            break;
     }
 }
 
@@ -66,7 +81,6 @@ void FitToUprightPicture(Item& item) {
         item.y = cy - item.h / 2;
     }
 }
-
 
 constexpr uint64_t kMinItemBytes = 21;
 constexpr float kTwoPi = 6.28318530717958647692f;
@@ -243,18 +257,21 @@ void Parser::ReadPictures() {
     std::atomic<size_t> decodedBytes{0};
     // Small tables are not worth the threads.
     const unsigned threads = stored.size() >= 2 && tableBytes >= (size_t(1) << 20) ? DecodeThreads() : 1;
-    ForEachSideBySide(stored.size(), threads, [&](size_t i) {
-        Stored& s = stored[i];
-        std::string error, notice;
-        s.asset = MakeImageAsset(std::vector<uint8_t>(s.file.begin(), s.file.end()), error, &notice);
-        s.shownStill = !notice.empty();
-        decodedBytes += s.bytes;
-    }, [&] {
-        if (progress && !r.bytes.empty()) {
-            const double upto = double(tableEnd - tableBytes) + double(decodedBytes.load());
-            progress(std::min(0.99f, static_cast<float>(upto / double(r.bytes.size()))));
-        }
-    });
+    ForEachSideBySide(
+        stored.size(), threads,
+        [&](size_t i) {
+            Stored& s = stored[i];
+            std::string error, notice;
+            s.asset = MakeImageAsset(std::vector<uint8_t>(s.file.begin(), s.file.end()), error, &notice);
+            s.shownStill = !notice.empty();
+            decodedBytes += s.bytes;
+        },
+        [&] {
+            if (progress && !r.bytes.empty()) {
+                const double upto = double(tableEnd - tableBytes) + double(decodedBytes.load());
+                progress(std::min(0.99f, static_cast<float>(upto / double(r.bytes.size()))));
+            }
+        });
     pictures.reserve(stored.size());
     for (Stored& s : stored) {
         shownStill = shownStill || s.shownStill;
@@ -652,8 +669,7 @@ void Parser::ReadVersion1() {
 }  // namespace
 
 std::string ItemCapMessage(uint32_t read, uint64_t leftOut) {
-    return kItemCapMessagePrefix + std::to_string(read) + " items were read; " + std::to_string(leftOut) +
-           " left out";
+    return kItemCapMessagePrefix + std::to_string(read) + " items were read; " + std::to_string(leftOut) + " left out";
 }
 
 bool ParseBoard(std::span<const uint8_t> bytes, BoardLoad& out, std::string& message,

@@ -324,10 +324,9 @@ std::vector<uint8_t> SerializeBoard(const std::vector<const Item*>& items, const
                                     const std::vector<BoardView>& views, std::span<const uint8_t> thumbnail,
                                     const std::optional<BoardHeader>& header,
                                     const std::function<void(float)>& progress) {
-    const BoardFilePieces pieces =
-        SerializeBoardPieces(items, camera, views, thumbnail, header, [&progress](float p) {
-            if (progress) progress(0.1f * p);
-        });
+    const BoardFilePieces pieces = SerializeBoardPieces(items, camera, views, thumbnail, header, [&progress](float p) {
+        if (progress) progress(0.1f * p);
+    });
     // Reserved up front for the longest the file can come out, so that a board of hundreds of
     // megabytes is never copied on growing.
     MemorySink sink;

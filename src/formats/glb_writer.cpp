@@ -16,9 +16,9 @@
 namespace pinwall {
 namespace {
 
-constexpr uint32_t kGlbMagic = 0x46546C67;     // "glTF"
-constexpr uint32_t kJsonChunk = 0x4E4F534A;    // "JSON"
-constexpr uint32_t kBinChunk = 0x004E4942;     // "BIN\0"
+constexpr uint32_t kGlbMagic = 0x46546C67;   // "glTF"
+constexpr uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
+constexpr uint32_t kBinChunk = 0x004E4942;   // "BIN\0"
 
 // The length of a valid UTF-8 sequence starting at s[i] (1..4), or 0 when it is not one.
 size_t Utf8SequenceLength(std::string_view s, size_t i) {
@@ -26,10 +26,14 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
     if (lead < 0x80) return 1;
     size_t n;
     uint32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF) n = 2, min = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, min = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, min = 0x10000;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        n = 2, min = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        n = 3, min = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        n = 4, min = 0x10000;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     uint32_t c = lead & (0x7F >> n);
     for (size_t k = 1; k < n; ++k) {
@@ -319,17 +323,18 @@ std::vector<uint8_t> WriteGlb(const ModelData& model, std::string_view name) {
                              ",\"material\":" + Number(drawn[d]) + "}");
     }
     for (size_t i = 0; i < views.size(); ++i) {
-        std::string v = "{\"buffer\":0,\"byteOffset\":" + Number(views[i].offset) +
-                        ",\"byteLength\":" + Number(views[i].length);
+        std::string v =
+            "{\"buffer\":0,\"byteOffset\":" + Number(views[i].offset) + ",\"byteLength\":" + Number(views[i].length);
         if (geometry && i == 0) v += ",\"byteStride\":32,\"target\":34962";
         if (geometry && i == 1) v += ",\"target\":34963";
         viewTexts.push_back(v + "}");
     }
 
     const std::string quotedName = JsonString(name);
-    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Pinwall\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],";
-    json += geometry ? "\"nodes\":[{\"mesh\":0,\"name\":" + quotedName + "}]"
-                     : "\"nodes\":[{\"name\":" + quotedName + "}]";
+    std::string json =
+        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Pinwall\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],";
+    json +=
+        geometry ? "\"nodes\":[{\"mesh\":0,\"name\":" + quotedName + "}]" : "\"nodes\":[{\"name\":" + quotedName + "}]";
     if (geometry) json += ",\"meshes\":[{\"name\":" + quotedName + ",\"primitives\":[" + Join(primitives) + "]}]";
     if (!materials.empty()) json += ",\"materials\":[" + Join(materials) + "]";
     if (!accessors.empty()) json += ",\"accessors\":[" + Join(accessors) + "]";

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <span>
 
-
 #include "formats/byte_writer.h"
 #include "formats/chunked_zlib.h"
 #include "media/model/model_vertices.h"

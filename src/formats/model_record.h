@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "formats/byte_reader.h"
-#include "platform/byte_sink.h"
 #include "media/model/model_data.h"
+#include "platform/byte_sink.h"
 
 namespace pinwall {
 

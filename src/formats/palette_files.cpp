@@ -123,8 +123,7 @@ std::string EncodeGpl(const std::vector<Rgba>& colours, std::string_view name) {
     return out;
 }
 
-std::optional<std::vector<uint8_t>> EncodePalette(const std::vector<Rgba>& colours, int format,
-                                                  std::string_view name) {
+std::optional<std::vector<uint8_t>> EncodePalette(const std::vector<Rgba>& colours, int format, std::string_view name) {
     switch (format) {
         case 0:
             return EncodeAco(colours);

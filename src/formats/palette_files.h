@@ -46,8 +46,7 @@ std::string EncodeGpl(const std::vector<Rgba>& colours, std::string_view name);
 
 // The bytes of the palette in the format of kPaletteFormats[format]; nothing when the format
 // index is out of range or the format cannot hold the colours.
-std::optional<std::vector<uint8_t>> EncodePalette(const std::vector<Rgba>& colours, int format,
-                                                  std::string_view name);
+std::optional<std::vector<uint8_t>> EncodePalette(const std::vector<Rgba>& colours, int format, std::string_view name);
 
 // The UTF-8 text as UTF-16 code units: decoded leniently (a lead byte fixes how many bytes
 // follow; a byte below 0xC0 where a character starts stands for itself), characters above

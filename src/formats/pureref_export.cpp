@@ -8,10 +8,10 @@
 
 #include "board/model_mark.h"
 #include "board/stroke_data.h"
+#include "formats/md5.h"
 #include "formats/pureref_values.h"
 #include "formats/pureref_wrapping.h"
 #include "formats/rich_text.h"
-#include "formats/md5.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/picture_decode.h"
 #include "media/picture/picture_metadata.h"
@@ -97,7 +97,8 @@ public:
         return *this;
     }
     Statement& Text(const std::string& v) {
-        ok_ = ok_ && sqlite3_bind_text64(stmt_, next_++, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        ok_ =
+            ok_ && sqlite3_bind_text64(stmt_, next_++, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
         return *this;
     }
     Statement& Value(const std::vector<uint8_t>& v) { return Text(TextFromBlob(v)); }
@@ -147,8 +148,13 @@ struct Writer {
     int asPictures = 0, skipped = 0;
 
     explicit Writer(sqlite3* d)
-        : db(d), image(d, kInsertImage), item(d, kInsertItem), itemImage(d, kInsertItemImage), note(d, kInsertNote),
-          drawing(d, kInsertDrawing), group(d, kInsertGroup) {
+        : db(d),
+          image(d, kInsertImage),
+          item(d, kInsertItem),
+          itemImage(d, kInsertItemImage),
+          note(d, kInsertNote),
+          drawing(d, kInsertDrawing),
+          group(d, kInsertGroup) {
         ok = image.Ready() && item.Ready() && itemImage.Ready() && note.Ready() && drawing.Ready() && group.Ready();
     }
 
@@ -193,8 +199,8 @@ struct Writer {
 
     // A picture row over the item's rectangle showing the crop (left, top, right, bottom) of a
     // width × height picture.
-    void Picture(const Item& it, int64_t imageId, double width, double height, double left, double top,
-                 double right, double bottom) {
+    void Picture(const Item& it, int64_t imageId, double width, double height, double left, double top, double right,
+                 double bottom) {
         if (right <= left || bottom <= top) left = 0, top = 0, right = width, bottom = height;
         const double cx = it.w / (right - left) * (it.flipX ? -1 : 1);
         const double cy = it.h / (bottom - top) * (it.flipY ? -1 : 1);
@@ -204,12 +210,12 @@ struct Writer {
         t.dy = it.y + it.h / 2.0 - (t.m22 * ky + t.m12 * kx);
         const int64_t id = nextItemId++;
         ItemRow(Parent(it), id, it.name, t, it.opacity, it.pinned);
-        ok = ok && itemImage.Int(imageId)
-                       .Int(id)
-                       .Value(EncodeTransform({1, 0, 0, 1, -width / 2, -height / 2}))
-                       .Value(EncodeRectPath(left - width / 2, top - height / 2, right - width / 2,
-                                             bottom - height / 2))
-                       .Run();
+        ok =
+            ok && itemImage.Int(imageId)
+                      .Int(id)
+                      .Value(EncodeTransform({1, 0, 0, 1, -width / 2, -height / 2}))
+                      .Value(EncodeRectPath(left - width / 2, top - height / 2, right - width / 2, bottom - height / 2))
+                      .Run();
     }
 
     void PictureItem(const Item& it) {
@@ -379,7 +385,9 @@ PureRefBuild BuildPureRef(const std::vector<const Item*>& items,
         for (const Item* it : visible) {
             Unite(bounds, any, ItemBounds(*it));
             switch (it->kind) {
-                case ItemKind::Picture: w.PictureItem(*it); break;
+                case ItemKind::Picture:
+                    w.PictureItem(*it);
+                    break;
                 case ItemKind::Model:
                 case ItemKind::Video: {
                     const auto snapshot = snapshots.find(it->id);
@@ -389,11 +397,20 @@ PureRefBuild BuildPureRef(const std::vector<const Item*>& items,
                         ++w.skipped;
                     break;
                 }
-                case ItemKind::Note: w.Note(*it); break;
-                case ItemKind::Drawing: w.DrawingItem(*it); break;
-                case ItemKind::Table: w.TableItem(*it); break;
-                case ItemKind::Palette: w.PaletteItem(*it); break;
-                default: break;
+                case ItemKind::Note:
+                    w.Note(*it);
+                    break;
+                case ItemKind::Drawing:
+                    w.DrawingItem(*it);
+                    break;
+                case ItemKind::Table:
+                    w.TableItem(*it);
+                    break;
+                case ItemKind::Palette:
+                    w.PaletteItem(*it);
+                    break;
+                default:
+                    break;
             }
         }
         if (w.ok) {
@@ -409,7 +426,8 @@ PureRefBuild BuildPureRef(const std::vector<const Item*>& items,
                        .Run();
         }
         written = w.ok;
-        if (w.asPictures > 0) result.warning = std::to_string(w.asPictures) + " 3D model(s) / video(s) exported as pictures";
+        if (w.asPictures > 0)
+            result.warning = std::to_string(w.asPictures) + " 3D model(s) / video(s) exported as pictures";
         if (w.skipped > 0) {
             if (!result.warning.empty()) result.warning += "; ";
             result.warning += std::to_string(w.skipped) + " item(s) skipped";

@@ -203,8 +203,7 @@ public:
     }
 
     std::vector<Item> Ordered() {
-        std::stable_sort(made_.begin(), made_.end(),
-                         [](const Made& a, const Made& b) { return a.zPath < b.zPath; });
+        std::stable_sort(made_.begin(), made_.end(), [](const Made& a, const Made& b) { return a.zPath < b.zPath; });
         std::vector<Item> out;
         out.reserve(made_.size());
         for (Made& m : made_) out.push_back(std::move(m.item));
@@ -361,8 +360,10 @@ private:
             std::vector<PurPoint> line;
             auto finish = [&] {
                 if (line.empty()) return;
-                if (drawings_ < kMaxPureRefDrawings) MakeDrawing(row, line, colour, width);
-                else ++drawingsLeftOut_;
+                if (drawings_ < kMaxPureRefDrawings)
+                    MakeDrawing(row, line, colour, width);
+                else
+                    ++drawingsLeftOut_;
                 line.clear();
             };
             const std::vector<PurPathElement>& path = stroke.path;
@@ -380,8 +381,10 @@ private:
                     const PurPathElement &c1 = e, &c2 = path[i + 1], &end = path[i + 2];
                     for (int k = 1; k <= 8; ++k) {
                         const double t = k / 8.0, u = 1 - t;
-                        const double bx = u * u * u * p0x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * end.x;
-                        const double by = u * u * u * p0y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * end.y;
+                        const double bx =
+                            u * u * u * p0x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * end.x;
+                        const double by =
+                            u * u * u * p0y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * end.y;
                         line.push_back(Map(w, {bx, by}));
                     }
                     i += 2;
@@ -450,7 +453,8 @@ bool ImportOld(std::span<const uint8_t> bytes, BoardLoad& out, std::string& erro
         if (end == bytes.end()) break;
         end += 8;
         std::string message;
-        if (auto asset = MakeImageAsset(std::vector<uint8_t>(start, end), message)) pictures.push_back(std::move(asset));
+        if (auto asset = MakeImageAsset(std::vector<uint8_t>(start, end), message))
+            pictures.push_back(std::move(asset));
         begin = end;
         if (pictures.size() >= kMaxStoredItems) break;
     }

@@ -149,8 +149,8 @@ std::vector<uint8_t> BlobFromText(std::string_view text) {
             out.push_back(c);
             continue;
         }
-        const bool pair = c >= 0xC0 && c <= 0xDF && i + 1 < text.size() &&
-                          (static_cast<uint8_t>(text[i + 1]) & 0xC0) == 0x80;
+        const bool pair =
+            c >= 0xC0 && c <= 0xDF && i + 1 < text.size() && (static_cast<uint8_t>(text[i + 1]) & 0xC0) == 0x80;
         if (!pair) return std::vector<uint8_t>(text.begin(), text.end());
         out.push_back(static_cast<uint8_t>(((c & 0x1F) << 6) | (static_cast<uint8_t>(text[i + 1]) & 0x3F)));
         ++i;
@@ -262,12 +262,23 @@ Rgba StrokeColour(const PurStroke& s) {
     const double p = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
     double r = val, g = t, b = p;
     switch (sector) {
-        case 1: r = q, g = val, b = p; break;
-        case 2: r = p, g = val, b = t; break;
-        case 3: r = p, g = q, b = val; break;
-        case 4: r = t, g = p, b = val; break;
-        case 5: r = val, g = p, b = q; break;
-        default: break;
+        case 1:
+            r = q, g = val, b = p;
+            break;
+        case 2:
+            r = p, g = val, b = t;
+            break;
+        case 3:
+            r = p, g = q, b = val;
+            break;
+        case 4:
+            r = t, g = p, b = val;
+            break;
+        case 5:
+            r = val, g = p, b = q;
+            break;
+        default:
+            break;
     }
     return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), alpha};
 }

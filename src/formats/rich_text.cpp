@@ -124,8 +124,9 @@ std::string PlainToRichText(std::string_view text, const Rgba& ink, uint8_t alig
         const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
         html += "\n<p";
         html += alignment;
-        html += " style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
-                "-qt-block-indent:0; text-indent:0px;\">";
+        html +=
+            " style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+            "-qt-block-indent:0; text-indent:0px;\">";
         if (line.empty()) {
             html += "<br />";
         } else {
@@ -134,11 +135,20 @@ std::string PlainToRichText(std::string_view text, const Rgba& ink, uint8_t alig
             html += ";\">";
             for (char c : line) {
                 switch (c) {
-                    case '&': html += "&amp;"; break;
-                    case '<': html += "&lt;"; break;
-                    case '>': html += "&gt;"; break;
-                    case '"': html += "&quot;"; break;
-                    default: html.push_back(c);
+                    case '&':
+                        html += "&amp;";
+                        break;
+                    case '<':
+                        html += "&lt;";
+                        break;
+                    case '>':
+                        html += "&gt;";
+                        break;
+                    case '"':
+                        html += "&quot;";
+                        break;
+                    default:
+                        html.push_back(c);
                 }
             }
             html += "</span>";

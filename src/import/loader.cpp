@@ -12,11 +12,11 @@
 #include "media/media_items.h"
 #include "media/model/model_asset.h"
 #include "media/model/model_load.h"
-#include "media/video/make_video_asset.h"
 #include "media/picture/picture_decode.h"
+#include "media/video/make_video_asset.h"
+#include "platform/file_limits.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/file_limits.h"
 #include "platform/side_by_side.h"
 #include "platform/web_address.h"
 #include "platform/web_download.h"
@@ -240,8 +240,8 @@ bool Loader::ThreadMain(std::shared_ptr<LoaderWorker> self, LoadJobProcessor wor
             running = static_cast<int32_t>(jobs.size());
             side = optimiseSide.load();
         }
-        const bool sideBySide =
-            jobs.size() > 1 && std::all_of(jobs.begin(), jobs.end(), [](const LoadJob& j) { return ModestPicture(j.path); });
+        const bool sideBySide = jobs.size() > 1 && std::all_of(jobs.begin(), jobs.end(),
+                                                               [](const LoadJob& j) { return ModestPicture(j.path); });
         // From here until the gate is taken again this thread may be abandoned, and the loader
         // may be gone: it is reached only through the gate. The jobs' progress and their finished
         // results are shared under it; results are handed over in the order the jobs were queued,

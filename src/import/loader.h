@@ -31,7 +31,7 @@ struct LoadJob {
     std::vector<uint8_t> data;  // contents of an in-memory job
     bool inMemory = false;
     bool openAsBoard = false;
-    float displaySize = 420;  // edge of a new 3D model card, board units
+    float displaySize = 420;    // edge of a new 3D model card, board units
     bool pagePictures = false;  // path is a web page whose pictures all come, not its main one
 };
 
@@ -48,7 +48,7 @@ struct LoadResult {
     bool openAsBoard = false;
     std::string error;
     std::string warning;
-    uint64_t bytesSaved = 0;  // by optimising the picture or the model's pictures on import
+    uint64_t bytesSaved = 0;    // by optimising the picture or the model's pictures on import
     bool pagePictures = false;  // the board holds a web page's pictures, laid out like a drop
 };
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board/item.h"
-#include "media/picture/image_asset.h"
 #include "media/model/model_data.h"
+#include "media/picture/image_asset.h"
 
 namespace pinwall {
 

@@ -192,14 +192,22 @@ std::vector<LibraryEntry> ParseIndex(std::string_view text) {
         const std::string_view name = line.substr(0, equals);
         const std::string_view value = CutUtf8(line.substr(equals + 1), kMaxSearchTextBytes);
         LibraryEntry& e = read.back();
-        if (name == "path") e.path = value;
-        else if (name == "title") e.title = value;
-        else if (name == "key") e.key = value;  // checked below, never trusted
-        else if (name == "text") e.text = value;
-        else if (name == "author") e.author = value;
-        else if (name == "fav") e.fav = value == "1";
-        else if (name == "opened") e.opened = ParseSigned(value);
-        else if (name == "items") e.items = ParseCount(value);
+        if (name == "path")
+            e.path = value;
+        else if (name == "title")
+            e.title = value;
+        else if (name == "key")
+            e.key = value;  // checked below, never trusted
+        else if (name == "text")
+            e.text = value;
+        else if (name == "author")
+            e.author = value;
+        else if (name == "fav")
+            e.fav = value == "1";
+        else if (name == "opened")
+            e.opened = ParseSigned(value);
+        else if (name == "items")
+            e.items = ParseCount(value);
         else if (name == "tags") {
             size_t from = 0, held = 0;
             for (const std::string& t : e.tags) held += t.size() + 1;

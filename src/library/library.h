@@ -31,21 +31,21 @@ struct ImageAsset;
 struct Item;
 
 struct LibraryEntry {
-    std::string path;               // full path of the board file (".wall" or ".pur")
+    std::string path;  // full path of the board file (".wall" or ".pur")
     std::string title;
     std::vector<std::string> tags;  // in the order given, no exact duplicates
     bool fav = false;
-    int64_t opened = 0;             // Unix seconds of the last open or save; 0 = only found by a scan
-    uint32_t items = 0;             // items when last opened or saved, without Drawings, Groups, Tables
-    std::string text;               // folded search text
-    std::string key;                // EntryKey(path): names the entry's files
-    std::string author;             // the board's createdBy
+    int64_t opened = 0;  // Unix seconds of the last open or save; 0 = only found by a scan
+    uint32_t items = 0;  // items when last opened or saved, without Drawings, Groups, Tables
+    std::string text;    // folded search text
+    std::string key;     // EntryKey(path): names the entry's files
+    std::string author;  // the board's createdBy
 
     // Not saved.
-    uint64_t thumbnail = 0;         // texture handle of the windowed layer; 0 = none
-    bool thumbnailTried = false;    // the thumbnail file has been read once
-    bool missing = false;           // the board file did not exist when the index was read
-    float score = 0;                // best similarity to the current library query
+    uint64_t thumbnail = 0;       // texture handle of the windowed layer; 0 = none
+    bool thumbnailTried = false;  // the thumbnail file has been read once
+    bool missing = false;         // the board file did not exist when the index was read
+    float score = 0;              // best similarity to the current library query
 
     // The folded title, path and tags of the last search, with what they were folded from: a
     // search folds an entry's fields again only after they changed.
@@ -59,8 +59,8 @@ struct LibraryEntry {
 };
 
 struct Library {
-    std::string folderOverride;        // from --library-dir; "" = the application-data folder
-    std::string folder;                // resolved by LoadLibrary, with a trailing "/"; "" = off
+    std::string folderOverride;         // from --library-dir; "" = the application-data folder
+    std::string folder;                 // resolved by LoadLibrary, with a trailing "/"; "" = off
     std::vector<LibraryEntry> entries;  // index order; new entries are appended
     // Thumbnail handles the library let go of (replaced, dropped or all released): the windowed
     // layer releases the textures and empties the list.
@@ -80,7 +80,8 @@ bool IsEntryKey(std::string_view key);
 
 // The library folder with a trailing "/": the override (given a "/" unless it ends with one),
 // else appDataFolder + "library/"; "" when both are empty (the library is then off). The folder
-// is created when missing; when that fails the path is still returned and later writes fail. appDataFolder is what AppDataFolder() returns, passed in so callers and tests choose.
+// is created when missing; when that fails the path is still returned and later writes fail. appDataFolder is what
+// AppDataFolder() returns, passed in so callers and tests choose.
 std::string LibraryFolder(const std::string& folderOverride, const std::string& appDataFolder);
 
 // The index text of the entries. Line breaks and NUL bytes inside fields are written as spaces.
@@ -108,15 +109,14 @@ const LibraryEntry* FindEntry(const Library& library, std::string_view path);
 struct BoardFacts {
     std::string createdBy;
     std::string savedBy;
-    uint32_t items = 0;                   // without Drawings, Groups and Tables
-    std::vector<std::string> words;       // item names and note texts in board order, then view names
+    uint32_t items = 0;                     // without Drawings, Groups and Tables
+    std::vector<std::string> words;         // item names and note texts in board order, then view names
     std::vector<PictureFeatures> features;  // one valid block per distinct picture asset
 };
 
 // The facts of a board. featuresOf gives the feature block of a picture asset (may be null or
 // return null for none); each asset object is asked once.
-BoardFacts FactsOfBoard(const Board& board,
-                        const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf);
+BoardFacts FactsOfBoard(const Board& board, const std::function<const PictureFeatures*(const ImageAsset&)>& featuresOf);
 // The same for items in board order, the saved views and the header of a board not shown in a
 // tab (one read from its file).
 BoardFacts FactsOfItems(const std::vector<const Item*>& items, const std::vector<BoardView>& views,

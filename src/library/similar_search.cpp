@@ -57,7 +57,8 @@ std::vector<LibraryEntry*> SimilarBoards(const std::vector<LibraryEntry*>& searc
     std::vector<LibraryEntry*> out;
     for (LibraryEntry* e : searched)
         if (e->score >= kLibraryMatchFloor) out.push_back(e);
-    std::stable_sort(out.begin(), out.end(), [](const LibraryEntry* a, const LibraryEntry* b) { return a->score > b->score; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LibraryEntry* a, const LibraryEntry* b) { return a->score > b->score; });
     return out;
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "media/picture/picture_features.h"
 #include "library/library.h"
+#include "media/picture/picture_features.h"
 
 namespace pinwall {
 

@@ -11,7 +11,7 @@ namespace pinwall {
 struct GpuTexture {
     unsigned name = 0;
     int width = 0, height = 0;
-    bool grey = false;  // one channel, shown as grey: reads give it in red, green and blue
+    bool grey = false;    // one channel, shown as grey: reads give it in red, green and blue
     bool opaque = false;  // every texel fully opaque: drawn at full strength it covers what is under it
 };
 

@@ -154,8 +154,9 @@ std::vector<Rgba> ExtractMainColours(std::span<const uint8_t> rgba, int width, i
     for (const Cluster& cl : clusters) {
         if (chosen.size() >= static_cast<size_t>(k)) break;
         if (cl.count == 0 || static_cast<double>(cl.count) < minimum) continue;
-        const bool close = std::any_of(chosen.begin(), chosen.end(),
-                                       [&](const Cluster* other) { return Distance2(cl.centre, other->centre) < 64.0; });
+        const bool close = std::any_of(chosen.begin(), chosen.end(), [&](const Cluster* other) {
+            return Distance2(cl.centre, other->centre) < 64.0;
+        });
         if (close) continue;
         chosen.push_back(&cl);
     }
@@ -164,7 +165,8 @@ std::vector<Rgba> ExtractMainColours(std::span<const uint8_t> rgba, int width, i
     result.reserve(chosen.size());
     for (const Cluster* cl : chosen) {
         const double n = static_cast<double>(cl->count);
-        result.push_back({static_cast<float>(cl->r / n), static_cast<float>(cl->g / n), static_cast<float>(cl->b / n), 1});
+        result.push_back(
+            {static_cast<float>(cl->r / n), static_cast<float>(cl->g / n), static_cast<float>(cl->b / n), 1});
     }
     return result;
 }

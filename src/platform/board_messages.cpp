@@ -153,8 +153,10 @@ Step ReadSome(BoardMessageListener& listener, Connection& c) {
         char* into = inHeader ? reinterpret_cast<char*>(c.header) + c.headerBytes : c.body.data() + have;
         const ssize_t n = want == 0 ? 0 : recv(c.fd, into, want, 0);
         const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
-        if (inHeader) c.headerBytes += got;
-        else c.body.resize(have + got);
+        if (inHeader)
+            c.headerBytes += got;
+        else
+            c.body.resize(have + got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno == EAGAIN || errno == EWOULDBLOCK ? Step::Going : Step::Done;
@@ -209,8 +211,9 @@ void Accept(BoardMessageListener& listener, std::vector<Connection>& connections
             continue;
         }
         if (connections.size() >= kMaxConnections) {
-            auto oldest = std::min_element(connections.begin(), connections.end(),
-                                           [](const Connection& a, const Connection& b) { return a.deadline < b.deadline; });
+            auto oldest =
+                std::min_element(connections.begin(), connections.end(),
+                                 [](const Connection& a, const Connection& b) { return a.deadline < b.deadline; });
             close(oldest->fd);
             connections.erase(oldest);
         }

@@ -203,9 +203,8 @@ WriteResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> by
 
 WriteResult WriteFileAtomicPieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
                                   const ProgressFn& progress) {
-    return WriteFileAtomicWith(path, [&](int fd) {
-        return WriteSlices(fd, pieces, progress ? kProgressSlice : kBigSlice, progress);
-    });
+    return WriteFileAtomicWith(
+        path, [&](int fd) { return WriteSlices(fd, pieces, progress ? kProgressSlice : kBigSlice, progress); });
 }
 
 WriteResult WriteFileAtomicStreamed(const std::string& path, const std::function<bool(ByteSink&)>& write) {

@@ -5,13 +5,13 @@
 
 #include "board/board_limits.h"
 #include "board/stroke_data.h"
+#include "editing/crop.h"
 #include "media/model/model_asset.h"
 #include "media/picture/image_asset.h"
 #include "media/picture/picture_frames.h"
 #include "media/video/video_asset.h"
 #include "render/board_background.h"
 #include "render/board_drawing.h"
-#include "editing/crop.h"
 #include "render/table_strokes.h"
 
 namespace pinwall {

@@ -70,8 +70,7 @@ std::vector<uint8_t> RenderBoardThumbnail(Renderer& r, const Board& board, const
 
 std::vector<uint8_t> RenderBoardRegion(Renderer& r, const Board& board, const Settings& settings, Rect region,
                                        int width, int height) {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !(region.Width() > 0) ||
-        !(region.Height() > 0))
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !(region.Width() > 0) || !(region.Height() > 0))
         return {};
     Camera camera = board.camera;
     camera.viewW = static_cast<float>(width);

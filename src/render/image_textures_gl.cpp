@@ -9,10 +9,10 @@ bool UploadTextures(ImageAsset& a) {
     if (a.texture.name) return true;
     // A GIF is never read as grey: its first frame comes back in colour, as it was decoded.
     if (a.decoded.Empty() && a.decodedGrey.Empty() && !DecodeForBoard(a.bytes, a.decoded, a.decodedGrey)) return false;
-    const bool ok = a.decodedGrey.Empty()
-                        ? UploadPicture(a.texture, a.decoded.width, a.decoded.height, a.decoded.pixels.data())
-                        : UploadGreyPicture(a.texture, a.decodedGrey.width, a.decodedGrey.height,
-                                            a.decodedGrey.pixels.data());
+    const bool ok =
+        a.decodedGrey.Empty()
+            ? UploadPicture(a.texture, a.decoded.width, a.decoded.height, a.decoded.pixels.data())
+            : UploadGreyPicture(a.texture, a.decodedGrey.width, a.decodedGrey.height, a.decodedGrey.pixels.data());
     a.decoded = RgbaImage{};
     a.decodedGrey = GreyImage{};
     if (!ok) return false;

@@ -88,8 +88,7 @@ void ReadOffscreenTarget(const OffscreenTarget& target, std::vector<uint8_t>& rg
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     rgba.resize(pixels.size());
-    for (int y = 0; y < target.height; ++y)
-        std::memcpy(&rgba[row * y], &pixels[row * (target.height - 1 - y)], row);
+    for (int y = 0; y < target.height; ++y) std::memcpy(&rgba[row * y], &pixels[row * (target.height - 1 - y)], row);
 }
 
 }  // namespace pinwall

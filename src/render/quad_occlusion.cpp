@@ -33,7 +33,9 @@ bool CellRange(const QuadInstance& q, const Cells& cells, int fbWidth, int fbHei
     const float x0 = q.centre[0] - e.x, x1 = q.centre[0] + e.x;
     const float y0 = q.centre[1] - e.y, y1 = q.centre[1] + e.y;
     if (!(x1 > 0 && y1 > 0 && x0 < static_cast<float>(fbWidth) && y0 < static_cast<float>(fbHeight))) return false;
-    const auto cell = [](float v, float size) { return static_cast<int>(std::clamp(v, 0.0f, size - 1) / kOcclusionCell); };
+    const auto cell = [](float v, float size) {
+        return static_cast<int>(std::clamp(v, 0.0f, size - 1) / kOcclusionCell);
+    };
     range.a = cell(x0, static_cast<float>(fbWidth));
     range.b = std::min(cells.columns - 1, cell(x1, static_cast<float>(fbWidth)));
     range.top = cell(y0, static_cast<float>(fbHeight));

@@ -43,10 +43,10 @@ inline constexpr float kUnclipped = 1e9f;
 
 // One quad of a batch, as the quad shader reads it per instance.
 struct QuadInstance {
-    float centre[2], half[2];        // framebuffer pixels
-    float rot[2], radius, alpha;     // cos and sin of the angle; corner radius in pixels
-    float uv[4];                     // u0, v0, u1, v1
-    float top[4], bottom[4];         // the colour's gradient, when there is no texture
+    float centre[2], half[2];     // framebuffer pixels
+    float rot[2], radius, alpha;  // cos and sin of the angle; corner radius in pixels
+    float uv[4];                  // u0, v0, u1, v1
+    float top[4], bottom[4];      // the colour's gradient, when there is no texture
     // x0, y0, x1, y1 in framebuffer pixels: only the part of the quad inside is drawn.
     float clip[4] = {-kUnclipped, -kUnclipped, kUnclipped, kUnclipped};
 };

@@ -359,8 +359,8 @@ void Renderer::Flush() {
 void Renderer::DrawTintedQuad(const CardBox& box, Rgba tint, unsigned texture, UvRect4 uv, const Rect& clip) {
     if (texture == 0 || !QuadVisible(box, scale, fbWidth, fbHeight)) return;
     const DrawRun* last = drawRuns.empty() ? nullptr : &drawRuns.back();
-    if (!last || last->kind != DrawRun::Kind::Quads || texture != last->texture || last->sampler != 0 ||
-        !last->blend || last->grey) {
+    if (!last || last->kind != DrawRun::Kind::Quads || texture != last->texture || last->sampler != 0 || !last->blend ||
+        last->grey) {
         DrawRun run;
         run.texture = texture;
         drawRuns.push_back(run);
@@ -382,8 +382,8 @@ void Renderer::DrawMarkTriangles(const MarkVertex* vertices, size_t count, unsig
         markVertices.push_back(v);
     }
     DrawRun* last = drawRuns.empty() ? nullptr : &drawRuns.back();
-    if (last && last->kind == DrawRun::Kind::Marks && last->texture == texture &&
-        std::equal(c, c + 4, last->clip) && last->markFirst + last->markCount == first) {
+    if (last && last->kind == DrawRun::Kind::Marks && last->texture == texture && std::equal(c, c + 4, last->clip) &&
+        last->markFirst + last->markCount == first) {
         last->markCount += added;
         return;
     }
@@ -457,8 +457,7 @@ void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoP
     const auto count = static_cast<uint32_t>(strokeVertices.size()) - first;
     // One-pass batches that follow one another draw the same as one; a two-pass batch is drawn
     // once per pixel within itself only, so it stays apart.
-    if (!twoPass && !drawRuns.empty() && drawRuns.back().kind == DrawRun::Kind::Strokes &&
-        !drawRuns.back().twoPass) {
+    if (!twoPass && !drawRuns.empty() && drawRuns.back().kind == DrawRun::Kind::Strokes && !drawRuns.back().twoPass) {
         drawRuns.back().strokeCount += count;
         return;
     }

@@ -1,8 +1,8 @@
 #include "render/stroke_geometry.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 #include "board/board_limits.h"
 #include "board/stroke_data.h"

@@ -34,14 +34,14 @@ struct OverlayInputs {
     int toolCursor = 0;
     float toolRadius = 0;  // window units
     Rgba toolColour;
-    uint64_t editingNote = 0;         // the note being edited shows its placeholder while empty
-    uint64_t renamingGroup = 0;       // its title is the rename field's
-    uint64_t hoverPalette = 0;        // the swatch under the pointer, and whether on its remove mark
+    uint64_t editingNote = 0;    // the note being edited shows its placeholder while empty
+    uint64_t renamingGroup = 0;  // its title is the rename field's
+    uint64_t hoverPalette = 0;   // the swatch under the pointer, and whether on its remove mark
     int hoverSwatch = -1;
     bool hoverRemoveMark = false;
-    std::optional<Rect> tableDrag;    // the table tool's rectangle, window units
-    uint64_t flashItem = 0;           // the group just flown to, outlined while the flash lasts
-    float flashStrength = 0;          // 0..1
+    std::optional<Rect> tableDrag;  // the table tool's rectangle, window units
+    uint64_t flashItem = 0;         // the group just flown to, outlined while the flash lasts
+    float flashStrength = 0;        // 0..1
     const std::vector<CommentMarker>* commentMarkers = nullptr;  // laid out for this frame
 };
 
@@ -60,8 +60,8 @@ const Item* OverlayHovered(const Board& board, const OverlayInputs& in);
 // video's bar and message, a group's outline and title, a palette's HEX codes. offscreen: a
 // render into a picture, which shows the board's own marks but nothing of the pointer (badges,
 // pins, video bars) or of the note being edited.
-void DrawItemMarks(ImDrawList* dl, const Board& board, const Item& item, const Camera& camera,
-                   const OverlayInputs& in, const Item* hovered, bool offscreen);
+void DrawItemMarks(ImDrawList* dl, const Board& board, const Item& item, const Camera& camera, const OverlayInputs& in,
+                   const Item* hovered, bool offscreen);
 void DrawGroupTitle(ImDrawList* dl, const Board& board, const Item& group, const Camera& camera,
                     const OverlayInputs& in);
 void DrawHexLabels(ImDrawList* dl, const Board& board, const Item& palette, const Camera& camera,

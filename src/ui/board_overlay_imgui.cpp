@@ -78,8 +78,9 @@ void DrawEmptyBoard(ImDrawList* dl, const OverlayInputs& in) {
     centred(regular, regular->FontSize, y0 + 32 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
             "PNG  JPG  GIF  PSD  WEBP  TIFF  AVIF  HEIC  EXR  SVG     MP4  MOV  WEBM     GLB  FBX  OBJ     WALL  PUR");
     centred(regular, regular->FontSize, y0 + 54 * s, Col(0.6353f, 0.6471f, 0.6745f, 1),
-            ExpandTooltipKeys("{paste} to paste   \xC2\xB7   {toggle-library} for your board library   \xC2\xB7   {shortcuts} for "
-                              "shortcuts")
+            ExpandTooltipKeys(
+                "{paste} to paste   \xC2\xB7   {toggle-library} for your board library   \xC2\xB7   {shortcuts} for "
+                "shortcuts")
                 .c_str());
 }
 
@@ -275,7 +276,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             // On a dark pill, so that the name reads over the model drawn behind it.
             const float textW = font->CalcTextSizeA(font->FontSize, 1e9f, 0, label.c_str()).x;
             dl->PushClipRect(tl, br, true);
-            dl->AddRectFilled({x - 6 * s, y - 3 * s}, {std::min(br.x - 4 * s, x + textW + 6 * s), y + font->FontSize + 3 * s},
+            dl->AddRectFilled({x - 6 * s, y - 3 * s},
+                              {std::min(br.x - 4 * s, x + textW + 6 * s), y + font->FontSize + 3 * s},
                               Col(0.06f, 0.065f, 0.075f, 0.7f), 6 * s);
             dl->AddText(font, font->FontSize, {x, y}, Col(0.93f, 0.93f, 0.95f, 0.85f), label.c_str());
             dl->PopClipRect();
@@ -294,8 +296,8 @@ void DrawBoardOverlay(const Board& board, const OverlayInputs& in) {
             if (it.viewLocked) widest = font->CalcTextSizeA(font->FontSize, 1e9f, 0, locked).x;
             const float pillW = widest + 20 * s, pillH = (it.viewLocked ? 1 : 3) * lineH + 12 * s;
             // Under the type badge and clear of the name at the bottom, when the card has room.
-            const ModelCardLayout layout =
-                LayOutModelCard({tl.x, tl.y, br.x, br.y}, s, 0, UiFont(*in.fonts, 13)->FontSize, {pillW, pillH}, 40 * s);
+            const ModelCardLayout layout = LayOutModelCard({tl.x, tl.y, br.x, br.y}, s, 0,
+                                                           UiFont(*in.fonts, 13)->FontSize, {pillW, pillH}, 40 * s);
             if (layout.hint) {
                 const float y0 = layout.hint->y0;
                 const ImVec2 p0{c.x - pillW * 0.5f, y0};

@@ -11,11 +11,11 @@ namespace pinwall {
 struct ChromeState {
     float topBarFade = 1, railFade = 1;
     float logoGlow = 0;
-    bool pinned = false;  // click-through: on top, clicks pass to the window below
+    bool pinned = false;   // click-through: on top, clicks pass to the window below
     double pinnedAt = -1;  // clock seconds when it was pinned
-    bool onTop = false;   // always on top, the board working as usual
-    int windowMode = 0;  // 0 normal, 1 see-through taking input, 2 see-through letting clicks through
-    Rect pinRect;        // window coordinates; published by the bar each frame
+    bool onTop = false;    // always on top, the board working as usual
+    int windowMode = 0;    // 0 normal, 1 see-through taking input, 2 see-through letting clicks through
+    Rect pinRect;          // window coordinates; published by the bar each frame
     double lastPassThrough = -1;
     bool previousButton = false;
     Vec2 polledPointer{-1, -1};

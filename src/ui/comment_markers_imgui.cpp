@@ -41,8 +41,8 @@ void DrawModelCommentMarkers(ImDrawList* dl, const std::vector<CommentMarker>& m
             dl->AddCircle(P(c), r, Col(1, 1, 1, 0.9f * m.alpha), 0, 1.5f * s);
             const ImU32 text = Col(m.textColour, m.alpha);
             if (m.resolved) {
-                const ImVec2 tick[3] = {{c.x - 0.45f * r, c.y}, {c.x - 0.1f * r, c.y + 0.35f * r},
-                                        {c.x + 0.45f * r, c.y - 0.35f * r}};
+                const ImVec2 tick[3] = {
+                    {c.x - 0.45f * r, c.y}, {c.x - 0.1f * r, c.y + 0.35f * r}, {c.x + 0.45f * r, c.y - 0.35f * r}};
                 dl->AddPolyline(tick, 3, text, 0, 1.8f * s);
             } else {
                 Number(dl, fonts, c, 1.15f * r, m.number, text);

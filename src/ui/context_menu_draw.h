@@ -11,6 +11,6 @@ namespace pinwall {
 // (and submenu row) chosen this frame, or none (choosing closes the menu). Escape, a click outside
 // or closeRequested close it. A header with a colour shows that colour in its box.
 MenuChoice DrawContextMenu(const UiContext& ui, MenuState& menu, const MenuHeader& header,
-                    const std::vector<MenuEntry>& entries, bool closeRequested);
+                           const std::vector<MenuEntry>& entries, bool closeRequested);
 
 }  // namespace pinwall

@@ -44,7 +44,6 @@ void HeaderBox(const UiContext& ui, ImDrawList* dl, ImVec2 origin, const MenuHea
     IconGlyph(ui, dl, h.icon, {0.5f * (min.x + max.x), 0.5f * (min.y + max.y)}, ToU32(colours::kSecondaryText), 15);
 }
 
-
 // A submenu row's colour chip over its (empty) icon place: 10 s to 22 s wide, 20 s high.
 void RowChip(const UiContext& ui, Rgba c) {
     const float s = ui.s;

@@ -87,8 +87,8 @@ void DrawCropOverlay(const Board& board, const CropState& crop, std::optional<Ve
     const Vec2 m = mouse.value_or(Vec2{-1e9f, -1e9f});
     for (int i = 0; i < 4; ++i) {
         const ImVec2 c = frame[i], next = frame[(i + 1) % 4], prev = frame[(i + 3) % 4];
-        const bool active = crop.handle == i ||
-                            (crop.handle == kCropNoHandle && std::hypot(m.x - c.x, m.y - c.y) <= 12 * s);
+        const bool active =
+            crop.handle == i || (crop.handle == kCropNoHandle && std::hypot(m.x - c.x, m.y - c.y) <= 12 * s);
         auto arm = [&](ImVec2 to) {
             const float len = std::hypot(to.x - c.x, to.y - c.y);
             return len > 0 ? lerp(c, to, std::min(18 * s, 0.3f * len) / len) : c;
@@ -102,10 +102,9 @@ void DrawCropOverlay(const Board& board, const CropState& crop, std::optional<Ve
         const float len = std::hypot(b.x - a.x, b.y - a.y);
         if (len <= 70 * s) continue;
         const ImVec2 from = lerp(a, b, 0.5f - 10 * s / len), to = lerp(a, b, 0.5f + 10 * s / len);
-        const bool active =
-            crop.handle == kCropFirstEdge + j ||
-            (crop.handle == kCropNoHandle && SegmentDistance(m, {a.x, a.y}, {b.x, b.y}) <= 7 * s &&
-             std::hypot(m.x - a.x, m.y - a.y) > 12 * s && std::hypot(m.x - b.x, m.y - b.y) > 12 * s);
+        const bool active = crop.handle == kCropFirstEdge + j ||
+                            (crop.handle == kCropNoHandle && SegmentDistance(m, {a.x, a.y}, {b.x, b.y}) <= 7 * s &&
+                             std::hypot(m.x - a.x, m.y - a.y) > 12 * s && std::hypot(m.x - b.x, m.y - b.y) > 12 * s);
         dl->AddLine(from, to, Col(0, 0, 0, 0.51f), 6.5f * s);
         dl->AddLine(from, to, active ? lit : IM_COL32_WHITE, (active ? 4.5f : 3.8f) * s);
     }

@@ -11,7 +11,7 @@
 namespace pinwall {
 
 inline constexpr Rgba kPenSwatches[7] = {
-    {1.0f, 0.36f, 0.32f, 1}, {1.0f, 0.74f, 0.25f, 1}, {0.36f, 0.85f, 0.45f, 1},  {0.38f, 0.66f, 1.0f, 1},
+    {1.0f, 0.36f, 0.32f, 1}, {1.0f, 0.74f, 0.25f, 1},  {0.36f, 0.85f, 0.45f, 1}, {0.38f, 0.66f, 1.0f, 1},
     {0.72f, 0.48f, 1.0f, 1}, {0.96f, 0.96f, 0.97f, 1}, {0.08f, 0.08f, 0.09f, 1},
 };
 inline constexpr float kBrushSizes[4] = {2, 4, 8, 16};

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/draw_toolbar.h"
 #include "editing/table_edits.h"
-#include "ui/organise_toolbars.h"
+#include "ui/draw_toolbar.h"
 #include "ui/icons.h"
+#include "ui/organise_toolbars.h"
 #include "ui/theme.h"
 #include "ui/widget_paint.h"
 
@@ -19,7 +19,8 @@ void StyleSample(ImDrawList* dl, ImVec2 min, ImVec2 max, int style, ImU32 colour
     if (style == 0) {
         dl->AddLine({min.x, y}, {max.x, y}, colour, thickness);
     } else if (style == 1) {
-        for (float x = min.x; x < max.x; x += 9 * s) dl->AddLine({x, y}, {std::min(max.x, x + 5 * s), y}, colour, thickness);
+        for (float x = min.x; x < max.x; x += 9 * s)
+            dl->AddLine({x, y}, {std::min(max.x, x + 5 * s), y}, colour, thickness);
     } else {
         for (float x = min.x + 1 * s; x <= max.x; x += 5 * s) dl->AddCircleFilled({x, y}, 1.3f * s, colour, 8);
     }
@@ -61,7 +62,8 @@ void DrawingControls(const UiContext& ui, Tool& tool, Settings& st, bool& change
             tool = Tool::Line;
             CloseHoverFlyout();
         }
-        if (MenuRow(ui, icon::kMoveUpRight, "Arrow", ExpandTooltipKeys("{arrow-tool}").c_str(), arrow && !st.arrowBoth)) {
+        if (MenuRow(ui, icon::kMoveUpRight, "Arrow", ExpandTooltipKeys("{arrow-tool}").c_str(),
+                    arrow && !st.arrowBoth)) {
             tool = Tool::Arrow, st.arrowBoth = false, changed = true;
             CloseHoverFlyout();
         }
@@ -180,8 +182,8 @@ DrawToolbarResult DrawDrawToolbar(const UiContext& ui, Tool tool, Settings& sett
                 "Click a picture, video frame or 3D model: the colour lands in a palette next to it");
         } else if (tool == Tool::Table) {
             // The next table's grid and line colour.
-            const int columns = TableStepper(ui, "columns", icon::kTable, "Columns", settings.tableCols,
-                                             settings.tableCols > 1);
+            const int columns =
+                TableStepper(ui, "columns", icon::kTable, "Columns", settings.tableCols, settings.tableCols > 1);
             if (columns != 0) settings.tableCols = std::clamp(settings.tableCols + columns, 1, 50);
             ImGui::SameLine(0, 0);
             ToolbarSeparator(ui);

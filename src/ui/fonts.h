@@ -25,8 +25,8 @@ struct BakedFont {
 struct ExtraFace {
     const unsigned char* data = nullptr;  // kept in fileData
     int size = 0;
-    int faceIndex = 0;               // within a font collection
-    std::vector<uint16_t> ranges;    // its characters, pairs ended by 0
+    int faceIndex = 0;             // within a font collection
+    std::vector<uint16_t> ranges;  // its characters, pairs ended by 0
 };
 
 struct FontSet {
@@ -41,8 +41,8 @@ struct FontSet {
     std::string regularFamily;
     std::vector<BakedFont> label;       // "JetBrains Mono Bold" at the sizes of dialog titles and big buttons
     std::vector<BakedFont> dialogText;  // "JetBrains Mono" at the size of dialog text
-    ImFont* labelFont = nullptr;                                        // "JetBrains Mono Bold" when present
-    ImFont* dialogFont = nullptr;                                       // "JetBrains Mono" when present
+    ImFont* labelFont = nullptr;        // "JetBrains Mono Bold" when present
+    ImFont* dialogFont = nullptr;       // "JetBrains Mono" when present
     std::vector<std::unique_ptr<std::vector<unsigned char>>> fileData;  // font files the atlas reads
     std::vector<uint32_t> extraGlyphs;  // characters beyond the baked ranges to bake too, ascending
     std::vector<ExtraFace> extraFaces;  // where they come from (filled by BuildFonts)

@@ -115,8 +115,8 @@ void MergeIcons(ImFontAtlas& atlas, float px) {
     config.MergeMode = true;
     config.OversampleH = 1;
     config.GlyphMinAdvanceX = px;
-    atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData), static_cast<int>(kIconFontSize), px,
-                               &config, kIconRanges);
+    atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData), static_cast<int>(kIconFontSize), px, &config,
+                               kIconRanges);
 }
 
 // The first of the files that can be read; which one it was goes to *which.
@@ -267,7 +267,7 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
         config.OversampleH = 1;
         const float px = std::round(size * uiScale);
         ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(kIconFontData),
-                                                      static_cast<int>(kIconFontSize), px, &config, kIconRanges);
+                                                  static_cast<int>(kIconFontSize), px, &config, kIconRanges);
         fonts.icons.push_back({size, font});
     }
 
@@ -280,8 +280,7 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
     }
     if (bold) {
         fonts.boardFonts.push_back(
-            {"Segoe UI Semibold",
-             AddFont(atlas, bold, boldSize, kBoardFontBakePx, kTextRanges, "Segoe UI Semibold")});
+            {"Segoe UI Semibold", AddFont(atlas, bold, boldSize, kBoardFontBakePx, kTextRanges, "Segoe UI Semibold")});
         MergeExtras(atlas, fonts, kBoardFontBakePx);
     }
     std::vector<std::string> folders{ResourceFolder() + "fonts/"};
@@ -293,7 +292,8 @@ bool BuildFontAtlas(ImFontAtlas& atlas, FontSet& fonts, float uiScale) {
             const std::string name = FontDisplayName(FontFileStem(FileName(path)));
             int size = 0;
             const unsigned char* data = AddBoardFontFile(atlas, fonts, path, name, size);
-            if (data && name == "JetBrains Mono Bold") BakeSizes(atlas, fonts, data, size, name, kLabelSizes, fonts.label);
+            if (data && name == "JetBrains Mono Bold")
+                BakeSizes(atlas, fonts, data, size, name, kLabelSizes, fonts.label);
             if (data && name == "JetBrains Mono")
                 BakeSizes(atlas, fonts, data, size, name, kDialogTextSizes, fonts.dialogText);
         }

@@ -42,8 +42,7 @@ void WantGlyphs(GlyphWants& wants, std::string_view utf8) {
     bool added = false;
     for (size_t i = 0; i < utf8.size();) {
         const uint32_t cp = NextCodePoint(utf8, i);
-        if (cp < 0x20 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xE000 && cp <= 0xF8FF) ||
-            IsBaked(cp))
+        if (cp < 0x20 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xE000 && cp <= 0xF8FF) || IsBaked(cp))
             continue;
         if (wants.known.size() >= kMaxExtraGlyphs) break;
         if (wants.known.insert(cp).second) {

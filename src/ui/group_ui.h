@@ -16,9 +16,9 @@ namespace pinwall {
 struct UiContext;
 
 struct GroupUiState {
-    float navigatorFade = 0;         // 0 closed .. 1 open
-    bool navigatorHovered = false;   // the panel had the pointer in the previous frame
-    GroupDirectory directory;        // the groups listed, rebuilt when the board changes
+    float navigatorFade = 0;        // 0 closed .. 1 open
+    bool navigatorHovered = false;  // the panel had the pointer in the previous frame
+    GroupDirectory directory;       // the groups listed, rebuilt when the board changes
 };
 
 // Whether the navigator opens this frame: the pointer within 70 s of the right edge between

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ui/group_ui.h"
-#include "ui/widgets.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 #include "ui/widget_paint.h"
+#include "ui/widgets.h"
 
 namespace pinwall {
 namespace {
@@ -101,7 +101,8 @@ uint64_t DrawGroupNavigator(const UiContext& ui, const std::vector<NavigatorRow>
             ImGui::PopID();
         }
         ImGui::EndChild();
-        hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+        hovered =
+            ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
@@ -159,16 +160,17 @@ int DrawGroupRenameField(const UiContext& ui, GroupRenameState& state, Vec2 titl
         ImGui::PushFont(font);
         ImGui::SetWindowFontScale(h / font->FontSize);
         ImGui::SetNextItemWidth(width);
-        const bool enter = ImGui::InputTextWithHint("##name", "Group name", buffer, sizeof buffer,
-                                                    ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        const bool enter =
+            ImGui::InputTextWithHint("##name", "Group name", buffer, sizeof buffer,
+                                     ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
         ImGui::SetWindowFontScale(1);
         ImGui::PopFont();
         state.renameBuffer = buffer;
         const bool active = ImGui::IsItemActive();
         if (enter) answer = 1;
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = -1;
-        const bool clickOutside = !ImGui::IsWindowHovered() &&
-                                  (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right));
+        const bool clickOutside = !ImGui::IsWindowHovered() && (ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
+                                                                ImGui::IsMouseClicked(ImGuiMouseButton_Right));
         if (answer == 0 && clickOutside && !opening) answer = 1;
         (void)active;
     }

@@ -64,8 +64,8 @@ struct ToolbarView {
     const Item* palette = nullptr;  // the picture's or video's first palette
     int groupMembers = 0;
     const std::string* groupName = nullptr;  // the group toolbar's name field shows this
-    bool libraryHasBoards = false;     // the library search is offered
-    std::string opacityTip;            // the opacity slider's tooltip, with its keys
+    bool libraryHasBoards = false;           // the library search is offered
+    std::string opacityTip;                  // the opacity slider's tooltip, with its keys
 };
 
 // Draws the bar at its place and remembers its size.

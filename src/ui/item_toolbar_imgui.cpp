@@ -20,7 +20,8 @@ void Next() { ImGui::SameLine(0, 0); }
 
 void ModelControls(const UiContext& ui, const Item& model, ToolbarAction& act) {
     static constexpr const char* kLabels[3] = {"Lit", "Clay", "Normals"};
-    static constexpr const char* kTips[3] = {"Textures and materials  ({lit})", "Clean clay shading to read the form  ({clay})",
+    static constexpr const char* kTips[3] = {"Textures and materials  ({lit})",
+                                             "Clean clay shading to read the form  ({clay})",
                                              "Normal directions  ({normals})"};
     static constexpr ImWchar kIcons[3] = {icon::kSun, icon::kCircle, icon::kAxis3d};
     static constexpr CommandId kShading[3] = {CommandId::Lit, CommandId::Clay, CommandId::Normals};
@@ -82,7 +83,8 @@ void VideoControls(const UiContext& ui, const ToolbarView& view, ToolbarAction& 
     ToolbarSeparator(ui);
     Next();
     if (TextButton(ui, "Frame", icon::kImageDown)) Ask(act, CommandId::GrabFrame);
-    Tooltip(ui, "Grab this frame as a picture next to the video  ({grab-frame})\nScrub to another moment and grab again");
+    Tooltip(ui,
+            "Grab this frame as a picture next to the video  ({grab-frame})\nScrub to another moment and grab again");
     Next();
     if (IconButton(ui, icon::kCrop, "crop")) Ask(act, CommandId::Crop);
     Tooltip(ui, "Crop the video  ({crop})");
@@ -133,7 +135,8 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
                 break;
             case ToolbarKind::Picture:
                 if (view.animated) {
-                    if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play")) Ask(act, CommandId::PlayPause);
+                    if (IconButton(ui, view.playing ? icon::kPause : icon::kPlay, "play"))
+                        Ask(act, CommandId::PlayPause);
                     Tooltip(ui, "Play / pause the GIF  ({play-pause} or double-click)");
                     Next();
                     ToolbarSeparator(ui);
@@ -165,8 +168,9 @@ ToolbarAction DrawItemToolbar(const UiContext& ui, ToolbarState& state, const To
         if (size.x != state.lastWidth || size.y != state.lastHeight) RequestFrameAt(ui, ui.now);
         state.lastWidth = size.x;
         state.lastHeight = size.y;
-        state.held = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
-                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+        state.held =
+            ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
+            ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
         state.heldItem = view.item->id;
         state.heldAt = at;
     } else {

@@ -58,7 +58,8 @@ LibraryVisibleRange VisibleLibraryEntries(const LibraryGridLayout& grid, int vie
 }
 
 std::string ShortenToWidth(std::string text, float limit, const std::function<float(const std::string&)>& width) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
     const size_t n = text.size();
     if (n <= 4) return text;
     // Whether the whole text fits, from prefixes doubling in length: a prefix already too wide
@@ -88,8 +89,10 @@ std::string ShortenToWidth(std::string text, float limit, const std::function<fl
     if (hi > most) hi = most + 1;  // every m below hi fits up to most
     while (hi - lo > 1) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (fitsWith(mid)) lo = mid;
-        else hi = mid;
+        if (fitsWith(mid))
+            lo = mid;
+        else
+            hi = mid;
     }
     return text.substr(0, std::max<size_t>(1, lo)) + "...";
 }
@@ -97,7 +100,8 @@ std::string ShortenToWidth(std::string text, float limit, const std::function<fl
 std::string LibraryDetails(const LibraryEntry& entry, int64_t now) {
     if (entry.missing) return "File not found";
     std::string out = FormatAge(entry.opened, now);
-    if (entry.items > 0) out += "   \xC2\xB7   " + std::to_string(entry.items) + (entry.items == 1 ? " item" : " items");
+    if (entry.items > 0)
+        out += "   \xC2\xB7   " + std::to_string(entry.items) + (entry.items == 1 ? " item" : " items");
     if (!entry.author.empty()) out += "   \xC2\xB7   " + entry.author;
     return out;
 }

@@ -18,9 +18,9 @@ struct LibraryWindowState {
     std::string query;
     std::string tagFilter;
     bool favouritesOnly = false;
-    bool mode = false;          // boards with pictures similar to one picture
-    std::string modeName;       // that picture's name
-    std::string tagEntry;       // path of the board whose tags are edited; "" = editor closed
+    bool mode = false;     // boards with pictures similar to one picture
+    std::string modeName;  // that picture's name
+    std::string tagEntry;  // path of the board whose tags are edited; "" = editor closed
     std::string tagText;
     bool tagEditorOpened = false;
 };
@@ -32,8 +32,8 @@ struct LibraryTexture {
 
 struct LibraryWindowInputs {
     Library* library = nullptr;
-    int* view = nullptr;   // the libraryView setting
-    float* thumb = nullptr;  // the libraryThumb setting
+    int* view = nullptr;      // the libraryView setting
+    float* thumb = nullptr;   // the libraryThumb setting
     std::string currentPath;  // the active tab's board
     int64_t now = 0;
     float windowW = 0, windowH = 0;

@@ -39,7 +39,8 @@ std::string IconText(uint16_t icon) {
 std::string IconLabel(uint16_t icon, const std::string& label) { return IconText(icon) + "   " + label; }
 
 bool IsPureRef(const std::string& path) {
-    return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".pur") == 0 || path.compare(path.size() - 4, 4, ".PUR") == 0);
+    return path.size() >= 4 &&
+           (path.compare(path.size() - 4, 4, ".pur") == 0 || path.compare(path.size() - 4, 4, ".PUR") == 0);
 }
 
 // One row of the side list: the icon and label on the left, the count on the right.
@@ -100,9 +101,10 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
     }
     PaintWindowPanel(ui, PanelStyle::Popup, 3);
     ImDrawList* bg = ImGui::GetWindowDrawList();
-    bg->AddRectFilled(ImGui::GetWindowPos(),
-                      {ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y},
-                      Col(0.115f, 0.12f, 0.133f, 0.985f), 12 * s);
+    bg->AddRectFilled(
+        ImGui::GetWindowPos(),
+        {ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y},
+        Col(0.115f, 0.12f, 0.133f, 0.985f), 12 * s);
 
     // Header.
     const float contentRight = ImGui::GetWindowContentRegionMax().x;
@@ -154,7 +156,8 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         ImGui::Dummy({0, 2 * s});
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{1.0f, 0.8f, 0.4f, 1});
         ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted((IconText(icon::kScanSearch) + "  Boards with pictures similar to " + st.modeName).c_str());
+        ImGui::TextUnformatted(
+            (IconText(icon::kScanSearch) + "  Boards with pictures similar to " + st.modeName).c_str());
         ImGui::PopStyleColor();
         ImGui::SameLine();
         if (BigButton(ui, "Show all boards", BigButtonKind::Quiet, {0, 0}, 0, true)) st.mode = false;
@@ -180,8 +183,8 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         st.tagFilter.clear();
     }
     ImGui::Dummy({0, 6 * s});
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{colours::kSecondaryText.r, colours::kSecondaryText.g,
-                                                colours::kSecondaryText.b, 1});
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          ImVec4{colours::kSecondaryText.r, colours::kSecondaryText.g, colours::kSecondaryText.b, 1});
     ImGui::TextUnformatted("Tags");
     ImGui::PopStyleColor();
     const std::vector<std::pair<std::string, int>> tags = AllTags(library);
@@ -216,12 +219,13 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
     std::string openNow;
     if (entries.empty()) {
         ImGui::Dummy({0, 40 * s});
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{colours::kSecondaryText.r, colours::kSecondaryText.g,
-                                                    colours::kSecondaryText.b, 1});
-        ImGui::TextUnformatted(library.entries.empty()
-                                   ? "Boards you open or save appear here.\nOr add a folder with your .wall / PureRef boards."
-                               : st.mode ? "No board has a similar picture"
-                                         : "Nothing matches");
+        ImGui::PushStyleColor(
+            ImGuiCol_Text, ImVec4{colours::kSecondaryText.r, colours::kSecondaryText.g, colours::kSecondaryText.b, 1});
+        ImGui::TextUnformatted(
+            library.entries.empty()
+                ? "Boards you open or save appear here.\nOr add a folder with your .wall / PureRef boards."
+            : st.mode ? "No board has a similar picture"
+                      : "Nothing matches");
         ImGui::PopStyleColor();
     }
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -230,7 +234,7 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
     // Only the cards on screen are laid out and drawn; the rest only take their room.
     const float windowTop = ImGui::GetWindowPos().y;
     const LibraryVisibleRange onScreen = VisibleLibraryEntries(grid, view, entries.size(), windowTop - origin.y,
-                                                            windowTop + ImGui::GetWindowHeight() - origin.y);
+                                                               windowTop + ImGui::GetWindowHeight() - origin.y);
     for (size_t i = onScreen.first; i < onScreen.last; ++i) {
         LibraryEntry& e = *entries[i];
         const int column = static_cast<int>(i % columns);
@@ -295,8 +299,8 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
             dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex.name)), a, {a.x + tw, a.y + th},
                                 {0, 0}, {1, 1}, Col(1, 1, 1, e.missing ? 90 / 255.0f : 1), 0.6f * radius);
         } else {
-            IconGlyph(ui, dl, IsPureRef(e.path) ? icon::kLayers : icon::kImage, {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f},
-                      Col(colours::kSecondaryText, 0.5f), list ? 18 : 28);
+            IconGlyph(ui, dl, IsPureRef(e.path) ? icon::kLayers : icon::kImage,
+                      {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f}, Col(colours::kSecondaryText, 0.5f), list ? 18 : 28);
         }
         if (st.mode) {
             const ImVec2 b0{p0.x + 6 * s, p0.y + 6 * s}, b1{p0.x + 52 * s, p0.y + 28 * s};
@@ -309,8 +313,8 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
             if (e.fav)
                 dl->AddRectFilled(starMin, starMax, Col(1, 0.78f, 0.25f, starHovered ? 0.3f : 0.22f), 8 * s);
             else
-                dl->AddRectFilled(starMin, starMax, Col(15 / 255.0f, 16 / 255.0f, 18 / 255.0f, starHovered ? 0.86f : 0.67f),
-                                  8 * s);
+                dl->AddRectFilled(starMin, starMax,
+                                  Col(15 / 255.0f, 16 / 255.0f, 18 / 255.0f, starHovered ? 0.86f : 0.67f), 8 * s);
             if (starHovered) dl->AddRect(starMin, starMax, Col(1, 1, 1, 0.25f), 8 * s);
             IconGlyph(ui, dl, icon::kStar, {starMin.x + star * 0.5f, starMin.y + star * 0.5f},
                       e.fav ? Col(1, 0.78f, 0.25f, 1) : Col(colours::kBrightText, starHovered ? 1.0f : 0.65f), 17);
@@ -323,7 +327,8 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
         if (!list) {
             const float tx = c.x + 10 * s, ty = c.y + grid.pictureHeight + 8 * s;
             const float limit = grid.width - 20 * s;
-            dl->AddText(bold, 14 * s, {tx, ty}, titleColour, ShortenToWidth(e.title, limit, widthOf(bold, 14 * s)).c_str());
+            dl->AddText(bold, 14 * s, {tx, ty}, titleColour,
+                        ShortenToWidth(e.title, limit, widthOf(bold, 14 * s)).c_str());
             dl->AddText(regular, 12 * s, {tx, ty + 19 * s}, Col(colours::kSecondaryText, 1),
                         ShortenToWidth(details, limit, widthOf(regular, 12 * s)).c_str());
             TagChips(ui, dl, e.tags, {tx, ty + 37 * s}, c.x + grid.width - 8 * s);
@@ -333,8 +338,9 @@ LibraryWindowResult DrawLibraryWindow(const UiContext& ui, LibraryWindowState& s
             dl->AddText(bold, 14 * s, {tx, mid - 20 * s}, titleColour, title.c_str());
             const float titleW = bold->CalcTextSizeA(14 * s, 1e9f, 0, title.c_str()).x;
             TagChips(ui, dl, e.tags, {tx + titleW + 12 * s, mid - 21 * s}, starMin.x - 8 * s);
-            dl->AddText(regular, 12 * s, {tx, mid + 2 * s}, Col(colours::kSecondaryText, 1),
-                        ShortenToWidth(details + "   \xC2\xB7   " + e.path, right - tx, widthOf(regular, 12 * s)).c_str());
+            dl->AddText(
+                regular, 12 * s, {tx, mid + 2 * s}, Col(colours::kSecondaryText, 1),
+                ShortenToWidth(details + "   \xC2\xB7   " + e.path, right - tx, widthOf(regular, 12 * s)).c_str());
         }
         ImGui::PopID();
     }

@@ -213,7 +213,8 @@ bool BeginHoverFlyout(const UiContext& ui, const char* id, bool forceOpen) {
         outside = inside || forceOpen ? 0 : outside + ui.dt;
         if (outside > kFlyoutGraceSeconds) open = false;
         // No input may follow the pointer's leaving: the frame that closes the flyout is asked for.
-        else if (outside > 0) RequestFrameAt(ui, ui.now + (kFlyoutGraceSeconds - outside) + 0.02);
+        else if (outside > 0)
+            RequestFrameAt(ui, ui.now + (kFlyoutGraceSeconds - outside) + 0.02);
     }
     storage->SetBool(keys.open, open);
     storage->SetFloat(keys.outside, outside);

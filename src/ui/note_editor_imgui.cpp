@@ -187,8 +187,9 @@ NoteEditorResult DrawNoteEditor(const UiContext& ui, NoteEditState& edit, const 
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, std::max(1.0f, std::min(5 * s, 0.175f * f)));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.5f * s);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {0, 0});
-    const ImGuiCol clear[] = {ImGuiCol_FrameBg,     ImGuiCol_FrameBgHovered,  ImGuiCol_FrameBgActive, ImGuiCol_Text,
-                              ImGuiCol_TextSelectedBg, ImGuiCol_ScrollbarBg, ImGuiCol_ScrollbarGrab, ImGuiCol_Border};
+    const ImGuiCol clear[] = {ImGuiCol_FrameBg,       ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive,
+                              ImGuiCol_Text,          ImGuiCol_TextSelectedBg, ImGuiCol_ScrollbarBg,
+                              ImGuiCol_ScrollbarGrab, ImGuiCol_Border};
     for (ImGuiCol c : clear) ImGui::PushStyleColor(c, IM_COL32(0, 0, 0, 0));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |

@@ -161,8 +161,8 @@ NoteLayout LayoutNoteText(const Item& note, float zoom, ImFont* font, std::strin
 
 Vec2 NoteBoxPoint(const Item& note, const Camera& camera, Vec2 boxPoint) {
     const Vec2 c = CameraToWindow(camera, ItemCentre(note));
-    const Vec2 d = Rotate({boxPoint.x - note.w * camera.zoom * 0.5f, boxPoint.y - note.h * camera.zoom * 0.5f},
-                          note.rotation);
+    const Vec2 d =
+        Rotate({boxPoint.x - note.w * camera.zoom * 0.5f, boxPoint.y - note.h * camera.zoom * 0.5f}, note.rotation);
     return c + d;
 }
 
@@ -189,8 +189,8 @@ int NoteOffsetAt(const NoteLayout& layout, std::string_view text, Vec2 boxPoint)
     if (layout.lines.empty() || !layout.font) return 0;
     const float top = layout.lines.front().y;
     const int count = static_cast<int>(layout.lines.size());
-    const int i = std::clamp(static_cast<int>(std::floor((boxPoint.y - top) / std::max(layout.size, 1e-3f))), 0,
-                             count - 1);
+    const int i =
+        std::clamp(static_cast<int>(std::floor((boxPoint.y - top) / std::max(layout.size, 1e-3f))), 0, count - 1);
     const NoteLine& line = layout.lines[static_cast<size_t>(i)];
     const char* b = text.data() + line.begin;
     const char* e = text.data() + line.end;
@@ -223,8 +223,8 @@ void DrawNoteText(ImDrawList* dl, const Item& note, const Camera& cam, const Not
         if (width > room && width > 0) size *= std::max(room, 0.0f) / width;
         if (size < 1) return;
         const float shown = TextWidth(font, size, placeholder, placeholder + std::strlen(placeholder));
-        const std::vector<TextRun> run{{placeholder, placeholder + std::strlen(placeholder),
-                                        {(W - shown) * 0.5f, (H - size) * 0.5f}}};
+        const std::vector<TextRun> run{
+            {placeholder, placeholder + std::strlen(placeholder), {(W - shown) * 0.5f, (H - size) * 0.5f}}};
         AddNoteRuns(dl, note, cam, font, size, run, InkColour(note.ink, note.ink.a * 0.4f));
         return;
     }

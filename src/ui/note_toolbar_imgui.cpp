@@ -43,16 +43,16 @@ void ColourControl(const UiContext& ui, const char* id, ImWchar icon, const char
         const ImGuiID customKey = ImGui::GetID("custom");
         bool custom = storage->GetBool(customKey, false);
         const float width = static_cast<float>(count) * 26 * s;  // as wide as the swatches
-        if (BigButton(ui, custom ? "Hide custom" : "Custom colour...", BigButtonKind::Secondary, {width, 0}, 0,
-                      true))
+        if (BigButton(ui, custom ? "Hide custom" : "Custom colour...", BigButtonKind::Secondary, {width, 0}, 0, true))
             storage->SetBool(customKey, custom = !custom);
         if (custom) {
             float c[4] = {current.r, current.g, current.b, current.a};
             ImGui::SetNextItemWidth(width);
-            const ImGuiColorEditFlags flags =
-                ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoSmallPreview | ImGuiColorEditFlags_NoLabel |
-                (alpha ? ImGuiColorEditFlags_AlphaBar : ImGuiColorEditFlags_NoAlpha);
-            const bool changed = alpha ? ImGui::ColorPicker4("##picker", c, flags) : ImGui::ColorPicker3("##picker", c, flags);
+            const ImGuiColorEditFlags flags = ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoSmallPreview |
+                                              ImGuiColorEditFlags_NoLabel |
+                                              (alpha ? ImGuiColorEditFlags_AlphaBar : ImGuiColorEditFlags_NoAlpha);
+            const bool changed =
+                alpha ? ImGui::ColorPicker4("##picker", c, flags) : ImGui::ColorPicker3("##picker", c, flags);
             const bool first = FirstChangeOfActivation("pickerArmed", changed);
             if (changed)
                 Ask(act, customCommand, {.colour = {c[0], c[1], c[2], alpha ? c[3] : 1.0f}, .firstChange = first});
@@ -69,8 +69,8 @@ void DrawNoteControls(const UiContext& ui, const Item& note, const NoteToolbarVi
     // Font menu.
     const std::string label = note.font.empty() ? "Board font" : note.font;
     if (TextButton(ui, label.c_str(), icon::kType)) ImGui::OpenPopup("##notefont");
-    const std::string tip = "Font.  \"Board font\" follows Settings > Board font\n(drop your own .ttf into " +
-                            view.fontsFolder + ")";
+    const std::string tip =
+        "Font.  \"Board font\" follows Settings > Board font\n(drop your own .ttf into " + view.fontsFolder + ")";
     Tooltip(ui, tip.c_str());
     ImGui::SetNextWindowPos({ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 6 * s});
     if (ImGui::BeginPopup("##notefont")) {
@@ -95,9 +95,9 @@ void DrawNoteControls(const UiContext& ui, const Item& note, const NoteToolbarVi
     // Size field: one decimal below 10.
     float size = note.fontSize;
     ImGui::SetNextItemWidth(64 * s);
-    const bool changed = ImGui::DragFloat("##notesize", &size, std::max(0.05f, note.fontSize * 0.01f),
-                                          kNoteMinFontSize, kNoteMaxFontSize, note.fontSize < 10 ? "%.1f" : "%.0f",
-                                          ImGuiSliderFlags_AlwaysClamp);
+    const bool changed =
+        ImGui::DragFloat("##notesize", &size, std::max(0.05f, note.fontSize * 0.01f), kNoteMinFontSize,
+                         kNoteMaxFontSize, note.fontSize < 10 ? "%.1f" : "%.0f", ImGuiSliderFlags_AlwaysClamp);
     const bool first = FirstChangeOfActivation("sizeArmed", changed);
     if (changed) Ask(act, CommandId::NoteTextSize, {.number = size, .firstChange = first});
     Tooltip(ui, "Text size: drag sideways, Ctrl+click to type");

@@ -116,15 +116,17 @@ void SwatchHoverMark(ImDrawList* dl, const Board& board, const OverlayInputs& in
     const float s = in.uiScale;
     const Rect r = SwatchOnScreen(board, board.camera, *p, in.hoverSwatch);
     const float rounding = in.settings && in.settings->paletteRound ? 0.18f * r.Width() : 0;
-    dl->AddRect({r.x0 - 1.5f * s, r.y0 - 1.5f * s}, {r.x1 + 1.5f * s, r.y1 + 1.5f * s},
-                IM_COL32(255, 255, 255, 220), rounding + 1.5f * s, 0, 1.5f * s);
+    dl->AddRect({r.x0 - 1.5f * s, r.y0 - 1.5f * s}, {r.x1 + 1.5f * s, r.y1 + 1.5f * s}, IM_COL32(255, 255, 255, 220),
+                rounding + 1.5f * s, 0, 1.5f * s);
     if (r.Width() < 22 * s) return;
     const RemoveMark mark = SwatchRemoveMark(r, s);
     dl->AddCircleFilled({mark.centre.x, mark.centre.y}, mark.radius,
                         in.hoverRemoveMark ? IM_COL32(230, 70, 60, 255) : IM_COL32(20, 20, 24, 210));
     const float d = mark.radius * 0.45f;
-    dl->AddLine({mark.centre.x - d, mark.centre.y - d}, {mark.centre.x + d, mark.centre.y + d}, IM_COL32_WHITE, 1.6f * s);
-    dl->AddLine({mark.centre.x - d, mark.centre.y + d}, {mark.centre.x + d, mark.centre.y - d}, IM_COL32_WHITE, 1.6f * s);
+    dl->AddLine({mark.centre.x - d, mark.centre.y - d}, {mark.centre.x + d, mark.centre.y + d}, IM_COL32_WHITE,
+                1.6f * s);
+    dl->AddLine({mark.centre.x - d, mark.centre.y + d}, {mark.centre.x + d, mark.centre.y - d}, IM_COL32_WHITE,
+                1.6f * s);
 }
 
 }  // namespace

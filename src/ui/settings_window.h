@@ -14,9 +14,9 @@ struct UiContext;
 
 // One command in the Shortcuts section.
 struct ShortcutRow {
-    int command = 0;    // the command's id
-    std::string label;  // as menus show it
-    std::string keys;   // its keys now, "" for none
+    int command = 0;       // the command's id
+    std::string label;     // as menus show it
+    std::string keys;      // its keys now, "" for none
     bool changed = false;  // the user's keys, not the table's
 };
 

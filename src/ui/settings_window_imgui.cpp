@@ -80,8 +80,9 @@ void ShortcutsSection(const UiContext& ui, const SettingsWindowInputs& in, Setti
         ImGui::PopID();
     }
     ImGui::EndChild();
-    if (BigButton(ui, "Reset all shortcuts", BigButtonKind::Secondary, {0, 0}, icon::kRefresh,
-                  false, std::any_of(in.shortcuts.begin(), in.shortcuts.end(), [](const ShortcutRow& r) { return r.changed; })))
+    if (BigButton(
+            ui, "Reset all shortcuts", BigButtonKind::Secondary, {0, 0}, icon::kRefresh, false,
+            std::any_of(in.shortcuts.begin(), in.shortcuts.end(), [](const ShortcutRow& r) { return r.changed; })))
         out.resetAllShortcuts = true;
 }
 
@@ -122,7 +123,8 @@ int GridTiles(const UiContext& ui, int current) {
         const float xs[3] = {a.x + w * 0.25f, a.x + w * 0.5f, a.x + w * 0.75f};
         const float ys[2] = {top + (bottom - top) / 3, top + 2 * (bottom - top) / 3};
         if (i == 2 || i == 3 || i == 5) {
-            const ImU32 lineInk = i == 5 ? ImGui::ColorConvertFloat4ToU32({0.925f, 0.929f, 0.937f, 0x50 / 255.0f}) : ink;
+            const ImU32 lineInk =
+                i == 5 ? ImGui::ColorConvertFloat4ToU32({0.925f, 0.929f, 0.937f, 0x50 / 255.0f}) : ink;
             auto line = [&](ImVec2 p, ImVec2 q) {
                 if (i == 2) {
                     dl->AddLine(p, q, lineInk, 1);
@@ -131,8 +133,8 @@ int GridTiles(const UiContext& ui, int current) {
                 const float len = std::hypot(q.x - p.x, q.y - p.y);
                 for (float t = 0; t < len; t += 5) {
                     const float u = t / len, v = std::min(len, t + 2.5f) / len;
-                    dl->AddLine({p.x + (q.x - p.x) * u, p.y + (q.y - p.y) * u}, {p.x + (q.x - p.x) * v, p.y + (q.y - p.y) * v},
-                                lineInk, 1);
+                    dl->AddLine({p.x + (q.x - p.x) * u, p.y + (q.y - p.y) * u},
+                                {p.x + (q.x - p.x) * v, p.y + (q.y - p.y) * v}, lineInk, 1);
                 }
             };
             for (float x : xs) line({x, top + 3}, {x, bottom - 3});
@@ -178,9 +180,10 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     }
     PaintWindowPanel(ui, PanelStyle::Bar, 0);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(ImGui::GetWindowPos(),
-                      {ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y},
-                      ImGui::ColorConvertFloat4ToU32({0.118f, 0.122f, 0.137f, 0.985f}), 12 * s);
+    dl->AddRectFilled(
+        ImGui::GetWindowPos(),
+        {ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y},
+        ImGui::ColorConvertFloat4ToU32({0.118f, 0.122f, 0.137f, 0.985f}), 12 * s);
 
     // Header.
     const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -208,15 +211,17 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     Label(ui, "Author name");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##author", in.userName.empty() ? "Your name" : in.userName.c_str(), &st.authorName);
-    Tooltip(ui, "Written into every board you save: who created it and who saved it last.\nEmpty = your user name on this computer");
+    Tooltip(ui,
+            "Written into every board you save: who created it and who saved it last.\nEmpty = your user name on this "
+            "computer");
 
     SectionHeader(ui, icon::kPaintBucket, "Background");
     Label(ui, "Colour");
     float rgb[3] = {st.background.r, st.background.g, st.background.b};
     if (ImGui::ColorEdit3("##bg", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel))
         st.background = {rgb[0], rgb[1], rgb[2], st.background.a};
-    static const Rgba kBackgrounds[4] = {{0.106f, 0.11f, 0.122f, 1}, {0.2f, 0.2f, 0.21f, 1}, {0.42f, 0.42f, 0.43f, 1},
-                                         {0.93f, 0.93f, 0.92f, 1}};
+    static const Rgba kBackgrounds[4] = {
+        {0.106f, 0.11f, 0.122f, 1}, {0.2f, 0.2f, 0.21f, 1}, {0.42f, 0.42f, 0.43f, 1}, {0.93f, 0.93f, 0.92f, 1}};
     ImGui::SameLine();
     const int bg = SwatchRow(ui, "bgpresets", kBackgrounds, 4, st.background);
     if (bg >= 0) st.background = {kBackgrounds[bg].r, kBackgrounds[bg].g, kBackgrounds[bg].b, st.background.a};
@@ -227,7 +232,8 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     if (const int tile = GridTiles(ui, st.grid); tile >= 0) st.grid = tile;
     SliderRow(ui, "Spacing", st.gridSpacing, 16, 256, "%.0f px", colours::kAccent, kLabelColumn, true);
     float strength = st.gridOpacity * 100;
-    if (SliderRow(ui, "Strength", strength, 0, 50, "%.0f%%", colours::kAccent, kLabelColumn)) st.gridOpacity = strength / 100;
+    if (SliderRow(ui, "Strength", strength, 0, 50, "%.0f%%", colours::kAccent, kLabelColumn))
+        st.gridOpacity = strength / 100;
 
     SectionHeader(ui, icon::kScan, "Board frame");
     SwitchRow(ui, "Box around the references", st.boardFrame, colours::kAccent, kLabelColumn);
@@ -242,10 +248,14 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
     Tooltip(ui, "Edges and centres line up while moving or scaling.  Hold Alt to move freely");
     SwitchRow(ui, "Type badges (IMG, GIF, VIDEO, 3D)", st.typeBadges, colours::kAccent, kLabelColumn);
     float card = st.modelCardOpacity * 100;
-    if (SliderRow(ui, "3D card", card, 0, 100, "%.0f%%", colours::kAccent, kLabelColumn)) st.modelCardOpacity = card / 100;
+    if (SliderRow(ui, "3D card", card, 0, 100, "%.0f%%", colours::kAccent, kLabelColumn))
+        st.modelCardOpacity = card / 100;
     Tooltip(ui, "Opacity of the card behind 3D models");
     Label(ui, "3D wireframe");
-    static const Rgba kWires[5] = {{0, 0, 0, 0.65f}, {1, 1, 1, 0.65f}, {0.37f, 0.58f, 1.0f, 0.8f}, {1.0f, 0.36f, 0.32f, 0.8f},
+    static const Rgba kWires[5] = {{0, 0, 0, 0.65f},
+                                   {1, 1, 1, 0.65f},
+                                   {0.37f, 0.58f, 1.0f, 0.8f},
+                                   {1.0f, 0.36f, 0.32f, 0.8f},
                                    {0.3f, 0.84f, 0.42f, 0.8f}};
     if (const int wire = SwatchRow(ui, "wire", kWires, 5, st.wireColor); wire >= 0) st.wireColor = kWires[wire];
     Tooltip(ui, "Colour of the wireframe over models  ({wireframe})");
@@ -280,7 +290,8 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
 
     SectionHeader(ui, icon::kSwatchBook, "Palette");
     float size = st.paletteSize * 100;
-    if (SliderRow(ui, "Swatch size", size, 5, 50, "%.0f%%", colours::kAccent, kLabelColumn)) st.paletteSize = size / 100;
+    if (SliderRow(ui, "Swatch size", size, 5, 50, "%.0f%%", colours::kAccent, kLabelColumn))
+        st.paletteSize = size / 100;
     Tooltip(ui, "Size of colour swatches, relative to the picture height");
     float gap = st.paletteGap * 100;
     if (SliderRow(ui, "Gap", gap, 0, 60, "%.0f%%", colours::kAccent, kLabelColumn)) st.paletteGap = gap / 100;
@@ -298,9 +309,10 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
 
     SectionHeader(ui, icon::kWand, "Drawing");
     SwitchRow(ui, "Smart shapes", st.smartShapes, colours::kAccent, kLabelColumn);
-    Tooltip(ui,
-            "Rough circles, ovals, rectangles, triangles and rhombi become clean shapes,\na check mark turns into a green "
-            "tick, two crossing lines into a red X.\nHold Alt while releasing to keep a stroke as drawn");
+    Tooltip(
+        ui,
+        "Rough circles, ovals, rectangles, triangles and rhombi become clean shapes,\na check mark turns into a green "
+        "tick, two crossing lines into a red X.\nHold Alt while releasing to keep a stroke as drawn");
 
     SectionHeader(ui, icon::kWindow, "Window");
     float opacity = st.windowOpacity * 100;
@@ -344,10 +356,11 @@ SettingsWindowResult DrawSettingsWindow(const UiContext& ui, const SettingsWindo
                                      "files they were imported from");
     ImGui::Dummy({0, 2 * s});
     if (BigButton(ui, "Optimize scene", BigButtonKind::Primary, {0, 0}, icon::kWand)) out.optimize = true;
-    Tooltip(ui,
-            "Pictures bigger than the limit are scaled down, heavy PNG / BMP / PSD photos become JPG (92%).\nWorks on the "
-            "selected pictures, or on the whole board when nothing is selected.\nThe board gets lighter and opens "
-            "faster.  {undo} or Restore original sources brings them back");
+    Tooltip(
+        ui,
+        "Pictures bigger than the limit are scaled down, heavy PNG / BMP / PSD photos become JPG (92%).\nWorks on the "
+        "selected pictures, or on the whole board when nothing is selected.\nThe board gets lighter and opens "
+        "faster.  {undo} or Restore original sources brings them back");
     if (SwitchRow(ui, "Optimize pictures as soon as they are dropped", st.autoOptimizeImages, colours::kAccent,
                   kLabelColumn))
         out.imageSideChanged = true;

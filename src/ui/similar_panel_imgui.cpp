@@ -14,7 +14,9 @@
 namespace pinwall {
 namespace {
 
-ImU32 Rgb(int r, int g, int b, float a = 1) { return ImGui::ColorConvertFloat4ToU32({r / 255.0f, g / 255.0f, b / 255.0f, a}); }
+ImU32 Rgb(int r, int g, int b, float a = 1) {
+    return ImGui::ColorConvertFloat4ToU32({r / 255.0f, g / 255.0f, b / 255.0f, a});
+}
 
 ImTextureID Texture(const Item& item) {
     return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(item.image ? item.image->texture.name : 0));
@@ -83,11 +85,14 @@ SimilarPanelResult DrawSimilarPanel(const UiContext& ui, const SimilarPanelInput
     const ImVec2 card = ImGui::GetCursorScreenPos();
     dl->AddRectFilled(card, {card.x + fullW, card.y + 44 * s}, Rgb(22, 23, 26), 9 * s);
     dl->AddRect(card, {card.x + fullW, card.y + 44 * s}, ImGui::ColorConvertFloat4ToU32({1, 1, 1, 0.08f}), 9 * s);
-    if (source->image) FramedPicture(dl, *source, {card.x + 6 * s, card.y + 6 * s}, {card.x + 38 * s, card.y + 38 * s}, 6 * s);
+    if (source->image)
+        FramedPicture(dl, *source, {card.x + 6 * s, card.y + 6 * s}, {card.x + 38 * s, card.y + 38 * s}, 6 * s);
     dl->AddText(UiFont(*ui.fonts, 11.5f), 11.5f * s, {card.x + 48 * s, card.y + 6 * s}, Rgb(110, 113, 122),
                 "Compared with");
-    const std::string name = source->name.size() >= 31 ? std::string(CutUtf8(source->name, 28)) + "\xE2\x80\xA6" : source->name;
-    dl->AddText(UiFont(*ui.fonts, 13, true), 13 * s, {card.x + 48 * s, card.y + 22 * s}, Rgb(236, 237, 239), name.c_str());
+    const std::string name =
+        source->name.size() >= 31 ? std::string(CutUtf8(source->name, 28)) + "\xE2\x80\xA6" : source->name;
+    dl->AddText(UiFont(*ui.fonts, 13, true), 13 * s, {card.x + 48 * s, card.y + 22 * s}, Rgb(236, 237, 239),
+                name.c_str());
     ImGui::Dummy({fullW, 44 * s});
 
     // Threshold and the select button.
@@ -136,8 +141,8 @@ SimilarPanelResult DrawSimilarPanel(const UiContext& ui, const SimilarPanelInput
         ldl->AddText(bold, 12.5f * s, {tx, a.y + 29 * s}, Rgb(141, 180, 255), score.c_str());
         const float bx0 = tx + 40 * s, bx1 = b.x - 10 * s;
         if (bx1 > bx0) {
-            ldl->AddRectFilled({bx0, a.y + 36 * s}, {bx1, a.y + 40 * s}, ImGui::ColorConvertFloat4ToU32({1, 1, 1, 0.08f}),
-                               2 * s);
+            ldl->AddRectFilled({bx0, a.y + 36 * s}, {bx1, a.y + 40 * s},
+                               ImGui::ColorConvertFloat4ToU32({1, 1, 1, 0.08f}), 2 * s);
             ldl->AddRectFilled({bx0, a.y + 36 * s}, {bx0 + (bx1 - bx0) * std::clamp(r.score, 0.0f, 1.0f), a.y + 40 * s},
                                Rgb(95, 148, 255), 2 * s);
         }

@@ -95,11 +95,12 @@ void DrawTabPreview(const UiContext& ui, const TopBarTab& t, float x) {
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         PaintWindowPanel(ui, PanelStyle::Popup, 3);
         if (t.thumbnail != 0 && t.thumbnailW > 0 && t.thumbnailH > 0) {
-            const float w = 240 * s, h = w * static_cast<float>(t.thumbnailH) / static_cast<float>(std::max(t.thumbnailW, 1));
+            const float w = 240 * s,
+                        h = w * static_cast<float>(t.thumbnailH) / static_cast<float>(std::max(t.thumbnailW, 1));
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            ImGui::GetWindowDrawList()->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t.thumbnail)),
-                                                        at, {at.x + w, at.y + h}, {0, 0}, {1, 1},
-                                                        IM_COL32_WHITE, 6 * s);
+            ImGui::GetWindowDrawList()->AddImageRounded(
+                reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t.thumbnail)), at, {at.x + w, at.y + h}, {0, 0},
+                {1, 1}, IM_COL32_WHITE, 6 * s);
             ImGui::Dummy({w, h});
             ImGui::Dummy({0, 4 * s - ImGui::GetStyle().ItemSpacing.y});
         }

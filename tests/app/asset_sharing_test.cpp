@@ -100,8 +100,9 @@ TEST_F(AssetSharing, FilesImportedAgainShareOneAssetAndExportOnce) {
     // "Export all": one file for the picture, one for the model.
     const std::string out = dir / "out/";
     fs::create_directories(out);
-    const std::vector<ExportEntry> entries = PlanExport(ExportableOf(app.Active().board, UngroupedItems(app.Active().board)), out,
-                                                        [](const std::string& path) { return FileExists(path); });
+    const std::vector<ExportEntry> entries =
+        PlanExport(ExportableOf(app.Active().board, UngroupedItems(app.Active().board)), out,
+                   [](const std::string& path) { return FileExists(path); });
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_TRUE(WriteExport(entries, nullptr).Ok());
     std::vector<std::string> written;

@@ -56,9 +56,7 @@ bool g_video = false;
 fs::path AnswerFile() { return g_dir / "answer.txt"; }
 
 // What the stand-in dialog prints next: a path, or nothing (cancelled).
-void Answer(const fs::path& path) {
-    std::ofstream(AnswerFile(), std::ios::trunc) << path.string() << "\n";
-}
+void Answer(const fs::path& path) { std::ofstream(AnswerFile(), std::ios::trunc) << path.string() << "\n"; }
 
 bool Waited(const std::function<bool()>& done, int seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -75,7 +73,8 @@ void WritePng(const fs::path& path, int w, int h, uint8_t r, uint8_t g, uint8_t 
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             const bool half = x < w / 2;
-            p[0] = half ? r : static_cast<uint8_t>(255 - r), p[1] = g, p[2] = half ? b : static_cast<uint8_t>(b / 2), p[3] = 255;
+            p[0] = half ? r : static_cast<uint8_t>(255 - r), p[1] = g, p[2] = half ? b : static_cast<uint8_t>(b / 2),
+            p[3] = 255;
         }
     const std::vector<uint8_t> png = EncodePng(rgba.data(), w, h);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
@@ -85,14 +84,16 @@ class MenuFiles : public ::testing::Environment {
 public:
     void SetUp() override {
         // Tests of this file copy to and read from the X server's clipboard: one process at a time.
-        lock_ = open((fs::temp_directory_path() / "pinwall-menu-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        lock_ =
+            open((fs::temp_directory_path() / "pinwall-menu-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (lock_ >= 0) flock(lock_, LOCK_EX);
         g_dir = fs::temp_directory_path() / ("pinwall-menus-" + std::to_string(getpid()));
         fs::create_directories(g_dir / "bin");
         fs::create_directories(g_dir / "out");
         WritePng(g_dir / "red.png", 96, 64, 230, 40, 40);
         WritePng(g_dir / "blue.png", 64, 96, 30, 60, 220);
-        test::RunProgram("/usr/bin/convert", {"-delay", "10", "-size", "32x32", "xc:red", "xc:blue", (g_dir / "anim.gif").string()});
+        test::RunProgram("/usr/bin/convert",
+                         {"-delay", "10", "-size", "32x32", "xc:red", "xc:blue", (g_dir / "anim.gif").string()});
         std::ofstream(g_dir / "cube.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
                                              "f 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 1 4 8\n";
         g_video = fs::exists("/usr/bin/ffmpeg") &&
@@ -105,8 +106,9 @@ public:
         fs::permissions(zenity, fs::perms::owner_all);
         // "Show source" opens the browser with xdg-open: this one notes the address it was given.
         const fs::path xdgOpen = g_dir / "bin/xdg-open";
-        std::ofstream(xdgOpen) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (g_dir / "opened.txt").string() << ".tmp\" && mv \""
-                               << (g_dir / "opened.txt").string() << ".tmp\" \"" << (g_dir / "opened.txt").string() << "\"\n";
+        std::ofstream(xdgOpen) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (g_dir / "opened.txt").string()
+                               << ".tmp\" && mv \"" << (g_dir / "opened.txt").string() << ".tmp\" \""
+                               << (g_dir / "opened.txt").string() << "\"\n";
         fs::permissions(xdgOpen, fs::perms::owner_all);
         const std::string path = (g_dir / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
@@ -136,7 +138,21 @@ Item Loaded(const fs::path& path) {
     return r.item;
 }
 
-enum class On { Board, Picture, Pictures, Grouped, Video, Model, Note, Drawing, Group, Table, Comment, Palette, Colour };
+enum class On {
+    Board,
+    Picture,
+    Pictures,
+    Grouped,
+    Video,
+    Model,
+    Note,
+    Drawing,
+    Group,
+    Table,
+    Comment,
+    Palette,
+    Colour
+};
 
 // A board with one of everything, laid out in a window of 1600 x 900.
 struct Scene {
@@ -218,17 +234,30 @@ struct Scene {
     }
     uint64_t TargetOf(On on) {
         switch (on) {
-            case On::Board: return 0;
-            case On::Picture: case On::Pictures: return picture;
-            case On::Grouped: return grouped;
-            case On::Video: return video;
-            case On::Model: return model;
-            case On::Note: return note;
-            case On::Drawing: return drawing;
-            case On::Group: return group;
-            case On::Table: return table;
-            case On::Comment: return comment;
-            case On::Palette: case On::Colour: return palette;
+            case On::Board:
+                return 0;
+            case On::Picture:
+            case On::Pictures:
+                return picture;
+            case On::Grouped:
+                return grouped;
+            case On::Video:
+                return video;
+            case On::Model:
+                return model;
+            case On::Note:
+                return note;
+            case On::Drawing:
+                return drawing;
+            case On::Group:
+                return group;
+            case On::Table:
+                return table;
+            case On::Comment:
+                return comment;
+            case On::Palette:
+            case On::Colour:
+                return palette;
         }
         return 0;
     }
@@ -276,14 +305,18 @@ std::vector<MenuCase> MenuCases() {
     auto twoPictures = [](Scene& s) { s.app.Active().selection = {s.picture, s.second}; };
     return {
         {"Move to group", "Faces", On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.It(s.picture).parent, s.group); }},
-        {"Move to group", "New group", On::Picture, {},
+        {"Move to group",
+         "New group",
+         On::Picture,
+         {},
          [](Scene& s) {
              const uint64_t g = s.It(s.picture).parent;
              ASSERT_NE(g, 0u);
              EXPECT_NE(g, s.group);
              EXPECT_EQ(s.app.Active().ui.rename.renaming, g) << "the new group's name is being typed";
          }},
-        {"Export", "Export this", On::Picture, folder("this"), [out](Scene& s) {
+        {"Export", "Export this", On::Picture, folder("this"),
+         [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_EQ(FilesIn(out / "this"), 1u);
          }},
@@ -297,11 +330,13 @@ std::vector<MenuCase> MenuCases() {
              ASSERT_TRUE(s.JobDone());
              EXPECT_EQ(FilesIn(out / "selected"), 2u);
          }},
-        {"Export", "Export group \"Faces\"", On::Grouped, folder("group"), [out](Scene& s) {
+        {"Export", "Export group \"Faces\"", On::Grouped, folder("group"),
+         [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_EQ(FilesIn(out / "group"), 1u);
          }},
-        {"Export", "Export all", On::Picture, folder("all"), [out](Scene& s) {
+        {"Export", "Export all", On::Picture, folder("all"),
+         [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              // Two pictures, the model as .glb and the video; the grouped picture stays out.
              // The free pictures, the model as .glb, the video, and the group standing for its picture.
@@ -327,7 +362,8 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FALSE(m.turntable);
          }},
         {"Pick colour", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
-        {"Export as .glb...", nullptr, On::Model, savesAs("cube.glb"), [out](Scene& s) {
+        {"Export as .glb...", nullptr, On::Model, savesAs("cube.glb"),
+         [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_EQ(Head(out / "cube.glb", 4), "glTF");
          }},
@@ -335,15 +371,24 @@ std::vector<MenuCase> MenuCases() {
          [](Scene& s) { EXPECT_FALSE(s.It(s.video).video->decoder->paused.load()); }},
         {"Pause", nullptr, On::Video, [](Scene& s) { s.It(s.video).video->decoder->paused = false; },
          [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()); }},
-        {"Grab this frame as a picture", nullptr, On::Video, {},
+        {"Grab this frame as a picture",
+         nullptr,
+         On::Video,
+         {},
          [](Scene& s) {
              EXPECT_EQ(s.Count(ItemKind::Picture), 4u);
              EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
-        {"Extract palette (this frame)", nullptr, On::Video, {},
+        {"Extract palette (this frame)",
+         nullptr,
+         On::Video,
+         {},
          [](Scene& s) { EXPECT_FALSE(s.app.Active().board.PalettesOf(s.video).empty()); }},
         {"Crop", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.picture); }},
-        {"Undo crop (whole picture)", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).uv = {0.25f, 0, 1, 1}; },
+        {"Undo crop (whole picture)", nullptr, On::Picture,
+         [](Scene& s) {
+             s.It(s.picture).uv = {0.25f, 0, 1, 1};
+         },
          [](Scene& s) { EXPECT_EQ(s.It(s.picture).uv, UvRect{}); }},
         {"Restore original", nullptr, On::Picture, [](Scene& s) { s.It(s.picture).image->optimised = true; },
          [](Scene& s) {
@@ -377,7 +422,11 @@ std::vector<MenuCase> MenuCases() {
          [out](Scene&) { EXPECT_EQ(Head(out / "red.ase", 4), "ASEF"); }},
         {"Export palette for Blender / GIMP", nullptr, On::Picture, savesAs("red.gpl"),
          [out](Scene&) { EXPECT_EQ(Head(out / "red.gpl", 12), "GIMP Palette"); }},
-        {"Find similar on this board", nullptr, On::Picture, {}, [](Scene& s) {
+        {"Find similar on this board",
+         nullptr,
+         On::Picture,
+         {},
+         [](Scene& s) {
              EXPECT_EQ(s.app.Active().similar.sourceId, s.picture);
              EXPECT_FALSE(s.app.Active().similar.results.empty());
          }},
@@ -396,8 +445,7 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_EQ(opened, "https://example.com/pics/red.png?x=1");
              s.It(s.picture).image->sourcePath = (g_dir / "red.png").string();
          }},
-        {"Find similar in all boards", nullptr, On::Picture,
-         [](Scene& s) { s.app.library.entries.emplace_back(); },
+        {"Find similar in all boards", nullptr, On::Picture, [](Scene& s) { s.app.library.entries.emplace_back(); },
          [](Scene& s) {
              EXPECT_TRUE(s.app.panels.libraryOpen);
              EXPECT_TRUE(s.app.libraryUi.mode) << "the library lists boards by likeness";
@@ -405,7 +453,9 @@ std::vector<MenuCase> MenuCases() {
         {"Edit text", nullptr, On::Note, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().ui.notes.noteId, s.note); }},
         {"Pulse", nullptr, On::Note, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
         {"Go to this comment", nullptr, On::Comment, [](Scene& s) { s.It(s.model).yaw = 2.5f; },
-         [](Scene& s) { EXPECT_EQ(s.app.Active().comments.flight.modelId, s.model) << "the model turns to the comment"; }},
+         [](Scene& s) {
+             EXPECT_EQ(s.app.Active().comments.flight.modelId, s.model) << "the model turns to the comment";
+         }},
         {"Mark as resolved", nullptr, On::Comment, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.comment).mark->resolved); }},
         {"Reopen comment", nullptr, On::Comment,
          [](Scene& s) {
@@ -419,13 +469,29 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FLOAT_EQ(s.It(s.comment).mark->yaw, 1.25f);
              EXPECT_TRUE(s.Said("Comment view updated"));
          }},
-        {"Next comment", nullptr, On::Model, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().comments.flight.modelId, s.model); }},
-        {"Resolve all comments", nullptr, On::Model, {}, [](Scene& s) {
+        {"Next comment",
+         nullptr,
+         On::Model,
+         {},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().comments.flight.modelId, s.model); }},
+        {"Resolve all comments",
+         nullptr,
+         On::Model,
+         {},
+         [](Scene& s) {
              EXPECT_TRUE(s.It(s.comment).mark->resolved);
              EXPECT_TRUE(s.It(s.comment2).mark->resolved);
          }},
-        {"Rename group", nullptr, On::Group, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().ui.rename.renaming, s.group); }},
-        {"Ungroup", nullptr, On::Group, {}, [](Scene& s) {
+        {"Rename group",
+         nullptr,
+         On::Group,
+         {},
+         [](Scene& s) { EXPECT_EQ(s.app.Active().ui.rename.renaming, s.group); }},
+        {"Ungroup",
+         nullptr,
+         On::Group,
+         {},
+         [](Scene& s) {
              EXPECT_FALSE(s.Has(s.group));
              EXPECT_EQ(s.It(s.grouped).parent, 0u);
          }},
@@ -437,22 +503,31 @@ std::vector<MenuCase> MenuCases() {
          },
          [](Scene& s) { EXPECT_EQ(s.app.Active().history.undo.size(), 1u) << "one undo step moves the members"; }},
         {"Split row here", nullptr, On::Table,
-         [](Scene& s) { s.app.Active().ui.menu.point = CameraToWindow(s.app.Active().board.camera, {1300, 60}); },
+         [](Scene& s) {
+             s.app.Active().ui.menu.point = CameraToWindow(s.app.Active().board.camera, {1300, 60});
+         },
          [](Scene& s) { EXPECT_EQ(s.It(s.table).rows.size(), 2u); }},
         {"Split column here", nullptr, On::Table,
-         [](Scene& s) { s.app.Active().ui.menu.point = CameraToWindow(s.app.Active().board.camera, {1300, 60}); },
+         [](Scene& s) {
+             s.app.Active().ui.menu.point = CameraToWindow(s.app.Active().board.camera, {1300, 60});
+         },
          [](Scene& s) { EXPECT_EQ(s.It(s.table).columns.size(), 2u); }},
         {"Remove nearest row line", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.table).rows.empty()); }},
-        {"Remove nearest column line", nullptr, On::Table, {},
+        {"Remove nearest column line",
+         nullptr,
+         On::Table,
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.table).columns.empty()); }},
         {"Dashed inner lines", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.table).dashedInner); }},
-        {"Group", nullptr, On::Pictures, twoPictures, [](Scene& s) {
+        {"Group", nullptr, On::Pictures, twoPictures,
+         [](Scene& s) {
              const uint64_t g = s.It(s.picture).parent;
              ASSERT_NE(g, 0u);
              EXPECT_EQ(s.It(s.second).parent, g);
          }},
         {"Remove from group", nullptr, On::Grouped, {}, [](Scene& s) { EXPECT_EQ(s.It(s.grouped).parent, 0u); }},
-        {"Arrange as grid", nullptr, On::Pictures, twoPictures, [](Scene& s) {
+        {"Arrange as grid", nullptr, On::Pictures, twoPictures,
+         [](Scene& s) {
              EXPECT_FLOAT_EQ(ItemCentre(s.It(s.picture)).y, ItemCentre(s.It(s.second)).y) << "one tidy row";
              EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
@@ -460,7 +535,8 @@ std::vector<MenuCase> MenuCases() {
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.picture).h, s.It(s.second).h); }},
         {"Normalize width", nullptr, On::Pictures, twoPictures,
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.picture).w, s.It(s.second).w); }},
-        {"Normalize size", nullptr, On::Pictures, twoPictures, [](Scene& s) {
+        {"Normalize size", nullptr, On::Pictures, twoPictures,
+         [](Scene& s) {
              EXPECT_NEAR(s.It(s.picture).w * s.It(s.picture).h, s.It(s.second).w * s.It(s.second).h, 1.0);
          }},
         {"Pin in place", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.picture).pinned); }},
@@ -471,20 +547,32 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.It(s.model).viewLocked);
              EXPECT_FALSE(s.It(s.model).turntable) << "locking stops the turntable";
          }},
-        {"Greyscale", nullptr, On::Picture, {}, [](Scene& s) {
+        {"Greyscale",
+         nullptr,
+         On::Picture,
+         {},
+         [](Scene& s) {
              EXPECT_TRUE(s.It(s.picture).greyscale);
              EXPECT_TRUE(s.app.Active().doc.dirty) << "saved with the board";
              ASSERT_FALSE(s.app.Active().history.undo.empty());
              s.app.StepHistory(true);
              EXPECT_FALSE(s.It(s.picture).greyscale) << "one undo step";
          }},
-        {"Copy", nullptr, On::Picture, {}, [](Scene& s) {
+        {"Copy",
+         nullptr,
+         On::Picture,
+         {},
+         [](Scene& s) {
              // The picture and the palette that follows it.
              ASSERT_EQ(s.app.clipboard.items.size(), 2u);
              EXPECT_EQ(s.app.clipboard.items.front().image, s.It(s.picture).image);
              EXPECT_EQ(s.app.clipboard.items.back().kind, ItemKind::Palette);
          }},
-        {"Cut", nullptr, On::Note, {}, [](Scene& s) {
+        {"Cut",
+         nullptr,
+         On::Note,
+         {},
+         [](Scene& s) {
              EXPECT_FALSE(s.Has(s.note));
              ASSERT_EQ(s.app.clipboard.items.size(), 1u);
              EXPECT_EQ(s.app.clipboard.items.front().text, "Shopping list\nmilk");
@@ -492,7 +580,10 @@ std::vector<MenuCase> MenuCases() {
         {"Paste", nullptr, On::Note, [](Scene& s) { ASSERT_TRUE(s.app.CopySelection()); },
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Note), 4u) << "the note and a pasted copy, beside two comments"; }},
         {"Duplicate", nullptr, On::Drawing, {}, [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Drawing), 2u); }},
-        {"Rotate 90\xC2\xB0 right", nullptr, On::Picture, {},
+        {"Rotate 90\xC2\xB0 right",
+         nullptr,
+         On::Picture,
+         {},
          [](Scene& s) { EXPECT_NEAR(s.It(s.picture).rotation, 1.5707963f, 1e-4); }},
         {"Flip horizontal", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.picture).flipX); }},
         {"Flip vertical", nullptr, On::Picture, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.picture).flipY); }},
@@ -505,7 +596,8 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FLOAT_EQ(s.It(s.picture).rotation, 0);
              EXPECT_FLOAT_EQ(s.It(s.picture).w, 96) << "back to its pixel size";
          }},
-        {"Export", "Export selection as picture...", On::Picture, savesAs("picture.jpg"), [out](Scene& s) {
+        {"Export", "Export selection as picture...", On::Picture, savesAs("picture.jpg"),
+         [out](Scene& s) {
              ASSERT_FALSE(s.app.dialogs.queue.empty());
              DialogRequest ask = s.app.dialogs.queue.front();
              s.app.dialogs.queue.pop_front();
@@ -518,14 +610,25 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xFF) << "a JPEG by its name";
              EXPECT_EQ(static_cast<unsigned char>(head[1]), 0xD8);
          }},
-        {"Bring to front", nullptr, On::Picture, {},
+        {"Bring to front",
+         nullptr,
+         On::Picture,
+         {},
          [](Scene& s) {
              for (const auto& p : s.app.Active().board.items)
                  if (p->id != s.picture && p->attachedTo != s.picture)
                      EXPECT_TRUE(IsBefore(s.app.Active().board, p->id, s.picture)) << p->id;
          }},
-        {"Send to back", nullptr, On::Table, {}, [](Scene& s) { EXPECT_TRUE(IsBefore(s.app.Active().board, s.table, s.picture)); }},
-        {"Zoom to this", nullptr, On::Picture, {}, [](Scene& s) {
+        {"Send to back",
+         nullptr,
+         On::Table,
+         {},
+         [](Scene& s) { EXPECT_TRUE(IsBefore(s.app.Active().board, s.table, s.picture)); }},
+        {"Zoom to this",
+         nullptr,
+         On::Picture,
+         {},
+         [](Scene& s) {
              ASSERT_TRUE(s.app.Active().flight.active);
              // The picture (centred at 48, 32) lands in the middle of what the bar and rail leave free.
              const Camera& cam = s.app.Active().board.camera;
@@ -540,7 +643,11 @@ std::vector<MenuCase> MenuCases() {
         {"Delete", nullptr, On::Drawing, {}, [](Scene& s) { EXPECT_FALSE(s.Has(s.drawing)); }},
         {"Delete selected", nullptr, On::Pictures, twoPictures,
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 1u) << "the grouped picture is left"; }},
-        {"Delete group and its contents", nullptr, On::Group, {}, [](Scene& s) {
+        {"Delete group and its contents",
+         nullptr,
+         On::Group,
+         {},
+         [](Scene& s) {
              EXPECT_FALSE(s.Has(s.group));
              EXPECT_FALSE(s.Has(s.grouped));
          }},
@@ -560,7 +667,11 @@ std::vector<MenuCase> MenuCases() {
                  return s.Count(ItemKind::Picture) == 4;
              })) << "the chosen file joins the board";
          }},
-        {"Add note", nullptr, On::Board, {}, [](Scene& s) {
+        {"Add note",
+         nullptr,
+         On::Board,
+         {},
+         [](Scene& s) {
              EXPECT_EQ(s.Count(ItemKind::Note), 4u);
              EXPECT_NE(s.app.Active().ui.notes.noteId, 0u);
          }},
@@ -581,7 +692,11 @@ std::vector<MenuCase> MenuCases() {
          [](Scene& s) { EXPECT_FALSE(s.Has(s.drawing)); }},
         {"Save this view", nullptr, On::Board, {}, [](Scene& s) { EXPECT_EQ(s.app.Active().board.views.size(), 1u); }},
         {"Board library", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.libraryOpen); }},
-        {"New board (tab)", nullptr, On::Board, {}, [](Scene& s) {
+        {"New board (tab)",
+         nullptr,
+         On::Board,
+         {},
+         [](Scene& s) {
              EXPECT_EQ(s.app.TabCount(), 2);
              EXPECT_TRUE(s.app.Active().board.items.empty()) << "the new tab is the active one";
          }},
@@ -622,21 +737,25 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_FALSE(opened.empty());
              EXPECT_EQ(itemsIn(out / "resaved.wall"), opened);
          }},
-        {"Save", nullptr, On::Board, savesAs("board.wall"), [out](Scene& s) {
+        {"Save", nullptr, On::Board, savesAs("board.wall"),
+         [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_FALSE(s.app.Active().doc.dirty);
              EXPECT_EQ(s.app.Active().doc.path, (out / "board.wall").string());
              EXPECT_TRUE(fs::exists(out / "board.wall"));
          }},
-        {"Save as...", nullptr, On::Board, savesAs("other.wall"), [out](Scene& s) {
+        {"Save as...", nullptr, On::Board, savesAs("other.wall"),
+         [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_TRUE(fs::exists(out / "other.wall"));
          }},
-        {"Export", "Export to PureRef (.pur)...", On::Board, savesAs("board.pur"), [out](Scene& s) {
+        {"Export", "Export to PureRef (.pur)...", On::Board, savesAs("board.pur"),
+         [out](Scene& s) {
              s.JobDone();
              EXPECT_GT(fs::exists(out / "board.pur") ? fs::file_size(out / "board.pur") : 0u, 1000u);
          }},
-        {"Export", "Export board as picture...", On::Board, savesAs("board.png"), [out](Scene& s) {
+        {"Export", "Export board as picture...", On::Board, savesAs("board.png"),
+         [out](Scene& s) {
              // It asks for the scale first: full size.
              ASSERT_FALSE(s.app.dialogs.queue.empty());
              DialogRequest ask = s.app.dialogs.queue.front();
@@ -647,11 +766,15 @@ std::vector<MenuCase> MenuCases() {
              ASSERT_TRUE(s.JobDone());
              EXPECT_GT(fs::exists(out / "board.png") ? fs::file_size(out / "board.png") : 0u, 100u);
          }},
-        {"Export", "Export all files...", On::Board, folder("allfiles"), [out](Scene& s) {
+        {"Export", "Export all files...", On::Board, folder("allfiles"),
+         [out](Scene& s) {
              ASSERT_TRUE(s.JobDone());
              EXPECT_EQ(FilesIn(out / "allfiles"), g_video ? 5u : 4u);
          }},
-        {"Optimize scene...", nullptr, On::Board, {},
+        {"Optimize scene...",
+         nullptr,
+         On::Board,
+         {},
          [](Scene& s) { EXPECT_FALSE(s.app.dialogs.queue.empty()) << "it asks first"; }},
         {"Restore original sources", nullptr, On::Board, [](Scene& s) { s.It(s.second).image->optimised = true; },
          [](Scene& s) {
@@ -663,13 +786,20 @@ std::vector<MenuCase> MenuCases() {
              EXPECT_TRUE(s.app.Active().selection.empty());
              EXPECT_TRUE(s.app.Active().flight.active || s.app.Active().board.camera.zoom != 1);
          }},
-        {"Select all", nullptr, On::Board, {},
-         [](Scene& s) { EXPECT_GE(s.app.Active().selection.size(), 8u); }},
-        {"Greyscale board", nullptr, On::Board, {}, [](Scene& s) {
+        {"Select all", nullptr, On::Board, {}, [](Scene& s) { EXPECT_GE(s.app.Active().selection.size(), 8u); }},
+        {"Greyscale board",
+         nullptr,
+         On::Board,
+         {},
+         [](Scene& s) {
              EXPECT_TRUE(s.app.Active().greyscale);
              EXPECT_FALSE(s.app.Active().doc.dirty) << "a way of looking, not board data";
          }},
-        {"Click-through", nullptr, On::Board, {}, [](Scene& s) {
+        {"Click-through",
+         nullptr,
+         On::Board,
+         {},
+         [](Scene& s) {
              EXPECT_TRUE(s.app.chrome.pinned);
              EXPECT_TRUE(s.app.settings.clickThrough);
          }},
@@ -678,12 +808,20 @@ std::vector<MenuCase> MenuCases() {
         {"About Pinwall", nullptr, On::Board, {}, [](Scene& s) { EXPECT_TRUE(s.app.panels.aboutOpen); }},
 
         // A palette's colour (the first swatch, red).
-        {"Copy HEX", nullptr, On::Colour, {}, [](Scene& s) {
+        {"Copy HEX",
+         nullptr,
+         On::Colour,
+         {},
+         [](Scene& s) {
              EXPECT_TRUE(s.Said("copied"));
              EXPECT_EQ(ClipboardReadText(), "#FF0000");
          }},
         {"Copy RGB", nullptr, On::Colour, {}, [](Scene&) { EXPECT_EQ(ClipboardReadText(), "255, 0, 0"); }},
-        {"Draw with this colour", nullptr, On::Colour, {}, [](Scene& s) {
+        {"Draw with this colour",
+         nullptr,
+         On::Colour,
+         {},
+         [](Scene& s) {
              EXPECT_EQ(s.app.tool, Tool::Pen);
              EXPECT_EQ(s.app.settings.penColor.g, 0);
              EXPECT_EQ(s.app.settings.penColor.r, 1);
@@ -696,7 +834,11 @@ std::vector<MenuCase> MenuCases() {
          [out](Scene&) { EXPECT_TRUE(fs::exists(out / "swatch.gpl")); }},
         {"Detach palette", nullptr, On::Colour, {}, [](Scene& s) { EXPECT_EQ(s.It(s.palette).attachedTo, 0u); }},
         {"Hide palette", nullptr, On::Colour, {}, [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
-        {"Remove colour", nullptr, On::Colour, {}, [](Scene& s) {
+        {"Remove colour",
+         nullptr,
+         On::Colour,
+         {},
+         [](Scene& s) {
              ASSERT_EQ(s.It(s.palette).colours.size(), 2u);
              EXPECT_EQ(s.It(s.palette).colours.front().g, 1) << "red went, green is first";
          }},
@@ -723,7 +865,8 @@ TEST(MenuEntries, EachEntryShowsForItsTargetAndDoesWhatItSays) {
         const uint64_t target = s.TargetOf(c.on);
         // What a right click on the target does to the selection.
         if (target && s.app.Active().selection.empty()) s.app.Active().selection = {target};
-        if (c.on == On::Colour) s.app.Active().ui.menu.colourPalette = s.palette, s.app.Active().ui.menu.colourIndex = 0;
+        if (c.on == On::Colour)
+            s.app.Active().ui.menu.colourPalette = s.palette, s.app.Active().ui.menu.colourIndex = 0;
         if (needsVideo) ASSERT_TRUE(s.VideoShowsAFrame());
         std::remove(AnswerFile().c_str());
         if (c.prepare) c.prepare(s);
@@ -781,55 +924,115 @@ std::vector<ToolbarCase> ToolbarCases() {
              s.app.Active().selection = {s.picture};
          },
          [](Scene& s) { EXPECT_TRUE(s.It(s.picture).playing); }},
-        {"Crop", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
+        {"Crop",
+         On::Picture,
+         [](ToolbarAction& a) { Ask(a, CommandId::Crop); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.picture); }},
-        {"Pick colour", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
+        {"Pick colour",
+         On::Picture,
+         [](ToolbarAction& a) { Ask(a, CommandId::PickColour); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
         {"Extract palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPalette); },
          [](Scene& s) { s.app.Active().board.Erase(s.palette); },
          [](Scene& s) { EXPECT_EQ(s.app.Active().board.PalettesOf(s.picture).size(), 1u); }},
-        {"Hide the palette", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
+        {"Hide the palette",
+         On::Picture,
+         [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
         {"Export the palette (.gpl)", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::ExportPaletteGpl); },
          [out](Scene&) { Answer(out / "bar.gpl"); },
          [out](Scene&) { EXPECT_EQ(Head(out / "bar.gpl", 12), "GIMP Palette"); }},
-        {"Similar", On::Picture, [](ToolbarAction& a) { Ask(a, CommandId::FindSimilar); }, {},
+        {"Similar",
+         On::Picture,
+         [](ToolbarAction& a) { Ask(a, CommandId::FindSimilar); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().similar.sourceId, s.picture); }},
         {"Find boards in your library with similar pictures", On::Picture,
-         [](ToolbarAction& a) { Ask(a, CommandId::FindSimilarInLibrary); }, [](Scene& s) { s.app.library.entries.emplace_back(); },
-         [](Scene& s) { EXPECT_TRUE(s.app.libraryUi.mode); }},
-        {"Lit", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Lit); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
-        {"Clay", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Clay); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
-        {"Normals", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Normals); }, {},
+         [](ToolbarAction& a) { Ask(a, CommandId::FindSimilarInLibrary); },
+         [](Scene& s) { s.app.library.entries.emplace_back(); }, [](Scene& s) { EXPECT_TRUE(s.app.libraryUi.mode); }},
+        {"Lit",
+         On::Model,
+         [](ToolbarAction& a) { Ask(a, CommandId::Lit); },
+         {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 0); }},
+        {"Clay",
+         On::Model,
+         [](ToolbarAction& a) { Ask(a, CommandId::Clay); },
+         {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 1); }},
+        {"Normals",
+         On::Model,
+         [](ToolbarAction& a) { Ask(a, CommandId::Normals); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.It(s.model).shading, 2); }},
-        {"Wireframe", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Wireframe); }, {},
+        {"Wireframe",
+         On::Model,
+         [](ToolbarAction& a) { Ask(a, CommandId::Wireframe); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).wireframe); }},
-        {"Turntable", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::Turntable); }, {},
+        {"Turntable",
+         On::Model,
+         [](ToolbarAction& a) { Ask(a, CommandId::Turntable); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).turntable); }},
-        {"Reset view", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::ResetView); }, [](Scene& s) { s.It(s.model).yaw = 2; },
-         [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.model).yaw, 0.6f); }},
-        {"Lock the 3D view", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::LockView); }, {},
+        {"Reset view", On::Model, [](ToolbarAction& a) { Ask(a, CommandId::ResetView); },
+         [](Scene& s) { s.It(s.model).yaw = 2; }, [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.model).yaw, 0.6f); }},
+        {"Lock the 3D view",
+         On::Model,
+         [](ToolbarAction& a) { Ask(a, CommandId::LockView); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.model).viewLocked); }},
-        {"Smaller", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::SmallerText); }, {},
+        {"Smaller",
+         On::Note,
+         [](ToolbarAction& a) { Ask(a, CommandId::SmallerText); },
+         {},
          [](Scene& s) { EXPECT_LT(s.It(s.note).fontSize, 18); }},
-        {"Bigger", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::BiggerText); }, {},
+        {"Bigger",
+         On::Note,
+         [](ToolbarAction& a) { Ask(a, CommandId::BiggerText); },
+         {},
          [](Scene& s) { EXPECT_GT(s.It(s.note).fontSize, 18); }},
-        {"Size field", On::Note,
+        {"Size field",
+         On::Note,
          [](ToolbarAction& a) { Ask(a, CommandId::NoteTextSize, {.number = 40, .firstChange = true}); },
-         {}, [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.note).fontSize, 40); }},
-        {"Font", On::Note,
+         {},
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.note).fontSize, 40); }},
+        {"Font",
+         On::Note,
          [](ToolbarAction& a) { Ask(a, CommandId::NoteFont, {.text = "Serif"}); },
-         {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).font, "Serif"); }},
-        {"Centre", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::AlignCentre); }, {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).align, 1); }},
-        {"Text colour", On::Note,
-         [](ToolbarAction& a) { Ask(a, CommandId::NoteInk, {.colour = {1, 0, 0, 1}, .firstChange = true}); },
-         {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).ink, (Rgba{1, 0, 0, 1})); }},
-        {"Card colour", On::Note,
-         [](ToolbarAction& a) { Ask(a, CommandId::NoteFillPreset, {.colour = {0, 0, 1, 1}}); },
-         {}, [](Scene& s) { EXPECT_EQ(s.It(s.note).fill.b, 1); }},
-        {"Pulse", On::Note, [](ToolbarAction& a) { Ask(a, CommandId::Pulse); }, {},
+         {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.note).font, "Serif"); }},
+        {"Centre",
+         On::Note,
+         [](ToolbarAction& a) { Ask(a, CommandId::AlignCentre); },
+         {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.note).align, 1); }},
+        {"Text colour",
+         On::Note,
+         [](ToolbarAction& a) {
+             Ask(a, CommandId::NoteInk, {.colour = {1, 0, 0, 1}, .firstChange = true});
+         },
+         {},
+         [](Scene& s) {
+             EXPECT_EQ(s.It(s.note).ink, (Rgba{1, 0, 0, 1}));
+         }},
+        {"Card colour",
+         On::Note,
+         [](ToolbarAction& a) {
+             Ask(a, CommandId::NoteFillPreset, {.colour = {0, 0, 1, 1}});
+         },
+         {},
+         [](Scene& s) { EXPECT_EQ(s.It(s.note).fill.b, 1); }},
+        {"Pulse",
+         On::Note,
+         [](ToolbarAction& a) { Ask(a, CommandId::Pulse); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.note).pulse); }},
-        {"Group name", On::Group,
+        {"Group name",
+         On::Group,
          [](ToolbarAction& a) {
              Ask(a, CommandId::GroupName, {.text = "Faces", .firstChange = true});
              Ask(a, CommandId::GroupName, {.text = "Heads"});
@@ -839,92 +1042,171 @@ std::vector<ToolbarCase> ToolbarCases() {
              EXPECT_EQ(s.It(s.group).name, "Heads");
              EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
-        {"Group colour swatch", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::GroupColour, {.colour = kGroupColourPresets[3]}); }, {},
+        {"Group colour swatch",
+         On::Group,
+         [](ToolbarAction& a) { Ask(a, CommandId::GroupColour, {.colour = kGroupColourPresets[3]}); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.It(s.group).fill, kGroupColourPresets[3]); }},
-        {"Group colour: a calm one is picked at random, change it here", On::Group,
+        {"Group colour: a calm one is picked at random, change it here",
+         On::Group,
          [](ToolbarAction& a) {
              Ask(a, CommandId::GroupCustomColour, {.startOnly = true});
              Ask(a, CommandId::GroupCustomColour, {.colour = {0.2f, 0.8f, 0.4f, 1}});
          },
-         {}, [](Scene& s) {
+         {},
+         [](Scene& s) {
              EXPECT_NE(s.It(s.group).fill, (Rgba{0.16f, 0.17f, 0.19f, 0.96f}));
              EXPECT_EQ(s.app.Active().history.undo.size(), 1u);
          }},
-        {"Ungroup", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::Ungroup); }, {},
+        {"Ungroup",
+         On::Group,
+         [](ToolbarAction& a) { Ask(a, CommandId::Ungroup); },
+         {},
          [](Scene& s) { EXPECT_FALSE(s.Has(s.group)); }},
-        {"Lay out the references of this group as tidy rows", On::Group, [](ToolbarAction& a) { Ask(a, CommandId::ArrangeContents); },
+        {"Lay out the references of this group as tidy rows", On::Group,
+         [](ToolbarAction& a) { Ask(a, CommandId::ArrangeContents); },
          [](Scene& s) {
              Item member = Loaded(g_dir / "red.png");
              member.parent = s.group, member.x = 1000, member.y = 150;
              s.app.Active().board.Add(member);
          },
          [](Scene& s) { EXPECT_EQ(s.app.Active().history.undo.size(), 1u); }},
-        {"Columns more", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::MoreColumns); }, {},
+        {"Columns more",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::MoreColumns); },
+         {},
          [cells](Scene& s) { EXPECT_EQ(cells(s), 21u); }},
-        {"Columns less", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::FewerColumns); }, {},
+        {"Columns less",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::FewerColumns); },
+         {},
          [cells](Scene& s) { EXPECT_EQ(cells(s), 1u); }},
-        {"Rows more", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::MoreRows); }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 12u); }},
-        {"Rows less", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::FewerRows); }, {}, [cells](Scene& s) { EXPECT_EQ(cells(s), 10u); }},
-        {"Dashed inner lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::DashedInnerLines); }, {},
+        {"Rows more",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::MoreRows); },
+         {},
+         [cells](Scene& s) { EXPECT_EQ(cells(s), 12u); }},
+        {"Rows less",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::FewerRows); },
+         {},
+         [cells](Scene& s) { EXPECT_EQ(cells(s), 10u); }},
+        {"Dashed inner lines",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::DashedInnerLines); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.table).dashedInner); }},
-        {"Rounded corners", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::RoundedCorners); }, {},
+        {"Rounded corners",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::RoundedCorners); },
+         {},
          [](Scene& s) { EXPECT_GT(s.It(s.table).cornerRadius, 0); }},
         {"Make rows and columns even", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::EvenCells); },
          [](Scene& s) { s.It(s.table).columns = {0.2f}; },
          [](Scene& s) { EXPECT_FLOAT_EQ(s.It(s.table).columns.at(0), 0.5f); }},
-        {"Thinner lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::ThinnerLines); }, {},
+        {"Thinner lines",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::ThinnerLines); },
+         {},
          [](Scene& s) { EXPECT_LT(s.It(s.table).lineWidth, 3); }},
-        {"Thicker lines", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::ThickerLines); }, {},
+        {"Thicker lines",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::ThickerLines); },
+         {},
          [](Scene& s) { EXPECT_GT(s.It(s.table).lineWidth, 3); }},
-        {"Line colour", On::Table, [](ToolbarAction& a) { Ask(a, CommandId::TableLineColour, {.colour = kTableColourPresets[2]}); }, {},
+        {"Line colour",
+         On::Table,
+         [](ToolbarAction& a) { Ask(a, CommandId::TableLineColour, {.colour = kTableColourPresets[2]}); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.It(s.table).lineColour, kTableColourPresets[2]); }},
-        {"Previous frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PreviousFrame); }, {},
+        {"Previous frame",
+         On::Video,
+         [](ToolbarAction& a) { Ask(a, CommandId::PreviousFrame); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()) << "stepping pauses"; }},
         {"Play / pause", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PlayPause); },
          [](Scene& s) { s.It(s.video).video->decoder->paused = true; },
          [](Scene& s) { EXPECT_FALSE(s.It(s.video).video->decoder->paused.load()); }},
-        {"Next frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::NextFrame); }, {},
+        {"Next frame",
+         On::Video,
+         [](ToolbarAction& a) { Ask(a, CommandId::NextFrame); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.video).video->decoder->paused.load()); }},
-        {"Seek slider", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::Seek, {.number = 1.5f}); }, {},
+        {"Seek slider",
+         On::Video,
+         [](ToolbarAction& a) { Ask(a, CommandId::Seek, {.number = 1.5f}); },
+         {},
          [](Scene& s) {
              EXPECT_TRUE(Waited([&] { return std::abs(s.It(s.video).video->decoder->position.load() - 1.5) < 0.3; }))
                  << s.It(s.video).video->decoder->position.load();
          }},
-        {"Crop the video", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::Crop); }, {},
+        {"Crop the video",
+         On::Video,
+         [](ToolbarAction& a) { Ask(a, CommandId::Crop); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().ui.crop.item, s.video); }},
-        {"Frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::GrabFrame); }, {},
+        {"Frame",
+         On::Video,
+         [](ToolbarAction& a) { Ask(a, CommandId::GrabFrame); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.Count(ItemKind::Picture), 4u); }},
-        {"Pick colours from the frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::PickColour); }, {},
+        {"Pick colours from the frame",
+         On::Video,
+         [](ToolbarAction& a) { Ask(a, CommandId::PickColour); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.app.tool, Tool::ColourPicker); }},
-        {"Extract the main colours of the current frame", On::Video, [](ToolbarAction& a) { Ask(a, CommandId::ExtractPaletteFrame); }, {},
+        {"Extract the main colours of the current frame",
+         On::Video,
+         [](ToolbarAction& a) { Ask(a, CommandId::ExtractPaletteFrame); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.app.Active().board.PalettesOf(s.video).size(), 1u); }},
-        {"Copy all HEX codes", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::CopyAllHex); }, {},
+        {"Copy all HEX codes",
+         On::Palette,
+         [](ToolbarAction& a) { Ask(a, CommandId::CopyAllHex); },
+         {},
          [](Scene&) { EXPECT_EQ(ClipboardReadText(), "#FF0000\n#00FF00\n#0000FF\n"); }},
-        {"Hide this palette", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); }, {},
+        {"Hide this palette",
+         On::Palette,
+         [](ToolbarAction& a) { Ask(a, CommandId::TogglePalette); },
+         {},
          [](Scene& s) { EXPECT_TRUE(s.It(s.palette).hidden); }},
-        {"Detach", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::DetachPalette); }, {},
+        {"Detach",
+         On::Palette,
+         [](ToolbarAction& a) { Ask(a, CommandId::DetachPalette); },
+         {},
          [](Scene& s) { EXPECT_EQ(s.It(s.palette).attachedTo, 0u); }},
         {"Attach", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::AttachPalette); },
-         [](Scene& s) { s.It(s.palette).attachedTo = 0; },
-         [](Scene& s) { EXPECT_NE(s.It(s.palette).attachedTo, 0u); }},
+         [](Scene& s) { s.It(s.palette).attachedTo = 0; }, [](Scene& s) { EXPECT_NE(s.It(s.palette).attachedTo, 0u); }},
         {"Export the palette (.aco)", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::ExportPaletteAco); },
          [out](Scene&) { Answer(out / "own.aco"); }, [out](Scene&) { EXPECT_TRUE(fs::exists(out / "own.aco")); }},
-        {"Delete", On::Palette, [](ToolbarAction& a) { Ask(a, CommandId::Delete); }, {},
+        {"Delete",
+         On::Palette,
+         [](ToolbarAction& a) { Ask(a, CommandId::Delete); },
+         {},
          [](Scene& s) { EXPECT_FALSE(s.Has(s.palette)); }},
     };
 }
 
 ToolbarKind KindFor(On on) {
     switch (on) {
-        case On::Pictures: return ToolbarKind::Selection;
-        case On::Picture: return ToolbarKind::Picture;
-        case On::Model: return ToolbarKind::Model;
-        case On::Video: return ToolbarKind::Video;
-        case On::Note: return ToolbarKind::Note;
-        case On::Group: return ToolbarKind::Group;
-        case On::Table: return ToolbarKind::Table;
-        case On::Palette: return ToolbarKind::Palette;
-        default: return ToolbarKind::None;
+        case On::Pictures:
+            return ToolbarKind::Selection;
+        case On::Picture:
+            return ToolbarKind::Picture;
+        case On::Model:
+            return ToolbarKind::Model;
+        case On::Video:
+            return ToolbarKind::Video;
+        case On::Note:
+            return ToolbarKind::Note;
+        case On::Group:
+            return ToolbarKind::Group;
+        case On::Table:
+            return ToolbarKind::Table;
+        case On::Palette:
+            return ToolbarKind::Palette;
+        default:
+            return ToolbarKind::None;
     }
 }
 
@@ -1083,8 +1365,8 @@ TEST(ToolbarButtons, EveryControlOnTheBarsAsksForACommandOfTheTable) {
                 asked = bar.Frame(s, {x, y}, false);
             }
             // Pressed, dragged by 4 (a drag field changes only when dragged) and let go.
-            for (const ToolbarAction& a : {bar.Frame(s, {x, y}, true), bar.Frame(s, {x + 4, y}, true),
-                                           bar.Frame(s, {x + 4, y}, false)})
+            for (const ToolbarAction& a :
+                 {bar.Frame(s, {x, y}, true), bar.Frame(s, {x + 4, y}, true), bar.Frame(s, {x + 4, y}, false)})
                 asked.requests.insert(asked.requests.end(), a.requests.begin(), a.requests.end());
             const std::string where = "the control at " + std::to_string(static_cast<int>(x - at.x));
             ImGuiWindow* opened = bar.Opened();
@@ -1139,13 +1421,16 @@ TEST(ToolbarButtons, ADrawingHasNone) {
 // Whatever a menu shows on the scene is a row of the table above: nothing is listed untested.
 TEST(MenuEntries, EveryEntryTheMenusShowIsInTheTable) {
     std::set<std::string> tested;
-    for (const MenuCase& c : MenuCases()) tested.insert(std::string(c.label) + (c.child ? std::string(" > ") + c.child : ""));
-    for (On on : {On::Board, On::Picture, On::Pictures, On::Grouped, On::Video, On::Model, On::Note, On::Drawing, On::Group,
-                  On::Table, On::Comment, On::Palette, On::Colour}) {
+    for (const MenuCase& c : MenuCases())
+        tested.insert(std::string(c.label) + (c.child ? std::string(" > ") + c.child : ""));
+    for (On on : {On::Board, On::Picture, On::Pictures, On::Grouped, On::Video, On::Model, On::Note, On::Drawing,
+                  On::Group, On::Table, On::Comment, On::Palette, On::Colour}) {
         if (on == On::Video && !g_video) continue;
         Scene s;
         const uint64_t target = s.TargetOf(on);
-        s.app.Active().selection = on == On::Pictures ? Selection{s.picture, s.second} : target ? Selection{target} : Selection{};
+        s.app.Active().selection = on == On::Pictures ? Selection{s.picture, s.second}
+                                   : target           ? Selection{target}
+                                                      : Selection{};
         s.app.Active().ui.menu.colourPalette = s.palette, s.app.Active().ui.menu.colourIndex = 0;
         const std::vector<CommandEntry> entries = on == On::Board    ? BoardMenuEntries(s.app)
                                                   : on == On::Colour ? ColourMenuEntries(s.app, s.It(s.palette))
@@ -1156,7 +1441,7 @@ TEST(MenuEntries, EveryEntryTheMenusShowIsInTheTable) {
                 continue;
             }
             for (const MenuEntry& child : e.row.children) {
-                if (!child.enabled && child.command < 0) continue;  // a line of explanation
+                if (!child.enabled && child.command < 0) continue;        // a line of explanation
                 if (child.payload && child.payload != s.group) continue;  // a group of the scene is "Faces"
                 EXPECT_TRUE(tested.count(e.row.label + " > " + child.label))
                     << e.row.label << " > " << child.label << " on target " << static_cast<int>(on);

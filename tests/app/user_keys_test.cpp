@@ -78,15 +78,15 @@ TEST_F(UserKeys, TheKeysSectionKeepsWhatReadsAndLeavesOutTheRest) {
         "snap = 0\n"
         "[keys]\n"
         "add-note = Ctrl+J\n"
-        "save = Ctrl+J\n"               // taken by then: left out
-        "no-such-command = Ctrl+K\n"    // unknown command
-        "copy = Hyper+C\n"              // unreadable chord
-        "cut = Ctrl+S\n"                // Save's own
-        "edit-text = E\n"               // a gesture, not keys of its own
-        "fit-everything =\n"            // no key at all
+        "save = Ctrl+J\n"             // taken by then: left out
+        "no-such-command = Ctrl+K\n"  // unknown command
+        "copy = Hyper+C\n"            // unreadable chord
+        "cut = Ctrl+S\n"              // Save's own
+        "edit-text = E\n"             // a gesture, not keys of its own
+        "fit-everything =\n"          // no key at all
         "undo = Ctrl+Alt+Z\n"
-        "undo = Ctrl+U\n"               // a later line wins
-        "snap = 1\n",                   // not a setting in this section
+        "undo = Ctrl+U\n"  // a later line wins
+        "snap = 1\n",      // not a setting in this section
         settings);
     EXPECT_FALSE(settings.snap);
     ApplyUserKeys(settings);
@@ -113,11 +113,11 @@ TEST_F(UserKeys, TheKeysSectionKeepsWhatReadsAndLeavesOutTheRest) {
 TEST_F(UserKeys, HostileKeySectionsAreReadWithoutTrouble) {
     std::string text = "[keys]\n";
     for (int i = 0; i < 2000; ++i) text += "c" + std::to_string(i) + " = Ctrl+" + std::to_string(i % 10) + "\n";
-    text += std::string(100, 'a') + " = Ctrl+K\n";           // a name too long
-    text += "Add-Note = Ctrl+K\n";                          // not a table name
+    text += std::string(100, 'a') + " = Ctrl+K\n";  // a name too long
+    text += "Add-Note = Ctrl+K\n";                  // not a table name
     text += "add note = Ctrl+K\n";
-    text += "add-note = Ctrl+\x01K\n";                      // a control character
-    text += "add-note = " + std::string(300, 'K') + "\n";   // a chord too long
+    text += "add-note = Ctrl+\x01K\n";                     // a control character
+    text += "add-note = " + std::string(300, 'K') + "\n";  // a chord too long
     text += "[keys\nadd-note Ctrl+K\n=\n[]\n[other]\ngrid = 5\n";
     ParseSettings(text, settings);
     EXPECT_EQ(settings.grid, Settings{}.grid) << "the other section's lines are no settings";

@@ -132,9 +132,9 @@ protected:
 };
 
 TEST_F(PickTest, PassesDecideWhoWins) {
-    EXPECT_EQ(Picked({25, 50}), picture);    // the picture above the strokes hides them
+    EXPECT_EQ(Picked({25, 50}), picture);  // the picture above the strokes hides them
     board.BringToFront(drawing);
-    EXPECT_EQ(Picked({25, 50}), drawing);    // strokes above the picture win, within the tolerance
+    EXPECT_EQ(Picked({25, 50}), drawing);  // strokes above the picture win, within the tolerance
     EXPECT_EQ(Picked({25, 52}), drawing);
     EXPECT_EQ(Picked({75, 50}), picture);    // between strokes: the picture below
     EXPECT_EQ(Picked({101, 50}), group);     // pictures take no tolerance

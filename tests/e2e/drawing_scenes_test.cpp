@@ -27,9 +27,9 @@ TEST_F(DrawingScenes, EachRoughShapeIsRecognisedAndSavedAsItsCleanDrawing) {
         std::vector<size_t> points;  // of each Drawing item saved
     };
     const Case cases[] = {
-        {"circle", "Circle", {73}},       {"ellipse", "Ellipse", {73}},     {"rectangle", "Rectangle", {5}},
-        {"triangle", "Triangle", {4}},    {"rhombus", "Rhombus", {5}},      {"check", "Check", {3}},
-        {"line", "Line", {2}},            {"cross", "Cross", {2, 2}},       {"scribble", "none", {81}},
+        {"circle", "Circle", {73}},    {"ellipse", "Ellipse", {73}}, {"rectangle", "Rectangle", {5}},
+        {"triangle", "Triangle", {4}}, {"rhombus", "Rhombus", {5}},  {"check", "Check", {3}},
+        {"line", "Line", {2}},         {"cross", "Cross", {2, 2}},   {"scribble", "none", {81}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

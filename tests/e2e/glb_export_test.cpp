@@ -41,8 +41,8 @@ size_t UsedVertices(const ModelData& data) {
     std::set<std::array<float, 8>> distinct;
     for (uint32_t i : data.indices) {
         const ModelVertex& v = data.vertices[i];
-        distinct.insert({v.px + 0.0f, v.py + 0.0f, v.pz + 0.0f, v.nx + 0.0f, v.ny + 0.0f, v.nz + 0.0f, v.u + 0.0f,
-                         v.v + 0.0f});
+        distinct.insert(
+            {v.px + 0.0f, v.py + 0.0f, v.pz + 0.0f, v.nx + 0.0f, v.ny + 0.0f, v.nz + 0.0f, v.u + 0.0f, v.v + 0.0f});
     }
     return distinct.size();
 }
@@ -105,21 +105,23 @@ std::string TexturedBox(const std::string& folder, const std::string& name, cons
     fs::create_directories(folder);
     WriteBytes(folder + "/" + name + ".mtl", "newmtl skin\nKd 1 1 1\nmap_Kd " + name + ".tex\n");
     WriteBytes(folder + "/" + name + ".tex", texture);
-    WriteBytes(folder + "/" + name + ".obj",
-               "mtllib " + name + ".mtl\nusemtl skin\n"
-               "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\n"
-               "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-               "f 1/1 2/2 3/3 4/4\nf 1/1 2/2 5/3\n");
+    WriteBytes(folder + "/" + name + ".obj", "mtllib " + name +
+                                                 ".mtl\nusemtl skin\n"
+                                                 "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\n"
+                                                 "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                                 "f 1/1 2/2 3/3 4/4\nf 1/1 2/2 5/3\n");
     return folder + "/" + name + ".obj";
 }
 
 // A 2 × 1 BMP, 24 bits a pixel, written byte by byte.
 std::string Bmp() {
     std::string b = "BM";
-    const auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += char(v >> (8 * i)); };
+    const auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += char(v >> (8 * i));
+    };
     const auto u16 = [&](uint16_t v) { b += char(v), b += char(v >> 8); };
-    u32(62), u32(0), u32(54), u32(40), u32(2), u32(1), u16(1), u16(24), u32(0), u32(8), u32(2835), u32(2835),
-        u32(0), u32(0);
+    u32(62), u32(0), u32(54), u32(40), u32(2), u32(1), u16(1), u16(24), u32(0), u32(8), u32(2835), u32(2835), u32(0),
+        u32(0);
     b += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
     return b;
 }

@@ -178,9 +178,13 @@ void HostileMedia::ShotWithinAGigabyte(const std::vector<std::string>& files, Pi
 
 TEST_F(HostileMedia, RefusedOrSimplifiedWithMessagesInBoundedMemory) {
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"deep.gltf", DeepGltf(20000)},          {"lie.glb", LyingGlb()},
-        {"lie.pgm", "P5\n16384 16384\n255\n"},   {"frames.gif", ManyFrameGif(64, 5000)},
-        {"polygon.obj", HugePolygonObj(100000)}, {"inflating.png", GreyPng(100, 100, [](uint32_t) { return uint8_t(0x50); }, size_t(512) << 20)},
+        {"deep.gltf", DeepGltf(20000)},
+        {"lie.glb", LyingGlb()},
+        {"lie.pgm", "P5\n16384 16384\n255\n"},
+        {"frames.gif", ManyFrameGif(64, 5000)},
+        {"polygon.obj", HugePolygonObj(100000)},
+        {"inflating.png", GreyPng(
+                              100, 100, [](uint32_t) { return uint8_t(0x50); }, size_t(512) << 20)},
     };
     std::vector<std::string> paths;
     for (const auto& [name, bytes] : files) {
@@ -215,9 +219,17 @@ TEST_F(HostileMedia, CutAndLyingFilesOfTheLibraryFormatsCostOnlyThemselves) {
     PatchBox(bigHeic, "ispe", 4, {16384, 16384});
     PatchExrWindow(bigExr, 16383, 16383);
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {"cut.webp", cut(webp)}, {"lie.webp", bigWebp}, {"cut.tif", cut(tiff)}, {"lie.tif", bigTiff},
-        {"cut.avif", cut(avif)}, {"lie.avif", bigAvif}, {"cut.heic", cut(heic)}, {"lie.heic", bigHeic},
-        {"cut.exr", cut(exr)},   {"lie.exr", bigExr},   {"cut.svg", cut(SolidSvg("64", "48", "red"))},
+        {"cut.webp", cut(webp)},
+        {"lie.webp", bigWebp},
+        {"cut.tif", cut(tiff)},
+        {"lie.tif", bigTiff},
+        {"cut.avif", cut(avif)},
+        {"lie.avif", bigAvif},
+        {"cut.heic", cut(heic)},
+        {"lie.heic", bigHeic},
+        {"cut.exr", cut(exr)},
+        {"lie.exr", bigExr},
+        {"cut.svg", cut(SolidSvg("64", "48", "red"))},
         {"good.png", EncodePng(SolidImage(300, 200, {40, 200, 90, 255}))},
     };
     std::vector<std::string> paths;
@@ -236,7 +248,8 @@ TEST_F(HostileMedia, CutAndLyingFilesOfTheLibraryFormatsCostOnlyThemselves) {
 TEST_F(HostileMedia, AHugeGreyPictureCostsLessThanItsColourSize) {
     // 16384 x 16384 grey, dark at the top and light at the bottom: 1 GiB as RGBA, a quarter as grey.
     const std::string path = home / "grey.png";
-    ASSERT_TRUE(WriteBytes(path, GreyPng(16384, 16384, [](uint32_t y) { return uint8_t(y / 64); }, 0)));
+    ASSERT_TRUE(WriteBytes(path, GreyPng(
+                                     16384, 16384, [](uint32_t y) { return uint8_t(y / 64); }, 0)));
     Picture p;
     ShotWithinAGigabyte({path}, p);
     if (HasFatalFailure()) return;

@@ -85,9 +85,8 @@ TEST_F(NoteScenes, FontsAddsANoteWrittenInEachBoardFont) {
         EXPECT_NEAR(n.h, 2.2f * n.fontSize, 1e-3f) << n.text;
     }
     // Longer names make wider notes: sized by their text, past the least width.
-    const auto widest = std::max_element(notes.begin(), notes.end(), [](const Item& a, const Item& b) {
-        return a.text.size() < b.text.size();
-    });
+    const auto widest = std::max_element(notes.begin(), notes.end(),
+                                         [](const Item& a, const Item& b) { return a.text.size() < b.text.size(); });
     EXPECT_GT(widest->w, 9 * widest->fontSize) << widest->text;
     const std::vector<Band> cards = RowBands(p, kCardR, kCardG, kCardB, 9, 60);
     ASSERT_EQ(cards.size(), notes.size());
@@ -162,9 +161,8 @@ TEST_F(NoteScenes, ANoteInJapaneseAndChineseFitsItsTextAndShowsItsLastLine) {
     // The card is the tallest band of its colour (the job card of the save may make another).
     const std::vector<Band> cards = RowBands(p, kCardR, kCardG, kCardB, 9, 60);
     ASSERT_FALSE(cards.empty());
-    const Band card = *std::max_element(cards.begin(), cards.end(), [](const Band& a, const Band& b) {
-        return a.y1 - a.y0 < b.y1 - b.y0;
-    });
+    const Band card = *std::max_element(cards.begin(), cards.end(),
+                                        [](const Band& a, const Band& b) { return a.y1 - a.y0 < b.y1 - b.y0; });
     const float zoom = static_cast<float>(card.y1 - card.y0) / notes[0].h;
     // The last line's band holds its text; below it, in the card's bottom padding, nothing of a
     // fourth line wrapped off the card shows.

@@ -134,7 +134,8 @@ TEST_F(Organise, GroupFramesEverythingUnderATitleAndReopensWithIt) {
     int differ = 0;
     for (int y = 45; y < redTop; ++y)
         for (int x = 0; x < grouped.width; ++x)
-            if (ChannelDistance(grouped.At(x, y), plain.At(x, y)[0], plain.At(x, y)[1], plain.At(x, y)[2]) > 8) ++differ;
+            if (ChannelDistance(grouped.At(x, y), plain.At(x, y)[0], plain.At(x, y)[1], plain.At(x, y)[2]) > 8)
+                ++differ;
     EXPECT_GT(differ, 2000) << "the band";
 }
 
@@ -205,9 +206,9 @@ TEST_F(Organise, CropShowsTheKeptPartWholeAndTheRestFaintInsideItsFrame) {
     for (int y = 45; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
             const uint8_t* c = shot.At(x, y);
-            Box* b = ChannelDistance(c, 255, 0, 0) <= 12 ? &full
+            Box* b = ChannelDistance(c, 255, 0, 0) <= 12                   ? &full
                      : (c[0] > 70 && c[0] < 160 && c[1] < 50 && c[2] < 60) ? &faint
-                                                                               : nullptr;
+                                                                           : nullptr;
             if (!b) continue;
             b->x0 = std::min(b->x0, x), b->y0 = std::min(b->y0, y);
             b->x1 = std::max(b->x1, x), b->y1 = std::max(b->y1, y);

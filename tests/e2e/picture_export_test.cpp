@@ -14,15 +14,15 @@ namespace {
 struct PictureExport : E2eRun {
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists("/usr/bin/convert"));
-        for (auto [name, colour, size] : {std::tuple{"red.png", "#ff0000", "300x200"},
-                                          std::tuple{"blue.png", "#0000ff", "200x100"}})
+        for (auto [name, colour, size] :
+             {std::tuple{"red.png", "#ff0000", "300x200"}, std::tuple{"blue.png", "#0000ff", "200x100"}})
             ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", size, std::string("xc:") + colour, home / name}, {}, 60)
                           .exitCode,
                       0);
     }
     ProgramResult Export(const std::string& file, const std::vector<std::string>& more = {}) {
-        std::vector<std::string> args{"--shot", home / "shot.png", home / "red.png", home / "blue.png",
-                                      "--export-picture", home / file};
+        std::vector<std::string> args{"--shot",          home / "shot.png",  home / "red.png",
+                                      home / "blue.png", "--export-picture", home / file};
         args.insert(args.end(), more.begin(), more.end());
         return Pinwall(args);
     }
@@ -47,8 +47,7 @@ TEST_F(PictureExport, FullSizeShowsEveryPixelAndALargerScaleIsDrawnInSeamlessTil
     EXPECT_GE(small.width, 700);
     EXPECT_NEAR(CountNear(small, 255, 0, 0, 8), 300 * 200, 300 * 200 / 50);
     EXPECT_NEAR(CountNear(small, 0, 0, 255, 8), 400 * 200, 400 * 200 / 50);
-    EXPECT_NE(r.out.find("export-picture: " + std::to_string(small.width) + " \xC3\x97 200 written"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("export-picture: " + std::to_string(small.width) + " \xC3\x97 200 written"), std::string::npos)
         << r.out;
 
     // Sixteen times that is wider than one 4096-pixel tile: every point shows what the small
@@ -99,7 +98,8 @@ TEST_F(PictureExport, AtTheViewsZoomItIsTheBoardAsShownWithTheNotesText) {
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "gradient:red-blue", home / "gradient.png"}, {}, 60)
                   .exitCode,
               0);
-    ProgramResult r = Pinwall({"--shot", home / "made.png", home / "gradient.png", "--fonts", "--save", home / "b.wall"});
+    ProgramResult r =
+        Pinwall({"--shot", home / "made.png", home / "gradient.png", "--fonts", "--save", home / "b.wall"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     BoardLoad load;
     std::string message;

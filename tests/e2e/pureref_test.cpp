@@ -328,8 +328,8 @@ TEST_F(PureRefScenes, DamagedAndHostileFilesGiveOneMessage) {
     header += std::string(300, 'x');
     ASSERT_TRUE(WriteBytes(home / "offset.pur", header));
     for (const char* name : {"junk.pur", "offset.pur"}) {
-        const ProgramResult r = Pinwall({"--shot", home / (std::string(name) + ".png"), home / name,
-                                         "--save", home / (std::string(name) + ".wall")});
+        const ProgramResult r = Pinwall({"--shot", home / (std::string(name) + ".png"), home / name, "--save",
+                                         home / (std::string(name) + ".wall")});
         EXPECT_EQ(r.exitCode, 0) << name << r.err;
         EXPECT_TRUE(std::filesystem::exists(home / (std::string(name) + ".png"))) << name;
     }

@@ -42,8 +42,9 @@ TEST_F(SaveKill, KillsDuringBigSavesNeverDamageTheBoardAndTheNextSaveClearsTheir
     // they are few pixels enough to open quickly.
     std::vector<std::string> made = {"--shot", home / "made.png", "--save", board};
     for (const char* name : {"n1.png", "n2.png", "n3.png", "n4.png"}) {
-        ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "1300x1300", "xc:gray", "+noise", "Random", home / name}).exitCode,
-                  0);
+        ASSERT_EQ(
+            RunProgram("/usr/bin/convert", {"-size", "1300x1300", "xc:gray", "+noise", "Random", home / name}).exitCode,
+            0);
         made.push_back(home / name);
     }
     ASSERT_EQ(Pinwall(made).exitCode, 0);

@@ -303,7 +303,8 @@ TEST_F(Scenes, LogoHoverLightsTheLogo) {
     const Picture hover = Shot("hover.png", {"--logo-hover", red});
     // The glow round the logo is blue; the board below it is not touched.
     EXPECT_GT(hover.At(8, 20)[2], plain.At(8, 20)[2] + 3);
-    EXPECT_EQ(ChannelDistance(hover.At(700, 500), plain.At(700, 500)[0], plain.At(700, 500)[1], plain.At(700, 500)[2]), 0);
+    EXPECT_EQ(ChannelDistance(hover.At(700, 500), plain.At(700, 500)[0], plain.At(700, 500)[1], plain.At(700, 500)[2]),
+              0);
 }
 
 TEST_F(Scenes, FrameKindFitsTheCameraToTheChosenItemOfAKind) {

@@ -55,7 +55,8 @@ TEST_F(Startup, SelfTestReportsEveryCheck) {
         EXPECT_NE(r.out.find("PASS "), std::string::npos);
         EXPECT_EQ(r.out.find("FAIL "), std::string::npos) << r.out;
         // Every subsystem's main path has a check of its own.
-        for (const char* part : {"board: ", "editing: ", "shapes: ", "pictures: ", "library: ", "settings: ", "files: "})
+        for (const char* part :
+             {"board: ", "editing: ", "shapes: ", "pictures: ", "library: ", "settings: ", "files: "})
             EXPECT_NE(r.out.find(std::string("PASS ") + part), std::string::npos) << part;
         ASSERT_FALSE(r.out.empty());
         std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);

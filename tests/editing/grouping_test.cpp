@@ -236,8 +236,7 @@ TEST(GroupSelectionTest, EachRowGroupedAfterArrangingKeepsItsTitleClickable) {
             for (float dy : {1.0f, g.fontSize}) {
                 const Vec2 p{g.x + 1 + (g.w - 2) * i / 40.0f, g.y + dy};
                 bool covered = false;
-                for (const auto& it : board.items)
-                    covered |= it->kind == ItemKind::Picture && HitTest(*it, p, 0);
+                for (const auto& it : board.items) covered |= it->kind == ItemKind::Picture && HitTest(*it, p, 0);
                 if (covered) continue;
                 ++shown;
                 const Item* hit = board.Pick(p, 0);
@@ -308,7 +307,8 @@ TEST(MoveSelectionToGroupTest, MovedItemsLandWhereNothingLiesAlready) {
     };
     for (uint64_t moved : {p1, p2, p3}) {
         const Rect r = bounds(moved);
-        for (uint64_t other : {taken, wide, b.member}) EXPECT_FALSE(overlap(r, bounds(other))) << moved << " on " << other;
+        for (uint64_t other : {taken, wide, b.member})
+            EXPECT_FALSE(overlap(r, bounds(other))) << moved << " on " << other;
         EXPECT_GE(r.y0, 112.0f) << "under the group";
         EXPECT_GE(r.x0, 0.0f);
         EXPECT_LE(r.x1, 200.0f) << "within the group's width";

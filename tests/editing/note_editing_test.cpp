@@ -143,8 +143,8 @@ TEST_F(NoteEditing, LiveTextResizesTheNoteAndKeepsItInPlace) {
 }
 
 TEST(NoteTextTest, TrailingSpacesAndLineBreaksAreTrimmed) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a\n\n", "a"}, {"a  \n \n", "a"}, {"  a b", "  a b"}, {"\n\n", ""}, {"a\r\n", "a"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"a\n\n", "a"}, {"a  \n \n", "a"}, {"  a b", "  a b"},
+                                                         {"\n\n", ""},   {"a\r\n", "a"},    {"", ""}};
     for (const auto& [in, out] : cases) EXPECT_EQ(TrimNoteText(in), out) << in;
 }
 

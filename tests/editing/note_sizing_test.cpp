@@ -55,9 +55,9 @@ TEST(NoteSizingTest, ResizingKeepsTheAnchorInPlace) {
         Vec2 local;  // the point of the note that must not move
     };
     const Case cases[] = {
-        {NoteAnchor::TopLeft, 2, {0, 0}},        {NoteAnchor::Centre, 0, {0.5f, 0.5f}},
-        {NoteAnchor::ByAlignment, 0, {0, 0}},    {NoteAnchor::ByAlignment, 1, {0.5f, 0.5f}},
-        {NoteAnchor::ByAlignment, 2, {1, 0}},    {NoteAnchor::ByAlignment, 7, {1, 0}},
+        {NoteAnchor::TopLeft, 2, {0, 0}},     {NoteAnchor::Centre, 0, {0.5f, 0.5f}},
+        {NoteAnchor::ByAlignment, 0, {0, 0}}, {NoteAnchor::ByAlignment, 1, {0.5f, 0.5f}},
+        {NoteAnchor::ByAlignment, 2, {1, 0}}, {NoteAnchor::ByAlignment, 7, {1, 0}},
     };
     for (const float rotation : {0.0f, 0.7f}) {
         for (const Case& c : cases) {

@@ -62,7 +62,7 @@ TEST(AddPickedColourTest, CreatesPlacesAndAddsTheSameColourTwice) {
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->kind, ItemKind::Palette);
     EXPECT_EQ(f.board.items.back()->id, palette->id);  // on top
-    EXPECT_GT(palette->x, 200.0f);                      // to the right of the picture
+    EXPECT_GT(palette->x, 200.0f);                     // to the right of the picture
     EXPECT_NEAR(palette->y, 0.0f, 1e-3f);
 
     palette->hidden = true;
@@ -128,8 +128,9 @@ TEST(PlaceNewPaletteTest, TakesTheFirstFreeSideAndStaysRightWhenAllAreTaken) {
         {"right and below taken", {right, below}, Left},
         {"three sides taken", {right, below, left}, Above},
         {"all four taken", {right, below, left, above}, Right},
-        {"non-blocking kinds", {Box(ItemKind::Drawing, 210, 0, 50, 50), Box(ItemKind::Group, 210, 0, 50, 50),
-                                MakeTable({210, 0, 50, 50}, 1, 1, Rgba{}, 3), hiddenNote},
+        {"non-blocking kinds",
+         {Box(ItemKind::Drawing, 210, 0, 50, 50), Box(ItemKind::Group, 210, 0, 50, 50),
+          MakeTable({210, 0, 50, 50}, 1, 1, Rgba{}, 3), hiddenNote},
          Right},
         {"a neighbour that only touches", {touching}, Right},
     };
@@ -166,8 +167,8 @@ TEST(AddExtractedColoursTest, SkipsNearDuplicatesAndSaysWhenNothingIsNew) {
     EXPECT_EQ(f.history.undo.size(), 1u);  // no undo step for nothing
 
     // Channel differences summing under 0.04 count as the same colour; 0.045 does not.
-    const EditResult near = AddExtractedColours(f.board, f.history, f.picture,
-                                                {{0.99f, 0.01f, 0.01f, 1}, {0.985f, 0.015f, 0.015f, 1}});
+    const EditResult near =
+        AddExtractedColours(f.board, f.history, f.picture, {{0.99f, 0.01f, 0.01f, 1}, {0.985f, 0.015f, 0.015f, 1}});
     EXPECT_EQ(near.message, "Extracted 1 colours");
     EXPECT_EQ(f.Palette()->colours.size(), 4u);
 
@@ -298,9 +299,9 @@ TEST(SwatchRemoveMarkTest, RadiusIsClampedAndSitsInTheTopRightCorner) {
         float scale, radius;
         Vec2 centre;
     } cases[] = {
-        {{0, 0, 50, 50}, 1, 8, {40, 10}},           // 0.16 × 50
-        {{100, 20, 200, 120}, 1, 9, {189, 31}},     // capped at 9 s
-        {{0, 0, 25, 25}, 2, 12, {9, 16}},           // raised to 6 s
+        {{0, 0, 50, 50}, 1, 8, {40, 10}},        // 0.16 × 50
+        {{100, 20, 200, 120}, 1, 9, {189, 31}},  // capped at 9 s
+        {{0, 0, 25, 25}, 2, 12, {9, 16}},        // raised to 6 s
     };
     for (const Case& c : cases) {
         const RemoveMark m = SwatchRemoveMark(c.swatch, c.scale);

@@ -3,23 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <cstring>
+#include <random>
 
 #include "formats/board_file.h"
 #include "formats/board_file_fixtures.h"
-#include "media/picture/picture_fixtures.h"
+#include "media/media_items.h"
 #include "media/picture/gif_decode.h"
 #include "media/picture/make_image_asset.h"
 #include "media/picture/picture_decode.h"
+#include "media/picture/picture_fixtures.h"
 #include "media/picture/png_encode.h"
-#include "media/media_items.h"
 
 namespace pinwall {
 namespace {
 
-using test::MakeSampleBoard;
 using test::AlternatingGif;
+using test::MakeSampleBoard;
 using test::Picture;
 using test::Pointers;
 using test::SolidPng;
@@ -218,8 +218,8 @@ TEST(BoardFileTest, EveryItemKindAndFieldSurvivesSavingAndLoading) {
 TEST(BoardFileTest, TurnedPhotoItemsOfOlderBoardsFitTheUprightPicture) {
     std::vector<uint8_t> jpeg = test::WriteJpeg(test::SolidImage(16, 8, {200, 10, 10, 255}));
     // EXIF orientation 6: stored 16 x 8, shown 8 x 16.
-    const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0,
-                                       0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                       1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 6,   0,   0,  0, 0, 0, 0, 0};
     jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
     Item photo;
     photo.kind = ItemKind::Picture;
@@ -549,10 +549,9 @@ TEST(BoardFileTest, PicturesDecodedSideBySideKeepTheirPlacesAndFailures) {
 TEST(BoardFileTest, PiecesPointAtLargeAssetBytesAndMakeTheSameFile) {
     const std::vector<uint8_t> large = NoisePng(300, 200, 7);
     ASSERT_GT(large.size(), size_t(64) << 10);
-    std::vector<Item> items = {MakePictureItem(Picture(large), "large"),
-                               MakePictureItem(Picture(SolidPng(4, 4, {9, 8, 7, 255})), "small"),
-                               MakeModelItem(MakeModelAsset(test::StripModel(50)), "m", 10),
-                               MakeNote("a note", {10, 10}, 18)};
+    std::vector<Item> items = {
+        MakePictureItem(Picture(large), "large"), MakePictureItem(Picture(SolidPng(4, 4, {9, 8, 7, 255})), "small"),
+        MakeModelItem(MakeModelAsset(test::StripModel(50)), "m", 10), MakeNote("a note", {10, 10}, 18)};
     items[3].id = 99;
     const std::vector<uint8_t> file = SerializeBoard(Pointers(items), Camera{}, {}, std::vector<uint8_t>{1, 2, 3});
     const BoardFilePieces pieces = SerializeBoardPieces(Pointers(items), Camera{}, {}, std::vector<uint8_t>{1, 2, 3});
@@ -563,9 +562,9 @@ TEST(BoardFileTest, PiecesPointAtLargeAssetBytesAndMakeTheSameFile) {
         return std::any_of(pieces.pieces.begin(), pieces.pieces.end(),
                            [&](const BoardFilePieces::Piece& p) { return p.bytes.data() == bytes.data(); });
     };
-    EXPECT_TRUE(std::any_of(pieces.pieces.begin(), pieces.pieces.end(),
-                            [&](const BoardFilePieces::Piece& p) { return p.model == &items[2].model->data; }))
-        << "the model's record is packed as it is written";
+    EXPECT_TRUE(std::any_of(pieces.pieces.begin(), pieces.pieces.end(), [&](const BoardFilePieces::Piece& p) {
+        return p.model == &items[2].model->data;
+    })) << "the model's record is packed as it is written";
     EXPECT_TRUE(borrowed(items[0].image->bytes)) << "the large picture is written from where it lies";
     EXPECT_FALSE(borrowed(items[1].image->bytes)) << "a small one is copied in with its neighbours";
 }

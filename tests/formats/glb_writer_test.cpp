@@ -188,7 +188,9 @@ TEST(GlbWriter, EachSubMeshSpansOnlyItsOwnVertices) {
     const JsonValue& primitives = *g->json.Get("meshes")->items[0].Get("primitives");
     const JsonValue& accessors = *g->json.Get("accessors");
     const auto countOf = [&](size_t p) {
-        return accessors.items[size_t(primitives.items[p].Get("attributes")->Get("POSITION")->number)].Get("count")->number;
+        return accessors.items[size_t(primitives.items[p].Get("attributes")->Get("POSITION")->number)]
+            .Get("count")
+            ->number;
     };
     EXPECT_EQ(countOf(0), 4);
     EXPECT_EQ(countOf(1), 3);
@@ -245,7 +247,7 @@ TEST(GlbWriter, ReadsBackThroughTheModelLoader) {
 
 TEST(GlbWriter, NormalsAreWrittenAtUnitLength) {
     ModelData m = Quad();
-    m.vertices[0].nz = 3;                                    // too long
+    m.vertices[0].nz = 3;                                        // too long
     m.vertices[1].nx = m.vertices[1].ny = m.vertices[1].nz = 0;  // none: the quad faces +Z
     m.vertices[4].nx = std::nanf("");
     const std::optional<Glb> g = ReadGlb(WriteGlb(m, "n"));

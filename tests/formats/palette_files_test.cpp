@@ -172,7 +172,8 @@ TEST(PaletteFiles, AcoReadsBackTheColoursAndTheirNames) {
     const ReadPalette p = ReadAco(*bytes);
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.colours.size(), kColours.size());
-    const double expected[][3] = {{65535, 0, 0}, {13107, 26214, 39321}, {32768, 32768, 32768}, {65535, 0, 0}, {0, 0, 0}};
+    const double expected[][3] = {
+        {65535, 0, 0}, {13107, 26214, 39321}, {32768, 32768, 32768}, {65535, 0, 0}, {0, 0, 0}};
     for (size_t i = 0; i < kColours.size(); ++i) {
         EXPECT_EQ(p.colours[i].r, expected[i][0]) << i;
         EXPECT_EQ(p.colours[i].g, expected[i][1]) << i;
@@ -189,8 +190,8 @@ TEST(PaletteFiles, OneRedColourHasTheDocumentedSizes) {
     const std::vector<uint8_t> ase = EncodeAse(red, "x");
     // Signature, version, block count; the group start (6 + 6); the colour block (6 + 36); the end (6).
     EXPECT_EQ(ase.size(), 12u + 12u + 42u + 6u);
-    EXPECT_EQ(ase[11], 3);                         // three blocks
-    EXPECT_EQ(ase[24 + 5], 36);                    // the colour block's length
+    EXPECT_EQ(ase[11], 3);       // three blocks
+    EXPECT_EQ(ase[24 + 5], 36);  // the colour block's length
     EXPECT_EQ(EncodeGpl(red, "x").substr(34), "255   0   0\t#FF0000\n");
 }
 
@@ -219,7 +220,11 @@ TEST(PaletteFiles, AseKeepsUnclampedFloatsAndTheName) {
     }
     EXPECT_EQ(ReadAse(EncodeAse(kColours, "")).name, "Pinwall");
     // Characters above U+FFFF are dropped from the 16-bit name.
-    EXPECT_EQ(ReadAse(EncodeAse({}, "a\xF0\x9F\x8E\xA8" "b")).name, "ab");
+    EXPECT_EQ(ReadAse(EncodeAse({},
+                                "a\xF0\x9F\x8E\xA8"
+                                "b"))
+                  .name,
+              "ab");
 }
 
 TEST(PaletteFiles, GplReadsBackAndANameWithLineBreaksStaysOnItsLine) {
@@ -240,7 +245,9 @@ TEST(PaletteFiles, GplReadsBackAndANameWithLineBreaksStaysOnItsLine) {
 
 TEST(PaletteFiles, LenientUtf16MatchesTheCaseFoldingDecoder) {
     // A stray continuation byte stands for itself; a cut-off sequence keeps the bits it has.
-    EXPECT_EQ(Utf16Lenient("a\x80" "b"), std::u16string(u"a\u0080b"));
+    EXPECT_EQ(Utf16Lenient("a\x80"
+                           "b"),
+              std::u16string(u"a\u0080b"));
     EXPECT_EQ(Utf16Lenient("\xC3"), std::u16string(u"\u0003"));
     EXPECT_EQ(Utf16Lenient("\xE2\x82\xAC"), std::u16string(u"\u20AC"));
 }

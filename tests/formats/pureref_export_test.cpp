@@ -262,8 +262,8 @@ TEST(PureRefExport, TurnedJpegIsStoredWithItsUprightPixels) {
     std::vector<uint8_t> jpeg = test::WriteJpeg(stored);
     // An APP1 EXIF segment after the start of image: little-endian TIFF, one entry, orientation 6
     // (turned a quarter clockwise: the red left half comes on top).
-    const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0,
-                                       0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                       1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 6,   0,   0,  0, 0, 0, 0, 0};
     jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
     Item p;
     p.id = 1;
@@ -278,7 +278,8 @@ TEST(PureRefExport, TurnedJpegIsStoredWithItsUprightPixels) {
     sqlite3* db = test::OpenDatabase(u.database);
     sqlite3_stmt* s = nullptr;
     std::vector<uint8_t> blob;
-    if (sqlite3_prepare_v2(db, "SELECT data FROM images", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, "SELECT data FROM images", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
         const auto* b = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
         blob.assign(b, b + sqlite3_column_bytes(s, 0));
     }

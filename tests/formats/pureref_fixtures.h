@@ -19,14 +19,15 @@ class PurBoard {
 public:
     PurBoard() {
         sqlite3_open(":memory:", &db_);
-        Exec("CREATE TABLE items (parent INTEGER, id INTEGER PRIMARY KEY, name TEXT, transform BLOB, z REAL,"
-             " opacity REAL);"
-             "CREATE TABLE images (id INTEGER PRIMARY KEY, data BLOB, width INTEGER, height INTEGER, source TEXT);"
-             "CREATE TABLE items_images (id INTEGER PRIMARY KEY, image INTEGER, image_transform BLOB,"
-             " image_bounds BLOB);"
-             "CREATE TABLE items_notes (id INTEGER PRIMARY KEY, text TEXT, background_color TEXT, text_color TEXT,"
-             " fixed_size TEXT);"
-             "CREATE TABLE items_drawings (id INTEGER PRIMARY KEY, strokes BLOB);");
+        Exec(
+            "CREATE TABLE items (parent INTEGER, id INTEGER PRIMARY KEY, name TEXT, transform BLOB, z REAL,"
+            " opacity REAL);"
+            "CREATE TABLE images (id INTEGER PRIMARY KEY, data BLOB, width INTEGER, height INTEGER, source TEXT);"
+            "CREATE TABLE items_images (id INTEGER PRIMARY KEY, image INTEGER, image_transform BLOB,"
+            " image_bounds BLOB);"
+            "CREATE TABLE items_notes (id INTEGER PRIMARY KEY, text TEXT, background_color TEXT, text_color TEXT,"
+            " fixed_size TEXT);"
+            "CREATE TABLE items_drawings (id INTEGER PRIMARY KEY, strokes BLOB);");
     }
     ~PurBoard() { sqlite3_close(db_); }
     PurBoard(const PurBoard&) = delete;

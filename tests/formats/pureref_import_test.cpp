@@ -35,7 +35,8 @@ Imported Import(const std::vector<uint8_t>& bytes, const PureRefReadOptions& opt
 }
 
 PurTransform Turn(double scale, double angle, double dx, double dy) {
-    return {scale * std::cos(angle), scale * std::sin(angle), -scale * std::sin(angle), scale * std::cos(angle), dx, dy};
+    return {
+        scale * std::cos(angle), scale * std::sin(angle), -scale * std::sin(angle), scale * std::cos(angle), dx, dy};
 }
 
 TEST(PureRefImport, PictureInARotatedScaledGroupTakesTheGroupsTransform) {
@@ -286,12 +287,13 @@ TEST(PureRefImport, GeneratedHugeValuesAreCutOffBySqlite) {
     // A table whose picture data is computed when read: the value limit stops it.
     PurBoard b;
     // The schema is rewritten after the row went in, as a crafted file would have it.
-    b.Exec("DROP TABLE images; CREATE TABLE images (id INTEGER PRIMARY KEY, width INTEGER, height INTEGER,"
-           " source TEXT); INSERT INTO images (id) VALUES (1);"
-           "PRAGMA writable_schema = ON;"
-           "UPDATE sqlite_master SET sql = 'CREATE TABLE images (id INTEGER PRIMARY KEY, width INTEGER, height INTEGER,"
-           " source TEXT, data BLOB GENERATED ALWAYS AS (zeroblob(2000000000)) VIRTUAL)' WHERE name = 'images';"
-           "PRAGMA writable_schema = OFF;");
+    b.Exec(
+        "DROP TABLE images; CREATE TABLE images (id INTEGER PRIMARY KEY, width INTEGER, height INTEGER,"
+        " source TEXT); INSERT INTO images (id) VALUES (1);"
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET sql = 'CREATE TABLE images (id INTEGER PRIMARY KEY, width INTEGER, height INTEGER,"
+        " source TEXT, data BLOB GENERATED ALWAYS AS (zeroblob(2000000000)) VIRTUAL)' WHERE name = 'images';"
+        "PRAGMA writable_schema = OFF;");
     b.Item(1, std::nullopt, {}, 0);
     b.Picture(1, 1);
     b.Item(2, std::nullopt, {}, 1);
@@ -305,8 +307,9 @@ TEST(PureRefImport, GeneratedHugeValuesAreCutOffBySqlite) {
 
 TEST(PureRefImport, TheDeadlineStopsReading) {
     PurBoard b;
-    b.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-           "INSERT INTO items (id, z) SELECT i, i FROM n;");
+    b.Exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO items (id, z) SELECT i, i FROM n;");
     b.Item(30000, std::nullopt, {}, 0);
     b.Note(30000, "<p>x</p>", "", "");
     PureRefReadOptions instant;

@@ -27,7 +27,10 @@ TEST(PureRefValues, TransformDecodingTakesTheSixUsedEntries) {
     };
     const Case cases[] = {
         {"full", TransformBytes({2, 3, 0, 4, 5, 0, 6, 7, 1}), true, {2, 3, 4, 5, 6, 7}},
-        {"infinity and NaN read as 0", TransformBytes({inf, 1, 0, 1, std::nan(""), 0, 8, -inf, 1}), true, {0, 1, 1, 0, 8, 0}},
+        {"infinity and NaN read as 0",
+         TransformBytes({inf, 1, 0, 1, std::nan(""), 0, 8, -inf, 1}),
+         true,
+         {0, 1, 1, 0, 8, 0}},
         {"ends early", TransformBytes({2, 3, 0, 4, 5, 0, 6, 7}), false, {}},
         {"wrong type", TransformBytes({2, 3, 0, 4, 5, 0, 6, 7, 1}, 22), false, {}},
         {"empty", {}, false, {}},
@@ -63,7 +66,8 @@ TEST(PureRefValues, ValuesSurviveTheirTextForm) {
     const std::vector<uint8_t> bytes = EncodeTransform(t);
     const std::string text = TextFromBlob(bytes);
     EXPECT_EQ(BlobFromText(text), bytes);
-    const std::optional<std::vector<PurPathElement>> path = DecodePath(BlobFromText(TextFromBlob(EncodeRectPath(-5, -6, 7, 8))));
+    const std::optional<std::vector<PurPathElement>> path =
+        DecodePath(BlobFromText(TextFromBlob(EncodeRectPath(-5, -6, 7, 8))));
     ASSERT_TRUE(path);
     ASSERT_EQ(path->size(), 5u);
     EXPECT_EQ((*path)[2].x, 7);
@@ -84,7 +88,9 @@ TEST(PureRefValues, TextBlobsReadTwoByteSequencesAsLatin1) {
         {"\xC3\xBF\xC2\x80", {0xFF, 0x80}},
         {"a\xE2\x82\xAC", {'a', 0xE2, 0x82, 0xAC}},  // a three-byte sequence: byte for byte
         {"a\xC3", {'a', 0xC3}},                      // a lead byte at the very end
-        {"\xC3" "a", {0xC3, 'a'}},                   // a lead byte without its follower
+        {"\xC3"
+         "a",
+         {0xC3, 'a'}},  // a lead byte without its follower
     };
     for (const Case& c : cases) EXPECT_EQ(BlobFromText(c.text), c.bytes) << c.text;
 }

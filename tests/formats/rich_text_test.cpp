@@ -19,7 +19,7 @@ TEST(RichText, PlainTextOfHtml) {
         {"<p>&copy; &unknownentity; &amp</p>", "&copy; &unknownentity; &amp"},
         {"<p>a\r\nb</p>", "ab"},
         {"<p>one</p><p>two<b", "one\ntwo"},  // an unterminated tag ends the walk
-        {"<BR><P>x</P>  \n", "x"},          // leading line feeds and trailing blanks go
+        {"<BR><P>x</P>  \n", "x"},           // leading line feeds and trailing blanks go
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(RichTextToPlain(c.html), c.text) << c.html;
@@ -52,8 +52,12 @@ TEST(RichText, FontSizeAndInk) {
         double size;
     };
     const Case cases[] = {
-        {"<span style=\"font-size:12pt\">", 16},   {"font-size:30px", 30}, {"font-size:10.5 pt", 14},
-        {"font-size:3000px", 22},                  {"font-size:0px", 22},  {"font-size:px", 22},
+        {"<span style=\"font-size:12pt\">", 16},
+        {"font-size:30px", 30},
+        {"font-size:10.5 pt", 14},
+        {"font-size:3000px", 22},
+        {"font-size:0px", 22},
+        {"font-size:px", 22},
         {"no size", 22},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(RichTextFontSize(c.html), c.size) << c.html;

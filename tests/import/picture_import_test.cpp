@@ -30,8 +30,7 @@ std::vector<uint8_t> Png(int width, int height, bool noise = true) {
     for (size_t i = 0; i < image.pixels.size(); i += 4) {
         const size_t n = i / 4;
         const size_t pattern[3] = {n % 241, n / width % 239, n * 7 % 233};
-        for (int c = 0; c < 3; ++c)
-            image.pixels[i + c] = static_cast<uint8_t>(noise ? random() : pattern[c]);
+        for (int c = 0; c < 3; ++c) image.pixels[i + c] = static_cast<uint8_t>(noise ? random() : pattern[c]);
         image.pixels[i + 3] = 255;
     }
     return EncodePng(image);

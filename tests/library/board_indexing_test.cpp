@@ -24,9 +24,15 @@ struct Folder {
     ScratchFolder scratch;
     Library library;
     std::string root = scratch / "boards";
-    std::shared_ptr<ImageAsset> stripes = test::Picture(EncodePng(test::MakeImage(
-        4, 2, {{255, 0, 0, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255},
-               {0, 255, 0, 255}, {255, 255, 0, 255}, {255, 255, 0, 255}})));
+    std::shared_ptr<ImageAsset> stripes = test::Picture(EncodePng(test::MakeImage(4, 2,
+                                                                                  {{255, 0, 0, 255},
+                                                                                   {0, 0, 255, 255},
+                                                                                   {255, 0, 0, 255},
+                                                                                   {0, 0, 255, 255},
+                                                                                   {0, 255, 0, 255},
+                                                                                   {0, 255, 0, 255},
+                                                                                   {255, 255, 0, 255},
+                                                                                   {255, 255, 0, 255}})));
     Folder() {
         library.folderOverride = scratch / "lib";
         LoadLibrary(library, "");

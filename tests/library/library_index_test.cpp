@@ -104,13 +104,17 @@ TEST(LibraryIndex, HostileTextNeverGivesForeignKeysOrLostRecords) {
         "key=0123456789ABCDEF\n"
         "opened=-99999999999999999999999\n"
         "items=-3\n"
-        "title=" + hugeTitle + "\n"
+        "title=" +
+        hugeTitle +
+        "\n"
         "[board]\n"
         "path=/a.wall\n"
         "title=second record of a known path: dropped\n"
         "[board]\n"
         "path=/c.wall\n"
-        "key=" + EntryKey("/a.wall") + "\n"
+        "key=" +
+        EntryKey("/a.wall") +
+        "\n"
         "path=/d.wall\n";
     const std::vector<LibraryEntry> read = ParseIndex(text);
     ASSERT_EQ(read.size(), 3u);
@@ -150,18 +154,26 @@ TEST(LibraryIndex, NulBytesNeverMergeTwoRecords) {
     const Case cases[] = {
         {"NULs before the second [board]", a + "\0\0\0[board]\n"s + b, {"/a.wall", "/b.wall"}, {"A", "B"}},
         {"NULs after it", a + "[board]\0\0\n"s + b, {"/a.wall", "/b.wall"}, {"A", "B"}},
-        {"NULs on both sides, with a carriage return", a + "\0[board]\r\0\r\n"s + b, {"/a.wall", "/b.wall"},
+        {"NULs on both sides, with a carriage return",
+         a + "\0[board]\r\0\r\n"s + b,
+         {"/a.wall", "/b.wall"},
          {"A", "B"}},
         {"a line of NULs where [board] was", a + "\0\0\0\0\0\0\0\n"s + b, {"/a.wall"}, {"A"}},
-        {"NULs cutting the line before [board]", a + "author=Ann\0\0[board]\n"s + b, {"/a.wall", "/b.wall"},
+        {"NULs cutting the line before [board]",
+         a + "author=Ann\0\0[board]\n"s + b,
+         {"/a.wall", "/b.wall"},
          {"A", "B"}},
         {"NULs inside a field of the first record",
          "[board]\npath=/a.wall\nitems=1\nti\0\0le=X\ntitle=A\n[board]\n"s + b,
          {"/a.wall", "/b.wall"},
          {"", "B"}},
-        {"a zeroed block ending inside the second record", a + "[board]\npa\0\0\0\0\ntitle=B\n[board]\n"s + b,
-         {"/a.wall", "/b.wall"}, {"A", "B"}},
-        {"NULs at the end of the file", a + "[board]\n" + b + std::string(64, '\0'), {"/a.wall", "/b.wall"},
+        {"a zeroed block ending inside the second record",
+         a + "[board]\npa\0\0\0\0\ntitle=B\n[board]\n"s + b,
+         {"/a.wall", "/b.wall"},
+         {"A", "B"}},
+        {"NULs at the end of the file",
+         a + "[board]\n" + b + std::string(64, '\0'),
+         {"/a.wall", "/b.wall"},
          {"A", "B"}},
     };
     for (const Case& c : cases) {
@@ -195,8 +207,8 @@ TEST(LibraryIndex, EveryFieldIsCutToTheSearchTextLimitOnReading) {
     for (int i = 0; i < 200000; ++i) tags += "tag" + std::to_string(i) + ",";
     const std::string letters(1'000'000, 'a');
     const std::string twoByte = std::string(kMaxSearchTextBytes - 1, 'b') + "\xC3\xA9" + "tail";
-    std::string text = "[board]\npath=/p" + letters + "\ntitle=" + twoByte + "\nauthor=" + letters + "\ntext=" +
-                       letters + "\n";
+    std::string text =
+        "[board]\npath=/p" + letters + "\ntitle=" + twoByte + "\nauthor=" + letters + "\ntext=" + letters + "\n";
     for (int i = 0; i < 5; ++i) text += "tags=" + tags + "\n";
     const std::vector<LibraryEntry> read = ParseIndex(text);
     ASSERT_EQ(read.size(), 1u);
@@ -267,8 +279,8 @@ TEST(LibraryText, CutsOnCharacterBoundaries) {
         size_t max;
         std::string_view want;
     };
-    for (const Case& c : {Case{8, text}, Case{7, "ab\xd0\xb6\xe2\x82\xac"}, Case{6, "ab\xd0\xb6"}, Case{5, "ab\xd0\xb6"},
-                          Case{4, "ab\xd0\xb6"}, Case{3, "ab"}, Case{2, "ab"}, Case{0, ""}})
+    for (const Case& c : {Case{8, text}, Case{7, "ab\xd0\xb6\xe2\x82\xac"}, Case{6, "ab\xd0\xb6"},
+                          Case{5, "ab\xd0\xb6"}, Case{4, "ab\xd0\xb6"}, Case{3, "ab"}, Case{2, "ab"}, Case{0, ""}})
         EXPECT_EQ(CutUtf8(text, c.max), c.want) << c.max;
     // Stray continuation bytes are not characters: cut where asked.
     EXPECT_EQ(CutUtf8("\x80\x80\x80\x80\x80", 4).size(), 4u);

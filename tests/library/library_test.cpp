@@ -141,8 +141,8 @@ TEST(LibraryRecord, ThumbnailIsReadOnceUntilReplacedOrReleased) {
     const std::string png = f.File(*e, ".png");
     EXPECT_EQ(ThumbnailToLoad(f.library, *e), png);
     EXPECT_EQ(ThumbnailToLoad(f.library, *e), "");  // tried: not read again
-    e->thumbnail = 41;  // the windowed layer's texture
-    f.Record("/t.wall", "T", 2);  // no new picture: the texture stays
+    e->thumbnail = 41;                              // the windowed layer's texture
+    f.Record("/t.wall", "T", 2);                    // no new picture: the texture stays
     EXPECT_EQ(e->thumbnail, 41u);
     EXPECT_TRUE(f.library.releasedThumbnails.empty());
     f.Record("/t.wall", "T", 3, {}, {2});
@@ -183,7 +183,8 @@ TEST(LibraryRecord, FactsOfABoard) {
     Item note = test::Box(ItemKind::Note);
     note.text = "Buy\nmilk";
     board.Add(note);
-    for (uint8_t kind : {ItemKind::Drawing, ItemKind::Group, ItemKind::Table, ItemKind::Model}) board.Add(test::Box(kind));
+    for (uint8_t kind : {ItemKind::Drawing, ItemKind::Group, ItemKind::Table, ItemKind::Model})
+        board.Add(test::Box(kind));
     board.views.push_back({.name = "Close-up"});
 
     const BoardFacts facts = FactsOfBoard(board, [&](const ImageAsset& asset) -> const PictureFeatures* {
@@ -282,7 +283,8 @@ TEST(LibrarySearch, WordsTagsAndFavourites) {
     f.Record("/refs/space.wall", "Ships", 30, {.words = {"a Nebula painting"}});
     f.Record("/refs/Sci/rooms.wall", "Rooms", 20);
     f.Record("/refs/plain.wall", "Plain", 10);
-    f.library.entries.push_back({.path = "/refs/scanned.wall", .title = "Scanned", .key = EntryKey("/refs/scanned.wall")});
+    f.library.entries.push_back(
+        {.path = "/refs/scanned.wall", .title = "Scanned", .key = EntryKey("/refs/scanned.wall")});
     SetTags(f.library, f.library.entries[0], "Sci-Fi, Lighting");
     SetTags(f.library, f.library.entries[2], "lighting");
     ToggleFavourite(f.library, f.library.entries[2]);
@@ -301,7 +303,7 @@ TEST(LibrarySearch, WordsTagsAndFavourites) {
         {"sci", "", false, {"Ships", "Rooms"}},  // a tag, and a folder of the path
         {"NEBULA ships", "", false, {"Ships"}},  // every word, folded
         {"nebula rooms", "", false, {}},
-        {"#", "", false, {}},                    // a lone "#" is a plain word
+        {"#", "", false, {}},  // a lone "#" is a plain word
         {"", "LIGHTING", false, {"Ships", "Plain"}},
         {"", "light", false, {}},
         {"#light", "", false, {"Ships", "Plain"}},
@@ -323,8 +325,8 @@ TEST(LibrarySearch, AllTagsGroupsByFoldedText) {
     library.entries[0].tags = {"Lighting", "zoo"};
     library.entries[1].tags = {"lighting", "Ямы"};
     library.entries[2].tags = {"LIGHTING", "ямы", "apple"};
-    EXPECT_EQ(AllTags(library), (std::vector<std::pair<std::string, int>>{
-                                    {"apple", 1}, {"Lighting", 3}, {"zoo", 1}, {"Ямы", 2}}));
+    EXPECT_EQ(AllTags(library),
+              (std::vector<std::pair<std::string, int>>{{"apple", 1}, {"Lighting", 3}, {"zoo", 1}, {"Ямы", 2}}));
     EXPECT_TRUE(AllTags(Library{}).empty());
 }
 

@@ -20,9 +20,11 @@ TEST(SimilarSearch, RanksOtherPicturesSharedAssetFirst) {
     const PictureFeatures source = Block(1), half = Block(0.5f), none = Block(1, false);
     // Candidate 4 has the source's features in another asset object: it scores 1 as well, and
     // equal scores keep the z-order.
-    const std::vector<SimilarCandidate> candidates = {
-        {1, &otherAsset, &half}, {2, &otherAsset, nullptr}, {3, &sourceAsset, nullptr},
-        {4, &otherAsset, &source}, {5, &otherAsset, &none}};
+    const std::vector<SimilarCandidate> candidates = {{1, &otherAsset, &half},
+                                                      {2, &otherAsset, nullptr},
+                                                      {3, &sourceAsset, nullptr},
+                                                      {4, &otherAsset, &source},
+                                                      {5, &otherAsset, &none}};
     const std::vector<SimilarResult> results = RankSimilar(&sourceAsset, source, candidates);
     ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(results[0].id, 3u);  // shares the asset: exactly 1 without comparing
@@ -30,7 +32,7 @@ TEST(SimilarSearch, RanksOtherPicturesSharedAssetFirst) {
     EXPECT_EQ(results[1].id, 4u);
     EXPECT_EQ(results[2].id, 1u);
     EXPECT_NEAR(results[2].score, 0.9f, 1e-6);  // colours count half
-    EXPECT_EQ(results[3].id, 2u);  // no features, then invalid features: 0, z-order kept
+    EXPECT_EQ(results[3].id, 2u);               // no features, then invalid features: 0, z-order kept
     EXPECT_EQ(results[4].id, 5u);
     EXPECT_EQ(results[4].score, 0.0f);
     EXPECT_TRUE(RankSimilar(&sourceAsset, source, {}).empty());

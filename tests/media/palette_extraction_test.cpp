@@ -112,7 +112,7 @@ TEST(ExtractMainColoursTest, ClustersUnderOnePercentOfSamplesAreDropped) {
     // three colours result.
     Picture pic(100, 100, {240, 240, 240});
     pic.Fill(0, 0, 100, 38, {20, 20, 160});
-    pic.Fill(0, 90, 10, 100, {220, 30, 30});  // 100 pixels: 1 %
+    pic.Fill(0, 90, 10, 100, {220, 30, 30});   // 100 pixels: 1 %
     pic.Fill(50, 90, 55, 100, {30, 200, 30});  // 50 pixels: 0.5 %
     const std::vector<Rgba> colours = pic.Extract();
     ASSERT_EQ(colours.size(), 3u);

@@ -21,7 +21,8 @@ TEST(ParseUriList, KeepsLocalFilePathsAndWebAddresses) {
         {"file://localhost/etc/x", {"/etc/x"}},
         {"FILE://LocalHost/etc/x", {"/etc/x"}},
         {"file://otherhost/etc/x\nfile://localhostx/y", {}},
-        {"http://example.org/a.png\nsmb://server/share/a.png\nfile:/short/form\n/plain/path", {"http://example.org/a.png"}},
+        {"http://example.org/a.png\nsmb://server/share/a.png\nfile:/short/form\n/plain/path",
+         {"http://example.org/a.png"}},
         // A browser's list of dragged or copied addresses: kept as addresses, never decoded.
         {"https://Example.org/a%20b.jpg?x=1#top\r\nftp://example.org/c.png\r\nhttps://user:pw@example.org/d.png",
          {"https://example.org/a%20b.jpg?x=1", "https://example.org/d.png"}},

@@ -56,7 +56,8 @@ TEST(FileDialogs, SaveAddsTheDefaultExtensionAndArgumentsStayWhole) {
     EXPECT_EQ(args.find("--filename="), std::string::npos) << "nothing suggested, nothing passed";
 
     FakeZenity suggested("/home/ana/Forest.wall");
-    EXPECT_EQ(SaveFileDialog("Pinwall board (*.wall)", "*.wall", "wall", "/home/ana/Forest.wall"), "/home/ana/Forest.wall");
+    EXPECT_EQ(SaveFileDialog("Pinwall board (*.wall)", "*.wall", "wall", "/home/ana/Forest.wall"),
+              "/home/ana/Forest.wall");
     EXPECT_NE(suggested.Args().find("--filename=/home/ana/Forest.wall\n"), std::string::npos);
 }
 

@@ -235,7 +235,8 @@ TEST(WriteFileAtomic, AStreamedFileTakesPatchesAndCutsAndAFailedOneLeavesTheOldF
     EXPECT_EQ(written[50000], 9);
 
     WriteText(scratch / "b.wall", "precious");
-    EXPECT_FALSE(WriteFileAtomicStreamed(scratch / "b.wall", [&](ByteSink& sink) { return sink.Write(body) && false; }));
+    EXPECT_FALSE(
+        WriteFileAtomicStreamed(scratch / "b.wall", [&](ByteSink& sink) { return sink.Write(body) && false; }));
     {
         FileSizeLimit limit(4096);
         EXPECT_FALSE(WriteFileAtomicStreamed(scratch / "b.wall", [&](ByteSink& sink) { return sink.Write(body); }));

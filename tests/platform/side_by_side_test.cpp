@@ -16,7 +16,8 @@ TEST(SideBySide, EveryPieceRunsOnceWhateverTheThreads) {
         for (unsigned threads : {0u, 1u, 2u, 8u}) {
             std::vector<std::atomic<int>> runs(count);
             std::atomic<int> afterEach{0};
-            ForEachSideBySide(count, threads, [&](size_t i) { ++runs[i]; }, [&] { ++afterEach; });
+            ForEachSideBySide(
+                count, threads, [&](size_t i) { ++runs[i]; }, [&] { ++afterEach; });
             for (size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << count << " " << threads << " " << i;
             EXPECT_LE(afterEach.load(), static_cast<int>(count));
             if (threads <= 1) EXPECT_EQ(afterEach.load(), static_cast<int>(count)) << "the caller did all";

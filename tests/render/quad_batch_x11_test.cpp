@@ -17,8 +17,8 @@
 #include "board/stroke_data.h"
 #include "formats/settings.h"
 #include "media/model/model_data.h"
-#include "render/offscreen_target.h"
 #include "render/board_drawing.h"
+#include "render/offscreen_target.h"
 #include "render/renderer.h"
 
 namespace pinwall {
@@ -75,16 +75,16 @@ TEST(QuadBatch, QuadsKeepTheirOrderAcrossTexturesColoursAndStrokes) {
     r.ClearTarget({0, 0, 0, 1});
 
     const UvRect4 whole;
-    r.DrawTexturedQuad(red, {50, 50, 80, 80, 0}, whole, 1, 0);         // x 10..90
+    r.DrawTexturedQuad(red, {50, 50, 80, 80, 0}, whole, 1, 0);             // x 10..90
     r.DrawColourQuad({70, 50, 40, 40, 0}, {0, 1, 0, 1}, {0, 1, 0, 1}, 0);  // green over it, x 50..90
-    r.DrawTexturedQuad(blue, {90, 50, 40, 40, 0}, whole, 1, 0);        // blue over both, x 70..110
-    for (int i = 0; i < 50; ++i)                                         // one texture, many quads
+    r.DrawTexturedQuad(blue, {90, 50, 40, 40, 0}, whole, 1, 0);            // blue over both, x 70..110
+    for (int i = 0; i < 50; ++i)                                           // one texture, many quads
         r.DrawTexturedQuad(red, {150, 50, 40, 40, 0}, whole, 1, 0);
-    r.DrawStrokes({{{130, 50}, {170, 50}, 4, {1, 1, 1, 1}}}, false);   // a white line over them
+    r.DrawStrokes({{{130, 50}, {170, 50}, 4, {1, 1, 1, 1}}}, false);  // a white line over them
     r.DrawTexturedQuad(blue, {210, 20, 20, 20, 0}, whole, 1, 0);
-    r.DrawTexturedQuad(red, {210, 25, 20, 10, 0}, whole, 1, 0);         // red over the blue's middle
+    r.DrawTexturedQuad(red, {210, 25, 20, 10, 0}, whole, 1, 0);  // red over the blue's middle
 
-    r.DrawTexturedQuad(blue, {168, 50, 6, 10, 0}, whole, 1, 0);          // over the line's end
+    r.DrawTexturedQuad(blue, {168, 50, 6, 10, 0}, whole, 1, 0);  // over the line's end
 
     // Nothing is drawn before the flush, whatever the textures, the line included.
     EXPECT_EQ(target.At(210, 25), (std::vector<int>{0, 0, 0}));
@@ -171,11 +171,11 @@ TEST(QuadBatch, OpaquePicturesReplaceWhatIsUnderThemAndTheRestStillBlends) {
     r.ClearTarget({0, 1, 0, 1});
 
     const UvRect4 whole;
-    r.DrawTexturedQuad(red, {30, 50, 40, 40, 0}, whole, 1, 0);      // opaque: replaces the green
-    r.DrawTexturedQuad(red, {90, 50, 40, 40, 0}, whole, 0.5f, 0);   // half strength: blends
-    r.DrawTexturedQuad(red, {150, 50, 40, 40, 0.3f}, whole, 1, 0);  // turned, opaque
+    r.DrawTexturedQuad(red, {30, 50, 40, 40, 0}, whole, 1, 0);        // opaque: replaces the green
+    r.DrawTexturedQuad(red, {90, 50, 40, 40, 0}, whole, 0.5f, 0);     // half strength: blends
+    r.DrawTexturedQuad(red, {150, 50, 40, 40, 0.3f}, whole, 1, 0);    // turned, opaque
     r.DrawTexturedQuad(halfBlue, {150, 50, 10, 10, 0}, whole, 1, 0);  // translucent over it
-    r.DrawTexturedQuad(red, {210, 50, 40, 40, 0}, whole, 1, 12);    // rounded corners blend
+    r.DrawTexturedQuad(red, {210, 50, 40, 40, 0}, whole, 1, 12);      // rounded corners blend
     r.Flush();
 
     EXPECT_EQ(target.At(30, 50), (std::vector<int>{255, 0, 0}));

@@ -13,14 +13,14 @@ TEST(GroupNavigator, OpensNearTheRightEdgeAndStaysOpenWhileItsPanelIsHovered) {
         bool hoveredBefore;
         bool open;
     } cases[] = {
-        {{1250, 400}, 1, false, true},    // within 70 of the edge
-        {{1200, 400}, 1, false, false},   // 80 away
-        {{1200, 400}, 1, true, true},     // the panel kept it open: within 300
-        {{900, 400}, 1, true, false},     // 380 away: closes even when hovered
-        {{1250, 30}, 1, false, false},    // in the top bar
-        {{1250, 770}, 1, false, false},   // below H − 40
-        {{1150, 400}, 2, false, true},    // 130 away at scale 2 (140)
-        {{-3.0e38f, 400}, 1, true, false} // no pointer
+        {{1250, 400}, 1, false, true},     // within 70 of the edge
+        {{1200, 400}, 1, false, false},    // 80 away
+        {{1200, 400}, 1, true, true},      // the panel kept it open: within 300
+        {{900, 400}, 1, true, false},      // 380 away: closes even when hovered
+        {{1250, 30}, 1, false, false},     // in the top bar
+        {{1250, 770}, 1, false, false},    // below H − 40
+        {{1150, 400}, 2, false, true},     // 130 away at scale 2 (140)
+        {{-3.0e38f, 400}, 1, true, false}  // no pointer
     };
     for (const Case& c : cases)
         EXPECT_EQ(NavigatorWantsOpen(c.mouse, W, H, c.s, c.hoveredBefore), c.open)

@@ -16,8 +16,8 @@ TEST(SettingsRules, WindowHeightAndLargestSideRounding) {
     const struct {
         float value;
         int32_t stored;
-    } cases[] = {{5000, 5120}, {5100, 5120}, {4990, 4864}, {1024, 1024}, {900, 1024}, {9000, 8192}, {1151, 1024},
-                 {1153, 1280}};
+    } cases[] = {{5000, 5120}, {5100, 5120}, {4990, 4864}, {1024, 1024},
+                 {900, 1024},  {9000, 8192}, {1151, 1024}, {1153, 1280}};
     for (const auto& c : cases) EXPECT_EQ(RoundImageSide(c.value), c.stored) << c.value;
     EXPECT_EQ(RoundImageSide(std::numeric_limits<float>::quiet_NaN()), 4096);
 }

@@ -20,8 +20,8 @@ namespace pinwall {
 struct MenuState {
     bool requested = false;  // open on the next frame
     bool open = false;
-    Vec2 point;           // window units
-    uint64_t target = 0;  // the item under the pointer, 0 for the board itself
+    Vec2 point;                  // window units
+    uint64_t target = 0;         // the item under the pointer, 0 for the board itself
     uint64_t colourPalette = 0;  // the palette swatch under the pointer at the right click
     int colourIndex = -1;
 };
@@ -35,7 +35,7 @@ struct SwatchHover {
 
 // A group's title being renamed in place, or about to be.
 struct GroupRenameState {
-    uint64_t renaming = 0;       // the group whose title is being edited
+    uint64_t renaming = 0;  // the group whose title is being edited
     std::string renameBuffer;
     bool renameFocus = false;    // focus the field on its first frame
     uint64_t pendingRename = 0;  // a slow second click on this group's title renames it...
@@ -45,12 +45,12 @@ struct GroupRenameState {
 struct BoardUiState {
     BoardInputState input;
     MenuState menu;
-    DrawingState drawing;     // the stroke being drawn and the smart pen's memory
-    NoteEditState notes;      // the note being edited, if any
-    CropState crop;           // the picture or video being cropped, if any
-    GroupRenameState rename;  // a group's title being renamed
-    SwatchHover swatch;       // the palette swatch under the pointer
-    SwatchHover swatchPress;  // the swatch the left button went down on
+    DrawingState drawing;             // the stroke being drawn and the smart pen's memory
+    NoteEditState notes;              // the note being edited, if any
+    CropState crop;                   // the picture or video being cropped, if any
+    GroupRenameState rename;          // a group's title being renamed
+    SwatchHover swatch;               // the palette swatch under the pointer
+    SwatchHover swatchPress;          // the swatch the left button went down on
     std::optional<Vec2> pendingPick;  // a colour to read from the drawn frame (models, notes)
     uint64_t pendingPickTarget = 0;
     std::optional<Vec2> tablePress;  // where the table tool's drag began (window units)

@@ -25,7 +25,8 @@ CopyPlan PlanCopy(const Board& board, const Selection& selection) {
     const std::unordered_set<uint64_t> inCopy(expanded.begin(), expanded.end());
     std::vector<const Item*> counted;
     for (const Item* it : list)
-        if (!(it->kind == ItemKind::Palette && it->attachedTo != 0 && inCopy.count(it->attachedTo))) counted.push_back(it);
+        if (!(it->kind == ItemKind::Palette && it->attachedTo != 0 && inCopy.count(it->attachedTo)))
+            counted.push_back(it);
     plan.count = static_cast<int>(counted.size());
     for (const Item* it : SelectedItems(board, selection))
         if (it->kind == ItemKind::Group) list.push_back(it);

@@ -26,8 +26,9 @@ struct CopyPlan {
     int count = 0;            // the expanded selection's size, for the message
     uint64_t assetBytes = 0;
     bool heavy = false;
-    ClipboardContent content;              // items (unless heavy) and a note's text
-    std::shared_ptr<ImageAsset> picture;  // one copied picture (with or without its palettes): its PNG is still to be made
+    ClipboardContent content;  // items (unless heavy) and a note's text
+    std::shared_ptr<ImageAsset>
+        picture;  // one copied picture (with or without its palettes): its PNG is still to be made
 };
 
 // This window's side of the clipboard.

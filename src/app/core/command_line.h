@@ -42,15 +42,15 @@ struct CommandLine {
     float rotateDegrees = 0;
     int frameKind = 0;  // --frame-kind kind i: item kind 1..8; 0 = not given
     int frameIndex = 0;
-    bool tabs = false;          // --tabs
-    bool printTabs = false;     // --print-tabs: the tabs and the status messages, printed
-    bool ask = false;           // --ask
-    bool context = false;       // --context
-    bool lock = false;          // --lock
-    int mark = 0;               // --mark n, clamped 0..99
-    int fly = -1;               // --fly n; -1 = not given
-    bool crop = false;          // --crop
-    std::string exportPurPath;  // --export-pur
+    bool tabs = false;              // --tabs
+    bool printTabs = false;         // --print-tabs: the tabs and the status messages, printed
+    bool ask = false;               // --ask
+    bool context = false;           // --context
+    bool lock = false;              // --lock
+    int mark = 0;                   // --mark n, clamped 0..99
+    int fly = -1;                   // --fly n; -1 = not given
+    bool crop = false;              // --crop
+    std::string exportPurPath;      // --export-pur
     std::string exportPalettesDir;  // --export-palettes
     std::string exportGlbDir;       // --export-glb
     std::string exportFilesDir;     // --export-files: the files of the board into this folder

@@ -13,9 +13,9 @@ struct DocumentState {
     std::string title = "Untitled";
     bool dirty = false;
     uint64_t editCounter = 0;
-    double dirtySince = 0;    // frame time when the board first became dirty
-    std::string libraryPath;  // the path under which the library knows this board
-    FileStamp diskStamp;      // the file at path as it was when opened or last saved here
+    double dirtySince = 0;       // frame time when the board first became dirty
+    std::string libraryPath;     // the path under which the library knows this board
+    FileStamp diskStamp;         // the file at path as it was when opened or last saved here
     bool openedDamaged = false;  // the file could not be read whole: saving over it loses the rest
     // The recovery copy: the edit counter it shows (0: none asked for), when the board last
     // changed, and since when changes wait for a copy (-1: none waits).

@@ -29,7 +29,8 @@ std::string UniqueExportPath(const std::string& folder, const std::string& base,
 
 std::string SuggestedSaveName(const std::string& folder, std::string_view title, std::string_view fallback,
                               const std::string& extension) {
-    return UniqueExportPath(folder, ExportBaseName(title, fallback), extension, [](const std::string&) { return false; });
+    return UniqueExportPath(folder, ExportBaseName(title, fallback), extension,
+                            [](const std::string&) { return false; });
 }
 
 }  // namespace pinwall

@@ -36,8 +36,8 @@ std::string SafeFileName(std::string_view name) {
     std::string out(name);
     for (char& c : out) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' || c == '?' ||
-            c == '\\' || c == '|')
+        if (u < 0x20 || c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' || c == '?' || c == '\\' ||
+            c == '|')
             c = '_';
     }
     while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();

@@ -60,9 +60,12 @@ PictureExportPlan PlanPictureExport(const Rect& region, float scale) {
         plan.error = "Nothing to export at that size";
         return plan;
     }
-    const double w = std::ceil(double(region.Width()) * scale - 1e-3), h = std::ceil(double(region.Height()) * scale - 1e-3);
+    const double w = std::ceil(double(region.Width()) * scale - 1e-3),
+                 h = std::ceil(double(region.Height()) * scale - 1e-3);
     if (w > kMaxExportSide || h > kMaxExportSide || !std::isfinite(w) || !std::isfinite(h)) {
-        const auto side = [](double v) { return std::isfinite(v) && v < 1e9 ? std::to_string(static_cast<long long>(v)) : std::string("too many"); };
+        const auto side = [](double v) {
+            return std::isfinite(v) && v < 1e9 ? std::to_string(static_cast<long long>(v)) : std::string("too many");
+        };
         plan.error = "The picture would be " + side(w) + " \xC3\x97 " + side(h) + " pixels; at most " +
                      std::to_string(kMaxExportSide) + " a side can be exported";
         return plan;
@@ -76,7 +79,8 @@ std::vector<PixelRect> ExportTiles(int width, int height, int tile) {
     std::vector<PixelRect> tiles;
     if (width <= 0 || height <= 0 || tile <= 0) return tiles;
     for (int y = 0; y < height; y += tile)
-        for (int x = 0; x < width; x += tile) tiles.push_back({x, y, std::min(tile, width - x), std::min(tile, height - y)});
+        for (int x = 0; x < width; x += tile)
+            tiles.push_back({x, y, std::min(tile, width - x), std::min(tile, height - y)});
     return tiles;
 }
 

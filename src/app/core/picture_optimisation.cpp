@@ -80,9 +80,7 @@ size_t CountRestorable(const Board& board, const Selection& selection, bool sele
     return RestorableAssets(board, selection, selectedOnly).size();
 }
 
-std::string PictureCountText(size_t count) {
-    return std::to_string(count) + (count == 1 ? " picture" : " pictures");
-}
+std::string PictureCountText(size_t count) { return std::to_string(count) + (count == 1 ? " picture" : " pictures"); }
 
 LargerPictureList LargerPictures(const Board& board, int maxSide) {
     LargerPictureList list;

@@ -59,7 +59,8 @@ std::vector<SelfCheck> SubsystemSelfChecks() {
          [] {
              Board b;
              UndoHistory h;
-             Selection s{b.Add(Picture(0, 40, 20))->id, b.Add(Picture(100, 80, 40))->id, b.Add(Picture(300, 50, 100))->id};
+             Selection s{b.Add(Picture(0, 40, 20))->id, b.Add(Picture(100, 80, 40))->id,
+                         b.Add(Picture(300, 50, 100))->id};
              NormalizeSelection(b, h, s, NormalizeMode::Height);
              for (const auto& p : b.items)
                  if (std::fabs(std::fabs(p->h) - 40) > 1e-3f) return false;
@@ -83,9 +84,11 @@ std::vector<SelfCheck> SubsystemSelfChecks() {
              a.width = 32, a.height = 16;
              a.pixels.resize(4 * 32 * 16);
              for (size_t i = 0; i < a.pixels.size(); i += 4)
-                 a.pixels[i] = static_cast<uint8_t>(i % 251), a.pixels[i + 1] = 90, a.pixels[i + 2] = 30, a.pixels[i + 3] = 255;
+                 a.pixels[i] = static_cast<uint8_t>(i % 251), a.pixels[i + 1] = 90, a.pixels[i + 2] = 30,
+                 a.pixels[i + 3] = 255;
              const auto back = DecodePicture(EncodePng(a));
-             if (!back || back->width != 32 || back->height != 16 || back->pixels[4 * 7] != a.pixels[4 * 7]) return false;
+             if (!back || back->width != 32 || back->height != 16 || back->pixels[4 * 7] != a.pixels[4 * 7])
+                 return false;
              RgbaImage b = a;
              for (size_t i = 0; i < b.pixels.size(); i += 4) b.pixels[i + 2] = 240;
              const PictureFeatures fa = ExtractFeatures(32, 16, {a.pixels.data(), a.pixels.size()});

@@ -18,7 +18,8 @@ inline constexpr const char* kModelOutOfMemoryMessage = "Out of memory";
 // An FBX or OBJ file the importer refused without saying why.
 inline constexpr const char* kUnreadableModelMessage = "Cannot load model";
 // FBX files written before FBX 2011 (version 7) are not read: no library at hand reads them.
-inline constexpr const char* kOldFbxMessage = "FBX files older than FBX 2011 cannot be read; save it again as FBX 2011 or newer";
+inline constexpr const char* kOldFbxMessage =
+    "FBX files older than FBX 2011 cannot be read; save it again as FBX 2011 or newer";
 
 // Reads the model at path (UTF-8; the extension picks the format, in any case) into data: every
 // mesh instance baked into model space, identical vertices merged, the bounds computed. Buffers,

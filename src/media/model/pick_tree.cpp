@@ -73,9 +73,8 @@ PickTree BuildPickTree(const ModelData& data) {
         const int axis = ex >= ey && ex >= ez ? 0 : ey >= ez ? 1 : 2;
         const uint32_t half = node.count / 2;
         auto begin = tree.order.begin() + node.first;
-        std::nth_element(begin, begin + half, begin + node.count, [&](uint32_t a, uint32_t b) {
-            return Axis(centroids[a], axis) < Axis(centroids[b], axis);
-        });
+        std::nth_element(begin, begin + half, begin + node.count,
+                         [&](uint32_t a, uint32_t b) { return Axis(centroids[a], axis) < Axis(centroids[b], axis); });
         node.left = static_cast<int32_t>(tree.nodes.size());
         node.right = node.left + 1;
         tree.nodes[index] = node;
@@ -91,8 +90,7 @@ std::optional<Vec3> PickRay(const PickTree& tree, const ModelData& data, Vec3 o,
     if (tree.nodes.empty()) return std::nullopt;
     float inv[3], origin[3] = {o.x, o.y, o.z};
     const float dir[3] = {d.x, d.y, d.z};
-    for (int k = 0; k < 3; ++k)
-        inv[k] = std::fabs(dir[k]) <= 1e-12f ? std::copysign(1e12f, dir[k]) : 1.0f / dir[k];
+    for (int k = 0; k < 3; ++k) inv[k] = std::fabs(dir[k]) <= 1e-12f ? std::copysign(1e12f, dir[k]) : 1.0f / dir[k];
     float best = std::numeric_limits<float>::max();
     bool hit = false;
     std::vector<int32_t> stack{0};

@@ -15,8 +15,8 @@ struct ModelAsset;
 
 struct PickNode {
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    uint32_t first = 0;  // into the triangle order
-    uint32_t count = 0;  // triangles under the node
+    uint32_t first = 0;             // into the triangle order
+    uint32_t count = 0;             // triangles under the node
     int32_t left = -1, right = -1;  // children; both -1 for a leaf
 };
 

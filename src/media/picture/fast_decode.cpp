@@ -212,7 +212,8 @@ std::optional<RgbaImage> FastDecodeJpeg(const uint8_t* data, size_t size) {
 
 bool HeaderSaysGrey(const uint8_t* data, size_t size) {
     // A PNG's header chunk comes first: bit depth at byte 24, colour type at 25.
-    if (LooksLikePng(data, size)) return size > 25 && std::memcmp(data + 12, "IHDR", 4) == 0 && data[25] == 0 && data[24] <= 8;
+    if (LooksLikePng(data, size))
+        return size > 25 && std::memcmp(data + 12, "IHDR", 4) == 0 && data[25] == 0 && data[24] <= 8;
     if (!LooksLikeJpeg(data, size)) return false;
     const std::optional<JpegColourMarks> marks = ReadColourMarks(data, size);
     return marks && marks->components == 1;

@@ -13,9 +13,7 @@ namespace pinwall {
 
 namespace {
 
-bool IsGif(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 7 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
-}
+bool IsGif(const std::vector<uint8_t>& bytes) { return bytes.size() >= 7 && std::memcmp(bytes.data(), "GIF8", 4) == 0; }
 
 bool FullyOpaque(const RgbaImage& image) {
     const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);

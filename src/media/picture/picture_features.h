@@ -14,11 +14,11 @@ namespace pinwall {
 inline constexpr size_t kFeatureBlockBytes = 976;
 
 struct PictureFeatures {
-    bool valid = false;            // false: the picture gave no features
-    uint64_t shapeBits = 0;        // gradient-sign hash of the luminance, bit 0 least significant
-    std::array<float, 64> colours{};   // 4 x 4 x 4 RGB cube, summing to 1 (or all 0)
-    std::array<float, 48> layout{};    // 4 x 4 cells row by row, each L/100, a/128, b/128
-    std::array<float, 128> edges{};    // 4 x 4 cells x 8 orientation bins, L2-normalised
+    bool valid = false;               // false: the picture gave no features
+    uint64_t shapeBits = 0;           // gradient-sign hash of the luminance, bit 0 least significant
+    std::array<float, 64> colours{};  // 4 x 4 x 4 RGB cube, summing to 1 (or all 0)
+    std::array<float, 48> layout{};   // 4 x 4 cells row by row, each L/100, a/128, b/128
+    std::array<float, 128> edges{};   // 4 x 4 cells x 8 orientation bins, L2-normalised
 };
 
 // The features of 8-bit straight-alpha RGBA pixels, rows top first. Transparent pixels are laid

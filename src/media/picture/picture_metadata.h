@@ -21,8 +21,8 @@ constexpr size_t kMaxIccProfileBytes = size_t(16) << 20;
 
 // Reads the metadata of a JPEG (APP1 "Exif" segment, APP2 "ICC_PROFILE" chunks in any order), a
 // PNG (eXIf and iCCP chunks; an sRGB chunk wins over a profile), a TIFF (its orientation tag and
-// profile), a WebP (EXIF and ICCP chunks), a Photoshop file (its profile resource), and the profile of an AVIF or HEIF (whose rotation and
-// mirroring their decoders apply). Other formats, and damaged metadata, give the defaults: such a
+// profile), a WebP (EXIF and ICCP chunks), a Photoshop file (its profile resource), and the profile of an AVIF or HEIF
+// (whose rotation and mirroring their decoders apply). Other formats, and damaged metadata, give the defaults: such a
 // picture is shown as stored.
 PictureMetadata ReadPictureMetadata(const uint8_t* data, size_t size);
 

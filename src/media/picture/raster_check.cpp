@@ -117,7 +117,8 @@ bool HdrPresent(const uint8_t* data, size_t size) {
     for (uint64_t& n : numbers) {
         while (at < size && data[at] != '\n' && (data[at] < '0' || data[at] > '9')) ++at;
         int digits = 0;
-        while (at < size && data[at] >= '0' && data[at] <= '9' && digits < 10) n = n * 10 + (data[at++] - '0'), ++digits;
+        while (at < size && data[at] >= '0' && data[at] <= '9' && digits < 10)
+            n = n * 10 + (data[at++] - '0'), ++digits;
         if (digits == 0) return true;
     }
     while (at < size && data[at] != '\n') ++at;
@@ -141,9 +142,12 @@ bool PicPresent(const uint8_t* data, size_t size) {
         at += 4;
         uint64_t channels = 0;
         for (int bit = 4; bit < 8; ++bit) channels += (mask >> bit) & 1u;  // red 0x80 .. alpha 0x10
-        if (type == 0) row += width * channels;
-        else if (type == 1) row += CeilDiv(width, 255) * (1 + channels);
-        else row += CeilDiv(width, 65535) * (3 + channels);
+        if (type == 0)
+            row += width * channels;
+        else if (type == 1)
+            row += CeilDiv(width, 255) * (1 + channels);
+        else
+            row += CeilDiv(width, 65535) * (3 + channels);
         if (!chained) break;
     }
     return height * row <= size - at;
@@ -179,7 +183,8 @@ bool JpegPresent(const uint8_t* data, size_t size) {
         }
         uint64_t blocks = 0;
         for (uint64_t c = 0; c < components; ++c) {
-            const uint64_t h = std::max<uint64_t>(1, body[7 + 3 * c] >> 4), v = std::max<uint64_t>(1, body[7 + 3 * c] & 15u);
+            const uint64_t h = std::max<uint64_t>(1, body[7 + 3 * c] >> 4),
+                           v = std::max<uint64_t>(1, body[7 + 3 * c] & 15u);
             blocks = std::max(blocks, CeilDiv(CeilDiv(width * h, hMax), 8) * CeilDiv(CeilDiv(height * v, vMax), 8));
         }
         present = CeilDiv(blocks, 8) <= size - s.end;
@@ -195,7 +200,8 @@ bool RasterBytesPresent(const uint8_t* data, size_t size) {
     if (data[0] == 'P' && (data[1] == '5' || data[1] == '6')) return BinaryPnmPresent(data, size);
     if (data[0] == 'B' && data[1] == 'M') return BmpPresent(data, size);
     if (JpegMarkersStart(data, size) > 0) return JpegPresent(data, size);
-    if (size >= 4 && data[0] == '8' && data[1] == 'B' && data[2] == 'P' && data[3] == 'S') return PsdPresent(data, size);
+    if (size >= 4 && data[0] == '8' && data[1] == 'B' && data[2] == 'P' && data[3] == 'S')
+        return PsdPresent(data, size);
     if (data[0] == '#' && data[1] == '?') return HdrPresent(data, size);
     if (size >= 92 && data[0] == 0x53 && data[1] == 0x80 && data[2] == 0xF6 && data[3] == 0x34 && data[88] == 'P' &&
         data[89] == 'I' && data[90] == 'C' && data[91] == 'T')

@@ -6,8 +6,8 @@
 
 #include "formats/board_file.h"
 #include "media/picture/image_asset.h"
-#include "media/picture/png_encode.h"
 #include "media/picture/picture_decode.h"
+#include "media/picture/png_encode.h"
 #include "support/item_fixtures.h"
 
 namespace pinwall {
@@ -20,7 +20,8 @@ std::vector<uint8_t> RedPng() {
     RgbaImage red;
     red.width = 3, red.height = 2;
     red.pixels.resize(24);
-    for (size_t i = 0; i < 24; i += 4) red.pixels[i] = 200, red.pixels[i + 1] = 10, red.pixels[i + 2] = 20, red.pixels[i + 3] = 255;
+    for (size_t i = 0; i < 24; i += 4)
+        red.pixels[i] = 200, red.pixels[i + 1] = 10, red.pixels[i + 2] = 20, red.pixels[i + 3] = 255;
     return EncodePng(red);
 }
 
@@ -84,7 +85,8 @@ TEST(ClipboardPng, APngGoesAsItIsAndOtherPicturesAreEncoded) {
     RgbaImage red;
     red.width = 3, red.height = 2;
     red.pixels.resize(24);
-    for (size_t i = 0; i < 24; i += 4) red.pixels[i] = 200, red.pixels[i + 1] = 10, red.pixels[i + 2] = 20, red.pixels[i + 3] = 255;
+    for (size_t i = 0; i < 24; i += 4)
+        red.pixels[i] = 200, red.pixels[i + 1] = 10, red.pixels[i + 2] = 20, red.pixels[i + 3] = 255;
     const std::vector<uint8_t> png = EncodePng(red);
     EXPECT_EQ(ClipboardPng(*Picture(png)), png);
     const std::vector<uint8_t> again = ClipboardPng(*Picture({'B', 'M', 0, 0}));

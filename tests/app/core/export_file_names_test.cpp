@@ -13,12 +13,8 @@ TEST(ExportFileNames, BaseNamesAreSafe) {
     const struct {
         std::string title, base;
     } cases[] = {
-        {"Sunset", "Sunset"},
-        {"a/b/c", "a_b_c"},
-        {std::string("nul\0here", 8), "nul_here"},
-        {".hidden", "hidden"},
-        {"...", "Model"},
-        {"", "Model"},
+        {"Sunset", "Sunset"},  {"a/b/c", "a_b_c"}, {std::string("nul\0here", 8), "nul_here"},
+        {".hidden", "hidden"}, {"...", "Model"},   {"", "Model"},
         {"./x", "_x"},
     };
     for (const auto& c : cases) EXPECT_EQ(ExportBaseName(c.title, "Model"), c.base) << c.title;

@@ -45,7 +45,7 @@ TEST(FileExports, NamesAreMadeSafeAndShortExtensionsGo) {
     } cases[] = {
         {"a:b?.jpeg", "a_b_.jpeg", "a:b?"},
         {"photo.jpg", "photo.jpg", "photo"},
-        {".hidden", ".hidden", ".hidden"},           // a leading dot is no extension
+        {".hidden", ".hidden", ".hidden"},  // a leading dot is no extension
         {"notes.longextension", "notes.longextension", "notes.longextension"},
         {"tab\there|\"x\"*<>\\/", "tab_here__x______", "tab\there|\"x\"*<>\\/"},
         {"trailing. . ", "trailing", "trailing. "},
@@ -142,9 +142,8 @@ TEST(FileExports, ModelsBecomeGlbAndUnwritableFoldersAreReported) {
     model.name = "chair.fbx";
     const uint64_t id = board.Add(std::move(model))->id;
 
-    std::vector<ExportEntry> entries = PlanExport(ExportableOf(board, {id}), dir.path + "/", [](const std::string&) {
-        return false;
-    });
+    std::vector<ExportEntry> entries =
+        PlanExport(ExportableOf(board, {id}), dir.path + "/", [](const std::string&) { return false; });
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(Name(entries[0].path), "chair.glb");
     EXPECT_EQ(WriteExport(entries, nullptr).written, 1);

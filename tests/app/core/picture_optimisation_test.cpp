@@ -149,8 +149,9 @@ TEST(PictureOptimisationTest, TheQuestionNamesTheScopeTheCountAndTheBigOnes) {
               "All 4 pictures: 2 bigger than 4096 px will be scaled down, heavy PNG / BMP / PSD photos become JPG.\n\n"
               "Ctrl+Z, or Restore original sources (Settings > Files), brings them back.");
     OptimiseQuestion one = OptimiseSceneQuestion(m.board, {m.b}, 50);
-    EXPECT_EQ(one.message.substr(0, one.message.find('.')),
-              "The selected 1 picture: 1 bigger than 50 px will be scaled down, heavy PNG / BMP / PSD photos become JPG");
+    EXPECT_EQ(
+        one.message.substr(0, one.message.find('.')),
+        "The selected 1 picture: 1 bigger than 50 px will be scaled down, heavy PNG / BMP / PSD photos become JPG");
 
     Board empty;
     empty.Add(Box(ItemKind::Note));

@@ -5,8 +5,8 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/Xlib.h>
 
 #include <chrono>

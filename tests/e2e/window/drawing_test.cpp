@@ -29,7 +29,8 @@ std::vector<Point> Along(const std::vector<Point>& corners, int step) {
         const Point a = corners[i], b = corners[i + 1];
         const int n = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / step));
         for (int j = 0; j < n; ++j, ++k)
-            out.push_back({a.x + (b.x - a.x) * j / n + (k % 3 == 0 ? 1 : 0), a.y + (b.y - a.y) * j / n + (k % 4 == 1 ? 1 : 0)});
+            out.push_back(
+                {a.x + (b.x - a.x) * j / n + (k % 3 == 0 ? 1 : 0), a.y + (b.y - a.y) * j / n + (k % 4 == 1 ? 1 : 0)});
     }
     out.push_back(corners.back());
     return out;

@@ -37,7 +37,9 @@ struct GroupRename : WindowRun {
     }
 
     // Waits until the window has drawn a frame after the count read before the input was sent.
-    bool DrewSince(long before) { return WaitFor([&] { return Frames(window) > before; }); }
+    bool DrewSince(long before) {
+        return WaitFor([&] { return Frames(window) > before; });
+    }
 };
 
 TEST_F(GroupRename, ADoubleClickOrASlowSecondClickOnTheTitleOpensTheNameField) {

@@ -186,9 +186,7 @@ TEST_F(Organising, ATableDrawnWithTheTableToolTakesAPictureDraggedIntoACell) {
     EXPECT_EQ(inTable, 1);
 }
 
-std::string ClipboardText() {
-    return RunProgram("/usr/bin/xclip", {"-o", "-selection", "clipboard"}, {}, 10).out;
-}
+std::string ClipboardText() { return RunProgram("/usr/bin/xclip", {"-o", "-selection", "clipboard"}, {}, 10).out; }
 
 TEST_F(Organising, ThePickerPutsAPicturesColourInAPaletteAndOnTheClipboardAndSwatchesAnswerClicks) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/xclip"))
@@ -285,8 +283,8 @@ TEST_F(Organising, DraggingTheToolbarsOpacitySliderSetsThePicturesOpacity) {
     ASSERT_FLOAT_EQ(red->opacity, 1);
     const auto middle = OnScreen(start, {red->x + red->w * 0.5f, red->y + red->h * 0.5f});
     const int bottom = OnScreen(start, {red->x, red->y + red->h}).second;
-    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(middle.first), std::to_string(middle.second),
-                                       "click", "1"}));
+    ASSERT_TRUE(SendAndSettle(
+        window, {"mousemove", std::to_string(middle.first), std::to_string(middle.second), "click", "1"}));
     // Away from the picture and its toolbar, so that no hover mark or tooltip covers the track.
     ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(at.x + 20), std::to_string(at.y + at.h - 20)}));
 
@@ -346,8 +344,8 @@ TEST_F(Organising, TheGroupNavigatorSlidesInOverTheLibraryWindow) {
     ASSERT_TRUE(SendAndSettle(window, point(at.w - 20, at.h / 2)));
     ASSERT_TRUE(SendAndSettle(window, point(at.w / 2, at.h / 2)));
     ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
-    ASSERT_TRUE(SendAndSettle(window, {"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 150),
-                                       "click", "1"}));
+    ASSERT_TRUE(SendAndSettle(
+        window, {"mousemove", std::to_string(at.x + at.w / 2), std::to_string(at.y + at.h - 150), "click", "1"}));
     const Picture closed = Screen(home / "closed.png");
     // The panel's place, right of the middle, clear of the window's edge strip.
     auto changed = [&](const Picture& p) {

@@ -92,7 +92,6 @@ bool SendInSteps(const std::string& window, const std::vector<std::vector<std::s
 }
 
 struct Input : WindowRun {
-
     // Starts the program on a 400 x 300 red picture and waits until the picture shows and the
     // program is quiet. The program is killed at the end of the test: its board is unsaved.
     std::unique_ptr<BackgroundProgram> StartOnRedPicture(std::string& window) {
@@ -135,7 +134,8 @@ std::string GridObj(int side) {
     obj.reserve(static_cast<size_t>(side) * side * 48);
     char line[64];
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) obj.append(line, std::snprintf(line, sizeof line, "v %d %d %d\n", x, y, (x * 7 + y * 3) % 11));
+        for (int x = 0; x < side; ++x)
+            obj.append(line, std::snprintf(line, sizeof line, "v %d %d %d\n", x, y, (x * 7 + y * 3) % 11));
     for (int y = 0; y + 1 < side; ++y)
         for (int x = 0; x + 1 < side; ++x) {
             const int a = y * side + x + 1, b = (y + 1) * side + x + 1;
@@ -192,8 +192,8 @@ TEST_F(Input, ATooltipShowsUnderARestingPointer) {
     // One move onto the button, then nothing: the tooltip's delay runs on the clock, with no
     // further event to wake the program.
     Xdotool({"mousemove", std::to_string(at.x + 33), std::to_string(at.y + 221)});
-    const Picture shown =
-        ScreenUntil(home / "tip.png", [&](const Picture& p) { return TooltipText(p, at) > 40; }, 15);
+    const Picture shown = ScreenUntil(
+        home / "tip.png", [&](const Picture& p) { return TooltipText(p, at) > 40; }, 15);
     EXPECT_GT(TooltipText(shown, at), 40) << "no tooltip under the resting pointer";
 }
 

@@ -43,7 +43,8 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
     const std::string lib = home / "lib";
     const std::string dragon = home / "Dragon sketches.wall", forest = home / "Forest lighting.wall";
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#c03030", home / "red.png"}).exitCode, 0);
-    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "gradient:green-yellow", home / "grad.png"}).exitCode, 0);
+    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "gradient:green-yellow", home / "grad.png"}).exitCode,
+              0);
     ASSERT_EQ(Pinwall({"--shot", home / "a.png", home / "red.png", "--save", dragon}).exitCode, 0);
     ASSERT_EQ(Pinwall({"--shot", home / "b.png", home / "grad.png", "--save", forest}).exitCode, 0);
 
@@ -75,7 +76,9 @@ TEST_F(LibraryWindow, AWordFindsABoardThatIsTaggedAndStarredAndARestartKeepsBoth
     ASSERT_FALSE(window.empty());
     const Geometry at = GeometryOf(window);
     if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
-    auto point = [&](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}; };
+    auto point = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)};
+    };
     ASSERT_TRUE(SendAndDraw(window, point(640, 400)));
     ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
     // The search field has the keys: a word of one title.
@@ -158,7 +161,9 @@ TEST_F(LibraryWindow, AFolderAddedIsReadInTheBackgroundUntilItsNotesAreSearchabl
     ASSERT_FALSE(window.empty());
     const Geometry at = GeometryOf(window);
     if (at.w != 1280 || at.h != 800) GTEST_SKIP() << "the positions assume a 1280 x 800 window";
-    auto point = [&](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}; };
+    auto point = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", std::to_string(at.x + x), std::to_string(at.y + y)};
+    };
     ASSERT_TRUE(SendAndDraw(window, point(640, 400)));
     ASSERT_TRUE(SendAndSettle(window, {"key", "ctrl+l"}));
     ASSERT_TRUE(SendAndDraw(window, point(kAddFolderX, kAddFolderY)));

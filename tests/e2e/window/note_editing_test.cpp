@@ -53,7 +53,9 @@ TEST_F(NoteEditing, ATypedNoteIsSavedAndOpensAgainByteForByte) {
     // to each and taking it back at once, and the program, reading the key a moment later, may
     // read it through the next loan. Each piece is drawn before the next comes: within one frame
     // the interface library takes typed characters before the keys pressed with them.
-    const std::string pasted = "\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC";
+    const std::string pasted =
+        "\xC3\xBC\xC3\x9F"
+        "e \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC";
     ASSERT_TRUE(WriteBytes(home / "pasted.txt", pasted));
     BackgroundProgram clipboard("/usr/bin/xclip", {"-quiet", "-i", "-selection", "clipboard", home / "pasted.txt"});
     ASSERT_TRUE(WaitFor([&] {
@@ -72,7 +74,9 @@ TEST_F(NoteEditing, ATypedNoteIsSavedAndOpensAgainByteForByte) {
     Xdotool({"key", "ctrl+s"});
     ASSERT_TRUE(WaitFor([&] { return Title(window) == "notes.wall  \xE2\x80\x94  Pinwall"; })) << Title(window);
 
-    const std::string typed = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC\nfs1 and a longer line";
+    const std::string typed =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC\nfs1 and a longer line";
     Camera camera;
     std::vector<Item> notes = Notes(board, &camera);
     ASSERT_EQ(notes.size(), 1u);

@@ -20,7 +20,8 @@ struct SettingsWindow : WindowRun {
     Settings Saved() const {
         Settings s;
         const FileBytes bytes = ReadWholeFile(File());
-        if (bytes.ok) ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes.bytes.data()), bytes.bytes.size()), s);
+        if (bytes.ok)
+            ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes.bytes.data()), bytes.bytes.size()), s);
         return s;
     }
 };

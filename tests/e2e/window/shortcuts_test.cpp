@@ -15,8 +15,8 @@ namespace pinwall::test {
 namespace {
 
 // Where the settings window puts things in a 1280 x 800 window, its body scrolled to the end.
-constexpr int kBodyX = 1060, kBodyY = 200;         // over the body, above the shortcut list
-constexpr int kSearchX = 1058, kSearchY = 404;     // the Shortcuts section's search field
+constexpr int kBodyX = 1060, kBodyY = 200;            // over the body, above the shortcut list
+constexpr int kSearchX = 1058, kSearchY = 404;        // the Shortcuts section's search field
 constexpr int kFirstKeysX = 1142, kFirstKeysY = 424;  // the keys of the first row found
 constexpr int kCloseX = 1238, kCloseY = 80;
 

@@ -18,7 +18,8 @@ TEST_F(TabPreview, AHoveredTabShowsTheBoardsLibraryPicture) {
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
     const std::string lib = home / "lib", board = home / "red.wall";
     ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "400x300", "xc:#e02020", home / "red.png"}).exitCode, 0);
-    ASSERT_EQ(Pinwall({"--shot", home / "made.png", "--library-dir", lib, home / "red.png", "--save", board}).exitCode, 0);
+    ASSERT_EQ(Pinwall({"--shot", home / "made.png", "--library-dir", lib, home / "red.png", "--save", board}).exitCode,
+              0);
     // The board's camera is turned away from the picture, so that the window shows empty board
     // while the library's picture of the board shows it whole.
     BoardLoad load = SavedBoard(board);

@@ -1,8 +1,8 @@
 #include "e2e/window/xdnd_source.h"
 
+#include <poll.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Pictures with an embedded colour profile show in sRGB: an Adobe RGB JPEG (its profile split over
-// several APP2 segments), PNG (iCCP), TIFF, WebP, Photoshop, AVIF and HEIC against the conversion worked out by hand, sRGB profiles
-// and pictures without one left as decoded.
+// several APP2 segments), PNG (iCCP), TIFF, WebP, Photoshop, AVIF and HEIC against the conversion worked out by hand,
+// sRGB profiles and pictures without one left as decoded.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <unistd.h>
@@ -94,8 +94,11 @@ TEST(ColourProfileTest, AdobeRgbPicturesShowInSrgb) {
         std::string name;
         std::vector<uint8_t> profile;
     };
-    std::vector<Case> cases = {{"adobe.jpg", big}, {"adobe.png", AdobeRgbProfile()}, {"adobe.tif", AdobeRgbProfile()},
-                               {"adobe.webp", AdobeRgbProfile()}, {"adobe.psd", AdobeRgbProfile()}};
+    std::vector<Case> cases = {{"adobe.jpg", big},
+                               {"adobe.png", AdobeRgbProfile()},
+                               {"adobe.tif", AdobeRgbProfile()},
+                               {"adobe.webp", AdobeRgbProfile()},
+                               {"adobe.psd", AdobeRgbProfile()}};
     // AVIF and HEIC take the profile of the PNG they are made from.
     if (access("/usr/bin/avifenc", X_OK) == 0) cases.push_back({"adobe.avif", AdobeRgbProfile()});
     if (access("/usr/bin/heif-enc", X_OK) == 0) cases.push_back({"adobe.heic", AdobeRgbProfile()});

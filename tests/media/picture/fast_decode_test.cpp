@@ -72,7 +72,8 @@ Converted Convert(const test::TempDir& dir, const std::string& source, std::vect
 }
 
 // Puts a chunk straight after the header chunk.
-std::vector<uint8_t> WithChunkAfterHeader(std::vector<uint8_t> png, const char* type, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> WithChunkAfterHeader(std::vector<uint8_t> png, const char* type,
+                                          const std::vector<uint8_t>& body) {
     std::vector<uint8_t> chunk;
     test::AppendPngChunk(chunk, type, body);
     png.insert(png.begin() + 33, chunk.begin(), chunk.end());
@@ -84,7 +85,8 @@ std::vector<uint8_t> WithChunkAfterHeader(std::vector<uint8_t> png, const char* 
 std::vector<uint8_t> FirstPixelBytes(const std::vector<uint8_t>& png, size_t count) {
     std::vector<uint8_t> stream;
     for (size_t at = 8; at + 12 <= png.size();) {
-        const size_t length = (size_t(png[at]) << 24) | (size_t(png[at + 1]) << 16) | (size_t(png[at + 2]) << 8) | png[at + 3];
+        const size_t length =
+            (size_t(png[at]) << 24) | (size_t(png[at + 1]) << 16) | (size_t(png[at + 2]) << 8) | png[at + 3];
         if (at + 12 + length > png.size()) break;
         if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) stream.insert(stream.end(), &png[at + 8], &png[at + 8] + length);
         at += 12 + length;
@@ -130,17 +132,18 @@ TEST(FastDecodeTest, PngGivesTheGeneralDecodersExactPixels) {
         {"grey.png", plus({"-alpha", "off"}, grey), 8, 0, false},
         {"grey16.png", plus({"-alpha", "off", "-depth", "16"}, grey), 16, 0, false},
         {"grey4.png", plus({"-alpha", "off", "-depth", "4", "-define", "png:bit-depth=4"}, grey), 4, 0, false},
-        {"grey1.png",
-         plus({"-alpha", "off", "-threshold", "50%", "-depth", "1", "-define", "png:bit-depth=1"}, grey), 1, 0,
-         false},
+        {"grey1.png", plus({"-alpha", "off", "-threshold", "50%", "-depth", "1", "-define", "png:bit-depth=1"}, grey),
+         1, 0, false},
         {"grey-alpha.png", {"-colorspace", "Gray", "-define", "png:color-type=4"}, 8, 4, false},
         {"grey-alpha16.png", {"-colorspace", "Gray", "-depth", "16", "-define", "png:color-type=4"}, 16, 4, false},
         {"rgba-interlaced.png", {"-interlace", "PNG", "-define", "png:color-type=6"}, 8, 6, true},
         {"grey2-interlaced.png",
-         plus({"-alpha", "off", "-interlace", "PNG", "-depth", "2", "-define", "png:bit-depth=2"}, grey), 2, 0,
+         plus({"-alpha", "off", "-interlace", "PNG", "-depth", "2", "-define", "png:bit-depth=2"}, grey), 2, 0, true},
+        {"rgb16-interlaced.png",
+         {"-alpha", "off", "-interlace", "PNG", "-depth", "16", "-define", "png:color-type=2"},
+         16,
+         2,
          true},
-        {"rgb16-interlaced.png", {"-alpha", "off", "-interlace", "PNG", "-depth", "16", "-define", "png:color-type=2"},
-         16, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +324,7 @@ std::vector<uint8_t> FlatBlocksWithRestarts(const std::vector<uint8_t>& levels) 
     jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0, 31, 0x00, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (uint8_t k = 0; k < 12; ++k) jpeg.push_back(k);
     jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0, 20, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});
-    jpeg.insert(jpeg.end(), {0xFF, 0xDD, 0, 4, 0, 1});                    // restart every block
+    jpeg.insert(jpeg.end(), {0xFF, 0xDD, 0, 4, 0, 1});                  // restart every block
     jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0});  // the scan
     for (size_t b = 0; b < levels.size(); ++b) {
         const int dc = 8 * (int(levels[b]) - 128);  // a flat block's DC at quantiser 1
@@ -395,10 +398,10 @@ TEST(FastDecodeTest, RefusedPngsGetTheGeneralDecodersAnswerAndRefusedJpegsLibjpe
                          std::vector<uint8_t>(jpeg.bytes.begin(), jpeg.bytes.begin() + cut), Fast::Refuses,
                          Picture::Whole});
     }
-    cases.push_back({"progressive jpeg cut in half",
-                     std::vector<uint8_t>(progressive.bytes.begin(),
-                                          progressive.bytes.begin() + progressive.bytes.size() / 2),
-                     Fast::Refuses, Picture::Whole});
+    cases.push_back(
+        {"progressive jpeg cut in half",
+         std::vector<uint8_t>(progressive.bytes.begin(), progressive.bytes.begin() + progressive.bytes.size() / 2),
+         Fast::Refuses, Picture::Whole});
     // Four channels without Adobe's marker: the general decoder reads them as YCbCr and drops the
     // fourth, libjpeg-turbo as CMYK; the file is read as libjpeg-turbo reads it.
     ASSERT_GT(SegmentAt(cmyk.bytes, 0xEE), 0u);
@@ -527,9 +530,9 @@ TEST(FastDecodeTest, JpegHeaderSizeIsReadBeforeDecoding) {
     // without the 2.4 GB of pixels being asked for.
     for (uint8_t frame : {uint8_t(0xC0), uint8_t(0xC9)}) {
         SCOPED_TRACE(int(frame));
-        const std::vector<uint8_t> header = {0xFF, 0xD8, 0xFF, frame, 0x00, 0x0B, 0x08, 0x4E, 0x20, 0x75,
-                                             0x30, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xDA, 0x00, 0x08,
-                                             0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0xFF, 0xD9};
+        const std::vector<uint8_t> header = {0xFF, 0xD8, 0xFF, frame, 0x00, 0x0B, 0x08, 0x4E, 0x20,
+                                             0x75, 0x30, 0x01, 0x01,  0x11, 0x00, 0xFF, 0xDA, 0x00,
+                                             0x08, 0x01, 0x01, 0x00,  0x00, 0x3F, 0x00, 0xFF, 0xD9};
         const std::optional<PixelSize> size = PictureSize(header);
         ASSERT_TRUE(size.has_value());
         EXPECT_EQ(size->width, 30000);

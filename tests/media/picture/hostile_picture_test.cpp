@@ -12,8 +12,8 @@
 
 #include "media/picture/image_asset.h"
 #include "media/picture/make_image_asset.h"
-#include "media/picture/picture_features.h"
 #include "media/picture/picture_decode.h"
+#include "media/picture/picture_features.h"
 #include "media/picture/picture_fixtures.h"
 #include "media/picture/png_encode.h"
 #include "media/picture/png_stream.h"
@@ -85,7 +85,7 @@ std::vector<uint8_t> Psd16Rle() {
         {0xFB, 0x40},                             // red, bottom: 64 in every byte
         {0xFB, 0x00},                             // green: none
         {0xFB, 0x00},
-        {0xFB, 0xC0},                             // blue: 192
+        {0xFB, 0xC0},  // blue: 192
         {0xFB, 0xC0},
     };
     for (const auto& row : rows) psd.insert(psd.end(), {0, static_cast<uint8_t>(row.size())});
@@ -115,7 +115,8 @@ TEST(HostilePictureTest, SixteenBitRunLengthPhotoshopKeepsItsColours) {
 std::vector<uint8_t> PicHeader(uint16_t width, uint16_t height, uint8_t type) {
     std::vector<uint8_t> pic = {0x53, 0x80, 0xF6, 0x34};
     pic.resize(88, 0);
-    pic.insert(pic.end(), {'P', 'I', 'C', 'T', uint8_t(width >> 8), uint8_t(width), uint8_t(height >> 8), uint8_t(height)});
+    pic.insert(pic.end(),
+               {'P', 'I', 'C', 'T', uint8_t(width >> 8), uint8_t(width), uint8_t(height >> 8), uint8_t(height)});
     pic.resize(104, 0);
     pic.insert(pic.end(), {0, 8, type, 0xE0});
     return pic;
@@ -392,7 +393,8 @@ TEST(HostilePictureTest, OpaqueGreyPicturesStayGrey) {
         const std::optional<GreyImage> grey = DecodeGreyPicture(file);
         ASSERT_TRUE(grey.has_value());
         ASSERT_EQ(grey->pixels.size(), 8u);
-        EXPECT_EQ(std::vector<uint8_t>(grey->pixels.data(), grey->pixels.data() + 4), (std::vector<uint8_t>{0, 85, 170, 255}));
+        EXPECT_EQ(std::vector<uint8_t>(grey->pixels.data(), grey->pixels.data() + 4),
+                  (std::vector<uint8_t>{0, 85, 170, 255}));
         const RgbaImage colour = GreyToRgba(*grey);
         EXPECT_EQ(test::PixelAt(colour, 1, 1), (test::Rgba8{85, 85, 85, 255}));
 

@@ -35,8 +35,7 @@ RgbaImage Stripes(int width, int height, int period) {
     RgbaImage image = Noise(width, height, 3);
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        if (y % period != 0)
-            std::memcpy(&image.pixels[y * row], &image.pixels[(y - y % period) * row], row);
+        if (y % period != 0) std::memcpy(&image.pixels[y * row], &image.pixels[(y - y % period) * row], row);
     return image;
 }
 

@@ -135,7 +135,7 @@ TEST(Features, TinyAndUnusablePictures) {
     const Picture p = Flat(4, 4, 1, 2, 3);
     EXPECT_FALSE(ExtractFeatures(0, 4, p.rgba).valid);
     EXPECT_FALSE(ExtractFeatures(4, -1, p.rgba).valid);
-    EXPECT_FALSE(ExtractFeatures(4, 5, p.rgba).valid);  // buffer too short
+    EXPECT_FALSE(ExtractFeatures(4, 5, p.rgba).valid);              // buffer too short
     EXPECT_FALSE(ExtractFeatures(1 << 30, 1 << 30, p.rgba).valid);  // size product beyond 32 bits
     EXPECT_EQ(Similarity(PictureFeatures{}, Extract(p)), 0.0f);
 }
@@ -223,7 +223,13 @@ TEST(FeatureFile, RoundTripAndDamage) {
         {"count zero", FeatFile(0, {}), true, 0},
         {"truncated last block", truncated, false, 0},
         {"count lies, huge", FeatFile(0xFFFFFFFFu, {Block(0.1f)}), false, 0},
-        {"trailing bytes ignored", [] { auto f = FeatFile(1, {Block(0.1f)}); f.resize(f.size() + 7, 0xAB); return f; }(), true, 1},
+        {"trailing bytes ignored",
+         [] {
+             auto f = FeatFile(1, {Block(0.1f)});
+             f.resize(f.size() + 7, 0xAB);
+             return f;
+         }(),
+         true, 1},
         {"NaN block skipped", FeatFile(3, {Block(0.1f), nan, Block(0.3f)}), true, 2},
         {"infinite block skipped", FeatFile(2, {inf, Block(0.3f)}), true, 1},
         {"bad valid byte skipped", FeatFile(2, {Block(0.1f, 7), Block(0.3f)}), true, 1},

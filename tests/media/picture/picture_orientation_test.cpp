@@ -137,8 +137,8 @@ TEST(PictureOrientationTest, AvifRotationAndMirroringTurnItUpright) {
     struct Case {
         int angle, mirror, orientation;  // mirror -1: none
     };
-    for (const Case c : {Case{1, -1, 8}, Case{2, -1, 3}, Case{3, -1, 6}, Case{0, 0, 4}, Case{0, 1, 2}, Case{1, 0, 5},
-                         Case{3, 0, 7}}) {
+    for (const Case c :
+         {Case{1, -1, 8}, Case{2, -1, 3}, Case{3, -1, 6}, Case{0, 0, 4}, Case{0, 1, 2}, Case{1, 0, 5}, Case{3, 0, 7}}) {
         SCOPED_TRACE("irot " + std::to_string(c.angle) + " imir " + std::to_string(c.mirror));
         const std::string avif = dir / "turned.avif";
         std::vector<std::string> args = {"-l", "--irot", std::to_string(c.angle)};

@@ -393,23 +393,31 @@ TEST(VideoReaderTest, RotatedAndStretchedClipsShowAsRecorded) {
     Clips& clips = SharedClips();
     // 160 x 120: red top left, green top right, blue bottom left, white bottom right.
     const std::vector<std::string> quadrants = {
-        "-f", "lavfi", "-i", "nullsrc=s=160x120:d=0.5:r=10",
-        "-vf", "format=gbrp,geq=r='255*lt(Y\\,60)*lt(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':"
-               "g='255*lt(Y\\,60)*gte(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':b='255*gte(Y\\,60)',format=yuv420p"};
+        "-f",
+        "lavfi",
+        "-i",
+        "nullsrc=s=160x120:d=0.5:r=10",
+        "-vf",
+        "format=gbrp,geq=r='255*lt(Y\\,60)*lt(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':"
+        "g='255*lt(Y\\,60)*gte(X\\,80)+255*gte(Y\\,60)*gte(X\\,80)':b='255*gte(Y\\,60)',format=yuv420p"};
     std::vector<std::string> plain = quadrants;
     for (const std::string& a : clips.H264()) plain.push_back(a);
     clips.Make("quadrants", plain, "quadrants.mp4");
     for (int rotate : {0, 90, 180, 270}) {
         SCOPED_TRACE("rotate " + std::to_string(rotate));
         const std::string name = "rotated" + std::to_string(rotate) + ".mp4";
-        std::vector<uint8_t> bytes = clips.Make(name, {"-i", clips.dir / "quadrants.mp4", "-c", "copy", "-metadata:s:v:0",
-                                                       "rotate=" + std::to_string(rotate)}, name);
+        std::vector<uint8_t> bytes = clips.Make(
+            name,
+            {"-i", clips.dir / "quadrants.mp4", "-c", "copy", "-metadata:s:v:0", "rotate=" + std::to_string(rotate)},
+            name);
         ASSERT_FALSE(bytes.empty());
         // ffmpeg's own upright first frame, as RGB.
         const std::string oracle = clips.dir / ("upright" + std::to_string(rotate) + ".rgb");
-        const test::ProgramResult run = test::RunProgram(
-            kFfmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-i", clips.dir / name, "-frames:v", "1", "-f",
-                      "rawvideo", "-pix_fmt", "rgb24", oracle}, {}, 60);
+        const test::ProgramResult run =
+            test::RunProgram(kFfmpeg,
+                             {"-hide_banner", "-loglevel", "error", "-y", "-i", clips.dir / name, "-frames:v", "1",
+                              "-f", "rawvideo", "-pix_fmt", "rgb24", oracle},
+                             {}, 60);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string upright = test::ReadBytes(oracle);
         const bool quarter = rotate == 90 || rotate == 270;
@@ -433,7 +441,8 @@ TEST(VideoReaderTest, RotatedAndStretchedClipsShowAsRecorded) {
         ASSERT_EQ(width, w);
         ASSERT_EQ(height, h);
         // The middle of each quadrant, away from the chroma blur at the edges.
-        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}}) {
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+                 {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}}) {
             const auto bgr = BgrAt(pixels, width, x, y);
             const auto* want = reinterpret_cast<const uint8_t*>(upright.data()) + (size_t(y) * w + x) * 3;
             EXPECT_NEAR(bgr[2], want[0], 24) << x << "," << y;
