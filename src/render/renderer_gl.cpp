@@ -71,6 +71,25 @@ QuadInstance MakeQuad(const CardBox& box, Rgba top, Rgba bottom, float radius, U
     return q;
 }
 
+// Writes `bytes` of vertices to the start of a streamed buffer, growing it (at least twofold, and
+// binding the new one to the vertex array's binding 0) when they do not fit.
+void UploadStreamedVertices(GLuint& buffer, uint64_t& capacity, GLuint vertexArray, GLsizei stride, const void* data,
+                            uint64_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, 2 * capacity);
+        glDeleteBuffers(1, &buffer);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        glBindVertexArray(vertexArray);
+        glBindVertexBuffer(0, buffer, 0, stride);
+        glBindVertexArray(0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
 bool Renderer::Init(const std::string& versionLine) {
@@ -398,21 +417,8 @@ void Renderer::DrawMarkTriangles(const MarkVertex* vertices, size_t count, unsig
 
 void Renderer::UploadMarkVertices() {
     if (markVertices.empty()) return;
-    const uint64_t bytes = markVertices.size() * sizeof(MarkVertex);
-    if (bytes > markBufferCapacity) {
-        const uint64_t capacity = std::max(bytes, 2 * markBufferCapacity);
-        glDeleteBuffers(1, &markBuffer);
-        glGenBuffers(1, &markBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        markBufferCapacity = capacity;
-        glBindVertexArray(markVertexArray);
-        glBindVertexBuffer(0, markBuffer, 0, sizeof(MarkVertex));
-        glBindVertexArray(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), markVertices.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadStreamedVertices(markBuffer, markBufferCapacity, markVertexArray, sizeof(MarkVertex), markVertices.data(),
+                           markVertices.size() * sizeof(MarkVertex));
 }
 
 void Renderer::DrawMarkRun(const DrawRun& run) {
@@ -471,21 +477,8 @@ void Renderer::DrawStrokes(const std::vector<StrokeSegment>& segments, bool twoP
 
 void Renderer::UploadStrokeVertices() {
     if (strokeVertices.empty()) return;
-    const uint64_t bytes = strokeVertices.size() * sizeof(StrokeVertex);
-    if (bytes > strokeBufferCapacity) {
-        const uint64_t capacity = std::max(bytes, 2 * strokeBufferCapacity);
-        glDeleteBuffers(1, &strokeBuffer);
-        glGenBuffers(1, &strokeBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, strokeBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        strokeBufferCapacity = capacity;
-        glBindVertexArray(strokeVertexArray);
-        glBindVertexBuffer(0, strokeBuffer, 0, sizeof(StrokeVertex));
-        glBindVertexArray(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, strokeBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), strokeVertices.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadStreamedVertices(strokeBuffer, strokeBufferCapacity, strokeVertexArray, sizeof(StrokeVertex),
+                           strokeVertices.data(), strokeVertices.size() * sizeof(StrokeVertex));
 }
 
 void Renderer::DrawStrokeRun(const DrawRun& run) {
