@@ -216,48 +216,56 @@ bool Overlaps(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 
 // and frames already there, so every group's whole title band shows and a click anywhere on it
 // picks that group. Undoing the groupings puts every picture back where the arrangement left it.
 TEST(GroupSelectionTest, EachRowGroupedAfterArrangingKeepsItsTitleClickable) {
-    Board board;
-    UndoHistory history;
-    GroupColours colours;
-    Selection all;
-    for (int i = 0; i < 9; ++i) all.push_back(board.Add(Box(ItemKind::Picture, 300.0f * i, 0, 240, 160))->id);
-    ASSERT_TRUE(ArrangeSelection(board, history, all).changed);
-    const std::map<uint64_t, Vec2> arranged = Positions(board);
-    std::map<float, Selection> rows;
-    for (uint64_t id : all) rows[board.Find(id)->y].push_back(id);
-    ASSERT_GE(rows.size(), 3u);
-    std::vector<uint64_t> groups;
-    std::map<uint64_t, int> rowSize;
-    for (auto& [y, row] : rows) {
-        Selection selection = row;
-        groups.push_back(GroupSelection(board, history, selection, colours));
-        ASSERT_NE(groups.back(), 0u);
-        rowSize[groups.back()] = static_cast<int>(row.size());
-    }
-    board.Normalize();
-    for (uint64_t id : groups) {
-        const Item& g = *board.Find(id);
-        EXPECT_EQ(GroupMemberCount(board, id), rowSize[id]) << g.name << " keeps its row";
-        for (uint64_t other : groups)
-            if (other != id) EXPECT_FALSE(Overlaps(FrameOf(g), FrameOf(*board.Find(other)))) << g.name;
-        const float band = std::min(g.h, 2.05f * g.fontSize);
-        for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 8; ++j) {
-                const Vec2 p{g.x + 1 + (g.w - 2) * i / 40.0f, g.y + 1 + (band - 2) * j / 8.0f};
-                for (const auto& it : board.items)
-                    EXPECT_FALSE(it->kind == ItemKind::Picture && HitTest(*it, p, 0))
-                        << g.name << "'s title band is covered at " << p.x << ", " << p.y;
-                const Item* hit = board.Pick(p, 0);
-                ASSERT_NE(hit, nullptr);
-                EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
-            }
-    }
+    // Top row first (each frame pushes the free rows below it), and bottom row first (each frame
+    // clears the rows above it, and pushes the groups made before it down).
+    for (const bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp ? "bottom row first" : "top row first");
+        Board board;
+        UndoHistory history;
+        GroupColours colours;
+        Selection all;
+        for (int i = 0; i < 9; ++i) all.push_back(board.Add(Box(ItemKind::Picture, 300.0f * i, 0, 240, 160))->id);
+        ASSERT_TRUE(ArrangeSelection(board, history, all).changed);
+        const std::map<uint64_t, Vec2> arranged = Positions(board);
+        std::map<float, Selection> rows;
+        for (uint64_t id : all) rows[board.Find(id)->y].push_back(id);
+        ASSERT_GE(rows.size(), 3u);
+        std::vector<Selection> order;
+        for (auto& [y, row] : rows) order.push_back(row);
+        if (bottomUp) std::reverse(order.begin(), order.end());
+        std::vector<uint64_t> groups;
+        std::map<uint64_t, int> rowSize;
+        for (const Selection& row : order) {
+            Selection selection = row;
+            groups.push_back(GroupSelection(board, history, selection, colours));
+            ASSERT_NE(groups.back(), 0u);
+            rowSize[groups.back()] = static_cast<int>(row.size());
+        }
+        board.Normalize();
+        for (uint64_t id : groups) {
+            const Item& g = *board.Find(id);
+            EXPECT_EQ(GroupMemberCount(board, id), rowSize[id]) << g.name << " keeps its row";
+            for (uint64_t other : groups)
+                if (other != id) EXPECT_FALSE(Overlaps(FrameOf(g), FrameOf(*board.Find(other)))) << g.name;
+            const float band = std::min(g.h, 2.05f * g.fontSize);
+            for (int i = 0; i <= 40; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const Vec2 p{g.x + 1 + (g.w - 2) * i / 40.0f, g.y + 1 + (band - 2) * j / 8.0f};
+                    for (const auto& it : board.items)
+                        EXPECT_FALSE(it->kind == ItemKind::Picture && HitTest(*it, p, 0))
+                            << g.name << "'s title band is covered at " << p.x << ", " << p.y;
+                    const Item* hit = board.Pick(p, 0);
+                    ASSERT_NE(hit, nullptr);
+                    EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
+                }
+        }
 
-    for (size_t i = 0; i < groups.size(); ++i) ASSERT_TRUE(Undo(history, board).changed);
-    const std::map<uint64_t, Vec2> restored = Positions(board);
-    for (uint64_t id : all) {
-        EXPECT_FLOAT_EQ(restored.at(id).x, arranged.at(id).x) << id;
-        EXPECT_FLOAT_EQ(restored.at(id).y, arranged.at(id).y) << id;
+        for (size_t i = 0; i < groups.size(); ++i) ASSERT_TRUE(Undo(history, board).changed);
+        const std::map<uint64_t, Vec2> restored = Positions(board);
+        for (uint64_t id : all) {
+            EXPECT_FLOAT_EQ(restored.at(id).x, arranged.at(id).x) << id;
+            EXPECT_FLOAT_EQ(restored.at(id).y, arranged.at(id).y) << id;
+        }
     }
 }
 
