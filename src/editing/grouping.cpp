@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "editing/frame_room.h"
+
 namespace pinwall {
 
 namespace {
@@ -88,11 +90,17 @@ uint64_t GroupSelection(Board& board, UndoHistory& history, Selection& selection
     group.fill = NextGroupColour(colours);
     const uint64_t groupId = board.Add(std::move(group))->id;
     board.SendToBack(groupId);
-    for (Item* item : members) LeaveContainer(*item, groupId);
+    std::unordered_set<uint64_t> left;
+    for (Item* item : members) {
+        if (item->parent != 0) left.insert(item->parent);
+        LeaveContainer(*item, groupId);
+    }
     for (uint64_t id : oldGroups) board.Erase(id);
     board.Normalize();
     selection.clear();
     if (!board.Find(groupId)) return 0;  // only hidden items: the frame had nothing to enclose
+    // The new frame keeps clear of its neighbours, so that nothing covers its title band.
+    if (MakeRoomForNewGroup(board, groupId, left)) board.Normalize();
     selection.push_back(groupId);
     return groupId;
 }

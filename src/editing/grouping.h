@@ -35,7 +35,9 @@ Rgba NextGroupColour(GroupColours& colours);
 
 // Groups the expanded selection (selected groups are dissolved into the new one, table members
 // leave their table) under a new group named "Group " + (number of groups + 1), added at the
-// bottom of the z-order; normalizes; the selection becomes the new group. Returns its id, 0 when
+// bottom of the z-order; normalizes; the selection becomes the new group. Where the new frame
+// would reach over other items or frames, its members move down clear of those above and what it
+// covers below moves down out of its way (all in the same undo step). Returns its id, 0 when
 // there was nothing to group (no undo step then).
 uint64_t GroupSelection(Board& board, UndoHistory& history, Selection& selection, GroupColours& colours);
 

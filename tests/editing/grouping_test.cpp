@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -200,50 +201,157 @@ void AddTargetGroup(MoveBoard& b, std::string name) {
     b.board.Normalize();
 }
 
-// Pictures arranged into rows, then each row grouped: the title band of a lower row's group lies
-// on the frame of the group above it, and a click on each title picks its own group.
+// Where every item is, to compare before and after.
+std::map<uint64_t, Vec2> Positions(const Board& board) {
+    std::map<uint64_t, Vec2> at;
+    for (const auto& it : board.items) at[it->id] = {it->x, it->y};
+    return at;
+}
+
+Rect FrameOf(const Item& item) { return Rect{item.x, item.y, item.x + item.w, item.y + item.h}; }
+
+bool Overlaps(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+// Pictures arranged into rows, then each row grouped: each new frame keeps clear of the rows
+// and frames already there, so every group's whole title band shows and a click anywhere on it
+// picks that group. Undoing the groupings puts every picture back where the arrangement left it.
 TEST(GroupSelectionTest, EachRowGroupedAfterArrangingKeepsItsTitleClickable) {
+    // Top row first (each frame pushes the free rows below it), and bottom row first (each frame
+    // clears the rows above it, and pushes the groups made before it down).
+    for (const bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp ? "bottom row first" : "top row first");
+        Board board;
+        UndoHistory history;
+        GroupColours colours;
+        Selection all;
+        for (int i = 0; i < 9; ++i) all.push_back(board.Add(Box(ItemKind::Picture, 300.0f * i, 0, 240, 160))->id);
+        ASSERT_TRUE(ArrangeSelection(board, history, all).changed);
+        const std::map<uint64_t, Vec2> arranged = Positions(board);
+        std::map<float, Selection> rows;
+        for (uint64_t id : all) rows[board.Find(id)->y].push_back(id);
+        ASSERT_GE(rows.size(), 3u);
+        std::vector<Selection> order;
+        for (auto& [y, row] : rows) order.push_back(row);
+        if (bottomUp) std::reverse(order.begin(), order.end());
+        std::vector<uint64_t> groups;
+        std::map<uint64_t, int> rowSize;
+        for (const Selection& row : order) {
+            Selection selection = row;
+            groups.push_back(GroupSelection(board, history, selection, colours));
+            ASSERT_NE(groups.back(), 0u);
+            rowSize[groups.back()] = static_cast<int>(row.size());
+        }
+        board.Normalize();
+        for (uint64_t id : groups) {
+            const Item& g = *board.Find(id);
+            EXPECT_EQ(GroupMemberCount(board, id), rowSize[id]) << g.name << " keeps its row";
+            for (uint64_t other : groups)
+                if (other != id) EXPECT_FALSE(Overlaps(FrameOf(g), FrameOf(*board.Find(other)))) << g.name;
+            const float band = std::min(g.h, 2.05f * g.fontSize);
+            for (int i = 0; i <= 40; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const Vec2 p{g.x + 1 + (g.w - 2) * i / 40.0f, g.y + 1 + (band - 2) * j / 8.0f};
+                    for (const auto& it : board.items)
+                        EXPECT_FALSE(it->kind == ItemKind::Picture && HitTest(*it, p, 0))
+                            << g.name << "'s title band is covered at " << p.x << ", " << p.y;
+                    const Item* hit = board.Pick(p, 0);
+                    ASSERT_NE(hit, nullptr);
+                    EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
+                }
+        }
+
+        for (size_t i = 0; i < groups.size(); ++i) ASSERT_TRUE(Undo(history, board).changed);
+        const std::map<uint64_t, Vec2> restored = Positions(board);
+        for (uint64_t id : all) {
+            EXPECT_FLOAT_EQ(restored.at(id).x, arranged.at(id).x) << id;
+            EXPECT_FLOAT_EQ(restored.at(id).y, arranged.at(id).y) << id;
+        }
+    }
+}
+
+// A group with nothing near it, or only things outside its frame, stays exactly where its
+// members were.
+TEST(GroupSelectionTest, AGroupWithNothingInItsWayDoesNotMove) {
     Board board;
-    UndoHistory history;
-    GroupColours colours;
-    Selection all;
-    for (int i = 0; i < 9; ++i) all.push_back(board.Add(Box(ItemKind::Picture, 300.0f * i, 0, 240, 160))->id);
-    ASSERT_TRUE(ArrangeSelection(board, history, all).changed);
-    std::map<float, Selection> rows;
-    for (uint64_t id : all) rows[board.Find(id)->y].push_back(id);
-    ASSERT_GE(rows.size(), 2u);
-    std::vector<uint64_t> groups;
-    for (auto& [y, row] : rows) {
-        Selection selection = row;
-        groups.push_back(GroupSelection(board, history, selection, colours));
-        ASSERT_NE(groups.back(), 0u);
-    }
+    const uint64_t a = board.Add(Box(ItemKind::Picture, 100, 100, 200, 120))->id;
+    const uint64_t b = board.Add(Box(ItemKind::Picture, 320, 100, 80, 200))->id;
+    const uint64_t far = board.Add(Box(ItemKind::Picture, 100, 600, 300, 100))->id;
     board.Normalize();
-    bool overlapping = false;
-    for (size_t i = 0; i + 1 < groups.size(); ++i) {
-        const Item& upper = *board.Find(groups[i]);
-        const Item& lower = *board.Find(groups[i + 1]);
-        overlapping |= lower.y < upper.y + upper.h;
+    const std::map<uint64_t, Vec2> before = Positions(board);
+    UndoHistory history;
+    GroupColours colours{5};
+    Selection selection{a, b};
+    const uint64_t group = GroupSelection(board, history, selection, colours);
+    ASSERT_NE(group, 0u);
+    for (uint64_t id : {a, b, far}) {
+        EXPECT_EQ(board.Find(id)->x, before.at(id).x) << id;
+        EXPECT_EQ(board.Find(id)->y, before.at(id).y) << id;
     }
-    EXPECT_TRUE(overlapping) << "the case this test is about: frames reach over the next row's title";
-    // Items are drawn over every group: where a picture of the row above lies on a title band, the
-    // picture shows and is picked. Everywhere else on its band, a title picks its own group, not the
-    // frame it reaches into.
-    for (uint64_t id : groups) {
-        const Item& g = *board.Find(id);
-        int shown = 0;
-        for (int i = 0; i <= 40; ++i)
-            for (float dy : {1.0f, g.fontSize}) {
-                const Vec2 p{g.x + 1 + (g.w - 2) * i / 40.0f, g.y + dy};
-                bool covered = false;
-                for (const auto& it : board.items) covered |= it->kind == ItemKind::Picture && HitTest(*it, p, 0);
-                if (covered) continue;
-                ++shown;
-                const Item* hit = board.Pick(p, 0);
-                ASSERT_NE(hit, nullptr);
-                EXPECT_EQ(hit->id, id) << g.name << " at " << p.x << ", " << p.y;
-            }
-        EXPECT_GT(shown, 0) << g.name << ": its title band shows somewhere";
+    EXPECT_LT(board.Find(group)->y, 100.0f);  // the title band above the members, in free space
+}
+
+// A frame that would reach over a picture above its members moves them down below it; what it
+// then covers below moves down out of its way, and what that lands on moves on. One undo step
+// takes all of it back.
+TEST(GroupSelectionTest, ANewFrameClearsWhatIsAboveAndPushesWhatIsBelow) {
+    Board board;
+    const uint64_t above = board.Add(Box(ItemKind::Picture, 0, 0, 400, 100))->id;
+    const uint64_t a = board.Add(Box(ItemKind::Picture, 0, 110, 190, 100))->id;
+    const uint64_t b = board.Add(Box(ItemKind::Picture, 210, 110, 190, 100))->id;
+    const uint64_t palette = board.Add(MakePalette(a, {Rgba{1, 0, 0, 1}}))->id;
+    const uint64_t below = board.Add(Box(ItemKind::Note, 50, 220, 100, 40))->id;
+    const uint64_t underBelow = board.Add(Box(ItemKind::Picture, 50, 270, 100, 40))->id;
+    const uint64_t aside = board.Add(Box(ItemKind::Picture, 2000, 110, 100, 100))->id;
+    board.Normalize();
+    const std::map<uint64_t, Vec2> before = Positions(board);
+    UndoHistory history;
+    GroupColours colours{9};
+    Selection selection{a, b};
+    const uint64_t group = GroupSelection(board, history, selection, colours);
+    ASSERT_NE(group, 0u);
+    EXPECT_EQ(history.undo.size(), 1u);
+
+    const Rect frame = FrameOf(*board.Find(group));
+    EXPECT_EQ(board.Find(palette)->parent, group);
+    for (uint64_t id : {above, below, underBelow, aside})
+        EXPECT_FALSE(Overlaps(frame, ItemBounds(*board.Find(id)))) << id;
+    EXPECT_FALSE(Overlaps(ItemBounds(*board.Find(below)), ItemBounds(*board.Find(underBelow))));
+    // The members kept their places to each other; the one above and the one aside stayed.
+    EXPECT_GT(board.Find(a)->y, 110.0f);
+    EXPECT_FLOAT_EQ(board.Find(b)->y - board.Find(a)->y, 0.0f);
+    EXPECT_FLOAT_EQ(board.Find(b)->x, 210.0f);
+    for (uint64_t id : {above, aside}) EXPECT_EQ(board.Find(id)->y, before.at(id).y) << id;
+    // Things below moved straight down.
+    for (uint64_t id : {below, underBelow}) {
+        EXPECT_EQ(board.Find(id)->x, before.at(id).x) << id;
+        EXPECT_GT(board.Find(id)->y, before.at(id).y) << id;
+    }
+
+    ASSERT_TRUE(Undo(history, board).changed);
+    for (const auto& [id, at] : before) {
+        ASSERT_NE(board.Find(id), nullptr);
+        EXPECT_EQ(board.Find(id)->x, at.x) << id;
+        EXPECT_EQ(board.Find(id)->y, at.y) << id;
+    }
+}
+
+// A picture taken out of its table into a new group does not push the table it left aside, nor
+// move off it: the table does not count as in the way.
+TEST(GroupSelectionTest, TheTableAMemberLeftIsNotInTheWay) {
+    Board board;
+    const uint64_t table = board.Add(MakeTable({0, 0, 400, 400}, 2, 2, Rgba{}, 3))->id;
+    Item member = Box(ItemKind::Picture, 100, 100, 80, 80, table);
+    member.cellColumn = member.cellRow = 0;
+    const uint64_t picture = board.Add(member)->id;
+    board.Normalize();
+    const std::map<uint64_t, Vec2> before = Positions(board);
+    UndoHistory history;
+    GroupColours colours{2};
+    Selection selection{picture};
+    ASSERT_NE(GroupSelection(board, history, selection, colours), 0u);
+    for (uint64_t id : {table, picture}) {
+        EXPECT_EQ(board.Find(id)->x, before.at(id).x) << id;
+        EXPECT_EQ(board.Find(id)->y, before.at(id).y) << id;
     }
 }
 
