@@ -72,9 +72,14 @@ bool MakeRoomForNewGroup(Board& board, uint64_t groupId, const std::unordered_se
     std::unordered_set<uint64_t> ignoredRoots;
     for (uint64_t id : ignore)
         if (const Item* item = board.Find(id)) ignoredRoots.insert(OuterOf(board, *item));
+    // What the members lie on wholly (a large picture under them, a backdrop) is not in the way:
+    // the group sits on it, as they did.
+    auto under = [&inner](const Rect& r) {
+        return r.x0 <= inner.x0 && r.y0 <= inner.y0 && r.x1 >= inner.x1 && r.y1 >= inner.y1;
+    };
     std::vector<size_t> others;
     for (size_t i = 0; i < units.size(); ++i)
-        if (i != own->second && !ignoredRoots.count(roots[i])) others.push_back(i);
+        if (i != own->second && !ignoredRoots.count(roots[i]) && !under(units[i].box)) others.push_back(i);
     const float gap = 0.03f * std::max(frame.Width(), frame.Height());
 
     // What starts above the members' top stays; the members move down below what the frame

@@ -290,6 +290,25 @@ TEST(GroupSelectionTest, AGroupWithNothingInItsWayDoesNotMove) {
     EXPECT_LT(board.Find(group)->y, 100.0f);  // the title band above the members, in free space
 }
 
+// Pictures laid out on a large backdrop picture are grouped where they lie: the backdrop under
+// them is not in the new frame's way.
+TEST(GroupSelectionTest, PicturesOnABackdropAreGroupedWhereTheyLie) {
+    Board board;
+    const uint64_t backdrop = board.Add(Box(ItemKind::Picture, 0, 0, 1000, 800))->id;
+    const uint64_t a = board.Add(Box(ItemKind::Picture, 300, 300, 150, 100))->id;
+    const uint64_t b = board.Add(Box(ItemKind::Picture, 500, 300, 150, 100))->id;
+    board.Normalize();
+    const std::map<uint64_t, Vec2> before = Positions(board);
+    UndoHistory history;
+    GroupColours colours{5};
+    Selection selection{a, b};
+    ASSERT_NE(GroupSelection(board, history, selection, colours), 0u);
+    for (uint64_t id : {backdrop, a, b}) {
+        EXPECT_EQ(board.Find(id)->x, before.at(id).x) << id;
+        EXPECT_EQ(board.Find(id)->y, before.at(id).y) << id;
+    }
+}
+
 // A frame that would reach over a picture above its members moves them down below it; what it
 // then covers below moves down out of its way, and what that lands on moves on. One undo step
 // takes all of it back.
