@@ -56,6 +56,7 @@ void App::Frame(float dt) {
     // clicks through it sees no pointer events, and the interface hovers with the polled pointer.
     PollPinned();
     ImGui::NewFrame();
+    ApplyTrickledDoubleClicks(*this);
 
     DeleteRetiredGpuObjects();
     FollowWindowDrag();

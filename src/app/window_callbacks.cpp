@@ -83,7 +83,7 @@ void InstallWindowCallbacks(GLFWwindow* window) {
             app->loop.eventArrived = true;
             return;
         }
-        AdmitMouseEvent(app->mouse, {button, action == GLFW_PRESS, app->mouse.pointer});
+        AdmitMouseEvent(app->mouse, {button, action == GLFW_PRESS, app->mouse.pointer, 0, glfwGetTime()});
         app->loop.eventArrived = true;
     });
     glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { MarkEvent(w); });
@@ -135,6 +135,22 @@ void ApplyTrickledMouse(App& app) {
     if (frame.moved) io.MousePos = {frame.position.x, frame.position.y};
     if (app.FileDialogOpen()) io.MouseWheel = io.MouseWheelH = 0;  // the wheel too waits for the dialog
     app.leftDragMotion = frame.leftDragMotion;
+    for (int b = 0; b < kTrickledButtons; ++b) {
+        app.mouse.framePressed[b] = frame.pressed[b];
+        app.mouse.frameDoubleClicked[b] = frame.doubleClicked[b];
+    }
+}
+
+void ApplyTrickledDoubleClicks(App& app) {
+    // The interface library tells a double-click by the times its frames saw the presses; the
+    // times the presses came decide instead.
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < kTrickledButtons; ++b)
+        if (app.mouse.framePressed[b] && io.MouseClicked[b]) {
+            const bool twice = app.mouse.frameDoubleClicked[b];
+            io.MouseDoubleClicked[b] = twice;
+            io.MouseClickedCount[b] = io.MouseClickedLastCount[b] = twice ? 2 : 1;
+        }
 }
 
 void HandOnHeldKeys(App& app) {

@@ -23,6 +23,8 @@ void HandOnHeldKeys(struct App& app);
 // Gives the interface the mouse buttons as the trickle lets this frame see them (after the
 // interface's own new frame, which reads the buttons as they are now).
 void ApplyTrickledMouse(struct App& app);
+// After the interface frame began: double-clicks as the times of the presses tell them.
+void ApplyTrickledDoubleClicks(struct App& app);
 
 // Wakes the event wait from another thread as a real event.
 void WakeMainLoop();

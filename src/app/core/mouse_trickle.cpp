@@ -32,6 +32,16 @@ MouseFrame TakeMouseFrame(MouseTrickle& trickle, uint64_t before) {
             frame.moved = true;
             frame.position = e.position;
             if (e.button == 0) leftChanges.push_back(e);
+            if (e.pressed) {
+                frame.pressed[e.button] = true;
+                const Vec2 d{e.position.x - trickle.pressAt[e.button].x, e.position.y - trickle.pressAt[e.button].y};
+                const bool twice = e.time - trickle.pressTime[e.button] < kDoubleClickSeconds &&
+                                   d.x * d.x + d.y * d.y < kDoubleClickDistance * kDoubleClickDistance;
+                frame.doubleClicked[e.button] = twice;
+                // A third quick press begins anew.
+                trickle.pressTime[e.button] = twice ? -1e9 : e.time;
+                trickle.pressAt[e.button] = e.position;
+            }
         }
         trickle.waiting.pop_front();
     }

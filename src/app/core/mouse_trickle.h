@@ -14,12 +14,17 @@
 namespace pinwall {
 
 inline constexpr int kTrickledButtons = 5;
+// Two presses of a button at most this far apart in time and place make a double-click (the
+// interface library's own figures).
+inline constexpr double kDoubleClickSeconds = 0.30;
+inline constexpr float kDoubleClickDistance = 6.0f;
 
 struct MouseButtonEvent {
     int button = 0;
     bool pressed = false;
     Vec2 position;     // window units, where the pointer was
     uint64_t seq = 0;  // set on admission: the order among button events and pointer motion
+    double time = 0;   // clock seconds when it came
 };
 
 struct PointerMotion {
@@ -35,6 +40,13 @@ struct MouseTrickle {
     // its shape whatever the frame rate.
     std::deque<PointerMotion> motion;
     uint64_t nextSeq = 1;
+    // The last press of each button that may begin a double-click, by the times the events came:
+    // frames handed out one change at a time, or late, must not make or break a double-click.
+    double pressTime[kTrickledButtons] = {-1e9, -1e9, -1e9, -1e9, -1e9};
+    Vec2 pressAt[kTrickledButtons];
+    // What the frame last taken saw of the presses (MouseFrame's pressed and doubleClicked).
+    bool framePressed[kTrickledButtons] = {};
+    bool frameDoubleClicked[kTrickledButtons] = {};
 };
 
 // What a frame sees of the buttons.
@@ -42,6 +54,8 @@ struct MouseFrame {
     bool down[kTrickledButtons] = {};
     bool moved = false;  // a change was taken: the pointer stands where it happened
     Vec2 position;
+    bool pressed[kTrickledButtons] = {};        // a press was taken
+    bool doubleClicked[kTrickledButtons] = {};  // and it was the second of a double-click
     // The positions the pointer passed with the left button down, up to the first change this
     // frame leaves for later, in order.
     std::vector<Vec2> leftDragMotion;

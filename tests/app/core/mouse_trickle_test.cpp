@@ -81,5 +81,38 @@ TEST(MouseTrickle, AStrokeDrawnBetweenTwoFramesKeepsItsPathInTheFramesOfItsButto
     EXPECT_TRUE(t.motion.empty());
 }
 
+// Double-clicks are told by the times the presses came, whenever the frames see them: presses
+// handed out late still make one, and presses far apart never do.
+TEST(MouseTrickle, ADoubleClickIsToldByTheTimesOfThePresses) {
+    struct Press {
+        double time;
+        Vec2 at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::string doubles;  // per press: "d" double-click, "." not
+    } cases[] = {
+        {"two quick presses", {{10.0, {5, 5}}, {10.2, {6, 6}}}, ".d"},
+        {"two slow presses", {{10.0, {5, 5}}, {10.5, {5, 5}}}, ".."},
+        {"two quick presses far apart", {{10.0, {5, 5}}, {10.1, {30, 5}}}, ".."},
+        {"a third quick press begins anew", {{10.0, {5, 5}}, {10.1, {5, 5}}, {10.2, {5, 5}}, {10.3, {5, 5}}}, ".d.d"},
+    };
+    for (const Case& c : cases) {
+        MouseTrickle t;
+        // Every event waits in the queue, as when frames come late; the frames take them after.
+        for (const Press& p : c.presses) {
+            AdmitMouseEvent(t, {0, true, p.at, 0, p.time});
+            AdmitMouseEvent(t, {0, false, p.at, 0, p.time + 0.03});
+        }
+        std::string doubles;
+        while (!t.waiting.empty()) {
+            const MouseFrame f = TakeMouseFrame(t);
+            if (f.pressed[0]) doubles += f.doubleClicked[0] ? 'd' : '.';
+        }
+        EXPECT_EQ(doubles, c.doubles) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace pinwall

@@ -36,6 +36,30 @@ struct GroupRename : WindowRun {
         return SavedBoard(board);
     }
 
+    // A board of one picture in a group, open in the program; the point on the group's title band,
+    // right of its name, in screen pixels.
+    void OpenBoardWithAGroup(const std::vector<std::pair<std::string, std::string>>& extraEnv, std::string& x,
+                             std::string& y) {
+        board = home / "board.wall";
+        ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#d04040", home / "a.png"}).exitCode, 0);
+        ASSERT_EQ(Pinwall({"--shot", home / "made.png", home / "a.png", "--group", "--save", board}).exitCode, 0);
+        const BoardLoad made = SavedBoard(board);
+        const Item* group = Group(made);
+        ASSERT_TRUE(group);
+        auto env = Env();
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        program = std::make_unique<BackgroundProgram>(PinwallExe(), std::vector<std::string>{board}, env);
+        ASSERT_GT(program->pid, 0);
+        window = WindowOf(program->pid);
+        ASSERT_FALSE(window.empty());
+        at = GeometryOf(window);
+        ASSERT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); })) << Title(window);
+        const Camera& c = made.camera;
+        const float bx = group->x + group->w - 2 * group->fontSize, by = group->y + 0.9f * group->fontSize;
+        x = std::to_string(at.x + static_cast<int>(std::lround((bx - c.x) * c.zoom + at.w * 0.5f)));
+        y = std::to_string(at.y + static_cast<int>(std::lround((by - c.y) * c.zoom + at.h * 0.5f)));
+    }
+
     // Waits until the window has drawn a frame after the count read before the input was sent.
     bool DrewSince(long before) {
         return WaitFor([&] { return Frames(window) > before; });
@@ -45,24 +69,9 @@ struct GroupRename : WindowRun {
 TEST_F(GroupRename, ADoubleClickOrASlowSecondClickOnTheTitleOpensTheNameField) {
     for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/convert"})
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
-    board = home / "board.wall";
-    ASSERT_EQ(RunProgram("/usr/bin/convert", {"-size", "300x200", "xc:#d04040", home / "a.png"}).exitCode, 0);
-    ASSERT_EQ(Pinwall({"--shot", home / "made.png", home / "a.png", "--group", "--save", board}).exitCode, 0);
-    const BoardLoad made = SavedBoard(board);
-    const Item* group = Group(made);
-    ASSERT_TRUE(group);
-    program = std::make_unique<BackgroundProgram>(PinwallExe(), std::vector<std::string>{board}, Env());
-    ASSERT_GT(program->pid, 0);
-    window = WindowOf(program->pid);
-    ASSERT_FALSE(window.empty());
-    at = GeometryOf(window);
-    ASSERT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); })) << Title(window);
-
-    // A point on the title band, right of the name, through the camera the board was saved with.
-    const Camera& c = made.camera;
-    const float bx = group->x + group->w - 2 * group->fontSize, by = group->y + 0.9f * group->fontSize;
-    const std::string x = std::to_string(at.x + static_cast<int>(std::lround((bx - c.x) * c.zoom + at.w * 0.5f)));
-    const std::string y = std::to_string(at.y + static_cast<int>(std::lround((by - c.y) * c.zoom + at.h * 0.5f)));
+    std::string x, y;
+    OpenBoardWithAGroup({}, x, y);
+    if (HasFatalFailure()) return;
     long before = Frames(window);
     Xdotool({"mousemove", x, y});
     ASSERT_TRUE(DrewSince(before));
@@ -96,6 +105,24 @@ TEST_F(GroupRename, ADoubleClickOrASlowSecondClickOnTheTitleOpensTheNameField) {
     saved = SaveAndRead();
     ASSERT_TRUE(Group(saved));
     EXPECT_EQ(Group(saved)->name, "Mood");
+}
+
+// On a machine too busy to draw in time, the two clicks of a double-click are seen in frames
+// far apart: they still make a double-click, by the times they came.
+TEST_F(GroupRename, ADoubleClickSeenInLateFramesStillOpensTheNameField) {
+    for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/convert"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " missing";
+    std::string x, y;
+    OpenBoardWithAGroup({{"PINWALL_FRAME_DELAY_MS", "250"}}, x, y);
+    if (HasFatalFailure()) return;
+    Xdotool({"mousemove", x, y});
+    ASSERT_TRUE(WindowQuiet(window));
+    Xdotool({"click", "--repeat", "2", "--delay", "90", "1"});
+    Xdotool({"type", "--delay", "40", "Late"});
+    Xdotool({"key", "Return"});
+    const BoardLoad saved = SaveAndRead();
+    ASSERT_TRUE(Group(saved));
+    EXPECT_EQ(Group(saved)->name, "Late") << "the double-click opened the name field";
 }
 
 }  // namespace
