@@ -145,16 +145,77 @@ struct InstanceReader {
         return bytes;
     }
 
+    // Where count elements of elementBytes each start in a buffer view, from byteOffset on, and
+    // the distance between them; null when the view is malformed or they lie outside the bytes
+    // present. stride (when not zero) is the view's byteStride, which may not be given where the
+    // elements are packed tightly.
+    const uint8_t* Elements(const JsonValue* viewRef, uint64_t offset, uint64_t count, uint64_t elementBytes,
+                            bool strideAllowed, uint64_t& stride) {
+        const JsonValue* views = root.Get("bufferViews");
+        const std::optional<uint64_t> viewIndex = Whole(viewRef);
+        if (!views || !views->IsArray() || !viewIndex || *viewIndex >= views->items.size()) return nullptr;
+        const JsonValue& view = views->items[*viewIndex];
+        if (!view.IsObject()) return nullptr;
+        const std::optional<uint64_t> buffer = Whole(view.Get("buffer"));
+        const std::optional<uint64_t> viewOffset = WholeOr(view, "byteOffset", 0);
+        const std::optional<uint64_t> viewLength = Whole(view.Get("byteLength"));
+        const std::optional<uint64_t> strideField = WholeOr(view, "byteStride", 0);
+        if (!buffer || !viewOffset || !viewLength || !strideField || *strideField > 255) return nullptr;
+        if (*strideField && !strideAllowed) return nullptr;
+        uint64_t bufferLength = 0;
+        const std::vector<uint8_t>* bytes = BufferBytes(static_cast<size_t>(*buffer), bufferLength);
+        if (!bytes || *viewOffset > bufferLength || *viewLength > bufferLength - *viewOffset) return nullptr;
+        stride = *strideField ? *strideField : elementBytes;
+        if (count == 0 || stride < elementBytes || offset > *viewLength || elementBytes > *viewLength - offset ||
+            count - 1 > (*viewLength - offset - elementBytes) / stride)
+            return nullptr;
+        return bytes->data() + *viewOffset + offset;
+    }
+
+    // The components of one element as floats: float components, or normalized integers.
+    static bool Decode(const uint8_t* element, uint64_t componentType, size_t components, float* out) {
+        for (size_t c = 0; c < components; ++c) {
+            float value = 0;
+            switch (componentType) {
+                case 5126: {
+                    const uint32_t word = Le32(element + 4 * c);
+                    std::memcpy(&value, &word, sizeof value);
+                    break;
+                }
+                case 5120:
+                    value = std::max(float(static_cast<int8_t>(element[c])) / 127.0f, -1.0f);
+                    break;
+                case 5121:
+                    value = float(element[c]) / 255.0f;
+                    break;
+                case 5122: {
+                    const uint8_t* p = element + 2 * c;
+                    value = std::max(float(static_cast<int16_t>(p[0] | (p[1] << 8))) / 32767.0f, -1.0f);
+                    break;
+                }
+                default: {
+                    const uint8_t* p = element + 2 * c;
+                    value = float(uint16_t(p[0] | (p[1] << 8))) / 65535.0f;
+                    break;
+                }
+            }
+            if (!std::isfinite(value)) return false;
+            out[c] = value;
+        }
+        return true;
+    }
+
     // One attribute of the instances: count elements of components values each, read as floats.
-    // Float components, or normalized integers where integers are allowed. Nothing when the
-    // accessor is malformed, lies outside the bytes present or holds a value that is not finite.
+    // Float components, or normalized integers where integers are allowed; sparse accessors are
+    // read with their replaced elements. Nothing when the accessor is malformed, lies outside the
+    // bytes present or holds a value that is not finite.
     std::optional<std::vector<float>> Attribute(const JsonValue* ref, size_t components, bool integersAllowed,
                                                 uint64_t& count) {
         const JsonValue* accessors = root.Get("accessors");
         const std::optional<uint64_t> index = Whole(ref);
         if (!accessors || !accessors->IsArray() || !index || *index >= accessors->items.size()) return std::nullopt;
         const JsonValue& accessor = accessors->items[*index];
-        if (!accessor.IsObject() || accessor.Get("sparse")) return std::nullopt;
+        if (!accessor.IsObject()) return std::nullopt;
         const JsonValue* type = accessor.Get("type");
         if (!type || !type->IsString() || type->string != (components == 3 ? "VEC3" : "VEC4")) return std::nullopt;
         const std::optional<uint64_t> componentType = Whole(accessor.Get("componentType"));
@@ -174,56 +235,42 @@ struct InstanceReader {
             return std::nullopt;
         }
         count = *elements;
-        std::vector<float> values(count * components, 0.0f);
-        const JsonValue* viewRef = accessor.Get("bufferView");
-        if (!viewRef) return values;  // no view: all zero
-
-        const JsonValue* views = root.Get("bufferViews");
-        const std::optional<uint64_t> viewIndex = Whole(viewRef);
-        if (!views || !views->IsArray() || !viewIndex || *viewIndex >= views->items.size()) return std::nullopt;
-        const JsonValue& view = views->items[*viewIndex];
-        if (!view.IsObject()) return std::nullopt;
-        const std::optional<uint64_t> buffer = Whole(view.Get("buffer"));
-        const std::optional<uint64_t> viewOffset = WholeOr(view, "byteOffset", 0);
-        const std::optional<uint64_t> viewLength = Whole(view.Get("byteLength"));
-        const std::optional<uint64_t> strideField = WholeOr(view, "byteStride", 0);
-        if (!buffer || !viewOffset || !viewLength || !strideField || *strideField > 255) return std::nullopt;
-        uint64_t bufferLength = 0;
-        const std::vector<uint8_t>* bytes = BufferBytes(static_cast<size_t>(*buffer), bufferLength);
-        if (!bytes || *viewOffset > bufferLength || *viewLength > bufferLength - *viewOffset) return std::nullopt;
         const uint64_t elementBytes = componentBytes * components;
-        const uint64_t stride = *strideField ? *strideField : elementBytes;
-        if (stride < elementBytes || *offset > *viewLength || elementBytes > *viewLength - *offset ||
-            count - 1 > (*viewLength - *offset - elementBytes) / stride)
-            return std::nullopt;
-
-        const uint8_t* base = bytes->data() + *viewOffset + *offset;
-        for (uint64_t i = 0; i < count; ++i) {
-            const uint8_t* element = base + i * stride;
-            for (size_t c = 0; c < components; ++c) {
-                const uint8_t* p = element + c * componentBytes;
-                float value = 0;
-                switch (*componentType) {
-                    case 5126: {
-                        const uint32_t word = Le32(p);
-                        std::memcpy(&value, &word, sizeof value);
-                        break;
-                    }
-                    case 5120:
-                        value = std::max(float(static_cast<int8_t>(p[0])) / 127.0f, -1.0f);
-                        break;
-                    case 5121:
-                        value = float(p[0]) / 255.0f;
-                        break;
-                    case 5122:
-                        value = std::max(float(static_cast<int16_t>(p[0] | (p[1] << 8))) / 32767.0f, -1.0f);
-                        break;
-                    default:
-                        value = float(uint16_t(p[0] | (p[1] << 8))) / 65535.0f;
-                        break;
-                }
-                if (!std::isfinite(value)) return std::nullopt;
-                values[i * components + c] = value;
+        std::vector<float> values(count * components, 0.0f);  // all zero where there is no view
+        if (const JsonValue* viewRef = accessor.Get("bufferView")) {
+            uint64_t stride = 0;
+            const uint8_t* base = Elements(viewRef, *offset, count, elementBytes, true, stride);
+            if (!base) return std::nullopt;
+            for (uint64_t i = 0; i < count; ++i) {
+                if (!Decode(base + i * stride, *componentType, components, &values[i * components]))
+                    return std::nullopt;
+            }
+        }
+        if (const JsonValue* sparse = accessor.Get("sparse")) {
+            const std::optional<uint64_t> replaced = Whole(sparse->Get("count"));
+            const JsonValue* indices = sparse->Get("indices");
+            const JsonValue* replacements = sparse->Get("values");
+            if (!replaced || *replaced == 0 || *replaced > count || !indices || !replacements) return std::nullopt;
+            const std::optional<uint64_t> indexType = Whole(indices->Get("componentType"));
+            const std::optional<uint64_t> indexOffset = WholeOr(*indices, "byteOffset", 0);
+            const std::optional<uint64_t> valueOffset = WholeOr(*replacements, "byteOffset", 0);
+            if (!indexType || !indexOffset || !valueOffset) return std::nullopt;
+            const uint64_t indexBytes = *indexType == 5121 ? 1 : *indexType == 5123 ? 2 : *indexType == 5125 ? 4 : 0;
+            if (indexBytes == 0) return std::nullopt;
+            uint64_t indexStride = 0, valueStride = 0;
+            const uint8_t* at =
+                Elements(indices->Get("bufferView"), *indexOffset, *replaced, indexBytes, false, indexStride);
+            const uint8_t* from =
+                Elements(replacements->Get("bufferView"), *valueOffset, *replaced, elementBytes, false, valueStride);
+            if (!at || !from) return std::nullopt;
+            for (uint64_t i = 0; i < *replaced; ++i) {
+                const uint8_t* p = at + i * indexBytes;
+                const uint64_t target = indexBytes == 1   ? p[0]
+                                        : indexBytes == 2 ? uint64_t(p[0] | (p[1] << 8))
+                                                          : Le32(p);
+                if (target >= count) return std::nullopt;
+                if (!Decode(from + i * elementBytes, *componentType, components, &values[target * components]))
+                    return std::nullopt;
             }
         }
         return values;

@@ -45,9 +45,11 @@ void Le32(std::string& out, uint32_t v) {
 
 // A box 1 x 2 x 1 about the origin, drawn three times by one node at z = 10: at the origin, at
 // x = 3, and at y = 5 turned a quarter about z (rotations as normalized shorts). Buffer: positions
-// (0, 96 bytes), indices (96, 72), translations (168, 36), rotations (204, 24).
+// (0, 96 bytes), indices (96, 72), translations (168, 36), rotations (204, 24), and two byte
+// indices for a sparse accessor (228, 2).
 struct InstancedBox {
     float translations[9] = {0, 0, 0, 3, 0, 0, 0, 5, 0};
+    uint8_t sparseIndices[2] = {1, 2};
     std::string instancing = "{\"attributes\":{\"TRANSLATION\":2,\"ROTATION\":3}}";
     std::string translation = "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}";
     std::string rotation =
@@ -74,13 +76,14 @@ struct InstancedBox {
         const int16_t quarter = 23170;  // sin 45 degrees
         const int16_t rotations[12] = {0, 0, 0, 32767, 0, 0, 0, 32767, 0, 0, quarter, quarter};
         for (int16_t r : rotations) Put(b, r);
+        b.insert(b.end(), {sparseIndices[0], sparseIndices[1], 0, 0});
         return b;
     }
 
     std::string Json(bool glb) const {
         const std::string buffer =
-            glb ? "{\"byteLength\":228}"
-                : "{\"byteLength\":228,\"uri\":\"data:application/octet-stream;base64," + Base64(Buffer()) + "\"}";
+            glb ? "{\"byteLength\":232}"
+                : "{\"byteLength\":232,\"uri\":\"data:application/octet-stream;base64," + Base64(Buffer()) + "\"}";
         return "{\"asset\":{\"version\":\"2.0\"}," + extensions +
                "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
                "\"nodes\":[{\"mesh\":0,\"translation\":[0,0,10]" +
@@ -90,7 +93,8 @@ struct InstancedBox {
                buffer +
                "],\"bufferViews\":[{\"buffer\":0,\"byteLength\":96},{\"buffer\":0,\"byteOffset\":96,\"byteLength\":72},"
                "{\"buffer\":0,\"byteOffset\":168,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":204,\"byteLength\":24}"
-               "],"
+               ","
+               "{\"buffer\":0,\"byteOffset\":228,\"byteLength\":2}],"
                "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":8,\"type\":\"VEC3\","
                "\"min\":[-0.5,-1,-0.5],\"max\":[0.5,1,0.5]}," +
                indices + "," + translation + "," + rotation + "]}";
@@ -120,8 +124,15 @@ struct GltfInstances : ::testing::Test {
     }
 };
 
+// Translations of instances 1 and 2 replaced in an accessor of zeros: the same as the plain box.
+const char* kSparseTranslations =
+    "{\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"sparse\":{\"count\":2,"
+    "\"indices\":{\"bufferView\":4,\"componentType\":5121},\"values\":{\"bufferView\":2,\"byteOffset\":12}}}";
+
 TEST_F(GltfInstances, EveryInstanceIsImportedWhereItsTransformPutsIt) {
     const InstancedBox box;
+    InstancedBox sparse = box;
+    sparse.translation = kSparseTranslations;
     InstancedBox single = box;
     single.extensions.clear();
     single.instanced = false;
@@ -129,7 +140,8 @@ TEST_F(GltfInstances, EveryInstanceIsImportedWhereItsTransformPutsIt) {
     std::string error;
     ASSERT_TRUE(Load("one.gltf", single.Json(false), one, error)) << error;
 
-    for (const auto& [name, bytes] : {std::pair{"box.gltf", box.Json(false)}, std::pair{"box.glb", box.Glb()}}) {
+    for (const auto& [name, bytes] : {std::pair{"box.gltf", box.Json(false)}, std::pair{"box.glb", box.Glb()},
+                                      std::pair{"sparse.gltf", sparse.Json(false)}}) {
         SCOPED_TRACE(name);
         ModelData data;
         ASSERT_TRUE(Load(name, bytes, data, error)) << error;
@@ -171,6 +183,16 @@ TEST_F(GltfInstances, LyingInstanceAccessorsGiveTheBrokenModelMessage) {
         {"an accessor that is not there",
          [](InstancedBox& b) { b.instancing = "{\"attributes\":{\"TRANSLATION\":9}}"; }},
         {"no attributes", [](InstancedBox& b) { b.instancing = "{\"attributes\":{}}"; }},
+        {"a sparse index past the last instance",
+         [](InstancedBox& b) {
+             b.translation = kSparseTranslations;
+             b.sparseIndices[1] = 3;
+         }},
+        {"sparse values past the view's end",
+         [](InstancedBox& b) {
+             b.translation = kSparseTranslations;
+             b.translation.replace(b.translation.find("\"byteOffset\":12"), 15, "\"byteOffset\":16");
+         }},
         {"a translation that is not a number",
          [](InstancedBox& b) { b.translations[4] = std::numeric_limits<float>::quiet_NaN(); }},
         {"more instances than nodes may be",
