@@ -191,7 +191,8 @@ struct GltfChecker {
     }
 
     // Every node has at most one parent, the tree has no cycles and is at most
-    // kMaxGltfNodeDepth deep; the mesh instances add up to at most kMaxModelCorners corners.
+    // kMaxGltfNodeDepth deep; the nodes with one more for each instanced copy of a mesh are at most
+    // kMaxGltfNodes, and the mesh instances add up to at most kMaxModelCorners corners.
     bool Nodes() {
         Collection nodes(root.Get("nodes"));
         const size_t count = nodes.elements.size();
@@ -228,7 +229,23 @@ struct GltfChecker {
         Collection meshes(root.Get("meshes"));
         Collection accessors(root.Get("accessors"));
         uint64_t corners = 0;
+        uint64_t instanceNodes = 0;
         for (const JsonValue* node : nodes.elements) {
+            // A mesh drawn once per instance (EXT_mesh_gpu_instancing) becomes a node for each.
+            uint64_t copies = 1;
+            if (node->Get("mesh")) {
+                const JsonValue* extensions = node->Get("extensions");
+                const JsonValue* instancing = extensions ? extensions->Get("EXT_mesh_gpu_instancing") : nullptr;
+                const JsonValue* attributes = instancing ? instancing->Get("attributes") : nullptr;
+                if (attributes && attributes->IsObject() && !attributes->items.empty()) {
+                    const std::optional<size_t> accessor = accessors.Find(&attributes->items.front());
+                    if (!accessor || *accessor >= accessorCounts.size()) return false;
+                    copies = accessorCounts[*accessor];
+                    instanceNodes += copies;
+                    if (instanceNodes > kMaxGltfNodes - count) return false;
+                }
+            }
+            uint64_t nodeCorners = 0;
             std::vector<size_t> instanced;
             if (const JsonValue* mesh = node->Get("mesh")) {
                 const std::optional<size_t> index = meshes.Find(mesh);
@@ -251,10 +268,12 @@ struct GltfChecker {
                         const JsonValue* attributes = primitive.Get("attributes");
                         accessor = attributes ? accessors.Find(attributes->Get("POSITION")) : std::nullopt;
                     }
-                    if (accessor && *accessor < accessorCounts.size()) corners += accessorCounts[*accessor];
-                    if (corners > kMaxModelCorners) return false;
+                    if (accessor && *accessor < accessorCounts.size()) nodeCorners += accessorCounts[*accessor];
+                    if (nodeCorners > kMaxModelCorners) return false;
                 }
             }
+            if (copies > 0 && nodeCorners > (kMaxModelCorners - corners) / copies) return false;
+            corners += nodeCorners * copies;
         }
         return true;
     }

@@ -1,6 +1,8 @@
 #include "media/model/json_value.h"
 
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -221,7 +223,80 @@ struct JsonParser {
     }
 };
 
+void WriteString(const std::string& text, std::string& out) {
+    static const char* kHex = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void WriteNumber(double number, std::string& out) {
+    char text[32];
+    if (std::isnan(number)) {
+        out += "null";
+    } else if (std::isinf(number)) {
+        out += number > 0 ? "1e999" : "-1e999";
+    } else if (std::floor(number) == number && std::fabs(number) <= 9007199254740992.0) {
+        std::snprintf(text, sizeof text, "%" PRId64, static_cast<int64_t>(number));
+        out += text;
+    } else {
+        std::snprintf(text, sizeof text, "%.17g", number);
+        out += text;
+    }
+}
+
+// Recursive: values come from ParseJson, whose depth the caller bounded.
+void Write(const JsonValue& value, std::string& out) {
+    switch (value.type) {
+        case JsonValue::Type::Null:
+            out += "null";
+            break;
+        case JsonValue::Type::Bool:
+            out += value.boolean ? "true" : "false";
+            break;
+        case JsonValue::Type::Number:
+            WriteNumber(value.number, out);
+            break;
+        case JsonValue::Type::String:
+            WriteString(value.string, out);
+            break;
+        case JsonValue::Type::Array:
+        case JsonValue::Type::Object: {
+            const bool object = value.type == JsonValue::Type::Object;
+            out += object ? '{' : '[';
+            for (size_t i = 0; i < value.items.size(); ++i) {
+                if (i) out += ',';
+                if (object) {
+                    WriteString(i < value.keys.size() ? value.keys[i] : std::string(), out);
+                    out += ':';
+                }
+                Write(value.items[i], out);
+            }
+            out += object ? '}' : ']';
+            break;
+        }
+    }
+}
+
 }  // namespace
+
+std::string WriteJson(const JsonValue& value) {
+    std::string out;
+    Write(value, out);
+    return out;
+}
 
 std::optional<JsonValue> ParseJson(std::string_view text, size_t maxDepth) {
     if (JsonNestingDepth(text, maxDepth) > maxDepth) return std::nullopt;

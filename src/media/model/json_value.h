@@ -36,4 +36,8 @@ size_t JsonNestingDepth(std::string_view text, size_t limit);
 // well-formed JSON or is nested deeper than maxDepth.
 std::optional<JsonValue> ParseJson(std::string_view text, size_t maxDepth);
 
+// The value as compact JSON text that ParseJson reads back as the same value. Whole numbers are
+// written without a fraction; numbers too large for a double are written as 1e999.
+std::string WriteJson(const JsonValue& value);
+
 }  // namespace pinwall

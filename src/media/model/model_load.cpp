@@ -23,6 +23,7 @@
 
 #include "media/model/fbx_check.h"
 #include "media/model/gltf_check.h"
+#include "media/model/gltf_instancing.h"
 #include "media/model/model_bake.h"
 #include "media/model/model_images.h"
 #include "media/model/model_linked_files.h"
@@ -199,14 +200,34 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
 
     // The importer trusts the sizes, counts and nesting written in the file: files it could not
     // read in bounded time and memory are refused before it sees them.
-    if (format == ModelFormat::Gltf &&
-        !CheckGltf(files.main->data(), files.main->size(), [&files](const std::string& uri) -> std::optional<uint64_t> {
+    if (format == ModelFormat::Gltf) {
+        const auto externalSize = [&files](const std::string& uri) -> std::optional<uint64_t> {
             const SharedBytes* bytes = files.Find(uri.c_str());
             if (!bytes) return std::nullopt;
             return (*bytes)->size();
-        })) {
-        error = kInvalidGltfMessage;
-        return false;
+        };
+        if (!CheckGltf(files.main->data(), files.main->size(), externalSize)) {
+            error = kInvalidGltfMessage;
+            return false;
+        }
+        // The importer shows one copy of an instanced mesh: each instance becomes a node first.
+        std::vector<uint8_t> expanded;
+        const GltfInstancing instancing = ExpandGltfInstancing(
+            files.main->data(), files.main->size(),
+            [&files](const std::string& uri) -> const std::vector<uint8_t>* {
+                const SharedBytes* bytes = files.Find(uri.c_str());
+                return bytes ? bytes->get() : nullptr;
+            },
+            expanded);
+        if (instancing == GltfInstancing::Expanded) {
+            files.main = std::make_shared<const std::vector<uint8_t>>(std::move(expanded));
+        }
+        if (instancing == GltfInstancing::Refused ||
+            (instancing == GltfInstancing::Expanded &&
+             !CheckGltf(files.main->data(), files.main->size(), externalSize))) {
+            error = kInvalidGltfMessage;
+            return false;
+        }
     }
     if ((format == ModelFormat::Obj && !CheckObj(files.main->data(), files.main->size())) ||
         (format == ModelFormat::Fbx && !CheckFbx(files.main->data(), files.main->size()))) {
