@@ -27,7 +27,7 @@ constexpr size_t kPerFormat = 100;
 // Files named on one command line.
 constexpr size_t kPerBoard = 16;
 
-std::string ValidatorScript() { return (fs::path(__FILE__).parent_path() / "validate_gltf.js").string(); }
+std::string ValidatorScript() { return (fs::path(PINWALL_E2E_SOURCE_DIR) / "validate_gltf.js").string(); }
 
 ProgramResult Validate(const std::vector<std::string>& files) {
     std::vector<std::string> args = {"node", ValidatorScript()};
