@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)pinwall::CheckFbx(data, size);
     (void)pinwall::FbxFileVersion(data, size);
+    (void)pinwall::FbxNamesNurbs(data, size);
     (void)pinwall::CheckObj(data, size);
     return 0;
 }

@@ -302,4 +302,14 @@ uint32_t FbxFileVersion(const uint8_t* data, size_t size) {
     return version;
 }
 
+bool FbxNamesNurbs(const uint8_t* data, size_t size) {
+    if (!data) return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Object classes are stored as strings in both forms; "Nurbs" alone is FBX 6's surface class.
+    for (std::string_view name : {"NurbsSurface", "NurbsCurve", "\"Nurbs\""})
+        if (bytes.find(name) != std::string_view::npos) return true;
+    const std::string_view binaryNurbs("\x05\0\0\0Nurbs", 9);  // a binary string property of 5 bytes
+    return bytes.find(binaryNurbs) != std::string_view::npos;
+}
+
 }  // namespace pinwall

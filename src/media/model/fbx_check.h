@@ -27,4 +27,8 @@ bool CheckFbx(const uint8_t* data, size_t size);
 // says none.
 uint32_t FbxFileVersion(const uint8_t* data, size_t size);
 
+// Whether the file names NURBS geometry (a "NurbsSurface", "NurbsCurve" or "Nurbs" object class,
+// binary or text), which the importer skips.
+bool FbxNamesNurbs(const uint8_t* data, size_t size);
+
 }  // namespace pinwall

@@ -272,6 +272,8 @@ bool LoadModelUnguarded(const std::string& path, ModelData& data, std::string& e
     }
     if (format == ModelFormat::Gltf ? data.indices.empty() : data.vertices.empty()) {
         error = format == ModelFormat::Gltf ? kNoTriangleMeshesMessage : kNoMeshesMessage;
+        if (format == ModelFormat::Fbx && FbxNamesNurbs(files.main->data(), files.main->size()))
+            error = kNurbsFbxMessage;
         return false;
     }
     progress(0.85f);

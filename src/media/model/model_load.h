@@ -20,6 +20,9 @@ inline constexpr const char* kUnreadableModelMessage = "Cannot load model";
 // FBX files written before FBX 2011 (version 7) are not read: no library at hand reads them.
 inline constexpr const char* kOldFbxMessage =
     "FBX files older than FBX 2011 cannot be read; save it again as FBX 2011 or newer";
+// An FBX whose geometry is all NURBS surfaces and curves: the importer at hand reads meshes only.
+inline constexpr const char* kNurbsFbxMessage =
+    "NURBS surfaces and curves in FBX files cannot be read; convert them to meshes before saving";
 
 // Reads the model at path (UTF-8; the extension picks the format, in any case) into data: every
 // mesh instance baked into model space, identical vertices merged, the bounds computed. Buffers,

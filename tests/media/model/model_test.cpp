@@ -234,6 +234,48 @@ TEST(ModelLoad, FbxOlderThanVersionSevenSaysSoPlainly) {
     EXPECT_EQ(FbxFileVersion(reinterpret_cast<const uint8_t*>("Objects: {}"), 11), 0u);
 }
 
+// An FBX whose only geometry is a NURBS surface says what cannot be read instead of "No meshes
+// found", which is kept for files that hold no geometry at all.
+TEST(ModelLoad, FbxOfNurbsOnlySaysSoPlainly) {
+    test::TempDir dir;
+    const std::string head =
+        "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+        "GlobalSettings:  {\n\tVersion: 1000\n}\n";
+    const std::string nurbs =
+        head +
+        "Objects:  {\n"
+        "\tGeometry: 1000, \"Geometry::Surface\", \"NurbsSurface\" {\n\t\tType: \"NurbsSurface\"\n"
+        "\t\tNurbsSurfaceOrder: 2,2\n\t\tDimensions: 2,2\n\t\tPoints: *16 {\n"
+        "\t\t\ta: 0,0,0,1,1,0,0,1,0,1,0,1,1,1,0,1\n\t\t}\n"
+        "\t\tKnotVectorU: *4 {\n\t\t\ta: 0,0,1,1\n\t\t}\n\t\tKnotVectorV: *4 {\n\t\t\ta: 0,0,1,1\n\t\t}\n\t}\n"
+        "\tModel: 2000, \"Model::Surface\", \"NurbsSurface\" {\n\t\tVersion: 232\n\t}\n}\n"
+        "Connections:  {\n\tC: \"OO\",1000,2000\n\tC: \"OO\",2000,0\n}\n";
+    const std::string empty = head +
+                              "Objects:  {\n\tModel: 2000, \"Model::Empty\", \"Null\" {\n\t\tVersion: 232\n\t}\n}\n"
+                              "Connections:  {\n\tC: \"OO\",2000,0\n}\n";
+    ASSERT_TRUE(test::WriteBytes(dir / "nurbs.fbx", nurbs));
+    ASSERT_TRUE(test::WriteBytes(dir / "empty.fbx", empty));
+    ModelData data;
+    std::string error;
+    EXPECT_FALSE(LoadModel(dir / "nurbs.fbx", data, error));
+    EXPECT_EQ(error, kNurbsFbxMessage);
+    EXPECT_FALSE(LoadModel(dir / "empty.fbx", data, error));
+    EXPECT_EQ(error, kNoMeshesMessage);
+
+    struct Case {
+        std::string bytes;
+        bool nurbs;
+    } cases[] = {
+        {"Geometry: 1, \"Geometry::\", \"NurbsCurve\" {", true},
+        {std::string("S\x0c\0\0\0NurbsSurface", 17), true},
+        {std::string("S\x05\0\0\0Nurbs", 10), true},
+        {"Model: 1, \"Model::Nurbs\", \"Mesh\" {", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FbxNamesNurbs(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.nurbs) << c.bytes;
+}
+
 // --- Files that cannot be read ------------------------------------------------------------------
 
 TEST(ModelLoad, FilesThatCannotBeReadGiveTheirMessages) {
