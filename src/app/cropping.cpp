@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/command_table.h"
 #include "ui/crop_bar.h"
 #include "ui/widgets.h"
 
@@ -89,9 +90,9 @@ void App::DrawCropBar(const UiContext& ui) {
     const CropBarAction act =
         pinwall::DrawCropBar(ui, CropSizeText(Active().ui.crop.rect, TexturePixelSize(*it)), onScreen,
                              static_cast<float>(win.width), static_cast<float>(win.height));
-    if (act.wholePicture) CropWholePicture(Active().ui.crop);
-    if (act.cancel) FinishCrop(false);
-    if (act.apply) FinishCrop(true);
+    if (act.wholePicture) RunCommand(*this, CommandId::CropWholePicture);
+    if (act.cancel) RunCommand(*this, CommandId::CancelCrop);
+    if (act.apply) RunCommand(*this, CommandId::ApplyCrop);
 }
 
 }  // namespace pinwall

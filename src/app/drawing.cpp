@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/command_table.h"
 #include "media/model/model_asset.h"
 #include "ui/draw_toolbar.h"
 
@@ -104,13 +105,38 @@ bool App::HandleDrawingPointer(Vec2 mouse, bool uiHasMouse) {
     return true;
 }
 
+namespace {
+
+// The command that takes the tool up (or, with it in hand, puts it down).
+CommandId ToolCommand(Tool t) {
+    switch (t) {
+        case Tool::Pen:
+            return CommandId::PenTool;
+        case Tool::Line:
+            return CommandId::LineTool;
+        case Tool::Arrow:
+            return CommandId::ArrowTool;
+        case Tool::Eraser:
+            return CommandId::EraserTool;
+        case Tool::Table:
+            return CommandId::TableTool;
+        case Tool::ColourPicker:
+        case Tool::Select:
+            break;
+    }
+    return CommandId::PickColour;
+}
+
+}  // namespace
+
 void App::DrawDrawingToolbar(const UiContext& ui) {
     if (tool == Tool::Select) return;
     // A flyout named on the command line stays open for the first 100 seconds.
     const std::string forced = ui.now < 100 ? options.flyout : std::string();
     const DrawToolbarResult r =
         DrawDrawToolbar(ui, tool, settings, static_cast<float>(win.width), static_cast<float>(win.height), forced);
-    if (r.tool != tool) SetTool(r.tool);
+    // A tool's button runs its command, which takes that tool up or, pressed again, puts it down.
+    if (r.tool != tool) RunCommand(*this, ToolCommand(r.tool == Tool::Select ? tool : r.tool));
 }
 
 }  // namespace pinwall

@@ -97,6 +97,8 @@ enum class CommandId {
     Crop,
     UndoCrop,
     ApplyCrop,
+    CancelCrop,
+    CropWholePicture,
     // Colours and palettes.
     PickColour,
     ExtractPalette,
