@@ -118,6 +118,7 @@ TEST_F(GroupRename, ADoubleClickSeenInLateFramesStillOpensTheNameField) {
     Xdotool({"mousemove", x, y});
     ASSERT_TRUE(WindowQuiet(window));
     Xdotool({"click", "--repeat", "2", "--delay", "90", "1"});
+    ASSERT_TRUE(WindowQuiet(window));  // the field has opened and taken the keys
     Xdotool({"type", "--delay", "40", "Late"});
     Xdotool({"key", "Return"});
     const BoardLoad saved = SaveAndRead();
