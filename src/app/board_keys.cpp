@@ -8,8 +8,11 @@ namespace pinwall {
 
 void App::HandleKeyboard() {
     ImGuiIO& io = ImGui::GetIO();
-    // While a note is edited its text field takes the keys (also before it has the focus).
-    if (io.WantTextInput || EditingNote(Active().ui.notes) || !dialogs.queue.empty() || Active().ui.menu.open ||
+    // While a note is edited its text field takes the keys (also before it has the focus). The
+    // interface's "wants text" is last frame's: a field that a key closed then (Enter on a group's
+    // name) is no longer active, and a Ctrl+S typed right after goes to the board.
+    const bool typing = io.WantTextInput && ImGui::IsAnyItemActive();
+    if (typing || EditingNote(Active().ui.notes) || !dialogs.queue.empty() || Active().ui.menu.open ||
         shortcutCapture >= 0)
         return;
     const uint8_t mods = (io.KeyCtrl ? kCtrl : 0) | (io.KeyShift ? kShift : 0) | (io.KeyAlt ? kAlt : 0);

@@ -120,8 +120,13 @@ TEST_F(GroupRename, ADoubleClickSeenInLateFramesStillOpensTheNameField) {
     Xdotool({"click", "--repeat", "2", "--delay", "90", "1"});
     ASSERT_TRUE(WindowQuiet(window));  // the field has opened and taken the keys
     Xdotool({"type", "--delay", "40", "Late"});
-    Xdotool({"key", "Return"});
-    const BoardLoad saved = SaveAndRead();
+    // Enter and Ctrl+S at once: the frame after the one that closed the field saves the board.
+    const auto opened = std::filesystem::last_write_time(board);
+    Xdotool({"key", "Return", "ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::last_write_time(board) != opened; }, 10))
+        << "Ctrl+S right after Enter was lost";
+    ASSERT_TRUE(WaitFor([&] { return Title(window) == SavedTitle(); }));
+    const BoardLoad saved = SavedBoard(board);
     ASSERT_TRUE(Group(saved));
     EXPECT_EQ(Group(saved)->name, "Late") << "the double-click opened the name field";
 }
