@@ -92,6 +92,17 @@ std::vector<uint8_t> GroupedBoard(size_t n, bool groups = true) {
     return pinwall::SerializeBoard(list);
 }
 
+// A board of one drawing, 2000 units across, holding the stroke.
+std::vector<uint8_t> DrawingBoard(std::shared_ptr<pinwall::StrokeData> stroke) {
+    pinwall::Item drawing;
+    drawing.kind = pinwall::ItemKind::Drawing;
+    drawing.name = "Drawing";
+    drawing.x = -1000, drawing.y = -1000, drawing.w = 2000, drawing.h = 2000;
+    stroke->refWidth = stroke->refHeight = 2000;
+    drawing.strokes = std::move(stroke);
+    return pinwall::SerializeBoard({&drawing}, pinwall::Camera{0, 0, 0.4f});
+}
+
 // One drawing of n points on a spiral of twenty turns, 2000 units across.
 std::vector<uint8_t> StrokeBoard(size_t n) {
     auto stroke = std::make_shared<pinwall::StrokeData>();
@@ -101,13 +112,7 @@ std::vector<uint8_t> StrokeBoard(size_t n) {
         const float a = t * 125.0f, r = 0.05f + 0.45f * t;
         stroke->points.push_back({0.5f + r * std::cos(a), 0.5f + r * std::sin(a)});
     }
-    pinwall::Item drawing;
-    drawing.kind = pinwall::ItemKind::Drawing;
-    drawing.name = "Drawing";
-    drawing.x = -1000, drawing.y = -1000, drawing.w = 2000, drawing.h = 2000;
-    stroke->refWidth = stroke->refHeight = 2000;
-    drawing.strokes = stroke;
-    return pinwall::SerializeBoard({&drawing}, pinwall::Camera{0, 0, 0.4f});
+    return DrawingBoard(std::move(stroke));
 }
 
 // One drawing of n points zig-zagging over its whole height, 2000 units across: a scribble that
@@ -116,13 +121,7 @@ std::vector<uint8_t> ZigZagBoard(size_t n) {
     auto stroke = std::make_shared<pinwall::StrokeData>();
     stroke->points.reserve(n);
     for (size_t i = 0; i < n; ++i) stroke->points.push_back({float(i) / float(n), float(i % 2)});
-    pinwall::Item drawing;
-    drawing.kind = pinwall::ItemKind::Drawing;
-    drawing.name = "Drawing";
-    drawing.x = -1000, drawing.y = -1000, drawing.w = 2000, drawing.h = 2000;
-    stroke->refWidth = stroke->refHeight = 2000;
-    drawing.strokes = stroke;
-    return pinwall::SerializeBoard({&drawing}, pinwall::Camera{0, 0, 0.4f});
+    return DrawingBoard(std::move(stroke));
 }
 
 // One drawing of n points along its diagonal, 2000 units across, each point a little off the line
@@ -135,13 +134,7 @@ std::vector<uint8_t> LineBoard(size_t n) {
         const float t = float(i) / float(n);
         stroke->points.push_back({t, t + (i % 2 ? off : -off)});
     }
-    pinwall::Item drawing;
-    drawing.kind = pinwall::ItemKind::Drawing;
-    drawing.name = "Drawing";
-    drawing.x = -1000, drawing.y = -1000, drawing.w = 2000, drawing.h = 2000;
-    stroke->refWidth = stroke->refHeight = 2000;
-    drawing.strokes = stroke;
-    return pinwall::SerializeBoard({&drawing}, pinwall::Camera{0, 0, 0.4f});
+    return DrawingBoard(std::move(stroke));
 }
 
 // A picture-free board whose item floats are all about 3e38: the reader clamps them.

@@ -133,6 +133,22 @@ void QuadsAndStrokes(benchmark::State& state, bool opaque) {
         glFinish();
     }
 }
+
+// A picture item showing the asset in the box (window point (cx, cy) is board point
+// (cx - 640, cy - 400) with the camera at the origin).
+std::unique_ptr<pinwall::Item> PictureAt(const pinwall::CardBox& b, const std::shared_ptr<pinwall::ImageAsset>& asset,
+                                         uint64_t id) {
+    auto it = std::make_unique<pinwall::Item>();
+    it->id = id;
+    it->kind = pinwall::ItemKind::Picture;
+    it->w = b.w, it->h = b.h;
+    it->x = b.cx - 640 - it->w / 2;
+    it->y = b.cy - 400 - it->h / 2;
+    it->rotation = b.angle;
+    it->image = asset;
+    return it;
+}
+
 // The same 2,000 quads as picture items of the board, all showing the opaque picture, and the
 // same strokes over them; with a table across the window and a model on its card under the
 // pictures, when asked.
@@ -145,16 +161,7 @@ void BoardOfPictures(benchmark::State& state, bool overTableAndModel) {
     asset->width = asset->height = 64;
     asset->texture = gl.texture;
     for (const pinwall::CardBox& b : Boxes()) {
-        auto it = std::make_unique<pinwall::Item>();
-        it->id = loaded.board.items.size() + 1;
-        it->kind = pinwall::ItemKind::Picture;
-        it->w = b.w, it->h = b.h;
-        // Window point (cx, cy) is board point (cx - 640, cy - 400) with the camera at the origin.
-        it->x = b.cx - 640 - it->w / 2;
-        it->y = b.cy - 400 - it->h / 2;
-        it->rotation = b.angle;
-        it->image = asset;
-        loaded.board.items.push_back(std::move(it));
+        loaded.board.items.push_back(PictureAt(b, asset, loaded.board.items.size() + 1));
     }
     if (overTableAndModel) {
         auto table =
@@ -223,15 +230,7 @@ void BoardOfPicturesAndNotesFrame(benchmark::State& state) {
     asset->texture = gl.texture;
     int n = 0;
     for (const pinwall::CardBox& b : Boxes()) {
-        auto it = std::make_unique<pinwall::Item>();
-        it->id = loaded.board.items.size() + 1;
-        it->kind = pinwall::ItemKind::Picture;
-        it->w = b.w, it->h = b.h;
-        it->x = b.cx - 640 - it->w / 2;
-        it->y = b.cy - 400 - it->h / 2;
-        it->rotation = b.angle;
-        it->image = asset;
-        loaded.board.items.push_back(std::move(it));
+        loaded.board.items.push_back(PictureAt(b, asset, loaded.board.items.size() + 1));
         if (++n % 10 != 0) continue;
         auto note =
             std::make_unique<pinwall::Item>(pinwall::MakeNote("Reference for the jacket\nfolds and seams", {}, 14));

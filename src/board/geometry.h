@@ -29,6 +29,9 @@ inline Rect Union(const Rect& a, const Rect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+// Whether the insides of the two overlap (rectangles that only touch do not).
+inline bool Overlaps(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
 // Grows u to hold b; the first rectangle (any still false) replaces u.
 inline void Unite(Rect& u, bool& any, const Rect& b) {
     u = any ? Union(u, b) : b;

@@ -61,6 +61,10 @@ bool HitTest(const Item& item, Vec2 p, float tolerance) {
     return true;
 }
 
+bool InGroupTitleBand(const Item& g, Vec2 p) {
+    return p.x >= g.x && p.x <= g.x + g.w && p.y >= g.y && p.y <= g.y + std::min(g.h, 2.05f * g.fontSize);
+}
+
 Item* Board::Pick(Vec2 p, float tolerance) {
     // Each pass searches from the top down. Items are drawn in z-order with all their marks, so what
     // is hit is what shows at the point: a stroke (with the tolerance) or a box; then the groups'
@@ -85,9 +89,7 @@ Item* Board::Pick(Vec2 p, float tolerance) {
     // group shows no title.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Item& g = **it;
-        if (g.kind == ItemKind::Group && !g.hidden && !g.name.empty() && p.x >= g.x && p.x <= g.x + g.w && p.y >= g.y &&
-            p.y <= g.y + std::min(g.h, 2.05f * g.fontSize))
-            return &g;
+        if (g.kind == ItemKind::Group && !g.hidden && !g.name.empty() && InGroupTitleBand(g, p)) return &g;
     }
     if (Item* hit = pass([](uint8_t k) { return k == ItemKind::Table; }, tolerance)) return hit;
     return pass([](uint8_t k) { return k == ItemKind::Group; }, 0);

@@ -131,6 +131,9 @@ Rect PaletteSwatch(const Item& palette, int index, float gapFraction);
 // Whether a click at p with the given tolerance (board units) touches the item.
 bool HitTest(const Item& item, Vec2 p, float tolerance);
 
+// Whether a board point lies on the group's title band (its top 2.05 title heights, within its frame).
+bool InGroupTitleBand(const Item& group, Vec2 boardPoint);
+
 // A comment note: a Note that holds a mark (it follows the model named by attachedTo).
 bool IsCommentNote(const Item& item);
 

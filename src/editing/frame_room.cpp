@@ -7,8 +7,6 @@
 namespace pinwall {
 namespace {
 
-bool Overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 // What moves as one with the item: its outermost container, or for an attached palette or
 // comment, its item's.
 uint64_t OuterOf(const Board& board, const Item& item) {
@@ -90,7 +88,7 @@ bool MakeRoomForNewGroup(Board& board, uint64_t groupId, const std::unordered_se
     for (size_t step = 0; step <= above.size(); ++step) {
         float dy = 0;
         for (size_t i : above)
-            if (Overlap(units[i].box, frame)) dy = std::max(dy, units[i].box.y1 + gap - frame.y0);
+            if (Overlaps(units[i].box, frame)) dy = std::max(dy, units[i].box.y1 + gap - frame.y0);
         if (!(dy > 0)) break;
         MoveDown(members, dy);
         frame.y0 += dy;
@@ -106,7 +104,7 @@ bool MakeRoomForNewGroup(Board& board, uint64_t groupId, const std::unordered_se
     for (size_t next = 0; next < pushers.size() && pushers.size() < cap; ++next) {
         const Rect pusher = pushers[next] == own->second ? frame : units[pushers[next]].box;
         for (size_t i : others) {
-            if (i == pushers[next] || !Overlap(units[i].box, pusher)) continue;
+            if (i == pushers[next] || !Overlaps(units[i].box, pusher)) continue;
             const float dy = pusher.y1 + gap - units[i].box.y0;
             if (!(dy > 0)) continue;
             MoveDown(units[i], dy);

@@ -266,8 +266,4 @@ void SetGroupCustomColour(Board& board, uint64_t groupId, Rgba picked) {
     group->fill.a = std::max(group->fill.a, 0.35f);
 }
 
-bool InGroupTitleBand(const Item& g, Vec2 p) {
-    return p.x >= g.x && p.x <= g.x + g.w && p.y >= g.y && p.y <= g.y + std::min(g.h, 2.05f * g.fontSize);
-}
-
 }  // namespace pinwall

@@ -59,9 +59,6 @@ EditResult MoveSelectionToGroup(Board& board, UndoHistory& history, const Select
 // The number of a group's members that are neither comments nor palettes.
 int GroupMemberCount(const Board& board, uint64_t groupId);
 
-// Whether a board point lies on the group's title band (its top 2.05 title heights, within its frame).
-bool InGroupTitleBand(const Item& group, Vec2 boardPoint);
-
 // Renames the group; false (and no undo step) when the name is unchanged or the id is no group.
 bool RenameGroup(Board& board, UndoHistory& history, uint64_t groupId, const std::string& name);
 

@@ -19,8 +19,6 @@ bool CanHoldPalette(uint8_t kind) {
     return kind == ItemKind::Picture || kind == ItemKind::Video || kind == ItemKind::Model || kind == ItemKind::Note;
 }
 
-bool Overlaps(const Rect& p, const Rect& q) { return p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1; }
-
 // The palette a colour for the target goes into: the target itself when it is a palette, its first
 // palette, or a new one (created is then set). Null when the target cannot have a palette.
 Item* PaletteForColours(Board& board, Item& target, bool& created) {

@@ -7,8 +7,6 @@ namespace {
 
 Rect RectOf(const Item& it) { return Rect{it.x, it.y, it.x + it.w, it.y + it.h}; }
 
-bool Overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 // Items placed by the board from another item (attached palettes, comments, group frames) or
 // carried by a table are not moved on their own.
 bool MovesOnItsOwn(const Board& board, const Item& it) {
@@ -42,7 +40,7 @@ bool MakeRoomForGrownTables(Board& board, const std::vector<std::pair<uint64_t, 
             Item& it = *p;
             if (it.id == id || stay.count(it.id) || it.parent == id || !MovesOnItsOwn(board, it)) continue;
             const Rect b = ItemBounds(it);
-            if (!Overlap(b, now) || Overlap(b, was)) continue;
+            if (!Overlaps(b, now) || Overlaps(b, was)) continue;
             float dx = 0, dy = 0;
             if (wider && b.x0 >= was.x1)
                 dx = now.x1 + gap - b.x0;

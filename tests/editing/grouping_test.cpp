@@ -210,8 +210,6 @@ std::map<uint64_t, Vec2> Positions(const Board& board) {
 
 Rect FrameOf(const Item& item) { return Rect{item.x, item.y, item.x + item.w, item.y + item.h}; }
 
-bool Overlaps(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 // Pictures arranged into rows, then each row grouped: each new frame keeps clear of the rows
 // and frames already there, so every group's whole title band shows and a click anywhere on it
 // picks that group. Undoing the groupings puts every picture back where the arrangement left it.

@@ -5,8 +5,6 @@
 namespace pinwall {
 namespace {
 
-bool Overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 TEST(ModelCardLayout, TheHintNeverCoversTheBadgeOrTheNameAndNeedsRoom) {
     const Vec2 hint{170, 67};  // three lines of 12.5 px text on their pill
     for (float s : {1.0f, 1.5f, 2.0f}) {
@@ -16,8 +14,8 @@ TEST(ModelCardLayout, TheHintNeverCoversTheBadgeOrTheNameAndNeedsRoom) {
                 const ModelCardLayout l = LayOutModelCard(card, s, 44 * s, 13 * s, {hint.x * s, hint.y * s}, 40 * s);
                 if (!l.hint) continue;
                 SCOPED_TRACE(testing::Message() << w << " x " << h << " at scale " << s);
-                EXPECT_FALSE(Overlap(*l.hint, l.badge));
-                if (l.label) EXPECT_FALSE(Overlap(*l.hint, *l.label));
+                EXPECT_FALSE(Overlaps(*l.hint, l.badge));
+                if (l.label) EXPECT_FALSE(Overlaps(*l.hint, *l.label));
                 EXPECT_GE(l.hint->y0, card.y0);
                 EXPECT_LE(l.hint->y1, card.y1);
             }

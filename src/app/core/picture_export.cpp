@@ -8,11 +8,7 @@
 #include "media/video/video_asset.h"
 
 namespace pinwall {
-namespace {
-
-bool Overlaps(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
-}  // namespace
+namespace {}  // namespace
 
 bool ExportRegion(const Board& board, const Selection* selection, Rect& region) {
     bool any = false;

@@ -17,6 +17,7 @@
 #include "media/model/model_vertices.h"
 #include "media/picture/picture_fixtures.h"
 #include "media/texture_retirement.h"
+#include "support/base64.h"
 #include "support/run_program.h"
 
 namespace pinwall {
@@ -442,20 +443,7 @@ TEST(ModelLoad, ObjTexturesAreReadOnlyFromRegularFiles) {
 
 // --- Hand-made glTF files -----------------------------------------------------------------------
 
-std::string Base64(const std::vector<uint8_t>& bytes) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
-    }
-    return out;
-}
+using test::Base64;
 
 template <typename T>
 void Append(std::vector<uint8_t>& bytes, std::initializer_list<T> values) {
